@@ -1,0 +1,148 @@
+#include "Schema.h"
+
+#include "Packages.h"
+#include "SchemaFiles.h"
+#include "Script.h"
+#include "SqlError.h"
+#include "Statement.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+namespace database {
+namespace {
+
+constexpr const char* kVersionTable =
+    "CREATE TABLE IF NOT EXISTS KELVO_ENGINE_SCHEMA_VERSION (VERSION INTEGER NOT NULL)";
+
+// A schema file is divided into sections by lines "-- @version N"; text before the first such
+// line belongs to version 1.
+std::map<int, std::string> sections(const std::string& text)
+{
+    std::map<int, std::string> out;
+    int version = 1;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t nl = text.find('\n', pos);
+        std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        const std::string marker = "-- @version ";
+        if (line.rfind(marker, 0) == 0) {
+            version = std::atoi(line.c_str() + marker.size());
+        } else {
+            out[version] += line;
+            out[version] += '\n';
+        }
+        if (nl == std::string::npos)
+            break;
+        pos = nl + 1;
+    }
+    return out;
+}
+
+void applyStatement(db::Connection& conn, const std::string& text)
+{
+    if (auto seq = db::parseCreateSequence(text)) {
+        if (!conn.sequenceExists(seq->name))
+            conn.createSequence(seq->name, seq->start, seq->increment);
+        return;
+    }
+    const db::AdaptedSql& adapted = conn.adapt(text);
+    if (adapted.temporaryTable) {
+        std::string ddl = adapted.sql;
+        const std::string plain = "CREATE TEMP TABLE ";
+        auto at = db::upper(ddl).find(plain);
+        if (at != std::string::npos && db::upper(ddl).find("IF NOT EXISTS") == std::string::npos)
+            ddl.insert(at + plain.size(), "IF NOT EXISTS ");
+        db::Statement st(conn, "INSERT INTO KELVO_ENGINE_TEMP_TABLES (NAME, DDL) VALUES (:N, :D)");
+        st.bind("N", db::Value(ddl.substr(0, 200)));
+        st.bind("D", db::Value(ddl));
+        st.execute();
+        conn.executeNative(ddl);
+        return;
+    }
+    conn.execute(text);
+}
+
+} // namespace
+
+int programSchemaVersion()
+{
+    return schemaVersionOf(schemaFiles());
+}
+
+int schemaVersionOf(const std::vector<SchemaFile>& files)
+{
+    int v = 0;
+    for (const auto& f : files)
+        for (const auto& [version, text] : sections(f.text))
+            v = std::max(v, version);
+    return v;
+}
+
+int databaseSchemaVersion(db::Connection& conn)
+{
+    conn.executeNative(kVersionTable);
+    db::Statement st(conn, "SELECT MAX(VERSION) V FROM KELVO_ENGINE_SCHEMA_VERSION");
+    if (!st.execute() || st.isNull(0))
+        return 0;
+    return st.value(0, db::ColumnType::Integer).toInt();
+}
+
+void applySchema(db::Connection& conn)
+{
+    applySchema(conn, schemaFiles());
+}
+
+void applySchema(db::Connection& conn, const std::vector<SchemaFile>& schema)
+{
+    int current = databaseSchemaVersion(conn);
+    int target = schemaVersionOf(schema);
+    if (current > target)
+        throw db::SqlError("The database file '" + conn.path() + "' was made by a newer version of this program "
+                           "(schema version " + std::to_string(current) + "; this program knows up to version "
+                           + std::to_string(target) + "). Open it with the newer program.");
+    if (current == target)
+        return;
+    std::vector<std::pair<std::string, std::map<int, std::string>>> files;
+    for (const auto& f : schema)
+        files.emplace_back(f.name, sections(f.text));
+
+    conn.startTransaction();
+    try {
+        for (int v = current + 1; v <= target; ++v) {
+            for (const auto& [name, parts] : files) {
+                auto it = parts.find(v);
+                if (it == parts.end())
+                    continue;
+                for (const auto& st : db::splitScript(it->second)) {
+                    try {
+                        applyStatement(conn, st.text);
+                    } catch (const db::SqlError& e) {
+                        throw db::SqlError("Schema file " + name + ", version " + std::to_string(v) + ", line "
+                                               + std::to_string(st.line) + ": " + e.cause(),
+                                           st.text, e.detail(), e.code());
+                    }
+                }
+            }
+        }
+        conn.executeNative("DELETE FROM KELVO_ENGINE_SCHEMA_VERSION");
+        conn.executeNative("INSERT INTO KELVO_ENGINE_SCHEMA_VERSION (VERSION) VALUES (" + std::to_string(target) + ")");
+        conn.commit();
+    } catch (...) {
+        conn.rollback();
+        throw;
+    }
+    conn.createSessionTables();
+}
+
+std::shared_ptr<db::Connection> openDatabase(const std::string& path, db::ConnectionOptions options)
+{
+    auto conn = db::Connection::open(path, std::move(options));
+    registerPackages(*conn);
+    conn->installRoutines();
+    applySchema(*conn);
+    return conn;
+}
+
+} // namespace database

@@ -1,0 +1,32 @@
+#pragma once
+// Creates and upgrades the stand-in database from the schema files (database/schema), and opens
+// a connection ready for the module: schema applied, stored packages registered.
+
+#include "Connection.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace database {
+
+struct SchemaFile;
+
+// The newest schema version the files describe.
+int programSchemaVersion();
+// The version recorded in the database; 0 for a new, empty one.
+int databaseSchemaVersion(db::Connection& conn);
+
+// Brings the database to the program's version in one transaction: a new database gets every
+// section, an older one the sections it lacks. A database of a newer version is refused with a
+// message that says so, and nothing changes. On any failure nothing changes either.
+void applySchema(db::Connection& conn);
+// The same from the given files (tests use it to model older and newer programs).
+void applySchema(db::Connection& conn, const std::vector<SchemaFile>& files);
+int schemaVersionOf(const std::vector<SchemaFile>& files);
+
+// Opens the file (":memory:" for a private database), applies the schema and registers the
+// stored packages' stand-ins.
+std::shared_ptr<db::Connection> openDatabase(const std::string& path, db::ConnectionOptions options = {});
+
+} // namespace database

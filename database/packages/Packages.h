@@ -1,0 +1,12 @@
+#pragma once
+// The stand-ins of the suite's stored packages, registered on a connection.
+
+namespace db {
+class Connection;
+}
+
+namespace database {
+
+void registerPackages(db::Connection& conn);
+
+} // namespace database

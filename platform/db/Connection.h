@@ -1,0 +1,112 @@
+#pragma once
+// One session on the one SQLite database file: the handle that the host opens and hands to a
+// module. It carries what an Oracle session carries for the module: the database user, the
+// server clock read by SYSDATE (the real clock plus an offset tests can set), the session state
+// that stand-in packages keep (current company, NLS settings), the registered routines, the
+// per-session working tables, and the transaction.
+
+#include "Routines.h"
+#include "SqlAdapter.h"
+#include "SqlFunctions.h"
+#include "Value.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+
+namespace db {
+
+class Statement;
+
+struct ConnectionOptions {
+    std::string user = "KELVO_USER_DEMO"; // the database user (USER)
+    std::string engineSession = "Default"; // the database engine's session the handle belongs to
+    int busyTimeoutMs = 10000;
+};
+
+class Connection : public SqlCatalog {
+public:
+    // Opens (creating when missing) a database file; ":memory:" gives a private in-memory
+    // database. The schema is not applied here (see database::Schema).
+    static std::shared_ptr<Connection> open(const std::string& path, ConnectionOptions options = {});
+    ~Connection() override;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    const std::string& path() const { return path_; }
+    const std::string& engineSession() const { return options_.engineSession; }
+
+    const std::string& user() const { return options_.user; }
+    void setUser(std::string user) { options_.user = std::move(user); }
+
+    // The server clock: local time plus an offset in milliseconds, read by SYSDATE (whole seconds).
+    base::DateTime sysdate() const;
+    void setClockOffsetMs(std::int64_t offset) { clockOffsetMs_ = offset; }
+    std::int64_t clockOffsetMs() const { return clockOffsetMs_; }
+
+    // Session state kept by stand-in packages (e.g. "KELVO.PKG_KELVO.EMPRESA").
+    Value sessionValue(std::string_view key) const;
+    void setSessionValue(std::string_view key, Value value);
+    sqlfuncs::Nls& nls() { return nls_; }
+
+    Routines& routines() { return routines_; }
+    // Makes the routines registered so far callable from SQL. Called after registering packages.
+    void installRoutines();
+
+    // SqlCatalog
+    bool isSchema(std::string_view name) const override;
+    RoutineKind routineKind(std::string_view qualifiedName) const override;
+
+    // The adapted form of a statement, cached by its text.
+    const AdaptedSql& adapt(std::string_view oracleSql);
+
+    // Runs one statement (no result rows expected) with optional named values; returns the
+    // number of rows changed.
+    int execute(std::string_view oracleSql, const std::vector<std::pair<std::string, Value>>& params = {});
+    // Runs a plain SQLite script (schema internals), no adaptation.
+    void executeNative(const std::string& sql);
+
+    // Transactions: outside one, every statement commits by itself. Writes begin immediately so a
+    // second process waits for the writer instead of failing later.
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Sequences (kept in the database; NEXTVAL is not undone by a rollback of the caller's work
+    // when run outside a transaction).
+    void createSequence(std::string_view name, std::int64_t start, std::int64_t increment);
+    std::int64_t nextval(std::string_view name);
+    std::int64_t currval(std::string_view name) const;
+    bool sequenceExists(std::string_view name) const;
+
+    // Per-session working tables (Oracle's global temporary tables): created on this connection
+    // from the definitions stored by the schema.
+    void createSessionTables();
+
+private:
+    Connection(sqlite3* db, std::string path, ConnectionOptions options);
+    void registerEngineFunctions();
+
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    ConnectionOptions options_;
+    std::int64_t clockOffsetMs_ = 0;
+    std::map<std::string, Value, std::less<>> session_;
+    sqlfuncs::Nls nls_;
+    Routines routines_;
+    std::unordered_map<std::string, AdaptedSql> adaptCache_;
+    std::map<std::string, std::int64_t, std::less<>> currval_;
+    std::vector<std::string> installedRoutines_;
+};
+
+std::string upper(std::string_view text); // ASCII upper case, for names
+
+} // namespace db

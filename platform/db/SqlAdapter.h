@@ -1,0 +1,60 @@
+#pragma once
+// Rewrites the module's Oracle SQL (the subset the project allows) into SQLite SQL. Works on
+// tokens, so string literals, quoted names and comments are never touched by a rule.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db {
+
+enum class RoutineKind { None, Function, Procedure, Pipelined };
+
+// What the rewriter must know about the database: which first names are schemas and which
+// qualified names are registered routines. Names are passed in upper case.
+class SqlCatalog {
+public:
+    virtual ~SqlCatalog() = default;
+    virtual bool isSchema(std::string_view name) const = 0;
+    virtual RoutineKind routineKind(std::string_view qualifiedName) const = 0;
+};
+
+struct AdaptedSql {
+    std::string sql;                      // the SQLite text
+    std::vector<std::string> paramNames;  // distinct parameter names, upper case; name i is ?(i+1)
+    // CREATE GLOBAL TEMPORARY TABLE became CREATE TEMP TABLE: the table lives per connection, so the
+    // statement must run on every connection that opens the database.
+    bool temporaryTable = false;
+};
+
+// An Oracle sequence as CREATE SEQUENCE declares it. The name is the one that
+// kelvo_nextval('SCHEMA.NAME') receives: qualified as written, upper case.
+struct SequenceDef {
+    std::string name;
+    std::int64_t start = 1;
+    std::int64_t increment = 1;
+    std::optional<std::int64_t> minValue; // none: no lower bound beyond Oracle's default
+    std::optional<std::int64_t> maxValue; // none: no upper bound (Oracle's 28 nines)
+    bool cycle = false;
+};
+
+// The SQLite name of a schema-qualified table, view or sequence: "KELVO_FIS.EMPRESA" is kept as
+// one quoted identifier, "\"KELVO_FIS.EMPRESA\"".
+std::string sqliteObjectName(std::string_view qualifiedName);
+// The SQLite name under which a routine is registered: "KELVO.PKG_KELVO.GET_EMPRESA" becomes
+// "KELVO__PKG_KELVO__GET_EMPRESA".
+std::string sqliteRoutineName(std::string_view qualifiedName);
+
+// Rewrites one statement. Throws db::SqlError naming the construct when the text uses something
+// outside the subset.
+AdaptedSql adaptSql(std::string_view oracleSql, const SqlCatalog& catalog);
+
+// Reads "CREATE SEQUENCE name [START WITH n] [INCREMENT BY n] [MINVALUE n|NOMINVALUE]
+// [MAXVALUE n|NOMAXVALUE] [CACHE n|NOCACHE] [CYCLE|NOCYCLE] [ORDER|NOORDER]". Returns nothing when
+// the text is no CREATE SEQUENCE (adaptSql refuses those); throws db::SqlError when it is one with
+// an option outside that list.
+std::optional<SequenceDef> parseCreateSequence(std::string_view oracleSql);
+
+} // namespace db

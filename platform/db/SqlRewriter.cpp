@@ -1,0 +1,437 @@
+#include "SqlRewriter.h"
+
+#include "SqlError.h"
+
+namespace db {
+
+namespace {
+
+using Kind = SqlToken::Kind;
+constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+// Words replaced one for one where they stand alone (not after a dot, not quoted).
+struct WordReplacement {
+    std::string_view word;
+    std::string_view sqlite;
+};
+constexpr WordReplacement wordReplacements[] = {
+    {"SYSDATE", "kelvo_sysdate()"}, // the connection's server clock
+    {"USER", "kelvo_user()"},       // the connection's database user
+    {"MINUS", "EXCEPT"},
+};
+
+// Words outside the subset, refused wherever they stand; `next` narrows a rule to a word pair.
+struct WordRefusal {
+    std::string_view word;
+    std::string_view next;
+    std::string_view message;
+};
+constexpr WordRefusal wordRefusals[] = {
+    {"ROWNUM", "", "ROWNUM is not supported: limit rows with FETCH FIRST n ROWS ONLY and number rows in the program"},
+    {"CONNECT", "BY", "Hierarchical queries (CONNECT BY) are not supported"},
+    {"START", "WITH", "Hierarchical queries (START WITH ... CONNECT BY) are not supported"},
+    {"FOR", "UPDATE", "SELECT ... FOR UPDATE is not supported: write inside a transaction instead"},
+    {"PIVOT", "", "PIVOT is not supported: write the columns out with CASE"},
+    {"UNPIVOT", "", "UNPIVOT is not supported: write the rows out with UNION ALL"},
+};
+
+// First words of statements outside the subset.
+constexpr WordRefusal statementRefusals[] = {
+    {"BEGIN", "", "An anonymous block (BEGIN ... END) is not a single SQL statement: run it through the block runner"},
+    {"DECLARE", "", "DECLARE blocks are not supported: anonymous blocks begin with BEGIN and declare no variables"},
+    {"MERGE", "", "MERGE is not supported: write an UPDATE and an INSERT"},
+    {"CREATE", "OR", "CREATE OR REPLACE is not supported: drop the object and create it again"},
+    {"CREATE", "SEQUENCE", "CREATE SEQUENCE is no SQLite statement: read it with parseCreateSequence"},
+    {"CREATE", "PROCEDURE", "Stored procedures are C++ routines registered by name, not CREATE PROCEDURE"},
+    {"CREATE", "FUNCTION", "Stored functions are C++ routines registered by name, not CREATE FUNCTION"},
+    {"CREATE", "PACKAGE", "Packages are C++ routines registered by name, not CREATE PACKAGE"},
+    {"CREATE", "TRIGGER", "Triggers are not supported"},
+    {"CREATE", "SYNONYM", "Synonyms are not supported: write the schema-qualified name"},
+    {"CREATE", "PUBLIC", "Synonyms are not supported: write the schema-qualified name"},
+    {"CREATE", "TYPE", "Object types are not supported"},
+};
+
+std::string upperAscii(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return result;
+}
+
+} // namespace
+
+SqlRewriter::SqlRewriter(std::string_view sql, const SqlCatalog& catalog)
+    : sql_(sql), catalog_(catalog), tokens_(SqlTokenizer::tokenize(sql))
+{
+    upper_.resize(tokens_.size());
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+        if (tokens_[i].kind == Kind::Identifier)
+            upper_[i] = upperAscii(tokens_[i].text);
+    }
+    drop_.assign(tokens_.size(), 0);
+    matchParentheses();
+}
+
+AdaptedSql SqlRewriter::run()
+{
+    result_.sql.reserve(sql_.size() + sql_.size() / 8 + 16);
+    std::size_t i = statementStart();
+    while (i < tokens_.size()) {
+        const SqlToken& token = tokens_[i];
+        if (drop_[i]) {
+            dropToken(i);
+            ++i;
+            continue;
+        }
+        switch (token.kind) {
+        case Kind::Identifier:
+            i = identifier(i);
+            continue;
+        case Kind::Parameter:
+            parameter(i);
+            break;
+        case Kind::LiteralColon:
+            emit(i, i, ":");
+            break;
+        case Kind::Operator:
+            if (token.text == ":=")
+                refuse(i, "The assignment ':=' is only allowed inside an anonymous block (BEGIN ... END)");
+            if (token.text == ":")
+                refuse(i, "A ':' must begin a parameter name; write '::' for a literal colon");
+            if (token.text == "=>")
+                refuse(i, "Named arguments ('=>') are not supported: pass arguments by position");
+            if (token.text == "(" && isOperator(i + 1, "+") && isOperator(i + 2, ")"))
+                refuse(i, "The Oracle outer join operator (+) is not supported: write LEFT JOIN ... ON");
+            if (token.text == ";" && i + 1 < tokens_.size())
+                refuse(i + 1, "Only one statement can be prepared at a time; a second one follows the ';'");
+            keep(i);
+            break;
+        default:
+            keep(i);
+            break;
+        }
+        ++i;
+    }
+    result_.sql.append(sql_.substr(copied_));
+    return std::move(result_);
+}
+
+// Rules that depend on the kind of statement, read from its first words.
+std::size_t SqlRewriter::statementStart()
+{
+    if (tokens_.empty())
+        return 0;
+    for (const WordRefusal& rule : statementRefusals) {
+        if (isWord(0, rule.word) && (rule.next.empty() || isWord(1, rule.next)))
+            refuse(0, std::string(rule.message));
+    }
+    // Oracle's DELETE takes FROM as optional.
+    if (isWord(0, "DELETE") && !isWord(1, "FROM")) {
+        emit(0, 0, "DELETE FROM");
+        return 1;
+    }
+    // TRUNCATE empties the table; within the stand-in a DELETE does the same.
+    if (isWord(0, "TRUNCATE") && isWord(1, "TABLE")) {
+        emit(0, 1, "DELETE FROM");
+        return 2;
+    }
+    if (isWord(0, "CREATE") && isWord(1, "GLOBAL") && isWord(2, "TEMPORARY") && isWord(3, "TABLE"))
+        return createGlobalTemporaryTable();
+    return 0;
+}
+
+// Oracle's global temporary tables hold rows per session; SQLite's TEMP tables hold them per
+// connection, which is the stand-in's session. Only ON COMMIT PRESERVE ROWS has an equivalent.
+std::size_t SqlRewriter::createGlobalTemporaryTable()
+{
+    const std::size_t nameAt = 4;
+    if (!isKind(nameAt, Kind::Identifier))
+        refuse(nameAt < tokens_.size() ? nameAt : 3, "CREATE GLOBAL TEMPORARY TABLE needs a table name");
+    const std::size_t last = chainEnd(nameAt);
+    const std::size_t open = last + 1;
+    if (!isOperator(open, "("))
+        refuse(last, "CREATE GLOBAL TEMPORARY TABLE needs a column list");
+    const std::size_t close = match_[open];
+    const std::size_t on = close + 1;
+    if (!(isWord(on, "ON") && isWord(on + 1, "COMMIT") && isWord(on + 3, "ROWS")))
+        refuse(close, "CREATE GLOBAL TEMPORARY TABLE needs ON COMMIT PRESERVE ROWS (the rows of a session's "
+                      "working table are kept across commits)");
+    if (!isWord(on + 2, "PRESERVE"))
+        refuse(on + 2, "ON COMMIT DELETE ROWS is not supported: working tables keep their rows across commits "
+                       "(ON COMMIT PRESERVE ROWS)");
+    for (std::size_t k = on; k <= on + 3; ++k)
+        drop_[k] = 1;
+    emit(0, 3, "CREATE TEMP TABLE");
+    emit(nameAt, last, sqliteObjectName(chainName(nameAt, last)));
+    result_.temporaryTable = true;
+    return last + 1;
+}
+
+std::size_t SqlRewriter::identifier(std::size_t i)
+{
+    // A name after a dot belongs to a qualifier the rules left alone ("Alias".COL, T.USER).
+    if (i > 0 && isOperator(i - 1, ".")) {
+        keep(i);
+        return i + 1;
+    }
+    const std::size_t last = chainEnd(i);
+    if (last > i)
+        return nameChain(i, last);
+    return word(i);
+}
+
+std::size_t SqlRewriter::word(std::size_t i)
+{
+    const std::string& w = upper(i);
+    for (const WordRefusal& rule : wordRefusals) {
+        if (w == rule.word && (rule.next.empty() || isWord(i + 1, rule.next)))
+            refuse(i, std::string(rule.message));
+    }
+    for (const WordReplacement& rule : wordReplacements) {
+        if (w != rule.word)
+            continue;
+        // SQLite takes only a constant or a parenthesised expression as a column default.
+        if (i > 0 && isWord(i - 1, "DEFAULT"))
+            emit(i, i, "(" + std::string(rule.sqlite) + ")");
+        else
+            emit(i, i, rule.sqlite);
+        return i + 1;
+    }
+    if (w == "OFFSET" && (isKind(i + 1, Kind::Number) || isKind(i + 1, Kind::Parameter)))
+        refuse(i, "OFFSET ... ROWS is not supported: only FETCH FIRST n ROWS ONLY limits rows");
+    if (w == "TABLE" && isOperator(i + 1, "("))
+        return tableFunction(i);
+    if (w == "FETCH" && (isWord(i + 1, "FIRST") || isWord(i + 1, "NEXT")))
+        return fetchFirst(i);
+    if (w == "EXTRACT" && isOperator(i + 1, "("))
+        return extract(i);
+    if (w == "DATE" && isKind(i + 1, Kind::String))
+        return dateLiteral(i);
+    // VARCHAR2(40 CHAR): SQLite's type names take numbers only in their parentheses.
+    if ((w == "CHAR" || w == "BYTE") && i > 0 && isKind(i - 1, Kind::Number) && isOperator(i + 1, ")")) {
+        dropToken(i);
+        return i + 1;
+    }
+    keep(i);
+    return i + 1;
+}
+
+// A dotted name: a sequence reference, a routine, a schema-qualified object (with a column after
+// it), or a plain qualified name (alias.column) kept as written.
+std::size_t SqlRewriter::nameChain(std::size_t i, std::size_t last)
+{
+    const std::size_t parts = (last - i) / 2 + 1;
+    const std::string& lastPart = upper(last);
+    if (lastPart == "NEXTVAL" || lastPart == "CURRVAL") {
+        const std::string function = lastPart == "NEXTVAL" ? "kelvo_nextval" : "kelvo_currval";
+        emit(i, last, function + "('" + chainName(i, last - 2) + "')");
+        return last + 1;
+    }
+    const std::string name = chainName(i, last);
+    if (parts <= 3) {
+        const RoutineKind kind = catalog_.routineKind(name);
+        if (kind != RoutineKind::None)
+            return routine(i, last, name, kind);
+    }
+    if (!catalog_.isSchema(upper(i))) {
+        emit(i, last, sql_.substr(tokens_[i].offset, tokens_[last].end() - tokens_[i].offset));
+        return last + 1;
+    }
+    if (parts >= 3 && isOperator(last + 1, "("))
+        refuse(i, "The routine " + name + " is not registered");
+    // SCHEMA.OBJECT is one quoted SQLite name; a column after it follows as written.
+    emit(i, i + 2, sqliteObjectName(chainName(i, i + 2)));
+    return i + 3;
+}
+
+std::size_t SqlRewriter::routine(std::size_t first, std::size_t last, const std::string& name, RoutineKind kind)
+{
+    if (kind == RoutineKind::Procedure)
+        refuse(first, "The procedure " + name + " cannot be called in a SQL statement: call it in a BEGIN ... END block");
+    if (kind == RoutineKind::Pipelined)
+        refuse(first, "The pipelined function " + name + " can only be read as TABLE(" + name + "(...)) in FROM");
+    // Oracle calls a function without arguments with or without parentheses; SQLite needs them.
+    const bool hasArguments = isOperator(last + 1, "(");
+    emit(first, last, sqliteRoutineName(name) + (hasArguments ? "" : "()"));
+    return last + 1;
+}
+
+// TABLE(SCHEMA.PKG.FN(args)) reads a pipelined function; SQLite reads the registered
+// table-valued function FN(args) directly.
+std::size_t SqlRewriter::tableFunction(std::size_t i)
+{
+    const std::size_t open = i + 1;
+    const std::size_t close = match_[open];
+    const std::size_t first = open + 1;
+    if (!isKind(first, Kind::Identifier))
+        refuse(i, "TABLE(...) is only supported around a registered pipelined function");
+    const std::size_t last = chainEnd(first);
+    const std::string name = chainName(first, last);
+    if (catalog_.routineKind(name) != RoutineKind::Pipelined)
+        refuse(first, "TABLE(...) is only supported around a registered pipelined function; " + name + " is not one");
+    const bool hasArguments = isOperator(last + 1, "(");
+    if (hasArguments ? match_[last + 1] + 1 != close : last + 1 != close)
+        refuse(first, "TABLE(" + name + "(...)) must hold the function call and nothing else");
+    emit(i, last, sqliteRoutineName(name) + (hasArguments ? "" : "()"));
+    drop_[close] = 1;
+    return last + 1;
+}
+
+// FETCH FIRST|NEXT n ROW|ROWS ONLY (Oracle 12c row limiting) is SQLite's LIMIT n.
+std::size_t SqlRewriter::fetchFirst(std::size_t i)
+{
+    const std::size_t count = i + 2;
+    const bool countOk = isKind(count, Kind::Number) || isKind(count, Kind::Parameter);
+    if (!countOk)
+        refuse(i, "FETCH FIRST needs a number or a parameter as its row count");
+    if (!(isWord(count + 1, "ROWS") || isWord(count + 1, "ROW")) || !isWord(count + 2, "ONLY"))
+        refuse(count + 1 < tokens_.size() ? count + 1 : count,
+               "Only FETCH FIRST n ROWS ONLY is supported (no PERCENT, no WITH TIES)");
+    emit(i, i + 1, "LIMIT");
+    if (isKind(count, Kind::Parameter))
+        parameter(count);
+    else
+        keep(count);
+    drop_[count + 1] = 1;
+    drop_[count + 2] = 1;
+    return count + 1;
+}
+
+// EXTRACT(YEAR FROM d) is registered as the function EXTRACT('YEAR', d).
+std::size_t SqlRewriter::extract(std::size_t i)
+{
+    const std::size_t field = i + 2;
+    if (!isKind(field, Kind::Identifier) || !isWord(field + 1, "FROM"))
+        refuse(i, "EXTRACT needs the form EXTRACT(field FROM value)");
+    static constexpr std::string_view fields[] = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
+    bool known = false;
+    for (std::string_view f : fields)
+        known = known || upper(field) == f;
+    if (!known)
+        refuse(field, "EXTRACT supports YEAR, MONTH, DAY, HOUR, MINUTE and SECOND, not " + upper(field));
+    emit(i, field + 1, "EXTRACT('" + upper(field) + "',");
+    return field + 2;
+}
+
+// DATE 'YYYY-MM-DD' is a date literal; the stand-in keeps dates as ISO text with the time.
+std::size_t SqlRewriter::dateLiteral(std::size_t i)
+{
+    const std::string_view literal = tokens_[i + 1].text;
+    const std::string_view body = literal.substr(1, literal.size() - 2);
+    auto digitsAt = [&](std::size_t from, std::size_t count) {
+        for (std::size_t k = from; k < from + count; ++k) {
+            if (body[k] < '0' || body[k] > '9')
+                return false;
+        }
+        return true;
+    };
+    const bool iso = body.size() == 10 && digitsAt(0, 4) && body[4] == '-' && digitsAt(5, 2) && body[7] == '-'
+        && digitsAt(8, 2);
+    if (!iso)
+        refuse(i + 1, "A DATE literal is written DATE 'YYYY-MM-DD', not DATE " + std::string(literal));
+    emit(i, i + 1, "'" + std::string(body) + " 00:00:00'");
+    return i + 2;
+}
+
+void SqlRewriter::parameter(std::size_t i)
+{
+    std::string name = upperAscii(tokens_[i].text.substr(1));
+    auto [it, inserted] = paramIndex_.try_emplace(name, result_.paramNames.size() + 1);
+    if (inserted)
+        result_.paramNames.push_back(std::move(name));
+    emit(i, i, "?" + std::to_string(it->second));
+}
+
+void SqlRewriter::matchParentheses()
+{
+    match_.assign(tokens_.size(), npos);
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+        if (tokens_[i].isOperator("(")) {
+            open.push_back(i);
+        } else if (tokens_[i].isOperator(")")) {
+            if (open.empty())
+                refuse(i, "Unbalanced parentheses: this ')' closes no '('");
+            match_[open.back()] = i;
+            match_[i] = open.back();
+            open.pop_back();
+        }
+    }
+    if (!open.empty())
+        refuse(open.back(), "Unbalanced parentheses: this '(' is never closed");
+}
+
+// The last name of a dotted chain NAME.NAME.NAME starting at i.
+std::size_t SqlRewriter::chainEnd(std::size_t i) const
+{
+    std::size_t last = i;
+    while (isOperator(last + 1, ".") && isKind(last + 2, Kind::Identifier))
+        last += 2;
+    return last;
+}
+
+std::string SqlRewriter::chainName(std::size_t first, std::size_t last) const
+{
+    std::string name;
+    for (std::size_t k = first; k <= last; k += 2) {
+        if (!name.empty())
+            name += '.';
+        name += upper(k);
+    }
+    return name;
+}
+
+const std::string& SqlRewriter::upper(std::size_t i) const
+{
+    static const std::string none;
+    return i < upper_.size() ? upper_[i] : none;
+}
+
+bool SqlRewriter::isWord(std::size_t i, std::string_view upperWord) const
+{
+    return i < tokens_.size() && tokens_[i].kind == Kind::Identifier && upper_[i] == upperWord;
+}
+
+bool SqlRewriter::isOperator(std::size_t i, std::string_view op) const
+{
+    return i < tokens_.size() && tokens_[i].isOperator(op);
+}
+
+bool SqlRewriter::isKind(std::size_t i, SqlToken::Kind kind) const
+{
+    return i < tokens_.size() && tokens_[i].kind == kind;
+}
+
+// Writes the gap before token `first`, then `text` in place of tokens first..last (the gaps
+// between them go with them).
+void SqlRewriter::emit(std::size_t first, std::size_t last, std::string_view text)
+{
+    result_.sql.append(sql_.substr(copied_, tokens_[first].offset - copied_));
+    result_.sql.append(text);
+    copied_ = tokens_[last].end();
+}
+
+// Leaves a token out, with the blanks before it; a comment before it stays.
+void SqlRewriter::dropToken(std::size_t i)
+{
+    const std::string_view gap = sql_.substr(copied_, tokens_[i].offset - copied_);
+    if (gap.find_first_not_of(" \t\r\n\f\v") != std::string_view::npos)
+        result_.sql.append(gap);
+    copied_ = tokens_[i].end();
+}
+
+void SqlRewriter::keep(std::size_t i)
+{
+    emit(i, i, tokens_[i].text);
+}
+
+void SqlRewriter::refuse(std::size_t i, const std::string& message) const
+{
+    const std::size_t offset = i < tokens_.size() ? tokens_[i].offset : sql_.size();
+    throw SqlError(message + " (" + SqlTokenizer::position(sql_, offset) + ")", std::string(sql_));
+}
+
+} // namespace db

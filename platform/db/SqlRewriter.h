@@ -1,0 +1,58 @@
+#pragma once
+// The token walk behind adaptSql: copies the gaps between tokens (whitespace, comments) as they
+// are and rewrites or refuses tokens by the rules of the project's Oracle subset.
+
+#include "SqlAdapter.h"
+#include "SqlTokenizer.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace db {
+
+class SqlRewriter {
+public:
+    SqlRewriter(std::string_view sql, const SqlCatalog& catalog);
+    AdaptedSql run();
+
+private:
+    std::size_t statementStart();
+    std::size_t createGlobalTemporaryTable();
+    std::size_t identifier(std::size_t i);
+    std::size_t word(std::size_t i);
+    std::size_t nameChain(std::size_t i, std::size_t last);
+    std::size_t routine(std::size_t first, std::size_t last, const std::string& name, RoutineKind kind);
+    std::size_t tableFunction(std::size_t i);
+    std::size_t fetchFirst(std::size_t i);
+    std::size_t extract(std::size_t i);
+    std::size_t dateLiteral(std::size_t i);
+    void parameter(std::size_t i);
+    void matchParentheses();
+
+    std::size_t chainEnd(std::size_t i) const;
+    std::string chainName(std::size_t first, std::size_t last) const;
+    const std::string& upper(std::size_t i) const;
+    bool isWord(std::size_t i, std::string_view upperWord) const;
+    bool isOperator(std::size_t i, std::string_view op) const;
+    bool isKind(std::size_t i, SqlToken::Kind kind) const;
+
+    void emit(std::size_t first, std::size_t last, std::string_view text);
+    void keep(std::size_t i);
+    void dropToken(std::size_t i);
+    [[noreturn]] void refuse(std::size_t i, const std::string& message) const;
+
+    std::string_view sql_;
+    const SqlCatalog& catalog_;
+    std::vector<SqlToken> tokens_;
+    std::vector<std::string> upper_;     // upper-cased text of identifiers, empty for other tokens
+    std::vector<std::size_t> match_;     // index of the matching parenthesis
+    std::vector<char> drop_;             // tokens a rule has already replaced
+    std::unordered_map<std::string, std::size_t> paramIndex_;
+    AdaptedSql result_;
+    std::size_t copied_ = 0; // source offset up to which the output is written
+};
+
+} // namespace db

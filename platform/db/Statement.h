@@ -1,0 +1,70 @@
+#pragma once
+// One prepared statement of the module's Oracle SQL on a connection: parameters by name, a
+// forward cursor over the result, column values as db::Value. The lower layer under db::Query.
+
+#include "Value.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace db {
+
+class Connection;
+
+// The kind a result column's values are read as, from the column's declared type (DATE,
+// NUMBER(p,s), VARCHAR2, BLOB...) or, for an expression, from the values themselves.
+enum class ColumnType { Unknown, Integer, Float, DateTime, String, Blob };
+
+class Statement {
+public:
+    Statement(Connection& connection, std::string_view oracleSql);
+    ~Statement();
+    Statement(Statement&&) noexcept;
+    Statement& operator=(Statement&&) = delete;
+    Statement(const Statement&) = delete;
+
+    const std::string& sql() const { return sql_; } // the module's own text
+    const std::vector<std::string>& paramNames() const; // upper case, distinct, in order of appearance
+
+    // Binds every occurrence of the name (case-insensitive, with or without the colon). A name the
+    // text lacks raises an error naming it. An empty string binds NULL.
+    void bind(std::string_view name, const Value& value);
+    bool hasParam(std::string_view name) const;
+    void clearBindings();
+
+    // Runs to the first row (true) or to the end (false). Raises when a parameter was never bound.
+    bool execute();
+    bool next(); // the following row; false at the end
+    void reset(); // back before the first row, bindings kept
+    int changes() const; // rows changed by the last DML run
+
+    int columnCount() const;
+    const std::string& columnName(int i) const;
+    std::string columnDeclType(int i) const; // as written in the schema, upper case; empty for expressions
+    ColumnType columnType(int i) const;       // from the declared type; Unknown for expressions
+    Value value(int i) const;                 // the current row's value, read as columnType()
+    Value value(int i, ColumnType as) const;
+    bool isNull(int i) const;
+
+    sqlite3_stmt* handle() const { return stmt_; }
+
+private:
+    void check(int rc, const char* action) const;
+    void bindIndex(int index, const Value& value);
+
+    Connection* conn_;
+    std::string sql_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::vector<std::string> paramNames_;
+    std::vector<bool> bound_;
+    std::vector<std::string> columnNames_;
+    std::vector<ColumnType> columnTypes_;
+    bool started_ = false;
+    bool done_ = false;
+};
+
+} // namespace db

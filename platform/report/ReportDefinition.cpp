@@ -1,0 +1,26 @@
+#include "ReportDefinition.h"
+
+#include "ReportError.h"
+
+namespace report {
+
+Element* ReportDefinition::element(const QString& name)
+{
+    Element* found = nullptr;
+    forEachBand([&](Band& b) {
+        for (auto& e : b.elements)
+            if (!found && e.name == name)
+                found = &e;
+    });
+    return found;
+}
+
+void ReportDefinition::setText(const QString& elementName, const QString& text)
+{
+    Element* e = element(elementName);
+    if (!e)
+        throw ReportError(QStringLiteral("O relatório não tem o elemento \"%1\".").arg(elementName));
+    e->text = text;
+}
+
+} // namespace report

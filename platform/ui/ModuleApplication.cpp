@@ -1,0 +1,106 @@
+#include "ModuleApplication.h"
+
+#include "Abort.h"
+#include "Dialogs.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace ui {
+
+namespace {
+
+void writeToStderr(const char* prefix, QObject* sender, const std::exception& error)
+{
+    const QByteArray senderName = sender ? sender->objectName().toUtf8() : QByteArray();
+    std::fprintf(stderr, "%s%s%s%s\n", prefix, senderName.constData(), senderName.isEmpty() ? "" : ": ",
+                 error.what());
+}
+
+} // namespace
+
+ModuleApplication::ModuleApplication() = default;
+
+ModuleApplication::~ModuleApplication()
+{
+    shutdown();
+}
+
+ModuleApplication& ModuleApplication::instance()
+{
+    static ModuleApplication application;
+    return application;
+}
+
+void ModuleApplication::adopt(QObject* object)
+{
+    owned_.emplace_back(object);
+}
+
+void ModuleApplication::forget(QObject* object)
+{
+    std::erase_if(owned_, [object](const QPointer<QObject>& p) { return p.isNull() || p.data() == object; });
+}
+
+void ModuleApplication::shutdown()
+{
+    // A destructor may create or free other owned objects, so take them one at a time from the end.
+    while (!owned_.empty()) {
+        QPointer<QObject> last = owned_.back();
+        owned_.pop_back();
+        delete last.data();
+    }
+}
+
+std::size_t ModuleApplication::ownedCount() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(owned_.begin(), owned_.end(), [](const QPointer<QObject>& p) { return !p.isNull(); }));
+}
+
+bool ModuleApplication::owns(const QObject* object) const
+{
+    return object && std::any_of(owned_.begin(), owned_.end(),
+                                 [object](const QPointer<QObject>& p) { return p.data() == object; });
+}
+
+void ModuleApplication::setExceptionHandler(ExceptionHandler handler)
+{
+    exceptionHandler_ = std::move(handler);
+}
+
+void ModuleApplication::removeExceptionHandler()
+{
+    exceptionHandler_ = nullptr;
+}
+
+bool ModuleApplication::hasExceptionHandler() const
+{
+    return static_cast<bool>(exceptionHandler_);
+}
+
+void ModuleApplication::handleException(QObject* sender, const std::exception& error)
+{
+    if (dynamic_cast<const Abort*>(&error))
+        return;
+    if (!exceptionHandler_) {
+        writeToStderr("Erro não tratado: ", sender, error);
+        return;
+    }
+    try {
+        ExceptionHandler handler = exceptionHandler_;
+        handler(sender, error);
+    } catch (const Abort&) {
+    } catch (const std::exception& second) {
+        writeToStderr("Erro não tratado: ", sender, error);
+        writeToStderr("Erro ao tratar o erro: ", sender, second);
+        try {
+            Dialogs::instance().error(QString::fromUtf8(second.what()));
+        } catch (...) {
+        }
+    } catch (...) {
+        writeToStderr("Erro não tratado: ", sender, error);
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,288 @@
+#include "FakeCatalog.h"
+#include "SqlAdapter.h"
+#include "SqlError.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RewriteCase {
+    const char* rule;
+    const char* oracle;
+    const char* sqlite;
+    std::vector<std::string> params;
+};
+
+// One row per rule, with the strings, comments and quoted names the rule must leave alone.
+const RewriteCase rewriteCases[] = {
+    {"plain text is kept as written", "select A, b from T where x = 'y' order by 1",
+     "select A, b from T where x = 'y' order by 1", {}},
+    {"parameter becomes numbered placeholder", "SELECT * FROM T WHERE A = :empresa AND B = :Periodo",
+     "SELECT * FROM T WHERE A = ?1 AND B = ?2", {"EMPRESA", "PERIODO"}},
+    {"repeated parameter takes one number whatever its case",
+     "SELECT :A, :b, :a, :B, :OLD_CODIGO FROM DUAL", "SELECT ?1, ?2, ?1, ?2, ?3 FROM DUAL", {"A", "B", "OLD_CODIGO"}},
+    {"numeric parameter name", "select kelvo.pkg_erro.mensagem_erro(:1) mensagem from dual",
+     "select KELVO__PKG_ERRO__MENSAGEM_ERRO(?1) mensagem from dual", {"1"}},
+    {"double colon is a literal colon and no parameter", "SELECT A ::X FROM T", "SELECT A :X FROM T", {}},
+    {"colon inside strings, comments and quoted names is nothing",
+     "SELECT ':A' \"B:C\" /* :D */ -- :E\n, :F FROM T", "SELECT ':A' \"B:C\" /* :D */ -- :E\n, ?1 FROM T", {"F"}},
+    {"string with doubled quote is one token", "SELECT 'it''s SYSDATE :X' FROM DUAL",
+     "SELECT 'it''s SYSDATE :X' FROM DUAL", {}},
+    {"tag comments and clause markers are kept",
+     "/*PRG# 8794*/ SELECT * FROM (SELECT 1 A FROM DUAL)\n/* Clausula WHERE */\n/* Clausula ORDER BY */",
+     "/*PRG# 8794*/ SELECT * FROM (SELECT 1 A FROM DUAL)\n/* Clausula WHERE */\n/* Clausula ORDER BY */", {}},
+    {"schema-qualified table becomes one quoted name",
+     "select RAZAO_SOCIAL NOME from KELVO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa",
+     "select RAZAO_SOCIAL NOME from \"KELVO_FIS.EMPRESA\" WHERE Codigo_Empresa=?1", {"EMPRESA"}},
+    {"schema-qualified names are upper-cased", "select * from kelvo.kelvo_session where name like '*BDE*%' order by n_value",
+     "select * from \"KELVO.KELVO_SESSION\" where name like '*BDE*%' order by n_value", {}},
+    {"schema-qualified column keeps the table as qualifier",
+     "SELECT KELVO_FIS.EMPRESA.RAZAO_SOCIAL, KELVO_FIS.EMPRESA.* FROM KELVO_FIS.EMPRESA",
+     "SELECT \"KELVO_FIS.EMPRESA\".RAZAO_SOCIAL, \"KELVO_FIS.EMPRESA\".* FROM \"KELVO_FIS.EMPRESA\"", {}},
+    {"alias-qualified names are not schemas", "SELECT E.RAZAO_SOCIAL, e.USER, x.SYSDATE FROM KELVO_FIS.EMPRESA E",
+     "SELECT E.RAZAO_SOCIAL, e.USER, x.SYSDATE FROM \"KELVO_FIS.EMPRESA\" E", {}},
+    {"a name that only looks like a schema inside a string is left alone",
+     "SELECT 'KELVO.EMPRESA' FROM KELVO.EMPRESA", "SELECT 'KELVO.EMPRESA' FROM \"KELVO.EMPRESA\"", {}},
+    {"package function without parentheses gets them",
+     "SELECT LOGOTIPO FROM KELVO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = KELVO.PKG_KELVO.GET_EMPRESA",
+     "SELECT LOGOTIPO FROM \"KELVO_FIS.EMPRESA\"\n WHERE CODIGO_EMPRESA = KELVO__PKG_KELVO__GET_EMPRESA()", {}},
+    {"package function in any case, as a column with alias",
+     "select KELVO.PKG_KELVO.Get_Empresa EMPRESA from dual", "select KELVO__PKG_KELVO__GET_EMPRESA() EMPRESA from dual", {}},
+    {"package function inside NVL",
+     "SELECT NVL(kelvo.pkg_kelvo.get_NO_INSERT,0) NO_INSERT from DUAL",
+     "SELECT NVL(KELVO__PKG_KELVO__GET_NO_INSERT(),0) NO_INSERT from DUAL", {}},
+    {"schema function of two parts with arguments", "SELECT KELVO.FN_FORMATA(A, :B) FROM T",
+     "SELECT KELVO__FN_FORMATA(A, ?1) FROM T", {"B"}},
+    {"pipelined function in TABLE() becomes a table-valued function",
+     "SELECT P.* FROM TABLE(KELVO_FIS.PKG_APURACAO.LISTA_PERIODOS(:EMPRESA, 2024)) P",
+     "SELECT P.* FROM KELVO_FIS__PKG_APURACAO__LISTA_PERIODOS(?1, 2024) P", {"EMPRESA"}},
+    {"pipelined function without arguments in TABLE()",
+     "select * from table ( kelvo_fis.pkg_apuracao.periodo_atual ) x",
+     "select * from KELVO_FIS__PKG_APURACAO__PERIODO_ATUAL() x", {}},
+    {"sequence NEXTVAL, schema-qualified", "SELECT KELVO_MAT.SQ_CATEGORIA_ENTRADA_USUARIO.NEXTVAL FROM DUAL",
+     "SELECT kelvo_nextval('KELVO_MAT.SQ_CATEGORIA_ENTRADA_USUARIO') FROM DUAL", {}},
+    {"sequence NEXTVAL in an insert, lower case",
+     "insert into kelvo_fis.inventario_efd (id, empresa) values (kelvo_fis.sq_inventario_efd.nextval, :empresa)",
+     "insert into \"KELVO_FIS.INVENTARIO_EFD\" (id, empresa) values (kelvo_nextval('KELVO_FIS.SQ_INVENTARIO_EFD'), ?1)",
+     {"EMPRESA"}},
+    {"unqualified sequence and CURRVAL", "SELECT SQ_X.NEXTVAL SEQUENCIAL, kelvo.sq_y.currval FROM DUAL",
+     "SELECT kelvo_nextval('SQ_X') SEQUENCIAL, kelvo_currval('KELVO.SQ_Y') FROM DUAL", {}},
+    {"SYSDATE is the connection clock", "SELECT SYSDATE \"Data\", sysdate-1 FROM DUAL",
+     "SELECT kelvo_sysdate() \"Data\", kelvo_sysdate()-1 FROM DUAL", {}},
+    {"USER is the connection user, the quoted alias stays", "select user \"USER\" from dual",
+     "select kelvo_user() \"USER\" from dual", {}},
+    {"USER and SYSDATE in an insert",
+     "insert into KELVO.LOG_KELVO (USUARIO, DATA, FORM) values (USER, sysdate, :form )",
+     "insert into \"KELVO.LOG_KELVO\" (USUARIO, DATA, FORM) values (kelvo_user(), kelvo_sysdate(), ?1 )", {"FORM"}},
+    {"DELETE without FROM gets FROM", "delete kelvo.kelvo_session where name like '*BDE*%'",
+     "DELETE FROM \"KELVO.KELVO_SESSION\" where name like '*BDE*%'", {}},
+    {"DELETE of a whole table without FROM", "DELETE KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO",
+     "DELETE FROM \"KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO\"", {}},
+    {"DELETE with FROM is kept", "DELETE FROM KELVO.CLAUSULA_IN WHERE CHAVE = :Chave",
+     "DELETE FROM \"KELVO.CLAUSULA_IN\" WHERE CHAVE = ?1", {"CHAVE"}},
+    {"FETCH FIRST n ROWS ONLY becomes LIMIT", "SELECT A FROM T ORDER BY A FETCH FIRST 10 ROWS ONLY",
+     "SELECT A FROM T ORDER BY A LIMIT 10", {}},
+    {"FETCH NEXT 1 ROW ONLY with a parameter count",
+     "SELECT A FROM T FETCH NEXT :N ROW ONLY", "SELECT A FROM T LIMIT ?1", {"N"}},
+    {"MINUS becomes EXCEPT", "SELECT A FROM T MINUS SELECT A FROM U", "SELECT A FROM T EXCEPT SELECT A FROM U", {}},
+    {"EXTRACT field becomes a text argument", "SELECT EXTRACT(YEAR FROM DATA_INICIAL), extract ( month from :d ) FROM T",
+     "SELECT EXTRACT('YEAR', DATA_INICIAL), EXTRACT('MONTH', ?1 ) FROM T", {"D"}},
+    {"DATE literal becomes ISO text", "SELECT * FROM T WHERE D >= DATE '2024-01-31'",
+     "SELECT * FROM T WHERE D >= '2024-01-31 00:00:00'", {}},
+    {"ROWID is SQLite's rowid, kept as written", "SELECT ROWID, A FROM KELVO.T", "SELECT ROWID, A FROM \"KELVO.T\"", {}},
+    {"search dialog wrapping with quoted order column",
+     "SELECT * FROM (\nSELECT CODIGO, NOME FROM KELVO.PRODUTO\n)\n/* Clausula WHERE */\nWHERE NOME LIKE :P\n/* Clausula ORDER BY */\nORDER BY \"NOME\"",
+     "SELECT * FROM (\nSELECT CODIGO, NOME FROM \"KELVO.PRODUTO\"\n)\n/* Clausula WHERE */\nWHERE NOME LIKE ?1\n/* Clausula ORDER BY */\nORDER BY \"NOME\"",
+     {"P"}},
+    {"disabled optional block with doubled colons is a comment",
+     "SELECT A FROM T WHERE 1=1 /*F1(R) AND B = ::B F1(R)*/ /*F2(I)*/ AND C = :C /*F2(F)*/",
+     "SELECT A FROM T WHERE 1=1 /*F1(R) AND B = ::B F1(R)*/ /*F2(I)*/ AND C = ?1 /*F2(F)*/", {"C"}},
+    {"hint comments are kept", "SELECT /*+ INDEX(T IX_T) */ A FROM T", "SELECT /*+ INDEX(T IX_T) */ A FROM T", {}},
+    {"ANSI joins and subqueries", "SELECT E.A FROM KELVO.E E LEFT JOIN KELVO_FIS.F F ON F.ID = E.ID WHERE EXISTS (SELECT 1 FROM KELVO.G G WHERE G.ID = E.ID)",
+     "SELECT E.A FROM \"KELVO.E\" E LEFT JOIN \"KELVO_FIS.F\" F ON F.ID = E.ID WHERE EXISTS (SELECT 1 FROM \"KELVO.G\" G WHERE G.ID = E.ID)", {}},
+    {"update with old-value parameters",
+     "UPDATE KELVO_FIS.APURACAO SET VALOR = :VALOR WHERE CODIGO = :OLD_CODIGO",
+     "UPDATE \"KELVO_FIS.APURACAO\" SET VALOR = ?1 WHERE CODIGO = ?2", {"VALOR", "OLD_CODIGO"}},
+    {"trailing semicolon is kept", "SELECT 1 FROM DUAL;", "SELECT 1 FROM DUAL;", {}},
+    {"CREATE TABLE keeps the Oracle column types",
+     "CREATE TABLE KELVO_FIS.APURACAO (CODIGO NUMBER(10) NOT NULL, VALOR NUMBER(15,2) DEFAULT 0, NOME VARCHAR2(40), "
+     "UF CHAR(2), DATA DATE, ARQ BLOB, OBS CLOB, N NUMBER, PRIMARY KEY (CODIGO))",
+     "CREATE TABLE \"KELVO_FIS.APURACAO\" (CODIGO NUMBER(10) NOT NULL, VALOR NUMBER(15,2) DEFAULT 0, NOME VARCHAR2(40), "
+     "UF CHAR(2), DATA DATE, ARQ BLOB, OBS CLOB, N NUMBER, PRIMARY KEY (CODIGO))",
+     {}},
+    {"column defaults of SYSDATE and USER are parenthesised",
+     "CREATE TABLE KELVO.LOG_KELVO (USUARIO VARCHAR2(30) DEFAULT USER, DATA DATE DEFAULT SYSDATE)",
+     "CREATE TABLE \"KELVO.LOG_KELVO\" (USUARIO VARCHAR2(30) DEFAULT (kelvo_user()), DATA DATE DEFAULT (kelvo_sysdate()))",
+     {}},
+    {"character length semantics drop out of the type", "CREATE TABLE KELVO.T (A VARCHAR2(40 CHAR), B VARCHAR2(2 BYTE))",
+     "CREATE TABLE \"KELVO.T\" (A VARCHAR2(40), B VARCHAR2(2))", {}},
+    {"CREATE VIEW", "CREATE VIEW KELVO_FIS.V_EMPRESA AS SELECT CODIGO_EMPRESA FROM KELVO_FIS.EMPRESA",
+     "CREATE VIEW \"KELVO_FIS.V_EMPRESA\" AS SELECT CODIGO_EMPRESA FROM \"KELVO_FIS.EMPRESA\"", {}},
+    {"CREATE INDEX", "CREATE UNIQUE INDEX KELVO_FIS.IX_EMPRESA ON KELVO_FIS.EMPRESA (CODIGO_EMPRESA)",
+     "CREATE UNIQUE INDEX \"KELVO_FIS.IX_EMPRESA\" ON \"KELVO_FIS.EMPRESA\" (CODIGO_EMPRESA)", {}},
+    {"global temporary table becomes a TEMP table",
+     "CREATE GLOBAL TEMPORARY TABLE KELVO.CLAUSULA_IN (CHAVE NUMBER(10), NUMERO NUMBER) ON COMMIT PRESERVE ROWS",
+     "CREATE TEMP TABLE \"KELVO.CLAUSULA_IN\" (CHAVE NUMBER(10), NUMERO NUMBER)", {}},
+    {"TRUNCATE TABLE empties the table", "TRUNCATE TABLE KELVO.CLAUSULA_IN", "DELETE FROM \"KELVO.CLAUSULA_IN\"", {}},
+};
+
+class RewriteTest : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(RewriteTest, RewritesOracleToSqlite)
+{
+    const RewriteCase& c = GetParam();
+    FakeCatalog catalog;
+    const db::AdaptedSql adapted = db::adaptSql(c.oracle, catalog);
+    EXPECT_EQ(adapted.sql, c.sqlite) << c.rule;
+    EXPECT_EQ(adapted.paramNames, c.params) << c.rule;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, RewriteTest, ::testing::ValuesIn(rewriteCases));
+
+TEST(AdaptSql, MarksOnlyGlobalTemporaryTablesAsPerConnection)
+{
+    FakeCatalog catalog;
+    EXPECT_TRUE(db::adaptSql("CREATE GLOBAL TEMPORARY TABLE X (A NUMBER) ON COMMIT PRESERVE ROWS", catalog).temporaryTable);
+    EXPECT_EQ(db::adaptSql("CREATE GLOBAL TEMPORARY TABLE X (A NUMBER) ON COMMIT PRESERVE ROWS", catalog).sql,
+              "CREATE TEMP TABLE \"X\" (A NUMBER)");
+    EXPECT_FALSE(db::adaptSql("CREATE TABLE KELVO.X (A NUMBER)", catalog).temporaryTable);
+    EXPECT_FALSE(db::adaptSql("SELECT 1 FROM DUAL", catalog).temporaryTable);
+}
+
+TEST(AdaptSql, KeepsLineCommentAtEndOfText)
+{
+    FakeCatalog catalog;
+    EXPECT_EQ(db::adaptSql("SELECT :A FROM DUAL -- last :B", catalog).sql, "SELECT ?1 FROM DUAL -- last :B");
+    EXPECT_EQ(db::adaptSql("", catalog).sql, "");
+}
+
+TEST(AdaptSql, NamesObjectsAndRoutinesForSqlite)
+{
+    EXPECT_EQ(db::sqliteObjectName("kelvo_fis.Empresa"), "\"KELVO_FIS.EMPRESA\"");
+    EXPECT_EQ(db::sqliteObjectName("DUAL"), "\"DUAL\"");
+    EXPECT_EQ(db::sqliteRoutineName("kelvo.pkg_kelvo.get_empresa"), "KELVO__PKG_KELVO__GET_EMPRESA");
+    EXPECT_EQ(db::sqliteRoutineName("KELVO.FN_FORMATA"), "KELVO__FN_FORMATA");
+}
+
+struct RefusalCase {
+    const char* oracle;
+    const char* messagePart; // the construct the message must name
+};
+
+const RefusalCase refusalCases[] = {
+    {"SELECT A.X, B.Y FROM A, B WHERE A.ID = B.ID(+)", "(+)"},
+    {"SELECT A.X FROM A, B WHERE A.ID = B.ID ( + )", "(+)"},
+    {"SELECT A FROM T WHERE ROWNUM = 1", "ROWNUM"},
+    {"SELECT A FROM T START WITH P IS NULL CONNECT BY PRIOR ID = P", "START WITH"},
+    {"SELECT A FROM T CONNECT BY PRIOR ID = P", "CONNECT BY"},
+    {"MERGE INTO T USING U ON (T.ID = U.ID) WHEN MATCHED THEN UPDATE SET A = 1", "MERGE"},
+    {"UPDATE T SET A := 1", ":="},
+    {"DECLARE X NUMBER; BEGIN NULL; END;", "DECLARE"},
+    {"BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:empresa); END;", "BEGIN ... END"},
+    {"SELECT A FROM T FOR UPDATE", "FOR UPDATE"},
+    {"SELECT A FROM T OFFSET 10 ROWS", "OFFSET"},
+    {"SELECT A FROM T FETCH FIRST 10 PERCENT ROWS ONLY", "FETCH FIRST"},
+    {"SELECT A FROM T FETCH FIRST 5 ROWS WITH TIES", "WITH TIES"},
+    {"SELECT A FROM T FETCH FIRST A ROWS ONLY", "FETCH FIRST"},
+    {"SELECT (A FROM T", "Unbalanced parentheses"},
+    {"SELECT A) FROM T", "Unbalanced parentheses"},
+    {"SELECT 'abc FROM T", "Unterminated string literal"},
+    {"SELECT \"abc FROM T", "Unterminated quoted name"},
+    {"SELECT A /* open FROM T", "Unterminated comment"},
+    {"SELECT 1 FROM DUAL; SELECT 2 FROM DUAL", "one statement"},
+    {"SELECT A : B FROM T", "':'"},
+    {"SELECT KELVO.FN_FORMATA(P => 1) FROM DUAL", "=>"},
+    {"SELECT KELVO.PKG_NADA.FUNCAO(1) FROM DUAL", "KELVO.PKG_NADA.FUNCAO is not registered"},
+    {"SELECT KELVO.PKG_KELVO.SET_EMPRESA(1) FROM DUAL", "procedure KELVO.PKG_KELVO.SET_EMPRESA"},
+    {"SELECT * FROM KELVO_FIS.PKG_APURACAO.LISTA_PERIODOS(1)", "TABLE(KELVO_FIS.PKG_APURACAO.LISTA_PERIODOS"},
+    {"SELECT * FROM TABLE(KELVO.PKG_KELVO.GET_EMPRESA)", "KELVO.PKG_KELVO.GET_EMPRESA is not one"},
+    {"SELECT * FROM TABLE(KELVO_FIS.PKG_APURACAO.LISTA_PERIODOS(1) + 1)", "nothing else"},
+    {"SELECT EXTRACT(WEEK FROM D) FROM T", "WEEK"},
+    {"SELECT * FROM T WHERE D = DATE '31/01/2024'", "DATE 'YYYY-MM-DD'"},
+    {"CREATE OR REPLACE VIEW KELVO.V AS SELECT 1 A FROM DUAL", "CREATE OR REPLACE"},
+    {"CREATE SEQUENCE KELVO.SQ_X", "parseCreateSequence"},
+    {"CREATE GLOBAL TEMPORARY TABLE KELVO.X (A NUMBER) ON COMMIT DELETE ROWS", "ON COMMIT DELETE ROWS"},
+    {"CREATE GLOBAL TEMPORARY TABLE KELVO.X (A NUMBER)", "ON COMMIT PRESERVE ROWS"},
+    {"CREATE PROCEDURE KELVO.P AS BEGIN NULL; END;", "CREATE PROCEDURE"},
+};
+
+class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusalTest, RefusesConstructOutsideSubsetNamingIt)
+{
+    const RefusalCase& c = GetParam();
+    FakeCatalog catalog;
+    try {
+        db::adaptSql(c.oracle, catalog);
+        FAIL() << "accepted: " << c.oracle;
+    } catch (const db::SqlError& e) {
+        EXPECT_NE(e.cause().find(c.messagePart), std::string::npos) << e.cause();
+        EXPECT_EQ(e.statement(), c.oracle);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Subset, RefusalTest, ::testing::ValuesIn(refusalCases));
+
+TEST(AdaptSql, RefusalTellsWhereTheConstructStands)
+{
+    FakeCatalog catalog;
+    try {
+        db::adaptSql("SELECT A\n  FROM T\n WHERE ROWNUM < 2", catalog);
+        FAIL();
+    } catch (const db::SqlError& e) {
+        EXPECT_NE(e.cause().find("line 3, column 8"), std::string::npos) << e.cause();
+    }
+}
+
+struct SequenceCase {
+    const char* oracle;
+    db::SequenceDef expected;
+};
+
+const SequenceCase sequenceCases[] = {
+    {"CREATE SEQUENCE KELVO_MAT.SQ_CATEGORIA_ENTRADA_USUARIO", {"KELVO_MAT.SQ_CATEGORIA_ENTRADA_USUARIO", 1, 1, {}, {}, false}},
+    {"create sequence kelvo_fis.sq_inventario_efd start with 100 increment by 5 nocache;",
+     {"KELVO_FIS.SQ_INVENTARIO_EFD", 100, 5, {}, {}, false}},
+    {"CREATE SEQUENCE SQ_X MINVALUE 10 MAXVALUE 9999999999999999999999999999 CACHE 20 NOORDER NOCYCLE",
+     {"SQ_X", 10, 1, 10, {}, false}},
+    {"CREATE SEQUENCE KELVO.SQ_DESC INCREMENT BY -1 MAXVALUE 0 CYCLE", {"KELVO.SQ_DESC", 0, -1, {}, 0, true}},
+    {"CREATE SEQUENCE KELVO.SQ_NEG START WITH -5 INCREMENT BY -2 MINVALUE -100 NOMAXVALUE",
+     {"KELVO.SQ_NEG", -5, -2, -100, {}, false}},
+};
+
+class SequenceTest : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(SequenceTest, ReadsCreateSequence)
+{
+    const SequenceCase& c = GetParam();
+    const std::optional<db::SequenceDef> def = db::parseCreateSequence(c.oracle);
+    ASSERT_TRUE(def.has_value());
+    EXPECT_EQ(def->name, c.expected.name);
+    EXPECT_EQ(def->start, c.expected.start);
+    EXPECT_EQ(def->increment, c.expected.increment);
+    EXPECT_EQ(def->minValue, c.expected.minValue);
+    EXPECT_EQ(def->maxValue, c.expected.maxValue);
+    EXPECT_EQ(def->cycle, c.expected.cycle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, SequenceTest, ::testing::ValuesIn(sequenceCases));
+
+TEST(ParseCreateSequence, IgnoresOtherStatements)
+{
+    EXPECT_FALSE(db::parseCreateSequence("CREATE TABLE KELVO.SEQUENCE (A NUMBER)").has_value());
+    EXPECT_FALSE(db::parseCreateSequence("/* CREATE SEQUENCE X */ SELECT 1 FROM DUAL").has_value());
+}
+
+TEST(ParseCreateSequence, RefusesUnknownOptionsAndBadNumbers)
+{
+    EXPECT_THROW(db::parseCreateSequence("CREATE SEQUENCE KELVO.SQ START WITH 1 KEEP"), db::SqlError);
+    EXPECT_THROW(db::parseCreateSequence("CREATE SEQUENCE KELVO.SQ INCREMENT BY 0"), db::SqlError);
+    EXPECT_THROW(db::parseCreateSequence("CREATE SEQUENCE KELVO.SQ START WITH X"), db::SqlError);
+    EXPECT_THROW(db::parseCreateSequence("CREATE SEQUENCE KELVO.SQ START WITH 1.5"), db::SqlError);
+    EXPECT_THROW(db::parseCreateSequence("CREATE SEQUENCE"), db::SqlError);
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+#include "EngineFixture.h"
+#include "SqlError.h"
+
+#include <sqlite3.h>
+
+using db::Value;
+
+TEST_F(EngineTest, SysdateFollowsTheServerClockOffset)
+{
+    auto before = base::DateTime::now();
+    conn->setClockOffsetMs(3LL * 3600 * 1000);
+    auto server = scalar("SELECT SYSDATE FROM DUAL").toDateTime();
+    double hours = (server.toDays() - before.toDays()) * 24;
+    EXPECT_NEAR(hours, 3.0, 0.01);
+    EXPECT_EQ(server.msec(), 0);
+}
+
+TEST_F(EngineTest, UserIsTheConnectionsDatabaseUser)
+{
+    conn->setUser("FISCAL01");
+    EXPECT_EQ(scalar("select user \"USER\" from dual").toString(), "FISCAL01");
+}
+
+TEST_F(EngineTest, SequencesCountFromTheirStartAndKeepCurrval)
+{
+    conn->execute("CREATE SEQUENCE KELVO.SQ_TESTE START WITH 10 INCREMENT BY 5");
+    EXPECT_EQ(scalar("SELECT KELVO.SQ_TESTE.NEXTVAL SEQUENCIAL FROM DUAL").toInt(), 10);
+    EXPECT_EQ(scalar("SELECT kelvo.sq_teste.nextval FROM DUAL").toInt(), 15);
+    EXPECT_EQ(scalar("SELECT KELVO.SQ_TESTE.CURRVAL FROM DUAL").toInt(), 15);
+    EXPECT_THROW(scalar("SELECT KELVO.SQ_NADA.NEXTVAL FROM DUAL"), db::SqlError);
+}
+
+TEST(Sequences, SurviveReopeningTheFile)
+{
+    TempDir dir;
+    auto path = dir.file("seq.db");
+    {
+        auto conn = database::openDatabase(path);
+        conn->execute("CREATE SEQUENCE KELVO_FIS.SQ_INVENTARIO_EFD");
+        db::Statement st(*conn, "SELECT KELVO_FIS.SQ_INVENTARIO_EFD.NEXTVAL FROM DUAL");
+        st.execute();
+        EXPECT_EQ(st.value(0).toInt(), 1);
+    }
+    auto conn = database::openDatabase(path);
+    db::Statement st(*conn, "SELECT kelvo_fis.sq_inventario_efd.NEXTVAL FROM DUAL");
+    st.execute();
+    EXPECT_EQ(st.value(0).toInt(), 2);
+}
+
+TEST_F(EngineTest, ParametersBindByNameEverywhereTheyOccur)
+{
+    conn->execute("CREATE TABLE KELVO.T_PARAM (A NUMBER(9), B VARCHAR2(10))");
+    conn->execute("INSERT INTO KELVO.T_PARAM (A, B) VALUES (:x, :y)", {{"X", Value(1)}, {"y", Value("um")}});
+    db::Statement st(*conn, "SELECT COUNT(*) FROM KELVO.T_PARAM WHERE A = :x OR A = :X + 0");
+    EXPECT_EQ(st.paramNames().size(), 1u);
+    st.bind(":X", Value(1));
+    ASSERT_TRUE(st.execute());
+    EXPECT_EQ(st.value(0).toInt(), 1);
+}
+
+TEST_F(EngineTest, UnknownAndUnboundParametersAreErrorsNamingThem)
+{
+    db::Statement st(*conn, "SELECT :a + :b FROM DUAL");
+    try {
+        st.bind("c", Value(1));
+        FAIL() << "binding an unknown name must fail";
+    } catch (const db::SqlError& e) {
+        EXPECT_NE(std::string(e.what()).find(":C"), std::string::npos);
+    }
+    st.bind("a", Value(1));
+    try {
+        st.execute();
+        FAIL() << "opening with an unbound name must fail";
+    } catch (const db::SqlError& e) {
+        EXPECT_NE(std::string(e.what()).find(":B"), std::string::npos);
+    }
+}
+
+TEST_F(EngineTest, EmptyTextBindsAsNull)
+{
+    db::Statement st(*conn, "SELECT CASE WHEN :t IS NULL THEN 'nulo' ELSE 'texto' END FROM DUAL");
+    st.bind("t", Value(""));
+    st.execute();
+    EXPECT_EQ(st.value(0).toString(), "nulo");
+}
+
+TEST_F(EngineTest, ColumnsReadAsTheirDeclaredTypes)
+{
+    conn->execute("CREATE TABLE KELVO.T_TIPOS (I NUMBER(9), F NUMBER(15,2), N NUMBER, D DATE, S VARCHAR2(20), B BLOB)");
+    conn->execute("INSERT INTO KELVO.T_TIPOS VALUES (:i, :f, :n, :d, :s, :b)",
+                  {{"i", Value(7)}, {"f", Value(2.5)}, {"n", Value(3.0)},
+                   {"d", Value(base::DateTime::fromParts(2026, 1, 31, 8, 30))}, {"s", Value("0200")},
+                   {"b", Value(db::Blob{std::string("\x01\x00\x02", 3)})}});
+    db::Statement st(*conn, "SELECT I, F, N, D, S, B, SYSDATE AGORA, 1 + 1 SOMA FROM KELVO.T_TIPOS");
+    ASSERT_TRUE(st.execute());
+    EXPECT_EQ(st.value(0).kind(), db::Kind::Int32);
+    EXPECT_EQ(st.value(1).kind(), db::Kind::Float);
+    EXPECT_EQ(st.value(2).kind(), db::Kind::Float);
+    EXPECT_EQ(st.value(3).kind(), db::Kind::DateTime);
+    EXPECT_EQ(st.value(3).toDateTime(), base::DateTime::fromParts(2026, 1, 31, 8, 30));
+    EXPECT_EQ(st.value(4).kind(), db::Kind::String);
+    EXPECT_EQ(st.value(4).toString(), "0200");
+    EXPECT_EQ(st.value(5).kind(), db::Kind::Blob);
+    EXPECT_EQ(st.value(5).toString().size(), 3u);
+    EXPECT_EQ(st.value(6).kind(), db::Kind::DateTime);
+    EXPECT_EQ(st.value(7).kind(), db::Kind::Float);
+}
+
+TEST_F(EngineTest, OutsideATransactionEachStatementCommits)
+{
+    conn->execute("CREATE TABLE KELVO.T_TX (A NUMBER(9))");
+    conn->execute("INSERT INTO KELVO.T_TX VALUES (1)");
+    EXPECT_FALSE(conn->inTransaction());
+    base.startTransaction();
+    EXPECT_TRUE(base.inTransaction());
+    conn->execute("INSERT INTO KELVO.T_TX VALUES (2)");
+    base.rollback();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KELVO.T_TX").toInt(), 1);
+    EXPECT_THROW(({ base.startTransaction(); base.startTransaction(); }), db::SqlError);
+    base.rollback();
+}
+
+TEST_F(EngineTest, TransactionGuardRollsBackUnlessCommitted)
+{
+    conn->execute("CREATE TABLE KELVO.T_GUARD (A NUMBER(9) PRIMARY KEY)");
+    try {
+        db::TransactionGuard guard(base);
+        conn->execute("INSERT INTO KELVO.T_GUARD VALUES (1)");
+        conn->execute("INSERT INTO KELVO.T_GUARD VALUES (1)"); // violates the key
+        guard.commit();
+    } catch (const db::SqlError& e) {
+        EXPECT_NE(std::string(e.what()).find("UNIQUE"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("INSERT INTO KELVO.T_GUARD"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(conn->inTransaction());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KELVO.T_GUARD").toInt(), 0);
+    {
+        db::TransactionGuard guard(base);
+        conn->execute("INSERT INTO KELVO.T_GUARD VALUES (2)");
+        guard.commit();
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KELVO.T_GUARD").toInt(), 1);
+}
+
+TEST_F(EngineTest, BadStatementsNameTheStatementAndTheCause)
+{
+    struct Case {
+        const char* sql;
+        const char* cause;
+    } cases[] = {
+        {"SELEC 1 FROM DUAL", "syntax error"},
+        {"SELECT * FROM KELVO.NAO_EXISTE", "no such table: KELVO.NAO_EXISTE"},
+        {"SELECT COLUNA_NENHUMA FROM DUAL", "no such column"},
+        {"SELECT KELVO.PKG_NADA.FN(1) FROM DUAL", "KELVO.PKG_NADA"},
+    };
+    for (const auto& c : cases) {
+        try {
+            db::Statement st(*conn, c.sql);
+            st.execute();
+            ADD_FAILURE() << c.sql << " must fail";
+        } catch (const db::SqlError& e) {
+            std::string msg = e.what();
+            EXPECT_NE(msg.find(c.cause), std::string::npos) << msg;
+            EXPECT_NE(msg.find(c.sql), std::string::npos) << msg;
+        }
+    }
+}
+
+TEST(Connection, AFileThatCannotBeOpenedIsAClearError)
+{
+    try {
+        db::Connection::open("/nonexistent-folder/x/y.db");
+        FAIL();
+    } catch (const db::SqlError& e) {
+        EXPECT_NE(std::string(e.what()).find("/nonexistent-folder/x/y.db"), std::string::npos);
+    }
+}
+
+TEST(Connection, ASecondConnectionWaitsForTheWriterInsteadOfFailing)
+{
+    TempDir dir;
+    auto path = dir.file("two.db");
+    auto a = database::openDatabase(path);
+    auto b = database::openDatabase(path);
+    a->execute("CREATE TABLE KELVO.T_TWO (A NUMBER(9))");
+    a->startTransaction();
+    a->execute("INSERT INTO KELVO.T_TWO VALUES (1)");
+    // A reader is not blocked by the open write transaction and sees the last committed state.
+    db::Statement st(*b, "SELECT COUNT(*) FROM KELVO.T_TWO");
+    st.execute();
+    EXPECT_EQ(st.value(0).toInt(), 0);
+    st.reset();
+    a->commit();
+    b->startTransaction();
+    b->execute("INSERT INTO KELVO.T_TWO VALUES (2)");
+    b->commit();
+    db::Statement again(*a, "SELECT COUNT(*) FROM KELVO.T_TWO");
+    again.execute();
+    EXPECT_EQ(again.value(0).toInt(), 2);
+}
+
+TEST(Connection, SessionTablesArePrivateToEachConnection)
+{
+    TempDir dir;
+    auto path = dir.file("gtt.db");
+    auto a = database::openDatabase(path);
+    a->execute("CREATE GLOBAL TEMPORARY TABLE KELVO.T_LISTA (CHAVE NUMBER(9)) ON COMMIT PRESERVE ROWS");
+    auto b = database::openDatabase(path);
+    a->execute("INSERT INTO KELVO.T_LISTA VALUES (1)");
+    db::Statement st(*b, "SELECT COUNT(*) FROM KELVO.T_LISTA");
+    st.execute();
+    EXPECT_EQ(st.value(0).toInt(), 0);
+}
+
+TEST_F(EngineTest, RegisteredRoutinesAreCallableFromSql)
+{
+    conn->routines().addFunction("KELVO.PKG_TESTE.DOBRO", 1, 1,
+                                 [](db::Connection&, const std::vector<Value>& a) { return Value(a[0].toDouble() * 2); });
+    conn->routines().addFunction("KELVO.PKG_TESTE.EMPRESA", 0, 0,
+                                 [](db::Connection& c, const std::vector<Value>&) { return c.sessionValue("empresa"); });
+    conn->routines().addPipelined("KELVO.PKG_TESTE.LINHAS", {"N", "TEXTO"}, 1, 1,
+                                  [](db::Connection&, const std::vector<Value>& a) {
+                                      std::vector<std::vector<Value>> rows;
+                                      for (int i = 1; i <= a[0].toInt(); ++i)
+                                          rows.push_back({Value(i), Value("linha " + std::to_string(i))});
+                                      return rows;
+                                  });
+    conn->installRoutines();
+    conn->setSessionValue("EMPRESA", Value(5));
+    EXPECT_EQ(scalar("SELECT KELVO.PKG_TESTE.DOBRO(21) FROM DUAL").toInt(), 42);
+    EXPECT_EQ(scalar("SELECT KELVO.PKG_TESTE.EMPRESA FROM DUAL").toInt(), 5);
+    db::Statement st(*conn, "SELECT N, TEXTO FROM TABLE(KELVO.PKG_TESTE.LINHAS(:n)) ORDER BY N DESC");
+    st.bind("n", Value(3));
+    ASSERT_TRUE(st.execute());
+    EXPECT_EQ(st.value(1).toString(), "linha 3");
+    int count = 1;
+    while (st.next())
+        ++count;
+    EXPECT_EQ(count, 3);
+}

@@ -1,0 +1,70 @@
+#include "EngineFixture.h"
+#include "SqlError.h"
+
+TEST(Database, QueriesFindItByNameWithoutRegardToCase)
+{
+    db::Database d("Data_Base");
+    EXPECT_EQ(db::Database::find("DATA_BASE"), &d);
+    EXPECT_EQ(db::Database::find("data_base"), &d);
+    EXPECT_EQ(db::Database::find("Outro"), nullptr);
+    EXPECT_THROW(db::Database::byName("Outro"), db::SqlError);
+}
+
+TEST(Database, RefusesAHandleOfAnotherEngineSession)
+{
+    db::ConnectionOptions options;
+    options.engineSession = "Session2";
+    auto conn = db::Connection::open(":memory:", options);
+    db::Database d("Data_Base");
+    EXPECT_THROW(d.adoptHandle(conn), db::SqlError);
+    EXPECT_FALSE(d.connected());
+}
+
+TEST(Database, AdoptingRunsNoConnectEventAndParamsCannotChangeWhileAttached)
+{
+    auto conn = database::openDatabase(":memory:");
+    db::Database d("Data_Base");
+    int connects = 0;
+    d.afterConnect = [&](db::Database&) { ++connects; };
+    d.adoptHandle(conn);
+    EXPECT_EQ(connects, 0);
+    EXPECT_THROW(d.setParams({"LANGUAGE=3"}), db::SqlError);
+    d.detachHandle();
+    d.setParamsText("DEFAULT COMPANY=5\r\nLANGUAGE=3\r\n");
+    d.adoptHandle(conn);
+    EXPECT_EQ(d.params().size(), 2u);
+    EXPECT_EQ(d.param("language"), "3");
+    EXPECT_EQ(d.param("Default Company"), "5");
+    EXPECT_EQ(d.param("MISSING"), "");
+    EXPECT_EQ(connects, 0);
+}
+
+TEST(Database, OpeningItselfRunsTheConnectEventAndDropsTheConnectionWhenItFails)
+{
+    TempDir dir;
+    db::Database d("Data_Base");
+    d.setParams({"PATH=" + dir.file("self.db"), "USER NAME=fiscal"});
+    d.afterConnect = [](db::Database& self) { throw db::SqlError("ORA-01979: missing or invalid password for role"); };
+    EXPECT_THROW(d.open(), db::SqlError);
+    EXPECT_FALSE(d.connected());
+    std::string user;
+    d.afterConnect = [&](db::Database& self) { user = self.connection().user(); };
+    d.open();
+    EXPECT_TRUE(d.connected());
+    EXPECT_EQ(user, "FISCAL");
+}
+
+TEST(Database, ClosingClosesEveryAttachedClient)
+{
+    struct Client : db::DatabaseClient {
+        int closed = 0;
+        void closeForDatabase() override { ++closed; }
+    } a, b;
+    db::Database d("Data_Base");
+    d.attach(&a);
+    d.attach(&b);
+    d.detach(&b);
+    d.close();
+    EXPECT_EQ(a.closed, 1);
+    EXPECT_EQ(b.closed, 0);
+}

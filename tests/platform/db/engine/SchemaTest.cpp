@@ -1,0 +1,79 @@
+#include "EngineFixture.h"
+#include "SchemaFiles.h"
+#include "SqlError.h"
+
+using database::SchemaFile;
+
+namespace {
+
+const std::vector<SchemaFile> kVersion1 = {
+    {"01_KELVO.sql", "-- @version 1\nCREATE TABLE KELVO.T_A (A NUMBER(9));\nCREATE SEQUENCE KELVO.SQ_A;\n"},
+};
+const std::vector<SchemaFile> kVersion2 = {
+    {"01_KELVO.sql", "-- @version 1\nCREATE TABLE KELVO.T_A (A NUMBER(9));\nCREATE SEQUENCE KELVO.SQ_A;\n"
+                     "-- @version 2\nCREATE TABLE KELVO.T_B (B VARCHAR2(5));\nINSERT INTO KELVO.T_A VALUES (7);\n"},
+};
+
+int count(db::Connection& c, const std::string& sql)
+{
+    db::Statement st(c, sql);
+    st.execute();
+    return st.value(0).toInt();
+}
+
+} // namespace
+
+TEST(Schema, TheProgramSchemaCreatesDualAndRecordsItsVersion)
+{
+    auto conn = database::openDatabase(":memory:");
+    EXPECT_EQ(database::databaseSchemaVersion(*conn), database::programSchemaVersion());
+    EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM DUAL"), 1);
+}
+
+TEST(Schema, AnOlderFileIsUpgradedWithTheSectionsItLacks)
+{
+    TempDir dir;
+    auto path = dir.file("up.db");
+    {
+        auto conn = db::Connection::open(path);
+        database::applySchema(*conn, kVersion1);
+        EXPECT_EQ(database::databaseSchemaVersion(*conn), 1);
+    }
+    auto conn = db::Connection::open(path);
+    database::applySchema(*conn, kVersion2);
+    EXPECT_EQ(database::databaseSchemaVersion(*conn), 2);
+    EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM KELVO.T_A"), 1);
+    EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM KELVO.T_B"), 0);
+    EXPECT_EQ(count(*conn, "SELECT KELVO.SQ_A.NEXTVAL FROM DUAL"), 1);
+}
+
+TEST(Schema, AFileOfANewerProgramIsRefusedAndLeftAsItWas)
+{
+    auto conn = db::Connection::open(":memory:");
+    database::applySchema(*conn, kVersion2);
+    try {
+        database::applySchema(*conn, kVersion1);
+        FAIL() << "a newer database must be refused";
+    } catch (const db::SqlError& e) {
+        EXPECT_NE(std::string(e.what()).find("newer version"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(database::databaseSchemaVersion(*conn), 2);
+}
+
+TEST(Schema, AFailingUpgradeChangesNothing)
+{
+    auto conn = db::Connection::open(":memory:");
+    database::applySchema(*conn, kVersion1);
+    const std::vector<SchemaFile> broken = {
+        {"01_KELVO.sql", kVersion1[0].text + "-- @version 2\nCREATE TABLE KELVO.T_C (C NUMBER);\nCREATE TABLE KELVO.T_A (X NUMBER);\n"},
+    };
+    try {
+        database::applySchema(*conn, broken);
+        FAIL() << "the duplicate table must fail";
+    } catch (const db::SqlError& e) {
+        EXPECT_NE(std::string(e.what()).find("01_KELVO.sql"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(database::databaseSchemaVersion(*conn), 1);
+    EXPECT_THROW(count(*conn, "SELECT COUNT(*) FROM KELVO.T_C"), db::SqlError);
+    EXPECT_FALSE(conn->inTransaction());
+}

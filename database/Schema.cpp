@@ -42,25 +42,8 @@ std::map<int, std::string> sections(const std::string& text)
 
 void applyStatement(db::Connection& conn, const std::string& text)
 {
-    if (auto seq = db::parseCreateSequence(text)) {
-        if (!conn.sequenceExists(seq->name))
-            conn.createSequence(seq->name, seq->start, seq->increment);
+    if (auto seq = db::parseCreateSequence(text); seq && conn.sequenceExists(seq->name))
         return;
-    }
-    const db::AdaptedSql& adapted = conn.adapt(text);
-    if (adapted.temporaryTable) {
-        std::string ddl = adapted.sql;
-        const std::string plain = "CREATE TEMP TABLE ";
-        auto at = db::upper(ddl).find(plain);
-        if (at != std::string::npos && db::upper(ddl).find("IF NOT EXISTS") == std::string::npos)
-            ddl.insert(at + plain.size(), "IF NOT EXISTS ");
-        db::Statement st(conn, "INSERT INTO KELVO_ENGINE_TEMP_TABLES (NAME, DDL) VALUES (:N, :D)");
-        st.bind("N", db::Value(ddl.substr(0, 200)));
-        st.bind("D", db::Value(ddl));
-        st.execute();
-        conn.executeNative(ddl);
-        return;
-    }
     conn.execute(text);
 }
 

@@ -1,12 +1,15 @@
 #include "Packages.h"
 
 #include "Connection.h"
+#include "KelvoNls.h"
+#include "PkgKelvo.h"
 
 namespace database {
 
 void registerPackages(db::Connection& conn)
 {
-    (void)conn;
+    registerPkgKelvo(conn);
+    registerKelvoNls(conn);
 }
 
 } // namespace database

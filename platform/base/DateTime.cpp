@@ -131,6 +131,8 @@ std::optional<DateTime> DateTime::parseIso(std::string_view s)
                 if (s[19] != '.')
                     return std::nullopt;
                 int digits = 0;
+                if (s.size() == 20)
+                    return std::nullopt;
                 for (size_t i = 20; i < s.size(); ++i) {
                     if (s[i] < '0' || s[i] > '9')
                         return std::nullopt;
@@ -201,9 +203,9 @@ DateTime DateTime::addMonths(int months) const
     civilFromDays(floorDiv(ms_, kMsPerDay) + kEpochShift, y, m, d);
     std::int64_t timeOfDay = ms_ - floorDiv(ms_, kMsPerDay) * kMsPerDay;
     bool wasLastDay = d == daysInMonth(y, m);
-    int total = y * 12 + (m - 1) + months;
-    int ny = total / 12;
-    int nm = total % 12 + 1;
+    const std::int64_t total = y * 12LL + (m - 1) + months;
+    const int ny = static_cast<int>(floorDiv(total, 12));
+    const int nm = static_cast<int>(total - floorDiv(total, 12) * 12) + 1;
     int nd = (wasLastDay || d > daysInMonth(ny, nm)) ? daysInMonth(ny, nm) : d;
     return fromParts(ny, nm, nd).addMsecs(timeOfDay);
 }

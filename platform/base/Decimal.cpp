@@ -1,6 +1,7 @@
 #include "Decimal.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
@@ -54,6 +55,8 @@ double compose(const Digits& d)
 // Keeps the digits up to `places` after the point; `roundUp` decides on the dropped ones.
 Digits cut(Digits d, int places, bool roundHalfUp)
 {
+    // A double has no digit beyond 10^-340 nor above 10^309: wider places change nothing.
+    places = std::clamp(places, -400, 400);
     int keep = d.pointPos + places; // number of digits to keep
     if (keep >= static_cast<int>(d.digits.size()))
         return d;
@@ -179,14 +182,39 @@ std::optional<double> parse(std::string_view text, char decimalSep, char groupSe
         else
             s += c;
     }
-    const char* first = s.data();
-    if (*first == '+')
-        ++first;
-    double out = 0;
-    auto res = std::from_chars(first, s.data() + s.size(), out);
-    if (res.ec != std::errc() || res.ptr != s.data() + s.size())
+    // Only sign, digits, one point and an exponent: from_chars alone would also take "inf",
+    // "nan" or a second sign.
+    std::size_t i = (s[0] == '+' || s[0] == '-') ? 1 : 0;
+    const std::size_t mantissaStart = i;
+    int digits = 0;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        if (s[i] >= '0' && s[i] <= '9')
+            ++digits;
+        else if (s[i] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0)
         return std::nullopt;
-    return out;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        const std::size_t expStart = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        if (i == expStart)
+            return std::nullopt;
+    }
+    if (i != s.size())
+        return std::nullopt;
+    double out = 0;
+    auto res = std::from_chars(s.data() + mantissaStart, s.data() + s.size(), out);
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(out))
+        return std::nullopt;
+    return s[0] == '-' ? -out : out;
 }
 
 } // namespace base::decimal

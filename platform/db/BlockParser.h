@@ -19,8 +19,9 @@ class Connection;
 
 class BlockParser {
 public:
-    // `boundNames`: the names values were given for, upper case, without the colon.
-    BlockParser(Connection& connection, std::string_view text, const std::set<std::string>& boundNames);
+    // `boundNames`: the names values were given for, upper case, without the colon; nullptr when
+    // the block is only checked and its values come later.
+    BlockParser(Connection& connection, std::string_view text, const std::set<std::string>* boundNames);
 
     BlockBody parse();
 
@@ -33,7 +34,7 @@ private:
     BlockExpr parseExpr(std::size_t first, std::size_t last);
     void resolveArguments(BlockStatement& call, std::vector<std::pair<std::string, BlockExpr>> args,
                           std::size_t at);
-    std::vector<std::string> paramsIn(std::size_t first, std::size_t last, bool sqlText);
+    std::vector<std::string> paramsIn(std::size_t first, std::size_t last);
     void checkSql(const std::string& sql, std::size_t at);
 
     const SqlToken* peek(std::size_t ahead = 0) const;
@@ -47,7 +48,7 @@ private:
 
     Connection& conn_;
     std::string_view text_;
-    const std::set<std::string>& bound_;
+    const std::set<std::string>* bound_;
     std::vector<SqlToken> tokens_;
     std::size_t pos_ = 0;
 };

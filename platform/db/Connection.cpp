@@ -2,6 +2,7 @@
 
 #include "SqlError.h"
 #include "SqliteValues.h"
+#include "BlockRunner.h"
 #include "Statement.h"
 
 #include <sqlite3.h>
@@ -32,6 +33,8 @@ const char* kEngineTables = R"(
 CREATE TABLE IF NOT EXISTS KELVO_ENGINE_SEQUENCES (
   NAME TEXT PRIMARY KEY, LAST_VALUE INTEGER NOT NULL, INCREMENT_BY INTEGER NOT NULL, STARTED INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS KELVO_ENGINE_TEMP_TABLES (NAME TEXT PRIMARY KEY, DDL TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1));
+INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL);
 )";
 
 Connection* self(sqlite3_context* ctx)
@@ -361,6 +364,21 @@ const AdaptedSql& Connection::adapt(std::string_view oracleSql)
 
 int Connection::execute(std::string_view oracleSql, const std::vector<std::pair<std::string, Value>>& params)
 {
+    if (isAnonymousBlock(oracleSql)) {
+        runBlock(*this, oracleSql, params);
+        return 0;
+    }
+    if (auto seq = parseCreateSequence(oracleSql)) {
+        if (sequenceExists(seq->name))
+            throw SqlError("ORA-00955: name is already used by an existing object: " + seq->name, std::string(oracleSql));
+        createSequence(seq->name, seq->start, seq->increment);
+        return 0;
+    }
+    const AdaptedSql& adapted = adapt(oracleSql);
+    if (adapted.temporaryTable) {
+        createTemporaryTable(adapted.sql);
+        return 0;
+    }
     Statement st(*this, oracleSql);
     for (const auto& [name, value] : params)
         if (st.hasParam(name))
@@ -459,6 +477,28 @@ std::int64_t Connection::currval(std::string_view name) const
     if (it == currval_.end())
         throw SqlError("ORA-08002: sequence " + upper(name) + ".CURRVAL is not yet defined in this session");
     return it->second;
+}
+
+void Connection::createTemporaryTable(const std::string& adaptedDdl)
+{
+    // Stored so that every connection that opens the file later creates its own copy.
+    std::string ddl = adaptedDdl;
+    const std::string plain = "CREATE TEMP TABLE ";
+    auto at = upper(ddl).find(plain);
+    if (at != std::string::npos && upper(ddl).find("IF NOT EXISTS") == std::string::npos)
+        ddl.insert(at + plain.size(), "IF NOT EXISTS ");
+    auto nameStart = ddl.find('"');
+    auto nameEnd = nameStart == std::string::npos ? std::string::npos : ddl.find('"', nameStart + 1);
+    std::string name = nameEnd == std::string::npos ? ddl : ddl.substr(nameStart + 1, nameEnd - nameStart - 1);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO KELVO_ENGINE_TEMP_TABLES (NAME, DDL) VALUES (?1, ?2)", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, ddl.c_str(), -1, SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        throw SqlError(sqlite3_errmsg(db_), adaptedDdl, {}, rc);
+    executeNative(ddl);
 }
 
 void Connection::createSessionTables()

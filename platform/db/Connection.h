@@ -67,8 +67,9 @@ public:
     // The adapted form of a statement, cached by its text.
     const AdaptedSql& adapt(std::string_view oracleSql);
 
-    // Runs one statement (no result rows expected) with optional named values; returns the
-    // number of rows changed.
+    // Runs one statement (no result rows expected) or anonymous block with optional named values;
+    // returns the number of rows changed. CREATE SEQUENCE and CREATE GLOBAL TEMPORARY TABLE are
+    // kept by the engine itself.
     int execute(std::string_view oracleSql, const std::vector<std::pair<std::string, Value>>& params = {});
     // Runs a plain SQLite script (schema internals), no adaptation.
     void executeNative(const std::string& sql);
@@ -90,6 +91,8 @@ public:
     // Per-session working tables (Oracle's global temporary tables): created on this connection
     // from the definitions stored by the schema.
     void createSessionTables();
+    // Creates a per-session table from its adapted CREATE TEMP TABLE text and records it.
+    void createTemporaryTable(const std::string& adaptedDdl);
 
 private:
     Connection(sqlite3* db, std::string path, ConnectionOptions options);

@@ -110,7 +110,7 @@ void Database::open()
     options.engineSession = engineSession_;
     if (hasParam("USER NAME"))
         options.user = upper(param("USER NAME"));
-    connection_ = Connection::open(path, options);
+    connection_ = connector ? connector(path, options) : Connection::open(path, options);
     if (afterConnect) {
         try {
             afterConnect(*this);

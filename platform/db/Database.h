@@ -60,6 +60,9 @@ public:
     bool inTransaction() const;
 
     std::function<void(Database&)> afterConnect;
+    // How open() makes its connection; Connection::open when unset. The stand-in server sets it so
+    // that a connection opened by a module has the stored packages, as a real server's session has.
+    std::function<std::shared_ptr<Connection>(const std::string& path, const ConnectionOptions& options)> connector;
 
     void attach(DatabaseClient* client);
     void detach(DatabaseClient* client);

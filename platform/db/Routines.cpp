@@ -39,6 +39,16 @@ void Routines::addPipelined(std::string_view name, std::vector<std::string> colu
     def.pipelined = std::move(fn);
 }
 
+void Routines::setArgNames(std::string_view name, std::vector<std::string> argNames)
+{
+    auto it = defs_.find(upper(name));
+    if (it == defs_.end())
+        throw SqlError("cannot name the arguments of " + std::string(name) + ": no routine of that name is registered");
+    for (auto& n : argNames)
+        n = upper(n);
+    it->second.argNames = std::move(argNames);
+}
+
 const RoutineDef* Routines::find(std::string_view name) const
 {
     auto it = defs_.find(upper(name));

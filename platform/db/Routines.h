@@ -32,6 +32,7 @@ struct RoutineDef {
     int minArgs = 0;
     int maxArgs = 0;                  // -1: any number
     std::vector<std::string> columns; // pipelined: result columns, upper case
+    std::vector<std::string> argNames; // declared argument names in order, upper case; may be empty
 };
 
 class Routines {
@@ -40,6 +41,10 @@ public:
     void addFunction(std::string_view name, int minArgs, int maxArgs, FunctionFn fn);
     void addPipelined(std::string_view name, std::vector<std::string> columns, int minArgs, int maxArgs,
                       PipelinedFn fn);
+
+    // Declares the argument names of a registered routine, in order, so that anonymous blocks
+    // can call it in named notation (p_x => :v). Raises when the routine is not registered.
+    void setArgNames(std::string_view name, std::vector<std::string> argNames);
 
     const RoutineDef* find(std::string_view name) const; // case-insensitive
     RoutineKind kind(std::string_view name) const;

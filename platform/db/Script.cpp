@@ -60,8 +60,6 @@ std::vector<ScriptStatement> splitScript(std::string_view script)
 
     auto flush = [&](bool isBlock) {
         std::string text(trim(current));
-        if (!isBlock && !text.empty() && text.back() == ';')
-            text.pop_back();
         if (!trim(text).empty() && !leadingCode(text).empty())
             out.push_back({std::string(trim(text)), startLine});
         current.clear();
@@ -76,10 +74,10 @@ std::vector<ScriptStatement> splitScript(std::string_view script)
         if (!inString && !inQuoted && !inBlockComment && trim(lineText) == "/") {
             flush(true);
         } else {
-            if (startLine == 0 && !trim(lineText).empty())
-                startLine = line;
             bool lineComment = false;
             char lastCode = 0;
+            size_t lastCodePos = 0;
+            bool lineHasCode = false;
             for (size_t i = 0; i < lineText.size(); ++i) {
                 char c = lineText[i];
                 char next = i + 1 < lineText.size() ? lineText[i + 1] : 0;
@@ -117,15 +115,24 @@ std::vector<ScriptStatement> splitScript(std::string_view script)
                     inString = true;
                 else if (c == '"')
                     inQuoted = true;
-                if (!std::isspace(static_cast<unsigned char>(c)))
+                if (!std::isspace(static_cast<unsigned char>(c))) {
                     lastCode = c;
+                    lastCodePos = i;
+                    lineHasCode = true;
+                }
             }
+            if (startLine == 0 && (lineHasCode || inString || inQuoted))
+                startLine = line;
+            size_t lineOffset = current.size();
             current.append(lineText);
             current += '\n';
             bool blockNow = inBlock
                 || startsWithWord(leadingCode(current), "BEGIN") || startsWithWord(leadingCode(current), "DECLARE");
-            if (!blockNow && !inString && !inQuoted && !inBlockComment && lastCode == ';')
+            if (!blockNow && !inString && !inQuoted && !inBlockComment && lastCode == ';') {
+                // The statement ends at its semicolon; a comment after it on the line is dropped.
+                current.resize(lineOffset + lastCodePos);
                 flush(false);
+            }
         }
         if (nl == std::string_view::npos)
             break;

@@ -51,6 +51,12 @@ constexpr WordRefusal statementRefusals[] = {
     {"CREATE", "TYPE", "Object types are not supported"},
 };
 
+bool isParameterChar(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u >= 0x80;
+}
+
 std::string upperAscii(std::string_view text)
 {
     std::string result(text);
@@ -72,6 +78,8 @@ SqlRewriter::SqlRewriter(std::string_view sql, const SqlCatalog& catalog)
             upper_[i] = upperAscii(tokens_[i].text);
     }
     drop_.assign(tokens_.size(), 0);
+    prefix_.resize(tokens_.size());
+    stripQualifier_.assign(tokens_.size(), 0);
     matchParentheses();
 }
 
@@ -81,6 +89,8 @@ AdaptedSql SqlRewriter::run()
     std::size_t i = statementStart();
     while (i < tokens_.size()) {
         const SqlToken& token = tokens_[i];
+        if (i == defaultEnd_)
+            result_.sql += ')';
         if (drop_[i]) {
             dropToken(i);
             ++i;
@@ -93,7 +103,16 @@ AdaptedSql SqlRewriter::run()
         case Kind::Parameter:
             parameter(i);
             break;
+        case Kind::QuotedIdentifier:
+            if (isOperator(i + 1, ".") && catalog_.isSchema(upperAscii(token.text.substr(1, token.text.size() - 2))))
+                refuse(i, "Write schema-qualified names unquoted (KELVO_FIS.EMPRESA), not " + std::string(token.text)
+                              + ".");
+            keep(i);
+            break;
         case Kind::LiteralColon:
+            // SQLite would read ":NAME" as a parameter of its own, one nobody binds.
+            if (token.end() < sql_.size() && isParameterChar(sql_[token.end()]))
+                refuse(i, "A literal colon ('::') directly before a name is not supported");
             emit(i, i, ":");
             break;
         case Kind::Operator:
@@ -101,6 +120,10 @@ AdaptedSql SqlRewriter::run()
                 refuse(i, "The assignment ':=' is only allowed inside an anonymous block (BEGIN ... END)");
             if (token.text == ":")
                 refuse(i, "A ':' must begin a parameter name; write '::' for a literal colon");
+            if (token.text == "?" || token.text == "$")
+                refuse(i, "'" + std::string(token.text) + "' is no Oracle syntax: parameters are written :NAME");
+            if (token.text == "@")
+                refuse(i, "Database links ('@') are not supported");
             if (token.text == "=>")
                 refuse(i, "Named arguments ('=>') are not supported: pass arguments by position");
             if (token.text == "(" && isOperator(i + 1, "+") && isOperator(i + 2, ")"))
@@ -115,6 +138,8 @@ AdaptedSql SqlRewriter::run()
         }
         ++i;
     }
+    if (defaultEnd_ == tokens_.size())
+        result_.sql += ')';
     result_.sql.append(sql_.substr(copied_));
     return std::move(result_);
 }
@@ -128,6 +153,18 @@ std::size_t SqlRewriter::statementStart()
         if (isWord(0, rule.word) && (rule.next.empty() || isWord(1, rule.next)))
             refuse(0, std::string(rule.message));
     }
+    // Oracle writes a table alias of UPDATE and DELETE without AS, SQLite only with it.
+    if (isWord(0, "UPDATE") || isWord(0, "DELETE")) {
+        const std::size_t name = isWord(1, "FROM") ? 2 : 1;
+        if (isKind(name, Kind::Identifier)) {
+            const std::size_t alias = chainEnd(name) + 1;
+            if (isKind(alias, Kind::Identifier) && !isWord(alias, "SET") && !isWord(alias, "WHERE")
+                && !isWord(alias, "AS"))
+                prefix_[alias] = "AS ";
+        }
+    }
+    if (isWord(0, "UPDATE"))
+        markAssignmentTargets();
     // Oracle's DELETE takes FROM as optional.
     if (isWord(0, "DELETE") && !isWord(1, "FROM")) {
         emit(0, 0, "DELETE FROM");
@@ -138,8 +175,11 @@ std::size_t SqlRewriter::statementStart()
         emit(0, 1, "DELETE FROM");
         return 2;
     }
+    tableDefinition_ = (isWord(0, "CREATE") || isWord(0, "ALTER")) && (isWord(1, "TABLE") || isWord(3, "TABLE"));
     if (isWord(0, "CREATE") && isWord(1, "GLOBAL") && isWord(2, "TEMPORARY") && isWord(3, "TABLE"))
         return createGlobalTemporaryTable();
+    if (isWord(0, "ALTER") && isWord(1, "TABLE"))
+        alterTable();
     return 0;
 }
 
@@ -170,6 +210,30 @@ std::size_t SqlRewriter::createGlobalTemporaryTable()
     return last + 1;
 }
 
+// ALTER TABLE t ADD (column ...) adds one column in SQLite's ADD form; Oracle's other changes
+// (MODIFY, several columns at once) have no SQLite counterpart.
+void SqlRewriter::alterTable()
+{
+    if (!isKind(2, Kind::Identifier))
+        return;
+    const std::size_t action = chainEnd(2) + 1;
+    if (isWord(action, "MODIFY"))
+        refuse(action, "ALTER TABLE ... MODIFY is not supported: SQLite cannot change a column");
+    if (!isWord(action, "ADD") || !isOperator(action + 1, "("))
+        return;
+    const std::size_t open = action + 1;
+    const std::size_t close = match_[open];
+    for (std::size_t k = open + 1; k < close; ++k) {
+        if (tokens_[k].isOperator("("))
+            k = match_[k];
+        else if (tokens_[k].isOperator(","))
+            refuse(k, "ALTER TABLE ... ADD takes one column at a time");
+    }
+    drop_[open] = 1;
+    drop_[close] = 1;
+    prefix_[open + 1] = " ";
+}
+
 std::size_t SqlRewriter::identifier(std::size_t i)
 {
     // A name after a dot belongs to a qualifier the rules left alone ("Alias".COL, T.USER).
@@ -178,9 +242,48 @@ std::size_t SqlRewriter::identifier(std::size_t i)
         return i + 1;
     }
     const std::size_t last = chainEnd(i);
+    if (last > i && stripQualifier_[i]) {
+        emit(i, last, tokens_[last].text);
+        return last + 1;
+    }
     if (last > i)
         return nameChain(i, last);
     return word(i);
+}
+
+// Oracle lets UPDATE ... SET name the columns it assigns with their table (SET A.VALOR = 1,
+// SET (A.X, A.Y) = (...)); SQLite takes the column names alone.
+void SqlRewriter::markAssignmentTargets()
+{
+    std::size_t set = 1;
+    while (set < tokens_.size() && !isWord(set, "SET")) {
+        if (tokens_[set].isOperator("("))
+            set = match_[set];
+        ++set;
+    }
+    auto mark = [&](std::size_t k) {
+        if (isKind(k, Kind::Identifier) && chainEnd(k) > k)
+            stripQualifier_[k] = 1;
+    };
+    std::size_t k = set + 1;
+    while (k < tokens_.size() && !isWord(k, "WHERE")) {
+        if (tokens_[k].isOperator("(")) {
+            for (std::size_t inner = k + 1; inner < match_[k]; ++inner) {
+                if (inner == k + 1 || tokens_[inner - 1].isOperator(","))
+                    mark(inner);
+            }
+        } else {
+            mark(k);
+        }
+        // The value runs to the next comma outside parentheses.
+        while (k < tokens_.size() && !tokens_[k].isOperator(",") && !isWord(k, "WHERE")) {
+            if (tokens_[k].isOperator("("))
+                k = match_[k];
+            ++k;
+        }
+        if (k < tokens_.size() && tokens_[k].isOperator(","))
+            ++k;
+    }
 }
 
 std::size_t SqlRewriter::word(std::size_t i)
@@ -193,21 +296,24 @@ std::size_t SqlRewriter::word(std::size_t i)
     for (const WordReplacement& rule : wordReplacements) {
         if (w != rule.word)
             continue;
-        // SQLite takes only a constant or a parenthesised expression as a column default.
-        if (i > 0 && isWord(i - 1, "DEFAULT"))
-            emit(i, i, "(" + std::string(rule.sqlite) + ")");
-        else
-            emit(i, i, rule.sqlite);
+        emit(i, i, rule.sqlite);
         return i + 1;
     }
     if (w == "OFFSET" && (isKind(i + 1, Kind::Number) || isKind(i + 1, Kind::Parameter)))
         refuse(i, "OFFSET ... ROWS is not supported: only FETCH FIRST n ROWS ONLY limits rows");
     if (w == "TABLE" && isOperator(i + 1, "("))
         return tableFunction(i);
+    if (w == "DEFAULT" && tableDefinition_)
+        return columnDefault(i);
     if (w == "FETCH" && (isWord(i + 1, "FIRST") || isWord(i + 1, "NEXT")))
         return fetchFirst(i);
     if (w == "EXTRACT" && isOperator(i + 1, "("))
         return extract(i);
+    // N'text' is a national-character literal; SQLite's texts are all Unicode.
+    if (w == "N" && isKind(i + 1, Kind::String) && tokens_[i].end() == tokens_[i + 1].offset) {
+        emit(i, i, "");
+        return i + 1;
+    }
     if (w == "DATE" && isKind(i + 1, Kind::String))
         return dateLiteral(i);
     // VARCHAR2(40 CHAR): SQLite's type names take numbers only in their parentheses.
@@ -217,6 +323,45 @@ std::size_t SqlRewriter::word(std::size_t i)
     }
     keep(i);
     return i + 1;
+}
+
+// SQLite takes only a literal or a parenthesised expression as a column default, Oracle any
+// expression (DEFAULT SYSDATE, DEFAULT TRUNC(SYSDATE)): the expression up to the next constraint
+// word, comma or closing parenthesis goes in parentheses.
+std::size_t SqlRewriter::columnDefault(std::size_t i)
+{
+    keep(i);
+    const std::size_t first = i + 1;
+    if (first >= tokens_.size())
+        refuse(i, "DEFAULT needs a value");
+    const SqlToken& value = tokens_[first];
+    const bool literal = value.kind == Kind::Number || value.kind == Kind::String || isWord(first, "NULL")
+        || value.isOperator("(")
+        || ((value.isOperator("-") || value.isOperator("+")) && isKind(first + 1, Kind::Number)
+            && !isOperator(first + 2, "||"));
+    if (literal)
+        return first;
+    static constexpr std::string_view stopWords[] = {"NOT", "NULL", "PRIMARY", "CONSTRAINT", "CHECK",
+                                                     "REFERENCES", "UNIQUE", "COLLATE"};
+    std::size_t end = first;
+    for (; end < tokens_.size(); ++end) {
+        if (tokens_[end].isOperator(",") || tokens_[end].isOperator(")"))
+            break;
+        if (tokens_[end].isOperator("(")) {
+            end = match_[end];
+            continue;
+        }
+        bool stop = false;
+        for (std::string_view word : stopWords)
+            stop = stop || isWord(end, word);
+        if (stop)
+            break;
+    }
+    if (end == first)
+        refuse(first, "DEFAULT needs a value");
+    prefix_[first] = "(";
+    defaultEnd_ = end;
+    return first;
 }
 
 // A dotted name: a sequence reference, a routine, a schema-qualified object (with a column after
@@ -410,6 +555,7 @@ bool SqlRewriter::isKind(std::size_t i, SqlToken::Kind kind) const
 void SqlRewriter::emit(std::size_t first, std::size_t last, std::string_view text)
 {
     result_.sql.append(sql_.substr(copied_, tokens_[first].offset - copied_));
+    result_.sql.append(prefix_[first]);
     result_.sql.append(text);
     copied_ = tokens_[last].end();
 }
@@ -423,9 +569,14 @@ void SqlRewriter::dropToken(std::size_t i)
     copied_ = tokens_[i].end();
 }
 
+// Unquoted names go out in capitals, so result columns are named as Oracle names them ("TOTAL"
+// for an alias written total); quoted names keep their case.
 void SqlRewriter::keep(std::size_t i)
 {
-    emit(i, i, tokens_[i].text);
+    if (tokens_[i].kind == Kind::Identifier)
+        emit(i, i, upper_[i]);
+    else
+        emit(i, i, tokens_[i].text);
 }
 
 void SqlRewriter::refuse(std::size_t i, const std::string& message) const

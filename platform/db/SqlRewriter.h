@@ -21,11 +21,14 @@ public:
 private:
     std::size_t statementStart();
     std::size_t createGlobalTemporaryTable();
+    void markAssignmentTargets();
+    void alterTable();
     std::size_t identifier(std::size_t i);
     std::size_t word(std::size_t i);
     std::size_t nameChain(std::size_t i, std::size_t last);
     std::size_t routine(std::size_t first, std::size_t last, const std::string& name, RoutineKind kind);
     std::size_t tableFunction(std::size_t i);
+    std::size_t columnDefault(std::size_t i);
     std::size_t fetchFirst(std::size_t i);
     std::size_t extract(std::size_t i);
     std::size_t dateLiteral(std::size_t i);
@@ -50,9 +53,13 @@ private:
     std::vector<std::string> upper_;     // upper-cased text of identifiers, empty for other tokens
     std::vector<std::size_t> match_;     // index of the matching parenthesis
     std::vector<char> drop_;             // tokens a rule has already replaced
+    std::vector<std::string> prefix_;    // text a rule puts before a token
+    std::vector<char> stripQualifier_;   // a dotted name written as its last part alone
     std::unordered_map<std::string, std::size_t> paramIndex_;
     AdaptedSql result_;
     std::size_t copied_ = 0; // source offset up to which the output is written
+    bool tableDefinition_ = false;                       // CREATE TABLE or ALTER TABLE
+    std::size_t defaultEnd_ = static_cast<std::size_t>(-1); // a column default closes before it
 };
 
 } // namespace db

@@ -51,12 +51,14 @@ public:
     Element& aligned(Qt::Alignment a) { style.alignment = a; return *this; }
     Element& framed(const Frame& f) { style.frame = f; return *this; }
     Element& colored(const QColor& c) { style.color = c; return *this; }
+    Element& hidden(bool off = true) { visible = !off; return *this; }
 
     // The name used in error messages: the given name, else a description of the element.
     QString displayName() const;
 
     Kind kind = Kind::Label;
     QString name;
+    bool visible = true;  // a switched-off element prints nothing and needs no field
     QRectF rectMm;
     QString text;        // label text, memo or barcode fixed text, system pattern
     QString fieldName;

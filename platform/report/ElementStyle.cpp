@@ -6,10 +6,10 @@ namespace report {
 // text agree on every machine.
 QFont ElementStyle::defaultFont()
 {
-    return font(9.0);
+    return makeFont(9.0);
 }
 
-QFont ElementStyle::font(double pointSize, bool bold, const QString& family)
+QFont ElementStyle::makeFont(double pointSize, bool bold, const QString& family)
 {
     QFont f(family.isEmpty() ? QStringLiteral("DejaVu Sans") : family);
     f.setPointSizeF(pointSize);

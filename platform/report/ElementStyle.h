@@ -19,7 +19,7 @@ public:
     double lineWidthMm = 0.2;
 
     static QFont defaultFont();
-    static QFont font(double pointSize, bool bold = false, const QString& family = {});
+    static QFont makeFont(double pointSize, bool bold = false, const QString& family = {});
 
     ElementStyle& align(Qt::Alignment a) { alignment = a; return *this; }
     ElementStyle& bold(bool on = true) { font.setBold(on); return *this; }

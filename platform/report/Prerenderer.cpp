@@ -4,12 +4,12 @@
 #include "ReportError.h"
 #include "TextMeasurer.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 
 namespace report {
 namespace {
-
-enum class Role { Title, PageHeader, ColumnHeader, GroupHeader, GroupFooter, Detail, Summary, PageFooter };
 
 // Memo heights are measured on a reference device; printers and screens lay text out a hair
 // wider or narrower, so a stretched memo keeps a little room.
@@ -25,7 +25,6 @@ struct CompiledElement {
 
 struct CompiledBand {
     const Band* band = nullptr;
-    Role role = Role::Detail;
     std::vector<CompiledElement> elements;
     bool measures = false; // has memos whose text decides the height
 };
@@ -37,10 +36,10 @@ struct Pending {
 };
 
 struct Accumulator {
-    Element::Function function;
-    Element::Scope scope;
-    int level;
-    int slot;
+    Element::Function function = Element::Function::Sum;
+    Element::Scope scope = Element::Scope::Report;
+    int level = 0;
+    int slot = -1;
     double sum = 0;
     long long count = 0;
     std::vector<Pending> pending;
@@ -128,15 +127,15 @@ private:
 
     void compile()
     {
-        title_ = compileBand(def_.titleBand, Role::Title);
-        pageHeader_ = compileBand(def_.pageHeader, Role::PageHeader);
-        columnHeader_ = compileBand(def_.columnHeader, Role::ColumnHeader);
-        detail_ = compileBand(def_.detail, Role::Detail);
-        summary_ = compileBand(def_.summary, Role::Summary);
-        pageFooter_ = compileBand(def_.pageFooter, Role::PageFooter);
+        title_ = compileBand(def_.titleBand);
+        pageHeader_ = compileBand(def_.pageHeader);
+        columnHeader_ = compileBand(def_.columnHeader);
+        detail_ = compileBand(def_.detail);
+        summary_ = compileBand(def_.summary);
+        pageFooter_ = compileBand(def_.pageFooter);
         for (const Group& g : def_.groups) {
-            groupHeaders_.push_back(compileBand(g.header, Role::GroupHeader));
-            groupFooters_.push_back(compileBand(g.footer, Role::GroupFooter));
+            groupHeaders_.push_back(compileBand(g.header));
+            groupFooters_.push_back(compileBand(g.footer));
             if (g.key) {
                 groupSlots_.push_back(-1);
                 continue;
@@ -162,14 +161,15 @@ private:
         return s;
     }
 
-    CompiledBand compileBand(const std::optional<Band>& band, Role role)
+    CompiledBand compileBand(const std::optional<Band>& band)
     {
         CompiledBand cb;
-        cb.role = role;
         if (!band)
             return cb;
         cb.band = &*band;
         for (const Element& e : band->elements) {
+            if (!e.visible)
+                continue;
             CompiledElement ce;
             ce.element = &e;
             bool usesField = !e.fieldName.isEmpty() &&
@@ -194,7 +194,11 @@ private:
                     throw ReportError(QStringLiteral("O total \"%1\" do relatório não diz qual campo soma.")
                                           .arg(e.displayName()));
                 ce.acc = static_cast<int>(accs_.size());
-                accs_.push_back(Accumulator{e.function, e.scope, e.groupLevel, ce.slot});
+                Accumulator& a = accs_.emplace_back();
+                a.function = e.function;
+                a.scope = e.scope;
+                a.level = e.groupLevel;
+                a.slot = ce.slot;
             }
             if (e.kind == Element::Kind::Memo) {
                 ce.font = measurer_.fontId(e.style.font);
@@ -252,9 +256,11 @@ private:
         }
         for (int l = fromLevel; l < levels; ++l) {
             groupRows_[static_cast<size_t>(l)] = row;
-            openLevels_ = l + 1;
+            // Counted open only once its header stands, so that a page break before the header
+            // does not repeat it at the top of the new page and then print it again.
             if (groupHeaders_[static_cast<size_t>(l)].band)
                 place(groupHeaders_[static_cast<size_t>(l)], row);
+            openLevels_ = l + 1;
         }
     }
 
@@ -371,9 +377,95 @@ private:
         }
         if (how == Placement::Detail)
             accumulate(row);
+        if (how != Placement::Frame && y_ + layout_.height > bottom_ + kEpsilon && cb.measures && cb.band->stretch) {
+            placeSplit(cb, row);
+            return;
+        }
         emitBand(cb, row);
         if (how != Placement::Frame)
             bodyStarted_ = true;
+    }
+
+    // A stretching band taller than what is left of a fresh page: the band prints down to the
+    // page's end and its memos go on at the top of the following pages, as many as their text
+    // needs; the elements that stand below a memo follow the end of the last part.
+    void placeSplit(const CompiledBand& cb, const Row& row)
+    {
+        const size_t n = cb.elements.size();
+        auto isMemo = [&](size_t i) { return cb.elements[i].element->kind == Element::Kind::Memo; };
+        std::vector<QString> rest(n);
+        std::vector<char> pending(n, 0), mask(n, 0);
+        std::vector<double> memoBottomAbove(n, -1); // the lowest memo bottom above element j
+        for (size_t i = 0; i < n; ++i) {
+            if (isMemo(i)) {
+                rest[i] = std::move(layout_.texts[i]);
+                pending[i] = 1;
+                continue;
+            }
+            const QRectF& rj = cb.elements[i].element->rectMm;
+            for (size_t m = 0; m < n; ++m)
+                if (isMemo(m) && cb.elements[m].element->rectMm.bottom() <= rj.top() + kEpsilon)
+                    memoBottomAbove[i] = std::max(memoBottomAbove[i], cb.elements[m].element->rectMm.bottom());
+        }
+        bool first = true;
+        for (;;) {
+            // A page break prints the frame bands, which reuse the layout buffers.
+            layout_.shift.assign(n, 0.0);
+            layout_.grow.assign(n, 0.0);
+            layout_.texts.resize(n);
+            const double avail = bottom_ - y_;
+            bool done = true;
+            double height = first ? cb.band->heightMm : 0;
+            double memoEnd = 0;
+            for (size_t i = 0; i < n; ++i) {
+                mask[i] = 0;
+                if (!isMemo(i)) {
+                    mask[i] = first && memoBottomAbove[i] < 0;
+                    continue;
+                }
+                if (!pending[i])
+                    continue;
+                mask[i] = 1;
+                const QRectF& r = cb.elements[i].element->rectMm;
+                const int font = cb.elements[i].font;
+                const double top = first ? r.top() : 0;
+                layout_.shift[i] = top - r.top();
+                const double need = measurer_.wrappedHeightMm(font, r.width(), rest[i]) * kMemoSlack;
+                if (top + need <= avail + kEpsilon) {
+                    layout_.texts[i] = std::move(rest[i]);
+                    pending[i] = 0;
+                    layout_.grow[i] = std::max(0.0, need - r.height());
+                } else {
+                    const double room = std::max(0.0, avail - top);
+                    qsizetype cut = measurer_.fittingLength(font, r.width(), rest[i], room / kMemoSlack);
+                    layout_.texts[i] = rest[i].left(cut);
+                    rest[i].remove(0, cut);
+                    while (!rest[i].isEmpty() && rest[i].front().isSpace())
+                        rest[i].remove(0, 1);
+                    pending[i] = !rest[i].isEmpty();
+                    layout_.grow[i] = std::max(0.0, room - r.height());
+                    done = done && !pending[i];
+                }
+                memoEnd = std::max(memoEnd, top + r.height() + layout_.grow[i]);
+            }
+            height = std::max(height, memoEnd);
+            if (done) {
+                for (size_t j = 0; j < n; ++j) {
+                    if (isMemo(j) || memoBottomAbove[j] < 0)
+                        continue;
+                    mask[j] = 1;
+                    layout_.shift[j] = memoEnd - memoBottomAbove[j];
+                    height = std::max(height, cb.elements[j].element->rectMm.bottom() + layout_.shift[j]);
+                }
+            }
+            layout_.height = done ? height : std::max(height, avail);
+            emitBand(cb, row, &mask);
+            bodyStarted_ = true;
+            if (done)
+                return;
+            breakPage();
+            first = false;
+        }
     }
 
     // ---- band layout ----
@@ -423,7 +515,8 @@ private:
         return ce.element->format.format(row[static_cast<size_t>(ce.slot)]);
     }
 
-    void emitBand(const CompiledBand& cb, const Row& row)
+    // `only`, when given, picks the elements to print (the parts of a split band).
+    void emitBand(const CompiledBand& cb, const Row& row, const std::vector<char>* only = nullptr)
     {
         const Band& b = *cb.band;
         const double x0 = content_.left();
@@ -440,6 +533,8 @@ private:
         for (size_t i = 0; i < cb.elements.size(); ++i) {
             const CompiledElement& ce = cb.elements[i];
             const Element& e = *ce.element;
+            if (only && !(*only)[i])
+                continue;
             QRectF r = e.rectMm.translated(x0, y0);
             if (laidOut) {
                 r.translate(0, layout_.shift[i]);
@@ -453,6 +548,7 @@ private:
     void emitElement(const CompiledElement& ce, const QRectF& r, const Row& row, const QString* laidText)
     {
         const Element& e = *ce.element;
+        const size_t firstPrimitive = doc_.pages[static_cast<size_t>(pageIndex_)].primitives.size();
         const ElementStyle& st = e.style;
         auto& prims = doc_.pages[static_cast<size_t>(pageIndex_)].primitives;
         auto textFlags = static_cast<int>(st.alignment) | Qt::TextSingleLine;
@@ -516,6 +612,9 @@ private:
             break;
         }
         }
+        if (!e.name.isEmpty())
+            for (size_t i = firstPrimitive; i < prims.size(); ++i)
+                prims[i].element = e.name;
     }
 
     int addText(const QRectF& r, QString text, const ElementStyle& st, int flags)
@@ -664,6 +763,9 @@ Prerenderer& Prerenderer::setPrintTime(const QDateTime& when)
 
 Document Prerenderer::run()
 {
+    // Fonts and their metrics exist only inside a Qt GUI application (offscreen will do).
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw ReportError(QStringLiteral("O relatório só pode ser montado dentro de uma aplicação gráfica do Qt."));
     QDateTime when = printTime_.isValid() ? printTime_ : QDateTime::currentDateTime();
     return Engine(definition_, data_, when).run();
 }

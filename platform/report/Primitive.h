@@ -16,6 +16,7 @@ public:
     Kind kind = Kind::Text;
     QRectF rectMm;        // Line: from the top left to the bottom right corner
     QString text;
+    QString element;      // the name of the element that produced it, when it has one
     QFont font;
     int flags = 0;        // Qt alignment and text flags (Qt::TextWordWrap for memos)
     QColor color;         // text or pen; invalid: no pen

@@ -22,6 +22,9 @@ public:
     // The height of the text word-wrapped to the width.
     double wrappedHeightMm(int fontId, double widthMm, const QString& text) const;
     double widthMm(int fontId, const QString& text) const;
+    // How many characters of the text, word-wrapped to the width, fit in whole lines into the
+    // height; at least one line's worth, so that a split always moves on.
+    qsizetype fittingLength(int fontId, double widthMm, const QString& text, double heightMm) const;
 
 private:
     static constexpr double kDpi = 720.0;
@@ -31,6 +34,7 @@ private:
     QImage device_;
     QHash<QString, int> ids_;
     std::vector<QFontMetricsF> metrics_;
+    std::vector<QFont> fonts_;
 };
 
 } // namespace report

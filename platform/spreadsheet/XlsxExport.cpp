@@ -6,9 +6,11 @@
 #include "ExportError.h"
 #include "SheetLayout.h"
 #include "StagedFile.h"
+#include "XlsxVerifier.h"
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -18,6 +20,24 @@ namespace {
 
 constexpr std::size_t kXlsxMaxRows = 1048576;
 constexpr std::size_t kXlsxMaxColumns = 16384;
+
+// Excel reads "_xHHHH_" in a cell text as the character HHHH (the form libxlsxwriter writes
+// control characters in); a text that holds such a sequence itself has its underscore escaped.
+std::string cellText(std::string_view text)
+{
+    std::string valid = layout::validUtf8(text);
+    const auto isHex = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
+    for (std::size_t at = valid.find("_x"); at != std::string::npos; at = valid.find("_x", at + 1)) {
+        if (at + 7 > valid.size() || valid[at + 6] != '_' ||
+            !std::all_of(valid.begin() + at + 2, valid.begin() + at + 6, isHex))
+            continue;
+        valid.replace(at, 1, "_x005F_");
+        at += 6;
+    }
+    return valid;
+}
 
 struct WorkbookCloser {
     // An abandoned export frees the workbook without writing it.
@@ -45,7 +65,7 @@ public:
         for (std::size_t c = 0; c < table_.columns.size(); ++c) {
             const auto col = static_cast<lxw_col_t>(c);
             check(worksheet_set_column(sheet, col, col, widths[c], nullptr));
-            check(worksheet_write_string(sheet, 0, col, layout::validUtf8(table_.columns[c].caption).c_str(),
+            check(worksheet_write_string(sheet, 0, col, cellText(table_.columns[c].caption).c_str(),
                                          header_));
         }
         for (std::size_t r = 0; r < part.rowCount; ++r) {
@@ -73,7 +93,7 @@ private:
                 check(worksheet_write_number(sheet, row, col, *number, format(formats.number)));
         } else if (const auto* text = std::get_if<std::string>(&cell)) {
             if (!text->empty())
-                check(worksheet_write_string(sheet, row, col, layout::validUtf8(*text).c_str(), nullptr));
+                check(worksheet_write_string(sheet, row, col, cellText(*text).c_str(), nullptr));
         } else if (const auto* date = std::get_if<base::DateTime>(&cell)) {
             const auto serial = layout::excelSerial(*date);
             const bool withTime = *date != date->date();
@@ -126,6 +146,7 @@ void exportXlsx(const Table& table, const std::string& path, const std::string& 
     for (const auto& part : layout::splitIntoSheets(sheetName, table.rows.size(), kXlsxMaxRows - 1))
         writer.writeSheet(part, widths);
     writer.close();
+    XlsxVerifier::verify(file.tempPath(), path);
     file.commit();
 }
 

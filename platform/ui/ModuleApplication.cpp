@@ -3,6 +3,8 @@
 #include "Abort.h"
 #include "Dialogs.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -45,10 +47,12 @@ void ModuleApplication::forget(QObject* object)
 void ModuleApplication::shutdown()
 {
     // A destructor may create or free other owned objects, so take them one at a time from the end.
+    // Widgets cannot be destroyed once the process's QApplication is gone; the process is ending.
     while (!owned_.empty()) {
         QPointer<QObject> last = owned_.back();
         owned_.pop_back();
-        delete last.data();
+        if (last && (QCoreApplication::instance() || !last->isWidgetType()))
+            delete last.data();
     }
 }
 
@@ -62,6 +66,28 @@ bool ModuleApplication::owns(const QObject* object) const
 {
     return object && std::any_of(owned_.begin(), owned_.end(),
                                  [object](const QPointer<QObject>& p) { return p.data() == object; });
+}
+
+QObject* ModuleApplication::findOwned(const QString& name) const
+{
+    for (auto it = owned_.rbegin(); it != owned_.rend(); ++it)
+        if (*it && (*it)->objectName() == name)
+            return it->data();
+    return nullptr;
+}
+
+QObject* ModuleApplication::resolve(const QString& reference) const
+{
+    const qsizetype dot = reference.indexOf(u'.');
+    if (dot < 0)
+        return findOwned(reference);
+    QObject* owner = findOwned(reference.left(dot));
+    if (!owner)
+        return nullptr;
+    const QString component = reference.mid(dot + 1);
+    if (component.isEmpty())
+        return nullptr;
+    return owner->findChild<QObject*>(component);
 }
 
 void ModuleApplication::setExceptionHandler(ExceptionHandler handler)

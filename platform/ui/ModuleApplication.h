@@ -48,6 +48,13 @@ public:
     std::size_t ownedCount() const;
     bool owns(const QObject* object) const;
 
+    // The newest live owned object named `name`, or nullptr.
+    QObject* findOwned(const QString& name) const;
+    // A reference by form name, as data controls name their data sources ("F_Lista.DS_MainTable"):
+    // the component named after the dot inside the newest owned object named before it; a name
+    // without a dot is the owned object itself. nullptr when either is missing.
+    QObject* resolve(const QString& reference) const;
+
     void setExceptionHandler(ExceptionHandler handler);
     void removeExceptionHandler();
     bool hasExceptionHandler() const;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,15 +19,15 @@ struct RewriteCase {
 
 // One row per rule, with the strings, comments and quoted names the rule must leave alone.
 const RewriteCase rewriteCases[] = {
-    {"plain text is kept as written", "select A, b from T where x = 'y' order by 1",
-     "select A, b from T where x = 'y' order by 1", {}},
+    {"unquoted names go out in capitals, strings as written", "select A, b from T where x = 'y' order by 1",
+     "SELECT A, B FROM T WHERE X = 'y' ORDER BY 1", {}},
     {"parameter becomes numbered placeholder", "SELECT * FROM T WHERE A = :empresa AND B = :Periodo",
      "SELECT * FROM T WHERE A = ?1 AND B = ?2", {"EMPRESA", "PERIODO"}},
     {"repeated parameter takes one number whatever its case",
      "SELECT :A, :b, :a, :B, :OLD_CODIGO FROM DUAL", "SELECT ?1, ?2, ?1, ?2, ?3 FROM DUAL", {"A", "B", "OLD_CODIGO"}},
     {"numeric parameter name", "select kelvo.pkg_erro.mensagem_erro(:1) mensagem from dual",
-     "select KELVO__PKG_ERRO__MENSAGEM_ERRO(?1) mensagem from dual", {"1"}},
-    {"double colon is a literal colon and no parameter", "SELECT A ::X FROM T", "SELECT A :X FROM T", {}},
+     "SELECT KELVO__PKG_ERRO__MENSAGEM_ERRO(?1) MENSAGEM FROM DUAL", {"1"}},
+    {"double colon is a literal colon and no parameter", "SELECT A :: B FROM T", "SELECT A : B FROM T", {}},
     {"colon inside strings, comments and quoted names is nothing",
      "SELECT ':A' \"B:C\" /* :D */ -- :E\n, :F FROM T", "SELECT ':A' \"B:C\" /* :D */ -- :E\n, ?1 FROM T", {"F"}},
     {"string with doubled quote is one token", "SELECT 'it''s SYSDATE :X' FROM DUAL",
@@ -36,9 +37,9 @@ const RewriteCase rewriteCases[] = {
      "/*PRG# 8794*/ SELECT * FROM (SELECT 1 A FROM DUAL)\n/* Clausula WHERE */\n/* Clausula ORDER BY */", {}},
     {"schema-qualified table becomes one quoted name",
      "select RAZAO_SOCIAL NOME from KELVO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa",
-     "select RAZAO_SOCIAL NOME from \"KELVO_FIS.EMPRESA\" WHERE Codigo_Empresa=?1", {"EMPRESA"}},
+     "SELECT RAZAO_SOCIAL NOME FROM \"KELVO_FIS.EMPRESA\" WHERE CODIGO_EMPRESA=?1", {"EMPRESA"}},
     {"schema-qualified names are upper-cased", "select * from kelvo.kelvo_session where name like '*BDE*%' order by n_value",
-     "select * from \"KELVO.KELVO_SESSION\" where name like '*BDE*%' order by n_value", {}},
+     "SELECT * FROM \"KELVO.KELVO_SESSION\" WHERE NAME LIKE '*BDE*%' ORDER BY N_VALUE", {}},
     {"schema-qualified column keeps the table as qualifier",
      "SELECT KELVO_FIS.EMPRESA.RAZAO_SOCIAL, KELVO_FIS.EMPRESA.* FROM KELVO_FIS.EMPRESA",
      "SELECT \"KELVO_FIS.EMPRESA\".RAZAO_SOCIAL, \"KELVO_FIS.EMPRESA\".* FROM \"KELVO_FIS.EMPRESA\"", {}},
@@ -50,10 +51,10 @@ const RewriteCase rewriteCases[] = {
      "SELECT LOGOTIPO FROM KELVO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = KELVO.PKG_KELVO.GET_EMPRESA",
      "SELECT LOGOTIPO FROM \"KELVO_FIS.EMPRESA\"\n WHERE CODIGO_EMPRESA = KELVO__PKG_KELVO__GET_EMPRESA()", {}},
     {"package function in any case, as a column with alias",
-     "select KELVO.PKG_KELVO.Get_Empresa EMPRESA from dual", "select KELVO__PKG_KELVO__GET_EMPRESA() EMPRESA from dual", {}},
+     "select KELVO.PKG_KELVO.Get_Empresa EMPRESA from dual", "SELECT KELVO__PKG_KELVO__GET_EMPRESA() EMPRESA FROM DUAL", {}},
     {"package function inside NVL",
      "SELECT NVL(kelvo.pkg_kelvo.get_NO_INSERT,0) NO_INSERT from DUAL",
-     "SELECT NVL(KELVO__PKG_KELVO__GET_NO_INSERT(),0) NO_INSERT from DUAL", {}},
+     "SELECT NVL(KELVO__PKG_KELVO__GET_NO_INSERT(),0) NO_INSERT FROM DUAL", {}},
     {"schema function of two parts with arguments", "SELECT KELVO.FN_FORMATA(A, :B) FROM T",
      "SELECT KELVO__FN_FORMATA(A, ?1) FROM T", {"B"}},
     {"pipelined function in TABLE() becomes a table-valued function",
@@ -61,28 +62,40 @@ const RewriteCase rewriteCases[] = {
      "SELECT P.* FROM KELVO_FIS__PKG_APURACAO__LISTA_PERIODOS(?1, 2024) P", {"EMPRESA"}},
     {"pipelined function without arguments in TABLE()",
      "select * from table ( kelvo_fis.pkg_apuracao.periodo_atual ) x",
-     "select * from KELVO_FIS__PKG_APURACAO__PERIODO_ATUAL() x", {}},
+     "SELECT * FROM KELVO_FIS__PKG_APURACAO__PERIODO_ATUAL() X", {}},
     {"sequence NEXTVAL, schema-qualified", "SELECT KELVO_MAT.SQ_CATEGORIA_ENTRADA_USUARIO.NEXTVAL FROM DUAL",
      "SELECT kelvo_nextval('KELVO_MAT.SQ_CATEGORIA_ENTRADA_USUARIO') FROM DUAL", {}},
     {"sequence NEXTVAL in an insert, lower case",
      "insert into kelvo_fis.inventario_efd (id, empresa) values (kelvo_fis.sq_inventario_efd.nextval, :empresa)",
-     "insert into \"KELVO_FIS.INVENTARIO_EFD\" (id, empresa) values (kelvo_nextval('KELVO_FIS.SQ_INVENTARIO_EFD'), ?1)",
+     "INSERT INTO \"KELVO_FIS.INVENTARIO_EFD\" (ID, EMPRESA) VALUES (kelvo_nextval('KELVO_FIS.SQ_INVENTARIO_EFD'), ?1)",
      {"EMPRESA"}},
     {"unqualified sequence and CURRVAL", "SELECT SQ_X.NEXTVAL SEQUENCIAL, kelvo.sq_y.currval FROM DUAL",
      "SELECT kelvo_nextval('SQ_X') SEQUENCIAL, kelvo_currval('KELVO.SQ_Y') FROM DUAL", {}},
     {"SYSDATE is the connection clock", "SELECT SYSDATE \"Data\", sysdate-1 FROM DUAL",
      "SELECT kelvo_sysdate() \"Data\", kelvo_sysdate()-1 FROM DUAL", {}},
     {"USER is the connection user, the quoted alias stays", "select user \"USER\" from dual",
-     "select kelvo_user() \"USER\" from dual", {}},
+     "SELECT kelvo_user() \"USER\" FROM DUAL", {}},
     {"USER and SYSDATE in an insert",
      "insert into KELVO.LOG_KELVO (USUARIO, DATA, FORM) values (USER, sysdate, :form )",
-     "insert into \"KELVO.LOG_KELVO\" (USUARIO, DATA, FORM) values (kelvo_user(), kelvo_sysdate(), ?1 )", {"FORM"}},
+     "INSERT INTO \"KELVO.LOG_KELVO\" (USUARIO, DATA, FORM) VALUES (kelvo_user(), kelvo_sysdate(), ?1 )", {"FORM"}},
     {"DELETE without FROM gets FROM", "delete kelvo.kelvo_session where name like '*BDE*%'",
-     "DELETE FROM \"KELVO.KELVO_SESSION\" where name like '*BDE*%'", {}},
+     "DELETE FROM \"KELVO.KELVO_SESSION\" WHERE NAME LIKE '*BDE*%'", {}},
     {"DELETE of a whole table without FROM", "DELETE KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO",
      "DELETE FROM \"KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO\"", {}},
     {"DELETE with FROM is kept", "DELETE FROM KELVO.CLAUSULA_IN WHERE CHAVE = :Chave",
      "DELETE FROM \"KELVO.CLAUSULA_IN\" WHERE CHAVE = ?1", {"CHAVE"}},
+    {"UPDATE alias gets AS", "UPDATE KELVO_FIS.APURACAO A SET A.VALOR = 1 WHERE A.CODIGO = :C",
+     "UPDATE \"KELVO_FIS.APURACAO\" AS A SET VALOR = 1 WHERE A.CODIGO = ?1", {"C"}},
+    {"UPDATE SET targets lose their qualifier, values keep theirs",
+     "UPDATE KELVO.T T SET T.A = T.B, B = NVL(T.C, 0), (T.D, KELVO.T.E) = (SELECT U.D, U.E FROM KELVO.U U WHERE U.ID = T.ID), "
+     "F = (SELECT MAX(X.F) FROM KELVO.X X WHERE X.A = T.A) WHERE T.ID IN (SELECT G.ID FROM KELVO.G G)",
+     "UPDATE \"KELVO.T\" AS T SET A = T.B, B = NVL(T.C, 0), (D, E) = (SELECT U.D, U.E FROM \"KELVO.U\" U WHERE U.ID = T.ID), "
+     "F = (SELECT MAX(X.F) FROM \"KELVO.X\" X WHERE X.A = T.A) WHERE T.ID IN (SELECT G.ID FROM \"KELVO.G\" G)",
+     {}},
+    {"DELETE alias gets AS, with and without FROM", "DELETE KELVO.T X WHERE X.A = 1",
+     "DELETE FROM \"KELVO.T\" AS X WHERE X.A = 1", {}},
+    {"DELETE FROM alias gets AS", "delete from kelvo.t x", "DELETE FROM \"KELVO.T\" AS X", {}},
+    {"UPDATE without alias and with AS is kept", "UPDATE KELVO.T AS X SET A = 1", "UPDATE \"KELVO.T\" AS X SET A = 1", {}},
     {"FETCH FIRST n ROWS ONLY becomes LIMIT", "SELECT A FROM T ORDER BY A FETCH FIRST 10 ROWS ONLY",
      "SELECT A FROM T ORDER BY A LIMIT 10", {}},
     {"FETCH NEXT 1 ROW ONLY with a parameter count",
@@ -117,6 +130,15 @@ const RewriteCase rewriteCases[] = {
      "CREATE TABLE KELVO.LOG_KELVO (USUARIO VARCHAR2(30) DEFAULT USER, DATA DATE DEFAULT SYSDATE)",
      "CREATE TABLE \"KELVO.LOG_KELVO\" (USUARIO VARCHAR2(30) DEFAULT (kelvo_user()), DATA DATE DEFAULT (kelvo_sysdate()))",
      {}},
+    {"any other default expression is parenthesised, literals are not",
+     "CREATE TABLE KELVO.T (A DATE DEFAULT TRUNC(SYSDATE) NOT NULL, B NUMBER DEFAULT KELVO.PKG_KELVO.GET_EMPRESA, "
+     "C CHAR(1) DEFAULT 'S' NOT NULL, D NUMBER DEFAULT -1, E NUMBER DEFAULT NULL, F DATE DEFAULT SYSDATE)",
+     "CREATE TABLE \"KELVO.T\" (A DATE DEFAULT (TRUNC(kelvo_sysdate())) NOT NULL, B NUMBER DEFAULT "
+     "(KELVO__PKG_KELVO__GET_EMPRESA()), C CHAR(1) DEFAULT 'S' NOT NULL, D NUMBER DEFAULT -1, E NUMBER DEFAULT NULL, "
+     "F DATE DEFAULT (kelvo_sysdate()))",
+     {}},
+    {"DEFAULT outside a table definition is left alone", "INSERT INTO KELVO.T DEFAULT VALUES",
+     "INSERT INTO \"KELVO.T\" DEFAULT VALUES", {}},
     {"character length semantics drop out of the type", "CREATE TABLE KELVO.T (A VARCHAR2(40 CHAR), B VARCHAR2(2 BYTE))",
      "CREATE TABLE \"KELVO.T\" (A VARCHAR2(40), B VARCHAR2(2))", {}},
     {"CREATE VIEW", "CREATE VIEW KELVO_FIS.V_EMPRESA AS SELECT CODIGO_EMPRESA FROM KELVO_FIS.EMPRESA",
@@ -126,8 +148,18 @@ const RewriteCase rewriteCases[] = {
     {"global temporary table becomes a TEMP table",
      "CREATE GLOBAL TEMPORARY TABLE KELVO.CLAUSULA_IN (CHAVE NUMBER(10), NUMERO NUMBER) ON COMMIT PRESERVE ROWS",
      "CREATE TEMP TABLE \"KELVO.CLAUSULA_IN\" (CHAVE NUMBER(10), NUMERO NUMBER)", {}},
+    {"ALTER TABLE ADD of one column in parentheses", "ALTER TABLE KELVO_FIS.APURACAO ADD (OBS VARCHAR2(200) DEFAULT SYSDATE)",
+     "ALTER TABLE \"KELVO_FIS.APURACAO\" ADD OBS VARCHAR2(200) DEFAULT (kelvo_sysdate())", {}},
+    {"ALTER TABLE ADD without parentheses", "ALTER TABLE KELVO.T ADD B NUMBER(1) DEFAULT 0",
+     "ALTER TABLE \"KELVO.T\" ADD B NUMBER(1) DEFAULT 0", {}},
+    {"national-character literal is a plain text", "SELECT N'Ação', N 'x' FROM DUAL", "SELECT 'Ação', N 'x' FROM DUAL", {}},
     {"TRUNCATE TABLE empties the table", "TRUNCATE TABLE KELVO.CLAUSULA_IN", "DELETE FROM \"KELVO.CLAUSULA_IN\"", {}},
 };
+
+void PrintTo(const RewriteCase& c, std::ostream* os)
+{
+    *os << c.rule;
+}
 
 class RewriteTest : public ::testing::TestWithParam<RewriteCase> {};
 
@@ -194,6 +226,13 @@ const RefusalCase refusalCases[] = {
     {"SELECT A /* open FROM T", "Unterminated comment"},
     {"SELECT 1 FROM DUAL; SELECT 2 FROM DUAL", "one statement"},
     {"SELECT A : B FROM T", "':'"},
+    {"SELECT ::X FROM DUAL", "literal colon"},
+    {"SELECT A FROM T WHERE B = ?", "'?'"},
+    {"SELECT A FROM T WHERE B = $B", "'$'"},
+    {"SELECT A FROM KELVO.T@REMOTO", "Database links"},
+    {"ALTER TABLE KELVO.T ADD (A NUMBER, B NUMBER)", "one column at a time"},
+    {"ALTER TABLE KELVO.T MODIFY (A NUMBER(12))", "MODIFY"},
+    {"SELECT * FROM \"KELVO\".\"T\"", "unquoted"},
     {"SELECT KELVO.FN_FORMATA(P => 1) FROM DUAL", "=>"},
     {"SELECT KELVO.PKG_NADA.FUNCAO(1) FROM DUAL", "KELVO.PKG_NADA.FUNCAO is not registered"},
     {"SELECT KELVO.PKG_KELVO.SET_EMPRESA(1) FROM DUAL", "procedure KELVO.PKG_KELVO.SET_EMPRESA"},
@@ -208,6 +247,11 @@ const RefusalCase refusalCases[] = {
     {"CREATE GLOBAL TEMPORARY TABLE KELVO.X (A NUMBER)", "ON COMMIT PRESERVE ROWS"},
     {"CREATE PROCEDURE KELVO.P AS BEGIN NULL; END;", "CREATE PROCEDURE"},
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.oracle;
+}
 
 class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -252,6 +296,11 @@ const SequenceCase sequenceCases[] = {
     {"CREATE SEQUENCE KELVO.SQ_NEG START WITH -5 INCREMENT BY -2 MINVALUE -100 NOMAXVALUE",
      {"KELVO.SQ_NEG", -5, -2, -100, {}, false}},
 };
+
+void PrintTo(const SequenceCase& c, std::ostream* os)
+{
+    *os << c.oracle;
+}
 
 class SequenceTest : public ::testing::TestWithParam<SequenceCase> {};
 

@@ -238,3 +238,29 @@ TEST_F(EngineTest, RegisteredRoutinesAreCallableFromSql)
         ++count;
     EXPECT_EQ(count, 3);
 }
+
+TEST_F(EngineTest, AFullDiskNamesTheStatementAndLeavesTheTransactionUndone)
+{
+    conn->execute("CREATE TABLE KELVO.T_FULL (TEXTO VARCHAR2(4000))");
+    conn->execute("INSERT INTO KELVO.T_FULL VALUES ('antes')");
+    db::Statement pages(*conn, "SELECT 1 FROM DUAL");
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(conn->handle(), "PRAGMA page_count", -1, &st, nullptr);
+    sqlite3_step(st);
+    int used = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    conn->executeNative("PRAGMA max_page_count = " + std::to_string(used + 2));
+    base.startTransaction();
+    std::string big(3000, 'x');
+    try {
+        for (int i = 0; i < 100; ++i)
+            conn->execute("INSERT INTO KELVO.T_FULL VALUES (:t)", {{"t", db::Value(big)}});
+        FAIL() << "the insert must hit the page limit";
+    } catch (const db::SqlError& e) {
+        std::string msg = e.what();
+        EXPECT_NE(msg.find("full"), std::string::npos) << msg;
+        EXPECT_NE(msg.find("INSERT INTO KELVO.T_FULL"), std::string::npos) << msg;
+    }
+    base.rollback();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KELVO.T_FULL").toInt(), 1);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The demo company: what a new database gets when the host is started with --demo, so every
+// window of the modules has something to show. Each area adds its own rows here.
+
+#include <string>
+
+namespace db {
+class Connection;
+}
+
+namespace database::demo {
+
+constexpr int kDemoCompany = 1;
+constexpr const char* kDemoUser = "KELVO_USER_DEMO";
+
+// Fills a database that has no company yet, in one transaction; returns false (and changes
+// nothing) when the database already holds a company.
+bool fillDemoDatabase(db::Connection& conn);
+
+} // namespace database::demo

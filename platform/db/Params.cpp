@@ -1,0 +1,181 @@
+#include "Params.h"
+
+#include "Connection.h"
+#include "SqlError.h"
+
+#include <functional>
+
+namespace db {
+namespace {
+
+bool isIdentStart(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+}
+
+bool isIdentPart(unsigned char c)
+{
+    return isIdentStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '#';
+}
+
+// Walks the text outside strings, quoted names and comments; calls `word` for each identifier
+// and `param` for each ":name". A callback returning false stops the walk.
+void scan(std::string_view s, const std::function<bool(std::string_view)>& word,
+          const std::function<bool(std::string_view)>& param)
+{
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    auto skipTo = [&](std::string_view end, std::size_t from) {
+        auto p = s.find(end, from);
+        return p == std::string_view::npos ? n : p + end.size();
+    };
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '\'') {
+            // '' inside a string is an escaped quote: the scan simply re-enters the string.
+            i = skipTo("'", i + 1);
+        } else if (c == '"') {
+            i = skipTo("\"", i + 1);
+        } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+            i = skipTo("\n", i + 2);
+        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+            i = skipTo("*/", i + 2);
+        } else if (c == ':') {
+            if (i + 1 < n && s[i + 1] == ':') {
+                i += 2;
+            } else if (i + 1 < n && isIdentPart(static_cast<unsigned char>(s[i + 1]))) {
+                std::size_t start = i + 1;
+                i = start;
+                while (i < n && isIdentPart(static_cast<unsigned char>(s[i])))
+                    ++i;
+                if (param && !param(s.substr(start, i - start)))
+                    return;
+            } else {
+                ++i;
+            }
+        } else if (isIdentStart(c)) {
+            std::size_t start = i;
+            while (i < n && isIdentPart(static_cast<unsigned char>(s[i])))
+                ++i;
+            if (word && !word(s.substr(start, i - start)))
+                return;
+        } else if (c >= '0' && c <= '9') {
+            while (i < n && isIdentPart(static_cast<unsigned char>(s[i])))
+                ++i;
+        } else {
+            ++i;
+        }
+    }
+}
+
+} // namespace
+
+void Param::setValue(Value value)
+{
+    value_ = std::move(value);
+    bound_ = true;
+}
+
+void Param::clear()
+{
+    value_ = Value();
+    bound_ = true;
+}
+
+std::vector<std::string> Params::namesIn(std::string_view sql)
+{
+    std::vector<std::string> names;
+    std::vector<std::string> keys;
+    scan(sql, {}, [&](std::string_view name) {
+        std::string key = upper(name);
+        for (const auto& k : keys)
+            if (k == key)
+                return true;
+        keys.push_back(std::move(key));
+        names.emplace_back(name);
+        return true;
+    });
+    return names;
+}
+
+std::string sqlLeadingWord(std::string_view sql)
+{
+    std::string first;
+    bool any = false;
+    // Anything but a word first (a parenthesis, a parameter) still counts as content.
+    for (char c : sql) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+            any = true;
+            break;
+        }
+    }
+    if (!any)
+        return {};
+    scan(sql, [&](std::string_view w) {
+        first = upper(w);
+        return false;
+    }, {});
+    return first;
+}
+
+Param* Params::find(std::string_view name)
+{
+    if (!name.empty() && name.front() == ':')
+        name.remove_prefix(1);
+    std::string key = upper(name);
+    for (auto& p : items_)
+        if (upper(p->name_) == key)
+            return p.get();
+    return nullptr;
+}
+
+const Param* Params::find(std::string_view name) const
+{
+    return const_cast<Params*>(this)->find(name);
+}
+
+Param& Params::byName(std::string_view name, std::string_view context)
+{
+    if (auto* p = find(name))
+        return *p;
+    std::string who = owner_.empty() ? std::string() : owner_ + ": ";
+    throw SqlError(who + "parameter '" + std::string(name) + "' not found in the SQL text", std::string(context));
+}
+
+void Params::rebuild(std::string_view sql)
+{
+    std::vector<std::unique_ptr<Param>> next;
+    for (auto& name : namesIn(sql)) {
+        std::unique_ptr<Param> kept;
+        std::string key = upper(name);
+        for (auto& old : items_) {
+            if (old && upper(old->name_) == key) {
+                kept = std::move(old);
+                break;
+            }
+        }
+        if (!kept)
+            kept = std::make_unique<Param>(name);
+        next.push_back(std::move(kept));
+    }
+    items_ = std::move(next);
+}
+
+const Param* Params::firstUnbound() const
+{
+    for (const auto& p : items_)
+        if (!p->bound_)
+            return p.get();
+    return nullptr;
+}
+
+std::vector<std::pair<std::string, Value>> Params::namedValues() const
+{
+    std::vector<std::pair<std::string, Value>> out;
+    out.reserve(items_.size());
+    for (const auto& p : items_)
+        out.emplace_back(upper(p->name_), p->value_);
+    return out;
+}
+
+} // namespace db

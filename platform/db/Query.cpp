@@ -1,0 +1,1438 @@
+#include "Query.h"
+
+#include "BlockRunner.h"
+#include "DataSource.h"
+#include "Decimal.h"
+#include "RowStore.h"
+#include "SqlError.h"
+#include "UpdateSql.h"
+#include "Utf8.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
+
+namespace db {
+namespace {
+
+std::vector<std::string> splitLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::string current;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(std::move(current));
+            current.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty())
+        lines.push_back(std::move(current));
+    return lines;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<char>(y - 'a' + 'A');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The declared length of a text column: VARCHAR2(40) gives 40.
+int declaredSize(const std::string& decl)
+{
+    if (decl.rfind("VARCHAR", 0) != 0 && decl.rfind("CHAR", 0) != 0 && decl.rfind("NVARCHAR", 0) != 0
+        && decl.rfind("NCHAR", 0) != 0)
+        return 0;
+    auto open = decl.find('(');
+    if (open == std::string::npos)
+        return 0;
+    int n = 0;
+    for (std::size_t i = open + 1; i < decl.size() && decl[i] >= '0' && decl[i] <= '9'; ++i)
+        n = n * 10 + (decl[i] - '0');
+    return n;
+}
+
+std::string trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return std::string(s);
+}
+
+// Whether a record's value matches a locate key, compared as the field's kind.
+bool matches(const Value& v, const Value& key, FieldType type, const LocateOptions& options)
+{
+    if (key.isNull() || (key.kind() == Kind::String && key.stringRef().empty()))
+        return v.isNull();
+    if (v.isNull())
+        return false;
+    try {
+        switch (type) {
+        case FieldType::Integer:
+        case FieldType::Float:
+            if (!key.isNumber() && key.kind() != Kind::String && key.kind() != Kind::Bool)
+                return false;
+            return base::decimal::normalize(v.toDouble()) == base::decimal::normalize(key.toDouble());
+        case FieldType::DateTime:
+            return v.toDateTime() == key.toDateTime();
+        default: break;
+        }
+        std::string a = v.toString();
+        std::string b = key.toString();
+        if (options.caseInsensitive) {
+            a = sqlfuncs::utf8::upper(a);
+            b = sqlfuncs::utf8::upper(b);
+        }
+        if (options.partialKey)
+            return a.compare(0, b.size(), b) == 0;
+        return a == b;
+    } catch (const SqlError&) {
+        return false; // a key that does not convert to the field's kind matches nothing
+    }
+}
+
+// The queries whose cursor still has rows to read. A write on the same connection would show
+// through such a cursor (SQLite reads the live table), so every write reads them to the end first.
+std::vector<Query*>& pendingCursors()
+{
+    static std::vector<Query*> list;
+    return list;
+}
+
+void forgetCursor(Query* q)
+{
+    auto& list = pendingCursors();
+    list.erase(std::remove(list.begin(), list.end(), q), list.end());
+}
+
+} // namespace
+
+void Query::settleCursors(const Connection* connection)
+{
+    for (auto* q : std::vector<Query*>(pendingCursors()))
+        if (q->connection_.get() == connection && !q->fetchedAll_)
+            q->fetchAll();
+}
+
+Query::Query(std::string name) : name_(std::move(name))
+{
+    params_.setOwner(label());
+}
+
+Query::~Query()
+{
+    forgetCursor(this);
+    for (auto* s : std::vector<DataSource*>(sources_)) {
+        s->dataSet_ = nullptr;
+        s->deliver(DataEvent{DataEvent::Kind::Closed});
+    }
+    if (masterSource_)
+        masterSource_->removeDetail(this);
+    if (attached_)
+        attached_->detach(this);
+}
+
+std::string Query::label() const
+{
+    return name_.empty() ? std::string("Query") : "Query " + name_;
+}
+
+void Query::setName(std::string name)
+{
+    name_ = std::move(name);
+    params_.setOwner(label());
+}
+
+void Query::fail(const std::string& message) const
+{
+    throw SqlError(label() + ": " + message, sqlText());
+}
+
+// ---------------------------------------------------------------------------------------------
+// SQL text and parameters
+
+std::string Query::sqlText() const
+{
+    std::string text;
+    std::size_t size = 0;
+    for (const auto& line : sql_)
+        size += line.size() + 1;
+    text.reserve(size);
+    for (std::size_t i = 0; i < sql_.size(); ++i) {
+        if (i)
+            text += '\n';
+        text += sql_[i];
+    }
+    return text;
+}
+
+void Query::sqlChanged()
+{
+    close();
+    unprepare();
+    params_.rebuild(sqlText());
+}
+
+void Query::setSql(std::string_view text)
+{
+    sql_ = splitLines(text);
+    sqlChanged();
+}
+
+void Query::setSqlLines(std::vector<std::string> lines)
+{
+    sql_ = std::move(lines);
+    sqlChanged();
+}
+
+void Query::addLine(std::string_view line)
+{
+    sql_.emplace_back(line);
+    sqlChanged();
+}
+
+void Query::insertLine(int index, std::string_view line)
+{
+    if (index < 0 || index > static_cast<int>(sql_.size()))
+        fail("no SQL line " + std::to_string(index) + " to insert before");
+    sql_.insert(sql_.begin() + index, std::string(line));
+    sqlChanged();
+}
+
+void Query::setLine(int index, std::string_view line)
+{
+    if (index < 0 || index >= static_cast<int>(sql_.size()))
+        fail("no SQL line " + std::to_string(index));
+    sql_[static_cast<std::size_t>(index)] = std::string(line);
+    sqlChanged();
+}
+
+void Query::removeLine(int index)
+{
+    if (index < 0 || index >= static_cast<int>(sql_.size()))
+        fail("no SQL line " + std::to_string(index));
+    sql_.erase(sql_.begin() + index);
+    sqlChanged();
+}
+
+void Query::clearSql()
+{
+    sql_.clear();
+    sqlChanged();
+}
+
+Param& Query::paramByName(std::string_view name)
+{
+    return params_.byName(name, sqlText());
+}
+
+void Query::setDatabaseName(std::string name)
+{
+    if (name == databaseName_)
+        return;
+    close();
+    unprepare();
+    databaseName_ = std::move(name);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Running
+
+Database& Query::database() const
+{
+    return Database::byName(databaseName_);
+}
+
+std::shared_ptr<Connection> Query::connectionForUse()
+{
+    Database& db = database();
+    if (!db.connected())
+        db.open();
+    if (attached_ != &db) {
+        if (attached_)
+            attached_->detach(this);
+        db.attach(this);
+        attached_ = &db;
+    }
+    auto c = db.connectionPtr();
+    if (c != connection_) {
+        statement_.reset();
+        preparedSql_.clear();
+        connection_ = c;
+    }
+    return c;
+}
+
+void Query::prepare()
+{
+    std::string text = sqlText();
+    if (sqlLeadingWord(text).empty())
+        fail("the SQL text is empty");
+    auto conn = connectionForUse();
+    if (isAnonymousBlock(text))
+        return; // a block is parsed by the block runner when it runs
+    if (statement_ && preparedSql_ == text)
+        return;
+    statement_.reset();
+    try {
+        statement_ = std::make_unique<Statement>(*conn, text);
+    } catch (const SqlError& e) {
+        throw SqlError(label() + ": " + e.cause(), e.statement(), e.detail(), e.code());
+    }
+    preparedSql_ = std::move(text);
+}
+
+void Query::unprepare()
+{
+    if (active())
+        close();
+    statement_.reset();
+    preparedSql_.clear();
+}
+
+void Query::checkParamsBound() const
+{
+    if (const Param* p = params_.firstUnbound())
+        fail("parameter :" + p->name() + " has no value");
+}
+
+void Query::bindParams(Statement& st)
+{
+    for (int i = 0; i < params_.count(); ++i)
+        st.bind(params_[i].name(), params_[i].value());
+}
+
+void Query::fillParamsFromMaster()
+{
+    if (!masterSource_)
+        return;
+    Query* master = masterSource_->dataSet();
+    if (!master || !master->active())
+        return;
+    for (int i = 0; i < params_.count(); ++i)
+        if (Field* f = master->findField(params_[i].name()))
+            params_[i].setValue(f->value());
+}
+
+void Query::open()
+{
+    if (active())
+        return;
+    if (sqlLeadingWord(sqlText()).empty())
+        fail("the SQL text is empty");
+    fire(beforeOpen);
+    fillParamsFromMaster();
+    const std::string text = sqlText();
+    if (isAnonymousBlock(text))
+        fail("an anonymous block returns no rows; run it with execSQL");
+    checkParamsBound();
+    prepare();
+    Statement& st = *statement_;
+    if (st.columnCount() == 0)
+        fail("the statement returns no rows; run it with execSQL");
+
+    const int columns = st.columnCount();
+    types_.resize(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c)
+        types_[static_cast<std::size_t>(c)] = st.columnType(c);
+    store_ = std::make_unique<RowStore>(columns);
+    records_.clear();
+    overlays_.clear();
+    hiddenCount_ = 0;
+    bool any = false;
+    try {
+        bindParams(st);
+        any = st.execute();
+    } catch (const SqlError& e) {
+        st.reset();
+        store_.reset();
+        throw SqlError(label() + ": " + e.cause(), e.statement(), e.detail(), e.code());
+    }
+    fetchedAll_ = !any;
+    if (any) {
+        store_->append(st.handle(), types_.data());
+        records_.push_back(Record{0, none});
+        pendingCursors().push_back(this);
+    } else {
+        st.reset();
+    }
+    buildFields();
+    state_ = DataSetState::Browse;
+    cur_ = records_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = records_.empty();
+    modified_ = false;
+    notify(DataEvent{DataEvent::Kind::Opened});
+    fire(afterOpen);
+    if (!isEmpty())
+        fire(afterScroll);
+}
+
+void Query::close()
+{
+    if (!active())
+        return;
+    fire(beforeClose);
+    state_ = DataSetState::Inactive;
+    buffer_.clear();
+    modified_ = false;
+    std::vector<Record>().swap(records_);
+    overlays_.clear();
+    store_.reset();
+    hiddenCount_ = 0;
+    cur_ = -1;
+    bof_ = eof_ = true;
+    if (!fetchedAll_)
+        forgetCursor(this);
+    fetchedAll_ = true;
+    if (statement_)
+        statement_->reset();
+    resetBlobFlags();
+    notify(DataEvent{DataEvent::Kind::Closed});
+    fire(afterClose);
+}
+
+void Query::closeForDatabase()
+{
+    close();
+    statement_.reset();
+    preparedSql_.clear();
+    connection_.reset();
+    if (attached_) {
+        Database* db = attached_;
+        attached_ = nullptr;
+        db->detach(this);
+    }
+}
+
+int Query::execSQL()
+{
+    if (active())
+        fail("the dataset is open; close it before running its SQL as a statement");
+    const std::string text = sqlText();
+    if (sqlLeadingWord(text).empty())
+        fail("the SQL text is empty");
+    auto conn = connectionForUse();
+    checkParamsBound();
+    settleCursors(conn.get());
+    if (isAnonymousBlock(text)) {
+        std::map<std::string, Value> out;
+        runBlock(*conn, text, params_.namedValues(), &out);
+        for (auto& [name, value] : out)
+            if (Param* p = params_.find(name))
+                p->setValue(value);
+        rowsAffected_ = 0;
+        return 0;
+    }
+    prepare();
+    Statement& st = *statement_;
+    try {
+        bindParams(st);
+        if (st.execute())
+            while (st.next()) {
+            }
+    } catch (const SqlError& e) {
+        st.reset();
+        throw SqlError(label() + ": " + e.cause(), e.statement(), e.detail(), e.code());
+    }
+    rowsAffected_ = st.changes();
+    st.reset();
+    return rowsAffected_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fetching
+
+bool Query::fetchOne()
+{
+    if (fetchedAll_)
+        return false;
+    Statement& st = *statement_;
+    bool row = false;
+    try {
+        row = st.next();
+    } catch (const SqlError& e) {
+        if ((e.code() & 0xff) != SQLITE_ABORT) {
+            fetchedAll_ = true;
+            forgetCursor(this);
+            st.reset();
+            throw;
+        }
+        // A rollback on the connection aborted the cursor: run it again and skip what was read.
+        row = st.execute();
+        for (std::uint32_t i = 0; row && i < store_->rows(); ++i)
+            row = st.next();
+    }
+    if (!row) {
+        fetchedAll_ = true;
+        forgetCursor(this);
+        st.reset(); // releases the read snapshot
+        return false;
+    }
+    store_->append(st.handle(), types_.data());
+    records_.push_back(Record{store_->rows() - 1, none});
+    return true;
+}
+
+void Query::fetchAll()
+{
+    while (fetchOne()) {
+    }
+}
+
+bool Query::ensure(std::size_t index)
+{
+    while (records_.size() <= index)
+        if (!fetchOne())
+            return false;
+    return true;
+}
+
+FieldType Query::columnType(int col)
+{
+    checkActive();
+    auto& t = types_[static_cast<std::size_t>(col)];
+    while (t == ColumnType::Unknown && fetchOne()) {
+    }
+    if (t == ColumnType::Unknown && fetchedAll_)
+        t = ColumnType::String;
+    return t;
+}
+
+void Query::buildFields()
+{
+    Statement& st = *statement_;
+    std::vector<Field*> next;
+    upperNames_.clear();
+    for (int c = 0; c < st.columnCount(); ++c) {
+        std::string name = st.columnName(c);
+        // A repeated column name gets a suffix, so every field has a name of its own.
+        std::string unique = name;
+        for (int n = 1;; ++n) {
+            bool taken = std::any_of(next.begin(), next.end(), [&](Field* f) { return sameName(f->name_, unique); });
+            if (!taken)
+                break;
+            unique = name + "_" + std::to_string(n);
+        }
+        Field* f = nullptr;
+        for (auto& existing : allFields_)
+            if (sameName(existing->name_, unique)
+                && std::find(next.begin(), next.end(), existing.get()) == next.end()) {
+                f = existing.get();
+                break;
+            }
+        if (!f) {
+            allFields_.push_back(std::make_unique<Field>(*this, unique, -1));
+            f = allFields_.back().get();
+        }
+        f->name_ = unique;
+        f->index_ = c;
+        f->size_ = declaredSize(st.columnDeclType(c));
+        next.push_back(f);
+        upperNames_.push_back(upper(unique));
+    }
+    for (auto& old : allFields_)
+        if (std::find(next.begin(), next.end(), old.get()) == next.end())
+            old->index_ = -1;
+    fields_ = std::move(next);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Navigation
+
+void Query::checkActive() const
+{
+    if (state_ == DataSetState::Inactive)
+        fail("the dataset is not open");
+}
+
+bool Query::hidden(std::size_t index) const
+{
+    const Record& r = records_[index];
+    return r.overlay != none && overlays_[r.overlay].status == UpdateStatus::Deleted;
+}
+
+long Query::nextVisible(long from)
+{
+    for (auto i = static_cast<std::size_t>(from + 1);; ++i) {
+        if (!ensure(i))
+            return -1;
+        if (hiddenCount_ == 0 || !hidden(i))
+            return static_cast<long>(i);
+    }
+}
+
+long Query::priorVisible(long from) const
+{
+    long i = std::min(from, static_cast<long>(records_.size())) - 1;
+    while (i >= 0 && hiddenCount_ && hidden(static_cast<std::size_t>(i)))
+        --i;
+    return i;
+}
+
+long Query::firstVisible()
+{
+    return nextVisible(-1);
+}
+
+long Query::lastVisible()
+{
+    fetchAll();
+    return priorVisible(static_cast<long>(records_.size()));
+}
+
+bool Query::isEmpty() const
+{
+    return cur_ < 0;
+}
+
+void Query::moveTo(long index)
+{
+    fire(beforeScroll);
+    cur_ = index;
+    bof_ = eof_ = false;
+    resetBlobFlags();
+    notify(DataEvent{DataEvent::Kind::Scrolled});
+    fire(afterScroll);
+}
+
+void Query::first()
+{
+    checkActive();
+    checkBrowseMode();
+    fire(beforeScroll);
+    cur_ = firstVisible();
+    bof_ = true;
+    eof_ = cur_ < 0;
+    resetBlobFlags();
+    notify(DataEvent{DataEvent::Kind::Scrolled});
+    fire(afterScroll);
+}
+
+void Query::last()
+{
+    checkActive();
+    checkBrowseMode();
+    fire(beforeScroll);
+    cur_ = lastVisible();
+    eof_ = true;
+    bof_ = cur_ < 0;
+    resetBlobFlags();
+    notify(DataEvent{DataEvent::Kind::Scrolled});
+    fire(afterScroll);
+}
+
+void Query::next()
+{
+    checkActive();
+    checkBrowseMode();
+    if (eof_)
+        return;
+    fire(beforeScroll);
+    const long n = cur_ < 0 ? -1 : nextVisible(cur_);
+    if (n < 0) {
+        eof_ = true;
+        return;
+    }
+    cur_ = n;
+    bof_ = false;
+    resetBlobFlags();
+    notify(DataEvent{DataEvent::Kind::Scrolled});
+    fire(afterScroll);
+}
+
+void Query::prior()
+{
+    checkActive();
+    checkBrowseMode();
+    if (bof_)
+        return;
+    fire(beforeScroll);
+    const long p = cur_ < 0 ? -1 : priorVisible(cur_);
+    if (p < 0) {
+        bof_ = true;
+        return;
+    }
+    cur_ = p;
+    eof_ = false;
+    resetBlobFlags();
+    notify(DataEvent{DataEvent::Kind::Scrolled});
+    fire(afterScroll);
+}
+
+int Query::moveBy(int distance)
+{
+    checkActive();
+    checkBrowseMode();
+    if (distance == 0 || cur_ < 0 || (distance > 0 && eof_) || (distance < 0 && bof_))
+        return 0;
+    fire(beforeScroll);
+    int moved = 0;
+    long at = cur_;
+    while (moved != distance) {
+        const long n = distance > 0 ? nextVisible(at) : priorVisible(at);
+        if (n < 0)
+            break;
+        at = n;
+        moved += distance > 0 ? 1 : -1;
+    }
+    eof_ = distance > 0 && moved != distance;
+    bof_ = distance < 0 && moved != distance;
+    if (at != cur_) {
+        cur_ = at;
+        resetBlobFlags();
+        notify(DataEvent{DataEvent::Kind::Scrolled});
+        fire(afterScroll);
+    }
+    return moved;
+}
+
+int Query::recordCount()
+{
+    checkActive();
+    fetchAll();
+    return static_cast<int>(records_.size() - hiddenCount_);
+}
+
+int Query::recNo() const
+{
+    if (cur_ < 0)
+        return 0;
+    if (hiddenCount_ == 0)
+        return static_cast<int>(cur_) + 1;
+    int n = 0;
+    for (long i = 0; i <= cur_; ++i)
+        if (!hidden(static_cast<std::size_t>(i)))
+            ++n;
+    return n;
+}
+
+void Query::setRecNo(int recNo)
+{
+    checkActive();
+    checkBrowseMode();
+    long at = -1;
+    for (int n = 0; n < recNo; ++n) {
+        at = nextVisible(at);
+        if (at < 0)
+            fail("no record number " + std::to_string(recNo));
+    }
+    if (at < 0)
+        fail("no record number " + std::to_string(recNo));
+    moveTo(at);
+}
+
+bool Query::locate(std::string_view fieldNames, const std::vector<Value>& values, LocateOptions options)
+{
+    checkActive();
+    checkBrowseMode();
+    std::vector<Field*> keys;
+    std::string_view rest = fieldNames;
+    while (!rest.empty()) {
+        auto semi = rest.find(';');
+        std::string name = trimmed(rest.substr(0, semi));
+        if (!name.empty())
+            keys.push_back(&fieldByName(name));
+        rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+    }
+    if (keys.size() != values.size())
+        fail("locate on " + std::to_string(keys.size()) + " fields was given " + std::to_string(values.size())
+             + " values");
+    std::vector<FieldType> kinds;
+    for (auto* f : keys)
+        kinds.push_back(f->dataType());
+    for (long i = firstVisible(); i >= 0; i = nextVisible(i)) {
+        const Record& r = records_[static_cast<std::size_t>(i)];
+        bool all = true;
+        for (std::size_t k = 0; k < keys.size() && all; ++k)
+            all = matches(currentValue(r, keys[k]->index_), values[k], kinds[k], options);
+        if (all) {
+            moveTo(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Query::locate(std::string_view fieldName, const Value& value, LocateOptions options)
+{
+    return locate(fieldName, std::vector<Value>{value}, options);
+}
+
+Bookmark Query::bookmark() const
+{
+    if (cur_ < 0)
+        return {};
+    const Record& r = records_[static_cast<std::size_t>(cur_)];
+    return Bookmark{r.row, r.row == none ? r.overlay : none};
+}
+
+long Query::findBookmark(const Bookmark& b) const
+{
+    if (!b.valid() || !active())
+        return -1;
+    if (b.row != none && b.row < records_.size() && records_[b.row].row == b.row)
+        return hidden(b.row) ? -1 : static_cast<long>(b.row);
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        const Record& r = records_[i];
+        if ((b.row != none && r.row == b.row) || (b.row == none && r.row == none && r.overlay == b.overlay))
+            return hidden(i) ? -1 : static_cast<long>(i);
+    }
+    return -1;
+}
+
+bool Query::bookmarkValid(const Bookmark& b) const
+{
+    return findBookmark(b) >= 0;
+}
+
+void Query::gotoBookmark(const Bookmark& b)
+{
+    checkActive();
+    checkBrowseMode();
+    const long i = findBookmark(b);
+    if (i < 0)
+        fail("the bookmarked record is no longer in the dataset");
+    moveTo(i);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fields
+
+Field& Query::field(int index) const
+{
+    if (index < 0 || index >= fieldCount())
+        fail("no field number " + std::to_string(index));
+    return *fields_[static_cast<std::size_t>(index)];
+}
+
+Field* Query::findField(std::string_view name) const
+{
+    for (auto* f : fields_)
+        if (sameName(f->name_, name))
+            return f;
+    return nullptr;
+}
+
+Field& Query::fieldByName(std::string_view name) const
+{
+    if (Field* f = findField(name))
+        return *f;
+    fail("field '" + std::string(name) + "' not found");
+}
+
+Value Query::storedValue(const Record& r, int col) const
+{
+    if (r.overlay != none && overlays_[r.overlay].hasStored)
+        return overlays_[r.overlay].stored[static_cast<std::size_t>(col)];
+    if (r.row != none)
+        return store_->value(r.row, col, types_[static_cast<std::size_t>(col)]);
+    return {};
+}
+
+Value Query::currentValue(const Record& r, int col) const
+{
+    if (r.overlay != none)
+        return overlays_[r.overlay].current[static_cast<std::size_t>(col)];
+    return store_->value(r.row, col, types_[static_cast<std::size_t>(col)]);
+}
+
+std::vector<Value> Query::currentValues(const Record& r) const
+{
+    if (r.overlay != none)
+        return overlays_[r.overlay].current;
+    std::vector<Value> v;
+    v.reserve(types_.size());
+    for (int c = 0; c < static_cast<int>(types_.size()); ++c)
+        v.push_back(currentValue(r, c));
+    return v;
+}
+
+std::vector<Value> Query::storedValues(const Record& r) const
+{
+    std::vector<Value> v;
+    v.reserve(types_.size());
+    for (int c = 0; c < static_cast<int>(types_.size()); ++c)
+        v.push_back(storedValue(r, c));
+    return v;
+}
+
+Value Query::fieldValue(int col) const
+{
+    if (state_ == DataSetState::Browse) {
+        if (cur_ < 0)
+            return {};
+        return currentValue(records_[static_cast<std::size_t>(cur_)], col);
+    }
+    if (state_ == DataSetState::Inactive)
+        fail("the dataset is not open");
+    return buffer_[static_cast<std::size_t>(col)];
+}
+
+bool Query::fieldIsNull(int col) const
+{
+    if (state_ == DataSetState::Browse && cur_ >= 0) {
+        const Record& r = records_[static_cast<std::size_t>(cur_)];
+        if (r.overlay == none)
+            return store_->kind(r.row, col) == RowStore::Cell::Null;
+    }
+    return fieldValue(col).isNull();
+}
+
+Value Query::oldFieldValue(int col) const
+{
+    checkActive();
+    if (state_ == DataSetState::Insert || cur_ < 0)
+        return {};
+    return storedValue(records_[static_cast<std::size_t>(cur_)], col);
+}
+
+void Query::setFieldValue(Field& f, Value v)
+{
+    checkActive();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        fail("the dataset is not in edit or insert mode (writing field " + f.name_ + ")");
+    if (f.readOnly_)
+        fail("field " + f.name_ + " cannot be modified");
+    buffer_[static_cast<std::size_t>(f.index_)] = std::move(v);
+    modified_ = true;
+    if (types_[static_cast<std::size_t>(f.index_)] == ColumnType::Blob)
+        f.modified_ = true;
+    if (f.onChange)
+        f.onChange(f);
+    notify(DataEvent{DataEvent::Kind::RecordChanged, &f});
+}
+
+void Query::resetBlobFlags()
+{
+    for (auto* f : fields_)
+        f->modified_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing
+
+bool Query::canModify() const
+{
+    return !readOnly_ && updateObject_ != nullptr;
+}
+
+void Query::checkWritable(const char* action) const
+{
+    if (readOnly_)
+        fail(std::string("the dataset is read-only (") + action + ")");
+    if (!updateObject_)
+        fail(std::string("the dataset is read-only: it has no update object to ") + action + " through");
+}
+
+void Query::checkBrowseMode()
+{
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    if (modified_)
+        post();
+    else
+        cancel();
+}
+
+Query::Overlay& Query::overlayFor(Record& r)
+{
+    if (r.overlay == none) {
+        Overlay ov;
+        ov.current = currentValues(r);
+        overlays_.push_back(std::move(ov));
+        r.overlay = static_cast<std::uint32_t>(overlays_.size() - 1);
+    }
+    return overlays_[r.overlay];
+}
+
+void Query::edit()
+{
+    checkActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        return;
+    if (cur_ < 0) {
+        insert();
+        return;
+    }
+    if (readOnly_)
+        fail("the dataset is read-only");
+    fire(beforeEdit);
+    buffer_ = currentValues(records_[static_cast<std::size_t>(cur_)]);
+    state_ = DataSetState::Edit;
+    modified_ = false;
+    notify(DataEvent{DataEvent::Kind::StateChanged});
+    fire(afterEdit);
+}
+
+void Query::startInsert(bool atEnd)
+{
+    checkActive();
+    checkBrowseMode();
+    if (readOnly_)
+        fail("the dataset is read-only");
+    fire(beforeInsert);
+    fire(beforeScroll);
+    if (atEnd)
+        fetchAll();
+    const std::size_t pos = (atEnd || cur_ < 0) ? records_.size() : static_cast<std::size_t>(cur_);
+    Overlay ov;
+    ov.current.resize(types_.size());
+    overlays_.push_back(std::move(ov));
+    records_.insert(records_.begin() + static_cast<long>(pos),
+                    Record{none, static_cast<std::uint32_t>(overlays_.size() - 1)});
+    cur_ = static_cast<long>(pos);
+    buffer_.assign(types_.size(), Value());
+    state_ = DataSetState::Insert;
+    bof_ = eof_ = false;
+    resetBlobFlags();
+    try {
+        fire(onNewRecord);
+    } catch (...) {
+        dropInsertedPlaceholder();
+        throw;
+    }
+    modified_ = false;
+    notify(DataEvent{DataEvent::Kind::DataSetChanged});
+    fire(afterInsert);
+    fire(afterScroll);
+}
+
+void Query::insert()
+{
+    startInsert(false);
+}
+
+void Query::append()
+{
+    startInsert(true);
+}
+
+void Query::dropInsertedPlaceholder()
+{
+    const auto pos = static_cast<std::size_t>(cur_);
+    eraseRecord(pos);
+    buffer_.clear();
+    state_ = DataSetState::Browse;
+    modified_ = false;
+    // Back to the record the insert stood before, or the last one after an append.
+    long at = (pos < records_.size() && !hidden(pos)) ? static_cast<long>(pos) : nextVisible(static_cast<long>(pos) - 1);
+    if (at < 0)
+        at = priorVisible(static_cast<long>(pos));
+    cur_ = at;
+    bof_ = eof_ = cur_ < 0;
+}
+
+void Query::post()
+{
+    checkActive();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    checkWritable("post");
+    fire(beforePost);
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i]->required_ && buffer_[i].isNull())
+            fail("field " + fields_[i]->name_ + " must have a value");
+    const bool inserting = state_ == DataSetState::Insert;
+    if (!cachedUpdates_)
+        settleCursors(connectionForUse().get()); // before holding a reference into the records
+    Record& r = records_[static_cast<std::size_t>(cur_)];
+    if (!cachedUpdates_) {
+        const bool changed = inserting || buffer_ != currentValues(r);
+        if (changed)
+            writeThrough(inserting ? UpdateKind::Insert : UpdateKind::Modify, buffer_,
+                         inserting ? std::vector<Value>(types_.size()) : storedValues(r));
+        Overlay& ov = overlayFor(r);
+        ov.current = buffer_;
+        ov.stored = std::move(buffer_);
+        ov.hasStored = true;
+        ov.status = UpdateStatus::Unmodified;
+    } else {
+        Overlay& ov = overlayFor(r);
+        if (inserting) {
+            ov.status = UpdateStatus::Inserted;
+            ov.sequence = ++sequence_;
+            ov.current = std::move(buffer_);
+        } else if (buffer_ != ov.current) {
+            if (ov.status == UpdateStatus::Unmodified) {
+                ov.status = UpdateStatus::Modified;
+                ov.sequence = ++sequence_;
+            }
+            ov.current = std::move(buffer_);
+        }
+    }
+    buffer_.clear();
+    state_ = DataSetState::Browse;
+    modified_ = false;
+    resetBlobFlags();
+    notify(DataEvent{DataEvent::Kind::StateChanged});
+    notify(DataEvent{DataEvent::Kind::RecordChanged});
+    fire(afterPost);
+}
+
+void Query::cancel()
+{
+    checkActive();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    fire(beforeCancel);
+    const bool inserting = state_ == DataSetState::Insert;
+    if (inserting) {
+        dropInsertedPlaceholder();
+    } else {
+        buffer_.clear();
+        state_ = DataSetState::Browse;
+        modified_ = false;
+    }
+    resetBlobFlags();
+    if (inserting)
+        notify(DataEvent{DataEvent::Kind::DataSetChanged});
+    notify(DataEvent{DataEvent::Kind::StateChanged});
+    notify(DataEvent{DataEvent::Kind::RecordChanged});
+    fire(afterCancel);
+}
+
+void Query::deleteRecord()
+{
+    checkActive();
+    if (state_ == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (cur_ < 0)
+        fail("cannot delete: the dataset is empty");
+    checkWritable("delete");
+    fire(beforeDelete);
+    fire(beforeScroll);
+    if (!cachedUpdates_)
+        settleCursors(connectionForUse().get()); // before holding a reference into the records
+    const auto pos = static_cast<std::size_t>(cur_);
+    Record& r = records_[pos];
+    bool erased = false;
+    if (!cachedUpdates_) {
+        auto stored = storedValues(r);
+        writeThrough(UpdateKind::Delete, stored, stored);
+        eraseRecord(pos);
+        erased = true;
+    } else {
+        Overlay& ov = overlayFor(r);
+        if (ov.status == UpdateStatus::Inserted) {
+            eraseRecord(pos);
+            erased = true;
+        } else {
+            if (ov.status == UpdateStatus::Unmodified)
+                ov.sequence = ++sequence_;
+            ov.status = UpdateStatus::Deleted;
+            ++hiddenCount_;
+        }
+    }
+    buffer_.clear();
+    state_ = DataSetState::Browse;
+    modified_ = false;
+    resetBlobFlags();
+    long at = nextVisible(erased ? static_cast<long>(pos) - 1 : static_cast<long>(pos));
+    bof_ = false;
+    eof_ = false;
+    if (at < 0) {
+        at = priorVisible(static_cast<long>(pos));
+        eof_ = true;
+    }
+    cur_ = at;
+    if (cur_ < 0)
+        bof_ = true;
+    notify(DataEvent{DataEvent::Kind::DataSetChanged});
+    fire(afterDelete);
+    fire(afterScroll);
+}
+
+void Query::eraseRecord(std::size_t index)
+{
+    const Record r = records_[index];
+    if (r.overlay != none) {
+        if (overlays_[r.overlay].status == UpdateStatus::Deleted && hiddenCount_)
+            --hiddenCount_;
+        overlays_[r.overlay].status = UpdateStatus::Unmodified;
+    }
+    records_.erase(records_.begin() + static_cast<long>(index));
+}
+
+void Query::writeThrough(UpdateKind kind, const std::vector<Value>& values, const std::vector<Value>& old)
+{
+    auto conn = connectionForUse();
+    settleCursors(conn.get());
+    updateObject_->apply(kind, *conn, upperNames_, values, old);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cached updates
+
+void Query::setCachedUpdates(bool v)
+{
+    if (v == cachedUpdates_)
+        return;
+    if (!v && active() && updatesPending())
+        fail("cached updates cannot be switched off while updates are pending");
+    cachedUpdates_ = v;
+}
+
+bool Query::updatesPending() const
+{
+    for (const auto& r : records_)
+        if (r.overlay != none && overlays_[r.overlay].status != UpdateStatus::Unmodified)
+            return true;
+    return false;
+}
+
+UpdateStatus Query::updateStatus() const
+{
+    if (state_ == DataSetState::Insert)
+        return UpdateStatus::Inserted;
+    if (cur_ < 0)
+        return UpdateStatus::Unmodified;
+    const Record& r = records_[static_cast<std::size_t>(cur_)];
+    return r.overlay == none ? UpdateStatus::Unmodified : overlays_[r.overlay].status;
+}
+
+void Query::applyUpdates()
+{
+    checkActive();
+    checkBrowseMode();
+    if (!cachedUpdates_)
+        fail("applyUpdates needs cached updates on");
+    std::vector<std::pair<std::uint64_t, std::size_t>> pending;
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        const Record& r = records_[i];
+        if (r.overlay != none && overlays_[r.overlay].status != UpdateStatus::Unmodified)
+            pending.emplace_back(overlays_[r.overlay].sequence, i);
+    }
+    if (pending.empty())
+        return;
+    checkWritable("apply updates");
+    std::sort(pending.begin(), pending.end());
+    auto conn = connectionForUse();
+    settleCursors(conn.get());
+    for (const auto& [sequence, index] : pending) {
+        const Record& r = records_[index];
+        const Overlay& ov = overlays_[r.overlay];
+        switch (ov.status) {
+        case UpdateStatus::Inserted:
+            updateObject_->apply(UpdateKind::Insert, *conn, upperNames_, ov.current, std::vector<Value>(types_.size()));
+            break;
+        case UpdateStatus::Modified:
+            updateObject_->apply(UpdateKind::Modify, *conn, upperNames_, ov.current, storedValues(r));
+            break;
+        case UpdateStatus::Deleted: {
+            auto stored = storedValues(r);
+            updateObject_->apply(UpdateKind::Delete, *conn, upperNames_, stored, stored);
+            break;
+        }
+        case UpdateStatus::Unmodified: break;
+        }
+    }
+}
+
+void Query::commitUpdates()
+{
+    checkActive();
+    const long current = cur_;
+    long newCurrent = -1;
+    std::vector<Record> kept;
+    kept.reserve(records_.size());
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        Record r = records_[i];
+        if (r.overlay != none) {
+            Overlay& ov = overlays_[r.overlay];
+            if (ov.status == UpdateStatus::Deleted) {
+                ov.status = UpdateStatus::Unmodified;
+                continue;
+            }
+            if (ov.status != UpdateStatus::Unmodified && !(state_ == DataSetState::Insert && static_cast<long>(i) == current)) {
+                ov.stored = ov.current;
+                ov.hasStored = true;
+                ov.status = UpdateStatus::Unmodified;
+            }
+        }
+        if (static_cast<long>(i) == current)
+            newCurrent = static_cast<long>(kept.size());
+        kept.push_back(r);
+    }
+    records_ = std::move(kept);
+    hiddenCount_ = 0;
+    cur_ = newCurrent;
+    notify(DataEvent{DataEvent::Kind::DataSetChanged});
+}
+
+void Query::cancelUpdates()
+{
+    checkActive();
+    cancel();
+    const long current = cur_;
+    long newCurrent = -1;
+    long nearest = -1;
+    std::vector<Record> kept;
+    kept.reserve(records_.size());
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        Record r = records_[i];
+        if (static_cast<long>(i) == current)
+            nearest = static_cast<long>(kept.size());
+        if (r.overlay != none) {
+            Overlay& ov = overlays_[r.overlay];
+            if (ov.status == UpdateStatus::Inserted) {
+                ov.status = UpdateStatus::Unmodified;
+                continue;
+            }
+            if (ov.status != UpdateStatus::Unmodified) {
+                ov.status = UpdateStatus::Unmodified;
+                if (ov.hasStored)
+                    ov.current = ov.stored;
+                else
+                    r.overlay = none;
+            }
+        }
+        if (static_cast<long>(i) == current)
+            newCurrent = static_cast<long>(kept.size());
+        kept.push_back(r);
+    }
+    records_ = std::move(kept);
+    hiddenCount_ = 0;
+    if (newCurrent < 0)
+        newCurrent = nearest >= 0 && nearest < static_cast<long>(records_.size()) ? nearest
+                                                                                : static_cast<long>(records_.size()) - 1;
+    cur_ = newCurrent;
+    if (cur_ < 0)
+        cur_ = firstVisible();
+    bof_ = eof_ = cur_ < 0;
+    notify(DataEvent{DataEvent::Kind::DataSetChanged});
+}
+
+void Query::revertRecord()
+{
+    checkActive();
+    cancel();
+    if (cur_ < 0)
+        return;
+    Record& r = records_[static_cast<std::size_t>(cur_)];
+    if (r.overlay == none)
+        return;
+    Overlay& ov = overlays_[r.overlay];
+    switch (ov.status) {
+    case UpdateStatus::Unmodified:
+    case UpdateStatus::Deleted: return;
+    case UpdateStatus::Inserted: {
+        const auto pos = static_cast<std::size_t>(cur_);
+        eraseRecord(pos);
+        long at = nextVisible(static_cast<long>(pos) - 1);
+        if (at < 0)
+            at = priorVisible(static_cast<long>(pos));
+        cur_ = at;
+        bof_ = eof_ = cur_ < 0;
+        notify(DataEvent{DataEvent::Kind::DataSetChanged});
+        return;
+    }
+    case UpdateStatus::Modified:
+        ov.status = UpdateStatus::Unmodified;
+        if (ov.hasStored)
+            ov.current = ov.stored;
+        else
+            r.overlay = none;
+        notify(DataEvent{DataEvent::Kind::RecordChanged});
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data sources and master-detail
+
+void Query::setDataSource(DataSource* source)
+{
+    if (source == masterSource_)
+        return;
+    if (source && source->dataSet() == this)
+        fail("a dataset cannot be its own master");
+    if (masterSource_)
+        masterSource_->removeDetail(this);
+    masterSource_ = source;
+    if (masterSource_)
+        masterSource_->addDetail(this);
+}
+
+void Query::attachSource(DataSource* s)
+{
+    if (std::find(sources_.begin(), sources_.end(), s) == sources_.end())
+        sources_.push_back(s);
+}
+
+void Query::detachSource(DataSource* s)
+{
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
+}
+
+void Query::notify(const DataEvent& e)
+{
+    if (sources_.empty())
+        return;
+    if (disableCount_ > 0) {
+        pendingNotify_ = true;
+        return;
+    }
+    for (auto* s : std::vector<DataSource*>(sources_))
+        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end())
+            s->deliver(e);
+}
+
+void Query::disableControls()
+{
+    if (disableCount_++ == 0) {
+        pendingNotify_ = false;
+        activeAtDisable_ = active();
+    }
+}
+
+void Query::enableControls()
+{
+    if (disableCount_ == 0 || --disableCount_ > 0)
+        return;
+    if (activeAtDisable_ != active())
+        notify(DataEvent{active() ? DataEvent::Kind::Opened : DataEvent::Kind::Closed});
+    else if (pendingNotify_ && active())
+        notify(DataEvent{DataEvent::Kind::DataSetChanged});
+    pendingNotify_ = false;
+}
+
+void Query::masterChanged(const DataEvent& e)
+{
+    using K = DataEvent::Kind;
+    const bool reopen = e.kind == K::Scrolled || e.kind == K::DataSetChanged || e.kind == K::Opened
+        || (e.kind == K::RecordChanged && e.field == nullptr);
+    if (!reopen || !active() || refreshing_)
+        return;
+    refreshing_ = true;
+    try {
+        checkBrowseMode();
+        close();
+        open();
+    } catch (...) {
+        refreshing_ = false;
+        throw;
+    }
+    refreshing_ = false;
+}
+
+} // namespace db

@@ -1,0 +1,3 @@
+#include "NumericEditBase.h"
+
+// The class is an interface; this unit gives automoc its header.

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "BlockRunner.h"
+#include "Connection.h"
+#include "SqlError.h"
+#include "Statement.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using Params = std::vector<std::pair<std::string, db::Value>>;
+
+// A private in-memory database with DUAL, a keyed table KELVO.ITEM and a procedure registry that
+// the tests fill with small stand-ins.
+class BlockTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        conn = db::Connection::open(":memory:");
+        prepare(*conn);
+    }
+
+    static void prepare(db::Connection& c)
+    {
+        c.execute("CREATE TABLE DUAL (DUMMY VARCHAR2(1))");
+        c.execute("INSERT INTO DUAL (DUMMY) VALUES ('X')");
+        c.execute("CREATE TABLE KELVO.ITEM (ID NUMBER(9) NOT NULL PRIMARY KEY, NOME VARCHAR2(30))");
+    }
+
+    void run(std::string_view block, const Params& params = {}) { db::runBlock(*conn, block, params); }
+
+    // The message of the error the block raises; fails the test when it raises none.
+    std::string errorOf(std::string_view block, const Params& params = {})
+    {
+        try {
+            run(block, params);
+        } catch (const db::SqlError& e) {
+            return e.what();
+        }
+        ADD_FAILURE() << "no error for: " << block;
+        return {};
+    }
+
+    std::vector<int> ids(db::Connection* on = nullptr)
+    {
+        db::Statement st(on ? *on : *conn, "SELECT ID FROM KELVO.ITEM ORDER BY ID");
+        std::vector<int> out;
+        for (bool row = st.execute(); row; row = st.next())
+            out.push_back(st.value(0).toInt());
+        return out;
+    }
+
+    db::Value scalar(const std::string& sql)
+    {
+        db::Statement st(*conn, sql);
+        if (!st.execute())
+            return {};
+        return st.value(0);
+    }
+
+    // Registers a procedure that records the arguments of every call.
+    void addRecorder(const std::string& name, int minArgs, int maxArgs, std::vector<std::string> argNames = {})
+    {
+        conn->routines().addProcedure(name, minArgs, maxArgs,
+                                      [this](db::Connection&, std::vector<db::Value>& args) { calls.push_back(args); });
+        if (!argNames.empty())
+            conn->routines().setArgNames(name, std::move(argNames));
+    }
+
+    std::shared_ptr<db::Connection> conn;
+    std::vector<std::vector<db::Value>> calls;
+};
+
+// A database file in a temporary folder, removed at the end, for checks through a second session.
+class TempDir {
+public:
+    TempDir()
+    {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() / ("kelvo-block-" + std::to_string(rd()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The block's lines joined as a query's SQL lines are.
+inline std::string lines(std::initializer_list<std::string_view> items, std::string_view eol = "\r\n")
+{
+    std::string out;
+    for (std::string_view item : items) {
+        out += item;
+        out += eol;
+    }
+    return out;
+}

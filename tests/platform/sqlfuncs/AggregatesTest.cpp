@@ -1,0 +1,64 @@
+#include "SqlCase.h"
+
+namespace sqlfuncs::testing {
+namespace {
+
+class AggregatesTest : public SqlFunctionsTest {
+protected:
+    void SetUp() override
+    {
+        SqlFunctionsTest::SetUp();
+        ASSERT_EQ(sqlite3_exec(db_,
+                               "CREATE TABLE n (id INTEGER, grp TEXT, v REAL, i INTEGER, t TEXT);"
+                               "INSERT INTO n VALUES (1, 'a', 0.1, 1, '12'), (2, 'a', 0.1, 2, ''), (3, 'a', 0.1, NULL, NULL),"
+                               " (4, 'a', 0.1, 3, '1.5'), (5, 'a', 0.1, 4, NULL), (6, 'b', 0.1, 5, NULL), (7, 'b', 0.1, 6, NULL),"
+                               " (8, 'b', 0.1, 7, NULL), (9, 'b', 0.1, 8, NULL), (10, 'b', 0.1, 9, NULL);"
+                               "CREATE TABLE big (i INTEGER); INSERT INTO big VALUES (9223372036854775807), (1);"
+                               "CREATE TABLE bad (t TEXT); INSERT INTO bad VALUES ('1'), ('x');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db_);
+    }
+};
+
+TEST_F(AggregatesTest, SumAndAvgComeOutAtFifteenSignificantDigits)
+{
+    expectCases({
+        {"SUM(v) FROM n", "real:1"},
+        {"AVG(v) FROM n", "real:0.1"},
+        {"SUM(v) FROM n WHERE id <= 3", "real:0.3"},
+        {"SUM(i) FROM n", "int:45"},
+        {"AVG(i) FROM n", "real:5"},
+        {"SUM(i) FROM n WHERE id = 3", "NULL"},
+        {"SUM(v) FROM n WHERE id > 100", "NULL"},
+        {"AVG(v) FROM n WHERE id > 100", "NULL"},
+        {"SUM(t) FROM n", "real:13.5"},
+        {"SUM(i) FROM big", "real:9223372036854779904"},
+        {"SUM(t) FROM bad", "error:ORA-01722"},
+        {"SUM(DISTINCT v) FROM n", "real:0.1"},
+        {"group_concat(s, ';') FROM (SELECT grp || '=' || SUM(v) AS s FROM n GROUP BY grp ORDER BY grp)", "text:a=0.5;b=0.5"},
+    });
+}
+
+TEST_F(AggregatesTest, SumWorksAsAWindowFunction)
+{
+    expectCases({
+        {"group_concat(s, ';') FROM (SELECT SUM(v) OVER (ORDER BY id ROWS BETWEEN 2 PRECEDING AND CURRENT ROW) AS s FROM n"
+         " WHERE id <= 5 ORDER BY id)",
+         "text:0.1;0.2;0.3;0.3;0.3"},
+        {"group_concat(s, ';') FROM (SELECT SUM(i) OVER (PARTITION BY grp ORDER BY id) AS s FROM n ORDER BY id)",
+         "text:1;3;3;6;10;5;11;18;26;35"},
+    });
+}
+
+TEST_F(AggregatesTest, SumReplacesSqlitesBinarySum)
+{
+    sqlite3* plain = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &plain), SQLITE_OK);
+    EXPECT_NE(evaluate(plain, "SUM(x) FROM (SELECT 0.1 AS x UNION ALL SELECT 0.2)"), "real:0.3");
+    sqlite3_close(plain);
+    EXPECT_EQ(eval("SUM(x) FROM (SELECT 0.1 AS x UNION ALL SELECT 0.2)"), "real:0.3");
+}
+
+} // namespace
+} // namespace sqlfuncs::testing

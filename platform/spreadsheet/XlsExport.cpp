@@ -17,13 +17,12 @@ void exportXls(const Table& table, const std::string& path, const std::string& s
     layout::checkTable(table, BiffWorkbook::kMaxColumns, path);
     StagedFile file(path);
     const auto sheets = layout::splitIntoSheets(sheetName, table.rows.size(), BiffWorkbook::kMaxRows - 1);
-    std::string workbook;
     try {
-        workbook = BiffWorkbook::build(table, sheets);
+        const std::string workbook = BiffWorkbook::build(table, sheets);
+        CompoundFile::write(u"Workbook", workbook, [&file](std::string_view data) { file.write(data); });
     } catch (const std::length_error&) {
         throw ExportError("A planilha passa de 4 GB, o limite do formato XLS; exporte-a em XLSX:", path);
     }
-    CompoundFile::write(u"Workbook", workbook, [&file](std::string_view data) { file.write(data); });
     file.commit();
 }
 

@@ -4,6 +4,9 @@
 // (an empty text is NULL), decimal rounding and the session's number and date formats. Where
 // SQLite has a built-in of the same name (SUBSTR, ROUND, UPPER...) ours replaces it.
 //
+// Besides the scalar functions, LIKE is replaced by Oracle's case-sensitive comparison, and SUM
+// and AVG by sums that come out at 15 significant digits (see Aggregates.h).
+//
 // Value forms: a DATE is the text 'YYYY-MM-DD HH:MM:SS' (date results always have the time
 // part); numbers are SQLite integers or doubles. ROUND, TRUNC, FLOOR and CEIL give an integer
 // when the result is whole by construction (no places, or places <= 0) and fits 64 bits, else a

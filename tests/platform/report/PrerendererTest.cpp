@@ -491,8 +491,10 @@ TEST(Prerender, MemoLongerThanAPageGoesOnOverTheFollowingPages)
     const Primitive* lastPart = named(last, QStringLiteral("memo"))[0];
     const Primitive* line = nullptr;
     for (const Primitive& p : last.primitives)
-        if (p.element == QStringLiteral("sob"))
+        if (p.element == QStringLiteral("sob")) {
             line = &p;
+            break;
+        }
     ASSERT_NE(line, nullptr) << "the line under the memo follows its last part";
     EXPECT_NEAR(line->rectMm.top(), lastPart->rectMm.bottom() + 1, 1e-6);
     auto ids = named(last, QStringLiteral("id"));

@@ -29,8 +29,7 @@ protected:
             "CREATE TABLE ITEM_GROUP (GROUP_ID NUMBER(9) PRIMARY KEY, TITLE VARCHAR2(20));"
             "INSERT INTO ITEM_GROUP VALUES (1, 'Grãos');"
             "INSERT INTO ITEM_GROUP VALUES (2, 'Doces');"
-            "INSERT INTO ITEM_GROUP VALUES (3, 'Bebidas');"
-            "CREATE TABLE DUAL (DUMMY VARCHAR2(1)); INSERT INTO DUAL VALUES ('X');");
+            "INSERT INTO ITEM_GROUP VALUES (3, 'Bebidas');");
     }
 
     void TearDown() override

@@ -1,0 +1,111 @@
+#include "TDataModule_Library.h"
+
+#include "BlockRunner.h"
+#include "GridLocalizer.h"
+#include "Schema.h"
+#include "SenhaPapel.h"
+#include "Translator.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <charconv>
+#include <stdexcept>
+
+namespace framework {
+
+TDataModule_Library* DataModule_Library = nullptr;
+
+namespace {
+
+std::optional<QString>& pastaTraducao()
+{
+    static std::optional<QString> pasta;
+    return pasta;
+}
+
+// The parameter as a number, decimal comma or point; nothing when it is no number.
+std::optional<double> numero(std::string texto)
+{
+    while (!texto.empty() && texto.front() == ' ')
+        texto.erase(texto.begin());
+    while (!texto.empty() && texto.back() == ' ')
+        texto.pop_back();
+    for (char& c : texto)
+        if (c == ',')
+            c = '.';
+    if (!texto.empty() && texto.front() == '+')
+        texto.erase(texto.begin());
+    double v = 0;
+    const char* fim = texto.data() + texto.size();
+    auto [ptr, ec] = std::from_chars(texto.data(), fim, v, std::chars_format::fixed);
+    if (texto.empty() || ec != std::errc() || ptr != fim)
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+TDataModule_Library::TDataModule_Library(QObject* parent)
+    : QObject(parent), siLangDispatcher_Main(ui::Translator::instance()), cxLocalizer(GridLocalizer::instance())
+{
+    setObjectName(QStringLiteral("DataModule_Library"));
+    // A connection the module opens itself is a session of the stand-in server, packages included.
+    Database1.connector = [](const std::string& path, const db::ConnectionOptions& options) {
+        return database::openDatabase(path, options);
+    };
+    Database1.afterConnect = [this](db::Database& sender) { Database1AfterConnect(sender); };
+}
+
+TDataModule_Library::~TDataModule_Library()
+{
+    cxLocalizer.reset();
+}
+
+QString TDataModule_Library::ArquivoTraducao()
+{
+    const QString pasta = pastaTraducao().value_or(QCoreApplication::applicationDirPath());
+    return pasta + QStringLiteral("/traducaodevexpress.ini");
+}
+
+void TDataModule_Library::DefinePastaTraducao(std::optional<QString> pasta)
+{
+    pastaTraducao() = std::move(pasta);
+}
+
+void TDataModule_Library::DataModuleCreate()
+{
+    const QString arquivo = ArquivoTraducao();
+    if (!QFileInfo(arquivo).isFile())
+        return;
+    if (!cxLocalizer.loadFromFile(arquivo)) {
+        qWarning("The grid translation file %s cannot be read; the grid keeps its own texts.",
+                 qUtf8Printable(arquivo));
+        return;
+    }
+    cxLocalizer.setLanguageIndex(1);
+    cxLocalizer.setActive(true);
+}
+
+void TDataModule_Library::Database1AfterConnect(db::Database& Sender)
+{
+    db::Connection& conn = Sender.connection();
+    const std::string senha = SenhaPapelModulo();
+    if (senha.empty())
+        throw std::runtime_error("A senha do papel " + std::string(kPapelModulo)
+                                 + " não está configurada: defina a variável de ambiente KELVO_ROLE_PASSWORD "
+                                   "ou grave-a no arquivo " + ArquivoSenhaPapel().toStdString() + ".");
+    db::runBlock(conn, "BEGIN KELVO.PKG_KELVO.SET_ROLE(:papel, :senha); END;",
+                 {{"papel", db::Value(kPapelModulo)}, {"senha", db::Value(senha)}});
+    db::runBlock(conn, "BEGIN KELVO.SET_NLS_PARAMETERS; END;", {});
+    const double empresa = numero(Sender.param("DEFAULT COMPANY")).value_or(1.0);
+    db::runBlock(conn, "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:empresa); END;", {{"empresa", db::Value(empresa)}});
+}
+
+void TDataModule_Library::SetEmpresa(double codigo_empresa)
+{
+    db::runBlock(Database1.connection(), "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:empresa); END;",
+                 {{"empresa", db::Value(codigo_empresa)}});
+}
+
+} // namespace framework

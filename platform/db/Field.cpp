@@ -2,6 +2,7 @@
 
 #include "Decimal.h"
 #include "Query.h"
+#include "RowStore.h"
 #include "SqlError.h"
 
 #include <cstdio>
@@ -128,9 +129,16 @@ FieldType Field::dataType() const
 
 Value Field::value() const
 {
+    const Query& q = *query_;
+    // The walk over a browsed result reads here: one call from the field to the stored cell.
+    if (q.state_ == DataSetState::Browse && q.cur_ >= 0 && index_ >= 0) {
+        const Query::Record& r = q.records_[static_cast<std::size_t>(q.cur_)];
+        if (r.overlay == Query::none)
+            return q.store_->value(r.row, index_, q.types_[static_cast<std::size_t>(index_)]);
+    }
     if (index_ < 0)
-        query_->fail("field " + name_ + " is not in the open result");
-    return query_->fieldValue(index_);
+        q.fail("field " + name_ + " is not in the open result");
+    return q.fieldValue(index_);
 }
 
 bool Field::isNull() const
@@ -145,6 +153,13 @@ Value Field::oldValue() const
     if (index_ < 0)
         query_->fail("field " + name_ + " is not in the open result");
     return query_->oldFieldValue(index_);
+}
+
+void Field::setModified(bool v)
+{
+    modified_ = v;
+    if (v)
+        query_->blobModified_ = true;
 }
 
 Value Field::newValue() const

@@ -78,7 +78,7 @@ public:
     void setDisplayWidth(int v) { displayWidth_ = v; }
     // Set when a blob's content was written in the current edit; cleared by post and cancel.
     bool modified() const { return modified_; }
-    void setModified(bool v) { modified_ = v; }
+    void setModified(bool v);
 
     // Runs after a new value was stored in the field.
     std::function<void(Field&)> onChange;

@@ -914,7 +914,7 @@ void Query::setFieldValue(Field& f, Value v)
     buffer_[static_cast<std::size_t>(f.index_)] = std::move(v);
     modified_ = true;
     if (types_[static_cast<std::size_t>(f.index_)] == ColumnType::Blob)
-        f.modified_ = true;
+        f.modified_ = blobModified_ = true;
     if (f.onChange)
         f.onChange(f);
     notify(DataEvent{DataEvent::Kind::RecordChanged, &f});
@@ -922,6 +922,9 @@ void Query::setFieldValue(Field& f, Value v)
 
 void Query::resetBlobFlags()
 {
+    if (!blobModified_)
+        return;
+    blobModified_ = false;
     for (auto* f : fields_)
         f->modified_ = false;
 }

@@ -255,6 +255,7 @@ private:
 
     std::vector<Value> buffer_;
     bool modified_ = false;
+    bool blobModified_ = false;
     bool readOnly_ = false;
 
     bool cachedUpdates_ = false;

@@ -2,12 +2,17 @@
 
 #include <sqlite3.h>
 
-#include <limits>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
 
 namespace db {
 namespace {
 
-constexpr std::size_t arenaBlockBytes = 256 * 1024;
+constexpr std::size_t hugePage = 2 * 1024 * 1024;
+constexpr std::size_t maxSlab = 8 * 1024 * 1024;
 
 bool digits(const unsigned char* s, int from, int to)
 {
@@ -37,50 +42,133 @@ ColumnType decide(sqlite3_stmt* stmt, int col, int storage)
     return ColumnType::String;
 }
 
+// Huge slabs of closed results, kept for the next large result: fresh memory from the system
+// costs a page fault and a zeroed page per touch, which for a large result costs as much as
+// reading it. At most pooledBytesLimit are kept.
+constexpr std::size_t pooledBytesLimit = 256 * 1024 * 1024;
+
+struct SlabPool {
+    std::vector<std::pair<char*, std::size_t>> slabs;
+    std::size_t bytes = 0;
+
+    ~SlabPool()
+    {
+        for (auto& [p, n] : slabs)
+            ::munmap(p, n);
+    }
+    char* take(std::size_t size)
+    {
+        for (std::size_t i = 0; i < slabs.size(); ++i) {
+            if (slabs[i].second == size) {
+                char* p = slabs[i].first;
+                slabs[i] = slabs.back();
+                slabs.pop_back();
+                bytes -= size;
+                return p;
+            }
+        }
+        return nullptr;
+    }
+    void give(char* p, std::size_t size)
+    {
+        if (bytes + size > pooledBytesLimit) {
+            ::munmap(p, size);
+            return;
+        }
+        slabs.emplace_back(p, size);
+        bytes += size;
+    }
+};
+
+SlabPool& slabPool()
+{
+    static SlabPool pool;
+    return pool;
+}
+
 } // namespace
 
 RowStore::RowStore(int columns) : columns_(columns) {}
+
+RowStore::~RowStore()
+{
+    releaseSlabs();
+}
+
+void RowStore::releaseSlabs()
+{
+    for (const Slab& s : slabs_) {
+        if (s.huge)
+            slabPool().give(s.data, s.size);
+        else
+            std::free(s.data);
+    }
+    slabs_.clear();
+    next_ = nullptr;
+    left_ = 0;
+}
 
 void RowStore::clear()
 {
     rows_ = 0;
     blocks_.clear();
-    arena_.clear();
-    arenaNext_ = nullptr;
-    arenaLeft_ = 0;
+    releaseSlabs();
+    nextSlab_ = 32 * 1024;
+}
+
+char* RowStore::allocate(std::size_t bytes, std::size_t align)
+{
+    std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
+    if (bytes + pad > left_) {
+        // Slabs double up to 8 MB; from 2 MB on they are mapped on huge pages, so a large
+        // result costs a few hundred page faults instead of one per 4 KB.
+        std::size_t size = nextSlab_;
+        while (size < bytes + align)
+            size *= 2;
+        if (nextSlab_ < maxSlab)
+            nextSlab_ *= 2;
+        Slab slab{nullptr, size, size >= hugePage};
+        if (slab.huge) {
+            slab.data = slabPool().take(size);
+            if (!slab.data) {
+                void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                if (p == MAP_FAILED)
+                    throw std::bad_alloc();
+                ::madvise(p, size, MADV_HUGEPAGE);
+                slab.data = static_cast<char*>(p);
+            }
+        } else {
+            slab.data = static_cast<char*>(std::malloc(size));
+            if (!slab.data)
+                throw std::bad_alloc();
+        }
+        slabs_.push_back(slab);
+        next_ = slab.data;
+        left_ = size;
+        pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
+    }
+    char* p = next_ + pad;
+    next_ += pad + bytes;
+    left_ -= pad + bytes;
+    return p;
 }
 
 const char* RowStore::store(const void* data, std::uint32_t n)
 {
-    const std::size_t need = sizeof n + n;
-    if (need > arenaLeft_) {
-        const std::size_t size = need > arenaBlockBytes / 4 ? need : arenaBlockBytes;
-        arena_.push_back(std::make_unique_for_overwrite<char[]>(size));
-        if (size == need) {
-            // A large value gets a block of its own; the current block stays in use.
-            char* p = arena_.back().get();
-            std::memcpy(p, &n, sizeof n);
-            if (n)
-                std::memcpy(p + sizeof n, data, n);
-            return p;
-        }
-        arenaNext_ = arena_.back().get();
-        arenaLeft_ = size;
-    }
-    char* p = arenaNext_;
+    char* p = allocate(sizeof n + n, alignof(std::uint32_t));
     std::memcpy(p, &n, sizeof n);
     if (n)
         std::memcpy(p + sizeof n, data, n);
-    arenaNext_ += need;
-    arenaLeft_ -= need;
     return p;
 }
 
 void RowStore::append(sqlite3_stmt* stmt, ColumnType* types)
 {
     if ((rows_ & (blockRows - 1)) == 0) {
-        const std::size_t n = static_cast<std::size_t>(blockRows) * static_cast<std::size_t>(columns_);
-        blocks_.push_back(Block{std::make_unique_for_overwrite<Slot[]>(n), std::make_unique_for_overwrite<Cell[]>(n)});
+        const std::size_t n = static_cast<std::size_t>(blockRows) * static_cast<std::size_t>(std::max(columns_, 1));
+        auto* cells = reinterpret_cast<Slot*>(allocate(n * sizeof(Slot), alignof(Slot)));
+        auto* kinds = reinterpret_cast<Cell*>(allocate(n, 1));
+        blocks_.push_back(Block{cells, kinds});
     }
     Block& b = blocks_.back();
     const std::size_t base = static_cast<std::size_t>(rows_ & (blockRows - 1)) * static_cast<std::size_t>(columns_);

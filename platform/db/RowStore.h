@@ -1,7 +1,8 @@
 #pragma once
 // The fetched rows of a dataset, kept compactly: one 8-byte cell and one kind byte per value,
-// in blocks of rows, with texts and blobs copied into a shared byte arena. No allocation per
-// value, so a result of a million rows by ten columns costs about 90 MB plus its texts.
+// in blocks of rows, with texts and blobs copied into the same memory. Everything comes from a
+// few growing slabs (large ones on huge pages), so there is no allocation per value and little
+// page-fault cost: a million rows by ten columns cost about 90 MB plus their texts.
 
 #include "Statement.h"
 #include "Value.h"
@@ -22,6 +23,9 @@ public:
     enum class Cell : std::uint8_t { Null, Int, Float, DateTime, Text, Blob };
 
     explicit RowStore(int columns);
+    ~RowStore();
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
 
     int columns() const { return columns_; }
     std::uint32_t rows() const { return rows_; }
@@ -62,11 +66,16 @@ private:
         double d;
         const char* p; // a length-prefixed run of bytes in the arena
     };
-    static constexpr unsigned blockShift = 10;
+    static constexpr unsigned blockShift = 8;
     static constexpr std::uint32_t blockRows = 1u << blockShift;
     struct Block {
-        std::unique_ptr<Slot[]> cells;
-        std::unique_ptr<Cell[]> kinds;
+        Slot* cells;
+        Cell* kinds;
+    };
+    struct Slab {
+        char* data;
+        std::size_t size;
+        bool huge;
     };
 
     static std::string_view bytes(const char* p)
@@ -82,13 +91,16 @@ private:
             + static_cast<std::size_t>(col);
     }
     const char* store(const void* data, std::uint32_t n);
+    char* allocate(std::size_t bytes, std::size_t align);
+    void releaseSlabs();
 
     int columns_;
     std::uint32_t rows_ = 0;
     std::vector<Block> blocks_;
-    std::vector<std::unique_ptr<char[]>> arena_;
-    char* arenaNext_ = nullptr;
-    std::size_t arenaLeft_ = 0;
+    std::vector<Slab> slabs_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t nextSlab_ = 32 * 1024;
 };
 
 } // namespace db

@@ -130,6 +130,12 @@ AdaptedSql SqlRewriter::run()
                 refuse(i, "The Oracle outer join operator (+) is not supported: write LEFT JOIN ... ON");
             if (token.text == ";" && i + 1 < tokens_.size())
                 refuse(i + 1, "Only one statement can be prepared at a time; a second one follows the ';'");
+            if (token.text == "/") {
+                // Oracle divides exactly; SQLite divides two integers as integers (7/2 = 3). Making
+                // the left side of the division real keeps the order of evaluation.
+                emit(i, i, "* 1.0 /");
+                break;
+            }
             keep(i);
             break;
         default:

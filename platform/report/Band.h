@@ -1,6 +1,7 @@
 #pragma once
 // A horizontal strip of a report with its elements. A stretching band grows with the text of its
-// memos; elements that stand below a memo move down with it.
+// memos; elements that stand below a memo move down with it. One that outgrows a whole page
+// continues its memos at the top of the following pages.
 
 #include "Element.h"
 

@@ -25,7 +25,8 @@ int compareNumbers(const Number& a, const Number& b)
 }
 
 // DECODE's and NULLIF's equality: NULL (or empty text) equals NULL; a number and a text that
-// reads as that number are equal, as Oracle converts the text to the number's type.
+// reads as that number are equal, as Oracle converts the text to the number's type; dates
+// compare as dates.
 bool sameValue(const FunctionCall& c, int i, int j)
 {
     const bool nullI = c.isNull(i);
@@ -45,7 +46,12 @@ bool sameValue(const FunctionCall& c, int i, int j)
     }
     const std::string_view a = rawText(c.raw(i));
     const std::string_view b = rawText(c.raw(j));
-    return a == b;
+    if (a == b)
+        return true;
+    // Two forms of one DATE ('2024-01-31' and '2024-01-31 00:00:00') are the same value.
+    const auto da = base::DateTime::parseIso(a);
+    const auto db = da ? base::DateTime::parseIso(b) : std::nullopt;
+    return da && db && *da == *db;
 }
 
 void requireArguments(const FunctionCall& c, int minimum)

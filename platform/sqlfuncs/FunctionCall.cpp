@@ -61,6 +61,10 @@ std::optional<Number> FunctionCall::number(int i) const
     case SQLITE_TEXT:
         if (auto n = readSqlNumber(valueText(argv_[i])))
             return n;
+        try {
+            return parseNumber(valueText(argv_[i]), nls_);
+        } catch (const OracleError&) {
+        }
         break;
     default: break;
     }

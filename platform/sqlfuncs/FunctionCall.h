@@ -35,7 +35,8 @@ public:
     // The argument as text; a number gives its TO_CHAR form without format. NULL: nullopt.
     std::optional<std::string> text(int i) const;
     // The argument as a number; a text must read as one with '.' as decimal point (SQLite's
-    // own number text), else ORA-01722. NULL: nullopt.
+    // own number text) or, as Oracle's implicit conversion does, with the session decimal
+    // character; else ORA-01722. NULL: nullopt.
     std::optional<Number> number(int i) const;
     // The argument as a whole number, truncated towards zero as Oracle does for positions and
     // counts. NULL: nullopt.

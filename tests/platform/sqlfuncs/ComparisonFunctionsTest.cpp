@@ -42,6 +42,8 @@ TEST_F(SqlFunctionsTest, DecodeMatchesNullWithNullAndConvertsTextToNumbers)
         {"DECODE(0, 1, '0', '1')", "text:1"},
         {"DECODE(2, 2, '0', 0, '1', '2')", "text:0"},
         {"DECODE(NULL, 2, '0', 0, '1', '2')", "text:2"},
+        {"DECODE('2024-01-31', '2024-01-31 00:00:00', 'same day')", "text:same day"},
+        {"DECODE('2024-01-31', '2024-01-31 00:00:01', 'same', 'later')", "text:later"},
         {"DECODE(1, 2)", "error:ORA-00938"},
     });
 }
@@ -60,6 +62,7 @@ TEST_F(SqlFunctionsTest, CoalesceAndNullifFollowOracleNullRules)
         {"NULLIF('a', NULL)", "text:a"},
         {"NULLIF('', 'a')", "NULL"},
         {"NULLIF(0.1 + 0.2, 0.3)", "NULL"},
+        {"NULLIF('2024-01-31 00:00:00', '2024-01-31')", "NULL"},
     });
 }
 

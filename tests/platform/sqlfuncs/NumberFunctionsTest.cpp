@@ -39,7 +39,8 @@ TEST_F(SqlFunctionsTest, RoundAndTruncWorkOnTheDecimalValue)
         {"ROUND(1.5, NULL)", "NULL"},
         {"ROUND('')", "NULL"},
         {"ROUND('x')", "error:ORA-01722"},
-        {"TRUNC('1,5')", "error:ORA-01722"},
+        {"TRUNC('-1,5')", "int:-1"},
+        {"TRUNC('1.234,5')", "error:ORA-01722"},
     });
 }
 

@@ -27,6 +27,7 @@ const RewriteCase rewriteCases[] = {
      "SELECT :A, :b, :a, :B, :OLD_CODIGO FROM DUAL", "SELECT ?1, ?2, ?1, ?2, ?3 FROM DUAL", {"A", "B", "OLD_CODIGO"}},
     {"numeric parameter name", "select kelvo.pkg_erro.mensagem_erro(:1) mensagem from dual",
      "SELECT KELVO__PKG_ERRO__MENSAGEM_ERRO(?1) MENSAGEM FROM DUAL", {"1"}},
+    {"division is exact, as in Oracle", "SELECT 7 / 2, A/B/C FROM T", "SELECT 7 * 1.0 / 2, A* 1.0 /B* 1.0 /C FROM T", {}},
     {"double colon is a literal colon and no parameter", "SELECT A :: B FROM T", "SELECT A : B FROM T", {}},
     {"colon inside strings, comments and quoted names is nothing",
      "SELECT ':A' \"B:C\" /* :D */ -- :E\n, :F FROM T", "SELECT ':A' \"B:C\" /* :D */ -- :E\n, ?1 FROM T", {"F"}},

@@ -264,3 +264,19 @@ TEST_F(EngineTest, AFullDiskNamesTheStatementAndLeavesTheTransactionUndone)
     base.rollback();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM KELVO.T_FULL").toInt(), 1);
 }
+
+TEST_F(EngineTest, ArithmeticFollowsOracle)
+{
+    struct Case {
+        const char* expr;
+        double value;
+    } cases[] = {
+        {"7 / 2", 3.5},
+        {"10 / 4 / 5", 0.5},
+        {"1 + 9 / 2 * 2", 10},
+        {"TRUNC(19.99 * 3, 2)", 59.97},
+        {"ROUND(7) / 2", 3.5},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(scalar(std::string("SELECT ") + c.expr + " FROM DUAL").toDouble(), c.value) << c.expr;
+}

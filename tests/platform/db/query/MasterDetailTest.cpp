@@ -1,0 +1,225 @@
+#include "QueryFixture.h"
+
+#include "DataSource.h"
+#include "SqlError.h"
+#include "UpdateSql.h"
+
+#include <gmock/gmock.h>
+
+using db::DataEvent;
+using db::DataSetState;
+using db::DataSource;
+using db::Query;
+using db::Value;
+using ::testing::ElementsAre;
+
+namespace {
+
+class MasterDetailTest : public QueryTest {
+protected:
+    void SetUp() override
+    {
+        QueryTest::SetUp();
+        master.setSql("select GROUP_ID, TITLE from ITEM_GROUP order by GROUP_ID");
+        detail.setSql("select ID, NAME from ITEM where GROUP_ID = :group_id order by ID");
+        detail.setDataSource(&masterSource);
+    }
+
+    std::vector<int> detailIds()
+    {
+        std::vector<int> ids;
+        for (detail.first(); !detail.eof(); detail.next())
+            ids.push_back(detail.fieldByName("ID").asInteger());
+        return ids;
+    }
+
+    Query master{"Q_Group"};
+    DataSource masterSource{&master};
+    Query detail{"Q_Item"};
+};
+
+} // namespace
+
+TEST_F(MasterDetailTest, DetailTakesItsParamsFromTheMastersCurrentRecordAndFollowsItsScrolling)
+{
+    master.open();
+    detail.open();
+    EXPECT_THAT(detailIds(), ElementsAre(1, 2));
+    master.next();
+    EXPECT_TRUE(detail.active());
+    EXPECT_THAT(detailIds(), ElementsAre(3));
+    master.last();
+    EXPECT_THAT(detailIds(), ElementsAre(4));
+    ASSERT_TRUE(master.locate("TITLE", Value("Grãos")));
+    EXPECT_THAT(detailIds(), ElementsAre(1, 2));
+}
+
+TEST_F(MasterDetailTest, DetailReopensWhenTheMastersRecordChanges)
+{
+    db::UpdateSql upd;
+    upd.setModifySql("update ITEM_GROUP set TITLE = :TITLE where GROUP_ID = :OLD_GROUP_ID");
+    master.setUpdateObject(&upd);
+    master.setCachedUpdates(true);
+    master.open();
+    detail.open();
+    int opens = 0;
+    detail.afterOpen = [&](Query&) { ++opens; };
+    master.edit();
+    master.fieldByName("TITLE").setAsString("Cereais"); // a field change alone does not reopen
+    EXPECT_EQ(opens, 0);
+    master.fieldByName("GROUP_ID").setAsInteger(3);
+    master.post();
+    EXPECT_EQ(opens, 1);
+    EXPECT_THAT(detailIds(), ElementsAre(4));
+}
+
+TEST_F(MasterDetailTest, AnEmptyMasterGivesAnEmptyDetail)
+{
+    master.setSql("select GROUP_ID from ITEM_GROUP where 1 = 0");
+    master.open();
+    detail.open();
+    EXPECT_TRUE(detail.isEmpty());
+}
+
+TEST_F(MasterDetailTest, DisabledControlsHoldTheDetailUntilEnabled)
+{
+    master.open();
+    detail.open();
+    master.disableControls();
+    master.next();
+    master.next();
+    EXPECT_THAT(detailIds(), ElementsAre(1, 2)) << "no reopen while suspended";
+    master.enableControls();
+    EXPECT_THAT(detailIds(), ElementsAre(4));
+}
+
+TEST_F(MasterDetailTest, ADestroyedSourceUnlinksItsDetails)
+{
+    auto source = std::make_unique<DataSource>(&master);
+    Query other;
+    other.setSql("select ID from ITEM where GROUP_ID = :GROUP_ID");
+    other.setDataSource(source.get());
+    source.reset();
+    EXPECT_EQ(other.dataSource(), nullptr);
+    other.paramByName("GROUP_ID").setAsInteger(2);
+    other.open();
+    EXPECT_EQ(other.recordCount(), 1);
+}
+
+TEST_F(QueryTest, DataSourceTellsObserversWhatHappened)
+{
+    Query q;
+    q.setSql("select ID, NAME from ITEM order by ID");
+    db::UpdateSql upd;
+    upd.setModifySql("update ITEM set NAME = :NAME where ID = :OLD_ID");
+    q.setUpdateObject(&upd);
+    DataSource ds(&q);
+    std::vector<std::string> seen;
+    auto sub = ds.subscribe([&](const DataEvent& e) {
+        static const char* names[] = {"opened", "closed", "state", "scrolled", "dataset", "record"};
+        std::string line = names[static_cast<int>(e.kind)];
+        if (e.field)
+            line += " " + e.field->name();
+        seen.push_back(line);
+    });
+    q.open();
+    q.next();
+    EXPECT_TRUE(ds.edit());
+    ds.setFieldValue("NAME", Value("Feijão preto"));
+    q.post();
+    q.close();
+    EXPECT_THAT(seen, ElementsAre("opened", "scrolled", "state", "record NAME", "state", "record", "closed"));
+    EXPECT_THAT(rows("select NAME from ITEM where ID = 2"), ElementsAre("Feijão preto"));
+
+    sub.reset();
+    q.open();
+    EXPECT_EQ(seen.size(), 7u) << "an ended subscription hears nothing";
+}
+
+TEST_F(QueryTest, DataSourceWritesOnlyWhenItMayEdit)
+{
+    Query q;
+    q.setSql("select ID, NAME from ITEM order by ID");
+    DataSource ds(&q);
+    EXPECT_FALSE(ds.edit()) << "closed";
+    EXPECT_THROW(ds.setFieldValue("NAME", Value("x")), db::SqlError);
+    q.open();
+    ds.setAutoEdit(false);
+    EXPECT_FALSE(ds.edit());
+    EXPECT_THROW(ds.setFieldValue("NAME", Value("x")), db::SqlError);
+    ds.setAutoEdit(true);
+    ds.setFieldValue("NAME", Value("x"));
+    EXPECT_EQ(q.state(), DataSetState::Edit);
+    EXPECT_EQ(ds.fieldValue("NAME"), Value("x"));
+}
+
+TEST_F(QueryTest, ADisabledSourceDeliversNothingAndADeadOneIsSafeToLeave)
+{
+    Query q;
+    q.setSql("select ID from ITEM");
+    auto ds = std::make_unique<DataSource>(&q);
+    int events = 0;
+    auto sub = ds->subscribe([&](const DataEvent&) { ++events; });
+    ds->setEnabled(false);
+    q.open();
+    q.next();
+    EXPECT_EQ(events, 0);
+    ds->setEnabled(true);
+    EXPECT_EQ(events, 1) << "enabling reports the dataset's state";
+    ds.reset();
+    sub.reset();
+    q.next();
+    EXPECT_EQ(events, 1);
+}
+
+TEST_F(QueryTest, ObserversMayUnsubscribeWhileBeingTold)
+{
+    Query q;
+    q.setSql("select ID from ITEM");
+    DataSource ds(&q);
+    DataSource::Subscription second;
+    int firstCalls = 0, secondCalls = 0;
+    auto first = ds.subscribe([&](const DataEvent&) {
+        ++firstCalls;
+        second.reset();
+    });
+    second = ds.subscribe([&](const DataEvent&) { ++secondCalls; });
+    q.open();
+    q.next();
+    EXPECT_EQ(firstCalls, 2);
+    EXPECT_EQ(secondCalls, 0);
+}
+
+TEST_F(QueryTest, AWriteThroughAnotherQueryDoesNotShowInAnOpenCursor)
+{
+    conn->executeNative("CREATE TABLE SEQ (N NUMBER(9));"
+                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
+                        "INSERT INTO SEQ SELECT x FROM c;");
+    Query reader;
+    reader.setSql("select N from SEQ order by N");
+    reader.open();
+    Query writer;
+    writer.setSql("insert into SEQ values (:n)");
+    writer.paramByName("n").setAsInteger(1000);
+    writer.execSQL();
+    EXPECT_EQ(reader.recordCount(), 300);
+}
+
+TEST_F(QueryTest, ACursorSurvivesARollbackOnItsConnection)
+{
+    conn->executeNative("CREATE TABLE SEQ (N NUMBER(9));"
+                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
+                        "INSERT INTO SEQ SELECT x FROM c;");
+    Query reader;
+    reader.setSql("select N from SEQ order by N");
+    reader.open();
+    reader.next();
+    database->startTransaction();
+    conn->executeNative("DELETE FROM SEQ WHERE N > 100");
+    database->rollback();
+    int n = 0;
+    for (; !reader.eof(); reader.next())
+        ++n;
+    EXPECT_EQ(n, 299);
+    EXPECT_EQ(reader.fieldByName("N").asInteger(), 300);
+}

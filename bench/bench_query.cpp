@@ -134,8 +134,11 @@ std::int64_t bareWalk(sqlite3* h)
     return rows;
 }
 
-// The dataset walk: open, next() to eof, every field's value.
-std::int64_t queryWalk()
+long residentKb();
+
+// The dataset walk: open, next() to eof, every field's value. `residentAtEnd` receives the
+// resident memory with the result still open.
+std::int64_t queryWalk(long* residentAtEnd = nullptr)
 {
     db::Query q("Q_Bench");
     q.setSql(selectSql);
@@ -149,6 +152,8 @@ std::int64_t queryWalk()
         }
         ++rows;
     }
+    if (residentAtEnd)
+        *residentAtEnd = residentKb();
     return rows;
 }
 
@@ -176,13 +181,23 @@ void BM_BareSqliteStep(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows);
 }
 
+// The row cache's size is the growth of the resident memory over the first walk (later walks
+// reuse the memory the first one gave back).
 void BM_QueryWalk(benchmark::State& state)
 {
     benchDatabase();
     std::int64_t rows = 0;
-    for (auto _ : state)
-        rows = queryWalk();
+    long growthKb = -1;
+    for (auto _ : state) {
+        const bool firstWalk = growthKb < 0;
+        const long before = residentKb();
+        long after = 0;
+        rows = queryWalk(firstWalk ? &after : nullptr);
+        if (firstWalk)
+            growthKb = std::max(0L, after - before);
+    }
     state.counters["rows"] = static_cast<double>(rows);
+    state.counters["cache_MB"] = static_cast<double>(growthKb) / 1024.0;
 }
 
 // Both walks in turn, so they meet the same cache; reports the ratio the engine must keep.
@@ -190,32 +205,20 @@ void BM_QueryVersusBare(benchmark::State& state)
 {
     auto& b = benchDatabase();
     double bare = 0, query = 0;
-    long extraKb = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(bareWalk(b.conn->handle()));
         bare += seconds(t0);
-        const long before = residentKb();
         t0 = std::chrono::steady_clock::now();
-        db::Query q("Q_Bench");
-        q.setSql(selectSql);
-        q.open();
-        const auto& fields = q.fields();
-        for (; !q.eof(); q.next())
-            for (auto* f : fields) {
-                db::Value v = f->value();
-                benchmark::DoNotOptimize(v);
-            }
+        benchmark::DoNotOptimize(queryWalk());
         query += seconds(t0);
-        extraKb = std::max(extraKb, residentKb() - before);
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["bare_s"] = bare / n;
     state.counters["query_s"] = query / n;
     state.counters["ratio"] = query / bare;
-    state.counters["cache_MB"] = static_cast<double>(extraKb) / 1024.0;
-    std::printf("bench_query: bare sqlite3_step %.3f s, db::Query %.3f s, ratio %.2f (limit 1.50), row cache %.0f MB\n",
-                bare / n, query / n, query / bare, static_cast<double>(extraKb) / 1024.0);
+    std::printf("bench_query: bare sqlite3_step %.3f s, db::Query %.3f s, ratio %.2f (limit 1.50)\n", bare / n,
+                query / n, query / bare);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "RotinasArquivo.h"
 
+#include "Query.h"
 #include "SqlError.h"
+#include "TextFile.h"
 
 namespace framework {
 
@@ -105,13 +107,62 @@ std::string SubstituiTexto(std::string_view Texto, std::string_view Procurado, s
     return out;
 }
 
-std::string TrimControle(std::string_view texto)
+namespace {
+
+std::string_view aparaControle(std::string_view texto)
 {
     while (!texto.empty() && static_cast<unsigned char>(texto.front()) <= 0x20)
         texto.remove_prefix(1);
     while (!texto.empty() && static_cast<unsigned char>(texto.back()) <= 0x20)
         texto.remove_suffix(1);
-    return std::string(texto);
+    return texto;
+}
+
+// The field's value as the line writer writes it: a text value as it is, any other kind in the
+// module's text form (null empty, decimal comma, "dd/mm/yyyy"). `espaco` holds the text of the
+// kinds that are not texts, so a text value costs no second copy.
+std::string_view textoDoCampo(const db::Value& valor, std::string& espaco)
+{
+    if (valor.kind() == db::Kind::String)
+        return valor.stringRef();
+    espaco = valor.toString();
+    return espaco;
+}
+
+} // namespace
+
+std::string TrimControle(std::string_view texto)
+{
+    return std::string(aparaControle(texto));
+}
+
+void GravaLinhaArquivo(const db::Query& Query, int QtdeCampos, std::string_view Separador,
+                       textfile::TextFile& Arquivo, int Tipo)
+{
+    const bool apara = !aparaControle(Separador).empty() && (Tipo == 1 || Tipo == 9);
+    if (Tipo == 1)
+        Arquivo.write(Separador);
+
+    std::string espaco;
+    if (QtdeCampos > 0) {
+        for (int i = 0; i < QtdeCampos; ++i) {
+            const db::Value valor = Query.field(i).value();
+            std::string_view texto = textoDoCampo(valor, espaco);
+            Arquivo.write(apara ? aparaControle(texto) : texto);
+            if (Tipo != 0 || i + 1 < QtdeCampos)
+                Arquivo.write(Separador);
+        }
+    } else {
+        for (int i = 0;; ++i) {
+            const db::Value valor = Query.field(i).value();
+            std::string_view texto = textoDoCampo(valor, espaco);
+            if (texto == "#FIM#")
+                break;
+            Arquivo.write(apara ? aparaControle(texto) : texto);
+            Arquivo.write(Separador);
+        }
+    }
+    Arquivo.endLine();
 }
 
 std::string JuntaLinhas(std::string_view Texto)

@@ -1,6 +1,7 @@
 #pragma once
-// Text and file routines shared by the forms and the declaration writers: blank padding and
-// trimming for fixed-width fields, month bounds, variant helpers, text replacement, line joining.
+// Text and file routines shared by the forms and the declaration writers: the fiscal line writer,
+// blank padding and trimming for fixed-width fields, month bounds, variant helpers, text
+// replacement, line joining.
 // Texts are UTF-8; lengths count characters, not bytes, so accented letters take one position
 // each as they do in the files' Windows code page.
 
@@ -9,6 +10,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+namespace db {
+class Query;
+}
+
+namespace textfile {
+class TextFile;
+}
 
 namespace framework {
 
@@ -47,6 +56,19 @@ db::Value IifVariant(const db::Value& Condicao, const db::Value& SeVerdadeiro, c
 std::string SubstituiTexto(std::string_view Texto, std::string_view Procurado, std::string_view Novo);
 // The lines (CR LF, CR or LF) trimmed of control characters and blanks, joined by one blank.
 std::string JuntaLinhas(std::string_view Texto);
+
+// Writes the current row of `Query` as one line of `Arquivo`, the values in the module's text
+// forms separated by `Separador`:
+// - `Tipo` 1 puts `Separador` before the first value; `Tipo` 0 writes no separator after the last
+//   value of a counted line; values are trimmed (TrimControle) only for `Tipo` 1 or 9 with a
+//   separator that is not blank.
+// - `QtdeCampos` > 0 writes that many fields; otherwise every field before the first one whose
+//   untrimmed text is exactly "#FIM#", each followed by the separator.
+// Fields are read by index: a row with fewer fields than asked, or without "#FIM#", is written to
+// its last field and then fails with the dataset's field-number error, the line left without its
+// end. A failed write raises textfile::FileError.
+void GravaLinhaArquivo(const db::Query& Query, int QtdeCampos, std::string_view Separador,
+                       textfile::TextFile& Arquivo, int Tipo);
 
 // Trims every character up to U+0020 (blanks, tabs, line breaks, control characters) at both ends.
 std::string TrimControle(std::string_view texto);

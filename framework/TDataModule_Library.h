@@ -19,7 +19,6 @@ namespace framework {
 class GridLocalizer;
 
 class TDataModule_Library : public QObject {
-    Q_OBJECT
 public:
     explicit TDataModule_Library(QObject* parent = nullptr);
     ~TDataModule_Library() override;

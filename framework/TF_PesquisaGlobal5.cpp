@@ -1,9 +1,263 @@
 #include "TF_PesquisaGlobal5.h"
 
+#include "ClausulaSql.h"
+#include "Controls.h"
+#include "Handlers.h"
+#include "QueryGrid.h"
+#include "WaitCursor.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 namespace framework {
 
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 
-TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : ui::Form(QStringLiteral("F_PesquisaGlobal5"), parent) {}
+namespace {
+
+const std::vector<std::string> kRowid = {"ROWID"};
+
+bool teclaSimples(const QKeyEvent* e, int tecla)
+{
+    const auto mods = e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    return mods == Qt::NoModifier && e->key() == tecla;
+}
+
+bool enter(const QKeyEvent* e)
+{
+    return teclaSimples(e, Qt::Key_Return) || teclaSimples(e, Qt::Key_Enter);
+}
+
+// Closes the query when the opening ends, however it ends.
+struct FechaConsulta {
+    db::Query& query;
+    ~FechaConsulta() { query.close(); }
+};
+
+} // namespace
+
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
+    : ui::Form(QStringLiteral("F_PesquisaGlobal5"), parent), painel_(MontaPainelPesquisa(this, OperadoresPesquisa5()))
+{
+    setWindowTitle(QStringLiteral("Pesquisa "));
+    Panel1 = painel_.Panel1;
+    ComboBox1 = painel_.ComboBox1;
+    ComboBox2 = painel_.ComboBox2;
+    Word_Search = painel_.Word_Search;
+    RadioMaiuscula = painel_.RadioMaiuscula;
+    RadioMinuscula = painel_.RadioMinuscula;
+    RadioIdentico = painel_.RadioIdentico;
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Panel1);
+    DBGrid1 = ui::make<QueryGrid>(this, "DBGrid1");
+    DBGrid1->setDataSource(&DataSource1);
+    layout->addWidget(DBGrid1, 1);
+    auto* botoes = new QHBoxLayout;
+    B_Localiza = ui::makeSpeedButton(this, "B_Localiza", QStringLiteral("&Localizar"),
+                                     QStringLiteral("Localiza um registro"));
+    B_Localiza->setEnabled(false);
+    B_Tabela = ui::makeSpeedButton(this, "B_Tabela", QStringLiteral("&Tabela"));
+    B_Tabela->hide();
+    B_OK = ui::makeSpeedButton(this, "B_OK", QStringLiteral("&OK"));
+    B_Cancela = ui::makeSpeedButton(this, "B_Cancela", QStringLiteral("&Cancela"));
+    botoes->addWidget(B_Localiza);
+    botoes->addWidget(B_Tabela);
+    botoes->addStretch(1);
+    botoes->addWidget(B_OK);
+    botoes->addWidget(B_Cancela);
+    layout->addLayout(botoes);
+    resize(640, 420);
+
+    PopupMenu1 = ui::makePopupMenu(this, "PopupMenu1");
+    Pesquisar1 = ui::addMenuItem(PopupMenu1, "Pesquisar1", QStringLiteral("&Localizar"), QKeySequence(Qt::Key_F3));
+    ui::addMenuSeparator(PopupMenu1);
+    OK1 = ui::addMenuItem(PopupMenu1, "OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
+    Cancela1 = ui::addMenuItem(PopupMenu1, "Cancela1", QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape));
+    PopupMenu2 = ui::makePopupMenu(this, "PopupMenu2");
+    Localizar1 = ui::addMenuItem(PopupMenu2, "Localizar1", QStringLiteral("Localizar"), QKeySequence(Qt::Key_Return));
+    MostraMenuDeContexto(this, PopupMenu1);
+    MostraMenuDeContexto(DBGrid1, PopupMenu1);
+    MostraMenuDeContexto(Word_Search, PopupMenu2);
+
+    Query.afterOpen = [this](db::Query&) { QueryAfterOpen(); };
+    ui::onClick(B_Localiza, this, &TF_PesquisaGlobal5::B_LocalizaClick);
+    ui::onClick(B_OK, this, &TF_PesquisaGlobal5::B_OKClick);
+    ui::onClick(B_Cancela, this, &TF_PesquisaGlobal5::B_CancelaClick);
+    ui::onClick(Pesquisar1, this, &TF_PesquisaGlobal5::Pesquisar1Click);
+    ui::onClick(OK1, this, &TF_PesquisaGlobal5::OK1Click);
+    ui::onClick(Cancela1, this, &TF_PesquisaGlobal5::Cancela1Click);
+    ui::onClick(Localizar1, this, &TF_PesquisaGlobal5::Localizar1Click);
+    ui::connectHandler(Word_Search, &QLineEdit::textChanged, this, &TF_PesquisaGlobal5::Word_SearchChange);
+    ui::connectHandler(DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_PesquisaGlobal5::DBGrid1DblClick);
+    DBGrid1->onTitleClick = [this](const std::string& campo) {
+        ui::guarded(DBGrid1, [&] { DBGrid1TitleClick(campo); });
+    };
+    // The popup-menu shortcuts work as in the original's chain: the search word's own menu first
+    // (Enter searches there), the form's menu everywhere else.
+    setKeyPreview(true);
+    onKeyPress = [this](QWidget* target, QKeyEvent* event) { return FormKeyPress(target, event); };
+    onShow = [this] { FormShow(); };
+    setFocusProxy(Word_Search);
+}
+
+TF_PesquisaGlobal5::~TF_PesquisaGlobal5() = default;
+
+Comparacao TF_PesquisaGlobal5::Predicado(const std::string& operador, const std::string& valor)
+{
+    return framework::Predicado(operador, valor);
+}
+
+db::Value TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                                   pgStyle Style, const std::string& OrderField)
+{
+    Query.close();
+    LinhasSql linhas{"SELECT * FROM ("};
+    for (std::string& l : LinhasDe(SQL))
+        linhas.push_back(std::move(l));
+    linhas.emplace_back(")");
+    linhas.emplace_back(MarcadorWhere);
+    linhas.emplace_back(MarcadorOrderBy);
+    const std::string ordem = Apara(OrderField);
+    if (!ordem.empty())
+        linhas.push_back("ORDER BY " + NomeEntreAspas(ordem));
+    Query.setSqlLines(std::move(linhas));
+    FechaConsulta fecha{Query};
+    Query.open();
+
+    if (Style == pgWordSearch) {
+        B_Localiza->show();
+        Panel1->show();
+        Pesquisar1->setEnabled(true);
+        std::vector<std::string> nomes;
+        for (const db::Field* f : Query.fields())
+            nomes.push_back(f->name());
+        painel_.preencheColunas(nomes, DefaultField, kRowid);
+        painel_.escolheOperador(DefaultOperator);
+        tag_ = 1;
+    } else {
+        B_Localiza->hide();
+        Panel1->hide();
+        Pesquisar1->setEnabled(false);
+        tag_ = 0;
+    }
+
+    if (showModal() != ui::mrOk || Query.isEmpty())
+        return {};
+    return Query.field(ResultField - 1).value();
+}
+
+void TF_PesquisaGlobal5::FormShow()
+{
+    if (tag_ == 1) {
+        Word_Search->setFocus();
+        Word_Search->selectAll();
+        return;
+    }
+    DBGrid1->setFocus();
+}
+
+void TF_PesquisaGlobal5::QueryAfterOpen()
+{
+    for (db::Field* f : Query.fields())
+        if (db::upper(f->name()) == "ROWID")
+            f->setVisible(false);
+    DBGrid1->reload();
+}
+
+void TF_PesquisaGlobal5::B_LocalizaClick()
+{
+    {
+        ui::WaitCursor ampulheta;
+        const CondicaoPesquisa condicao = painel_.condicao();
+        LinhasSql linhas = Query.sql();
+        SubstituiCondicao(linhas, {condicao.linha});
+        Query.setSqlLines(std::move(linhas));
+        Query.paramByName(ParametroPesquisa).setAsString(condicao.valor);
+        Query.open();
+    }
+    const int linhas = Query.recordCount();
+    if (linhas == 1) {
+        B_OK->click();
+        return;
+    }
+    if (linhas > 1)
+        Query.first();
+}
+
+void TF_PesquisaGlobal5::DBGrid1TitleClick(const std::string& campo)
+{
+    ui::WaitCursor ampulheta;
+    if (campo.empty())
+        return;
+    LinhasSql linhas = Query.sql();
+    OrdenaPorCampo(linhas, campo, RegraMarcadorWhere::SemOrderBy);
+    Query.setSqlLines(std::move(linhas));
+    Query.open();
+}
+
+void TF_PesquisaGlobal5::B_OKClick()
+{
+    setModalResult(ui::mrOk);
+}
+
+void TF_PesquisaGlobal5::B_CancelaClick()
+{
+    setModalResult(ui::mrCancel);
+}
+
+void TF_PesquisaGlobal5::DBGrid1DblClick()
+{
+    B_OK->click();
+}
+
+void TF_PesquisaGlobal5::OK1Click()
+{
+    B_OK->click();
+}
+
+void TF_PesquisaGlobal5::Cancela1Click()
+{
+    B_Cancela->click();
+}
+
+void TF_PesquisaGlobal5::Pesquisar1Click()
+{
+    B_Localiza->click();
+}
+
+void TF_PesquisaGlobal5::Localizar1Click()
+{
+    B_Localiza->click();
+    DBGrid1->setFocus();
+}
+
+void TF_PesquisaGlobal5::Word_SearchChange()
+{
+    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+}
+
+bool TF_PesquisaGlobal5::FormKeyPress(QWidget* target, QKeyEvent* event)
+{
+    if (enter(event)) {
+        (target == Word_Search ? Localizar1 : OK1)->trigger();
+        return true;
+    }
+    if (teclaSimples(event, Qt::Key_Escape)) {
+        Cancela1->trigger();
+        return true;
+    }
+    if (teclaSimples(event, Qt::Key_F3)) {
+        if (Pesquisar1->isEnabled())
+            Pesquisar1->trigger();
+        return true;
+    }
+    return false;
+}
 
 } // namespace framework

@@ -1,15 +1,91 @@
 #pragma once
-// Placeholder of the global search dialog TF_PesquisaGlobal5, created at load as F_PesquisaGlobal5, until the
-// dialog itself is built: the frame creates and frees it in its place.
+// The look-up dialog of the assessment module: Open wraps the caller's SQL as
+//   SELECT * FROM ( <sql> ) /* Clausula WHERE */ /* Clausula ORDER BY */ [ORDER BY "<OrderField>"]
+// lists its rows (a ROWID column neither shown nor offered), lets the user search one column
+// with an operator and a case rule (the word always a bound parameter), and returns the chosen
+// row's value of one column, or Null when the user cancels. One instance, F_PesquisaGlobal5,
+// lives from load to LibExit; the search controls keep their state between openings.
 
+#include "DataSource.h"
 #include "Form.h"
+#include "PainelPesquisa.h"
+#include "Query.h"
+
+#include <string>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QToolButton;
+class QWidget;
 
 namespace framework {
+
+class QueryGrid;
 
 class TF_PesquisaGlobal5 : public ui::Form {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5(QWidget* parent = nullptr);
+    ~TF_PesquisaGlobal5() override;
+
+    // ResultField, DefaultField and DefaultOperator count from 1. An SQL error while opening the
+    // list passes to the caller before the dialog shows.
+    db::Value Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                   const std::string& OrderField = {});
+    // The comparison for one operator word, the word bound as a parameter.
+    static Comparacao Predicado(const std::string& operador, const std::string& valor);
+
+    // Kept for callers of the older dialogs; the dialog itself does not read them.
+    int ResultField = 0;
+    bool WordSearch = false;
+    QWidget* TableForm = nullptr;
+
+    // Whether the current opening is a word search (1) or not (0).
+    int tag() const { return tag_; }
+
+    db::Query Query{"Query"};
+    db::DataSource DataSource1{&Query};
+
+    QWidget* Panel1;
+    QComboBox* ComboBox1;
+    QComboBox* ComboBox2;
+    QLineEdit* Word_Search;
+    QRadioButton* RadioMaiuscula;
+    QRadioButton* RadioMinuscula;
+    QRadioButton* RadioIdentico;
+    QueryGrid* DBGrid1;
+    QToolButton* B_OK;
+    QToolButton* B_Cancela;
+    QToolButton* B_Localiza;
+    QToolButton* B_Tabela;
+    QMenu* PopupMenu1;
+    QAction* Pesquisar1;
+    QAction* OK1;
+    QAction* Cancela1;
+    QMenu* PopupMenu2;
+    QAction* Localizar1;
+
+    void FormShow();
+    void QueryAfterOpen();
+    void B_LocalizaClick();
+    void DBGrid1TitleClick(const std::string& campo);
+    void B_OKClick();
+    void B_CancelaClick();
+    void DBGrid1DblClick();
+    void OK1Click();
+    void Cancela1Click();
+    void Pesquisar1Click();
+    void Localizar1Click();
+    void Word_SearchChange();
+
+private:
+    bool FormKeyPress(QWidget* target, QKeyEvent* event);
+
+    PainelPesquisa painel_;
+    int tag_ = 0;
 };
 
 extern TF_PesquisaGlobal5* F_PesquisaGlobal5;

@@ -2,6 +2,8 @@
 
 #include "Connection.h"
 #include "KelvoNls.h"
+#include "PkgErro.h"
+#include "PkgInconsistenciaContabil.h"
 #include "PkgKelvo.h"
 
 namespace database {
@@ -10,6 +12,8 @@ void registerPackages(db::Connection& conn)
 {
     registerPkgKelvo(conn);
     registerKelvoNls(conn);
+    registerPkgErro(conn);
+    registerPkgInconsistenciaContabil(conn);
 }
 
 } // namespace database

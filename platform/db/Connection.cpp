@@ -3,6 +3,7 @@
 #include "SqlError.h"
 #include "SqliteValues.h"
 #include "BlockRunner.h"
+#include "SqlTokenizer.h"
 #include "Statement.h"
 
 #include <sqlite3.h>
@@ -33,9 +34,24 @@ const char* kEngineTables = R"(
 CREATE TABLE IF NOT EXISTS KELVO_ENGINE_SEQUENCES (
   NAME TEXT PRIMARY KEY, LAST_VALUE INTEGER NOT NULL, INCREMENT_BY INTEGER NOT NULL, STARTED INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS KELVO_ENGINE_TEMP_TABLES (NAME TEXT PRIMARY KEY, DDL TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS KELVO_ENGINE_TEMP_INDEXES (
+  NAME TEXT PRIMARY KEY, TABLE_NAME TEXT NOT NULL, DDL TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1));
 INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL);
 )";
+
+// The first two words of a statement, upper case ("CREATE INDEX", "DROP TABLE").
+std::string firstWords(std::string_view sql)
+{
+    std::string out;
+    int words = 0;
+    for (const SqlToken& t : SqlTokenizer::tokenize(sql)) {
+        if (t.kind != SqlToken::Kind::Identifier || words == 2)
+            break;
+        out += (words++ ? " " : "") + upper(t.text);
+    }
+    return out;
+}
 
 Connection* self(sqlite3_context* ctx)
 {
@@ -316,12 +332,31 @@ void Connection::registerEngineFunctions()
     sqlfuncs::registerAll(db_, &nls_);
 }
 
+void Connection::uninstallRoutine(const std::string& sqlName, RoutineKind kind)
+{
+    int rc = SQLITE_OK;
+    if (kind == RoutineKind::Function)
+        rc = sqlite3_create_function_v2(db_, sqlName.c_str(), -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
+    else if (kind == RoutineKind::Pipelined)
+        rc = sqlite3_create_module_v2(db_, sqlName.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw SqlError("The routine " + sqlName + " cannot be replaced: " + sqlite3_errmsg(db_));
+}
+
 void Connection::installRoutines()
 {
     for (const auto& [name, def] : routines_.all()) {
-        if (std::find(installedRoutines_.begin(), installedRoutines_.end(), name) != installedRoutines_.end())
+        auto installed = installedRoutines_.find(name);
+        if (installed != installedRoutines_.end() && installed->second.revision == def.revision)
             continue;
         std::string sqlName = sqliteRoutineName(name);
+        // Registered anew: the SQL function of the earlier registration goes first (a function
+        // that became a pipelined one, or a pipelined one with other columns, must not stay).
+        if (installed != installedRoutines_.end()) {
+            uninstallRoutine(sqlName, installed->second.kind);
+            installedRoutines_.erase(installed);
+        }
         auto* data = new FunctionData{this, &def};
         int rc = SQLITE_OK;
         if (def.kind == RoutineKind::Function) {
@@ -335,7 +370,7 @@ void Connection::installRoutines()
         }
         if (rc != SQLITE_OK)
             throw SqlError("The routine " + name + " cannot be registered: " + sqlite3_errmsg(db_));
-        installedRoutines_.push_back(name);
+        installedRoutines_[name] = Installed{def.revision, def.kind};
     }
     adaptCache_.clear();
 }
@@ -383,8 +418,19 @@ int Connection::execute(std::string_view oracleSql, const std::vector<std::pair<
     for (const auto& [name, value] : params)
         if (st.hasParam(name))
             st.bind(name, value);
-    while (st.execute() && st.next()) {
-    }
+    const std::string first = firstWords(adapted.sql);
+    const bool definesIndex = first == "CREATE INDEX" || first == "CREATE UNIQUE";
+    const bool drops = first.rfind("DROP ", 0) == 0;
+    std::vector<TempObject> before;
+    if (definesIndex || drops)
+        before = tempObjects();
+    if (st.execute())
+        while (st.next()) {
+        }
+    if (definesIndex)
+        recordSessionObjects(before);
+    if (drops)
+        forgetSessionObjects(before);
     return st.changes();
 }
 
@@ -403,7 +449,29 @@ void Connection::startTransaction()
 {
     if (inTransaction())
         throw SqlError("A transaction is already active");
+    if (statementTransaction_ && sqlite3_get_autocommit(db_) == 0) {
+        // A running query holds the write lock for its sequence values: the caller's transaction
+        // goes on from there, and the query leaves it alone.
+        statementTransaction_ = false;
+        return;
+    }
+    statementTransaction_ = false;
     executeNative("BEGIN IMMEDIATE");
+}
+
+void Connection::beginStatementTransaction()
+{
+    executeNative("BEGIN IMMEDIATE");
+    statementTransaction_ = true;
+}
+
+void Connection::endStatementTransaction()
+{
+    if (!statementTransaction_)
+        return;
+    statementTransaction_ = false;
+    if (sqlite3_get_autocommit(db_) == 0)
+        executeNative("COMMIT");
 }
 
 void Connection::commit()
@@ -422,7 +490,7 @@ void Connection::rollback()
 
 bool Connection::inTransaction() const
 {
-    return sqlite3_get_autocommit(db_) == 0;
+    return sqlite3_get_autocommit(db_) == 0 && !statementTransaction_;
 }
 
 void Connection::createSequence(std::string_view name, std::int64_t start, std::int64_t increment)
@@ -479,37 +547,117 @@ std::int64_t Connection::currval(std::string_view name) const
     return it->second;
 }
 
+std::vector<Connection::TempObject> Connection::tempObjects() const
+{
+    std::vector<TempObject> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT type, name, tbl_name, sql FROM sqlite_temp_master "
+                                "WHERE type IN ('table', 'index') AND sql IS NOT NULL ORDER BY rowid",
+                           -1, &st, nullptr) != SQLITE_OK)
+        throw SqlError(sqlite3_errmsg(db_));
+    auto text = [&](int i) {
+        auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return std::string(p ? p : "");
+    };
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out.push_back({text(0), text(1), text(2), text(3)});
+    sqlite3_finalize(st);
+    return out;
+}
+
+// Records the per-session tables and indexes that the last statement created on this connection,
+// so that every connection opening the file later creates its own. SQLite keeps their text as
+// "CREATE TABLE name ..." / "CREATE [UNIQUE] INDEX name ...", whatever spacing the statement had.
+void Connection::recordSessionObjects(const std::vector<TempObject>& before)
+{
+    for (const TempObject& o : tempObjects()) {
+        bool known = std::any_of(before.begin(), before.end(), [&](const TempObject& b) { return b.name == o.name; });
+        if (known)
+            continue;
+        sqlite3_stmt* st = nullptr;
+        std::string ddl;
+        if (o.type == "table") {
+            ddl = "CREATE TEMP TABLE IF NOT EXISTS " + o.sql.substr(std::string("CREATE TABLE ").size());
+            sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO KELVO_ENGINE_TEMP_TABLES (NAME, DDL) VALUES (?1, ?2)", -1,
+                               &st, nullptr);
+        } else {
+            const std::string head = o.sql.rfind("CREATE UNIQUE INDEX ", 0) == 0 ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
+            ddl = head + "IF NOT EXISTS " + o.sql.substr(head.size());
+            sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO KELVO_ENGINE_TEMP_INDEXES (NAME, DDL, TABLE_NAME) "
+                                    "VALUES (?1, ?2, ?3)",
+                               -1, &st, nullptr);
+            sqlite3_bind_text(st, 3, o.table.c_str(), -1, SQLITE_TRANSIENT);
+        }
+        sqlite3_bind_text(st, 1, o.name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, ddl.c_str(), -1, SQLITE_TRANSIENT);
+        int rc = sqlite3_step(st);
+        std::string msg = sqlite3_errmsg(db_);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            throw SqlError("The working table " + o.name + " cannot be recorded: " + msg, o.sql, {}, rc);
+    }
+}
+
+// A per-session table or index dropped here is dropped for every connection, as Oracle drops a
+// global temporary table's definition.
+void Connection::forgetSessionObjects(const std::vector<TempObject>& before)
+{
+    const std::vector<TempObject> after = tempObjects();
+    for (const TempObject& o : before) {
+        bool kept = std::any_of(after.begin(), after.end(), [&](const TempObject& a) { return a.name == o.name; });
+        if (kept)
+            continue;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db_, o.type == "table" ? "DELETE FROM KELVO_ENGINE_TEMP_TABLES WHERE NAME = ?1"
+                                                  : "DELETE FROM KELVO_ENGINE_TEMP_INDEXES WHERE NAME = ?1",
+                           -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, o.name.c_str(), -1, SQLITE_TRANSIENT);
+        int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            throw SqlError(sqlite3_errmsg(db_), o.sql, {}, rc);
+        if (o.type != "table")
+            continue;
+        sqlite3_prepare_v2(db_, "DELETE FROM KELVO_ENGINE_TEMP_INDEXES WHERE TABLE_NAME = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, o.name.c_str(), -1, SQLITE_TRANSIENT);
+        rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            throw SqlError(sqlite3_errmsg(db_), o.sql, {}, rc);
+    }
+}
+
 void Connection::createTemporaryTable(const std::string& adaptedDdl)
 {
-    // Stored so that every connection that opens the file later creates its own copy.
-    std::string ddl = adaptedDdl;
-    const std::string plain = "CREATE TEMP TABLE ";
-    auto at = upper(ddl).find(plain);
-    if (at != std::string::npos && upper(ddl).find("IF NOT EXISTS") == std::string::npos)
-        ddl.insert(at + plain.size(), "IF NOT EXISTS ");
-    auto nameStart = ddl.find('"');
-    auto nameEnd = nameStart == std::string::npos ? std::string::npos : ddl.find('"', nameStart + 1);
-    std::string name = nameEnd == std::string::npos ? ddl : ddl.substr(nameStart + 1, nameEnd - nameStart - 1);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO KELVO_ENGINE_TEMP_TABLES (NAME, DDL) VALUES (?1, ?2)", -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, ddl.c_str(), -1, SQLITE_TRANSIENT);
-    int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        throw SqlError(sqlite3_errmsg(db_), adaptedDdl, {}, rc);
-    executeNative(ddl);
+    // The table and its record go together: on a failure neither stays.
+    const bool own = sqlite3_get_autocommit(db_) != 0;
+    if (own)
+        executeNative("BEGIN IMMEDIATE");
+    try {
+        std::vector<TempObject> before = tempObjects();
+        executeNative(adaptedDdl);
+        recordSessionObjects(before);
+        if (own)
+            executeNative("COMMIT");
+    } catch (...) {
+        if (own && sqlite3_get_autocommit(db_) == 0)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 void Connection::createSessionTables()
 {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT DDL FROM KELVO_ENGINE_TEMP_TABLES ORDER BY NAME", -1, &st, nullptr) != SQLITE_OK)
-        return;
     std::vector<std::string> ddls;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        ddls.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
+    for (const char* sql : {"SELECT DDL FROM KELVO_ENGINE_TEMP_TABLES ORDER BY NAME",
+                            "SELECT DDL FROM KELVO_ENGINE_TEMP_INDEXES ORDER BY NAME"}) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK)
+            continue;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ddls.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
     for (const auto& ddl : ddls)
         executeNative(ddl);
 }

@@ -30,7 +30,7 @@ struct ConnectionOptions {
     int busyTimeoutMs = 10000;
 };
 
-class Connection : public SqlCatalog {
+class Connection : public SqlCatalog, public std::enable_shared_from_this<Connection> {
 public:
     // Opens (creating when missing) a database file; ":memory:" gives a private in-memory
     // database. The schema is not applied here (see database::Schema).
@@ -57,7 +57,8 @@ public:
     sqlfuncs::Nls& nls() { return nls_; }
 
     Routines& routines() { return routines_; }
-    // Makes the routines registered so far callable from SQL. Called after registering packages.
+    // Makes the routines registered so far callable from SQL. Called after registering packages,
+    // and again after registering more: a name registered anew replaces its SQL function.
     void installRoutines();
 
     // SqlCatalog
@@ -81,6 +82,11 @@ public:
     void rollback();
     bool inTransaction() const;
 
+    // The write transaction a statement takes for itself (see Statement::execute). It is not a
+    // transaction of the caller: inTransaction() stays false, and startTransaction() takes it over.
+    void beginStatementTransaction();
+    void endStatementTransaction(); // commits it unless the caller took it over
+
     // Sequences (kept in the database; NEXTVAL is not undone by a rollback of the caller's work
     // when run outside a transaction).
     void createSequence(std::string_view name, std::int64_t start, std::int64_t increment);
@@ -88,8 +94,8 @@ public:
     std::int64_t currval(std::string_view name) const;
     bool sequenceExists(std::string_view name) const;
 
-    // Per-session working tables (Oracle's global temporary tables): created on this connection
-    // from the definitions stored by the schema.
+    // Per-session working tables (Oracle's global temporary tables) and their indexes: created on
+    // this connection from the definitions stored by the schema.
     void createSessionTables();
     // Creates a per-session table from its adapted CREATE TEMP TABLE text and records it.
     void createTemporaryTable(const std::string& adaptedDdl);
@@ -97,6 +103,13 @@ public:
 private:
     Connection(sqlite3* db, std::string path, ConnectionOptions options);
     void registerEngineFunctions();
+    struct TempObject {
+        std::string type, name, table, sql;
+    };
+    std::vector<TempObject> tempObjects() const;
+    void recordSessionObjects(const std::vector<TempObject>& before);
+    void forgetSessionObjects(const std::vector<TempObject>& before);
+    void uninstallRoutine(const std::string& sqlName, RoutineKind kind);
 
     sqlite3* db_ = nullptr;
     std::string path_;
@@ -107,7 +120,12 @@ private:
     Routines routines_;
     std::unordered_map<std::string, AdaptedSql> adaptCache_;
     std::map<std::string, std::int64_t, std::less<>> currval_;
-    std::vector<std::string> installedRoutines_;
+    struct Installed {
+        std::uint64_t revision;
+        RoutineKind kind;
+    };
+    std::map<std::string, Installed> installedRoutines_;
+    bool statementTransaction_ = false;
 };
 
 std::string upper(std::string_view text); // ASCII upper case, for names

@@ -132,6 +132,8 @@ Value Field::value() const
     const Query& q = *query_;
     // The walk over a browsed result reads here: one call from the field to the stored cell.
     if (q.state_ == DataSetState::Browse && q.cur_ >= 0 && index_ >= 0) {
+        if (q.identity_)
+            return q.store_->value(static_cast<std::uint32_t>(q.cur_), index_, q.types_[static_cast<std::size_t>(index_)]);
         const Query::Record& r = q.records_[static_cast<std::size_t>(q.cur_)];
         if (r.overlay == Query::none)
             return q.store_->value(r.row, index_, q.types_[static_cast<std::size_t>(index_)]);

@@ -112,8 +112,8 @@ bool matches(const Value& v, const Value& key, FieldType type, const LocateOptio
 // through such a cursor (SQLite reads the live table), so every write reads them to the end first.
 std::vector<Query*>& pendingCursors()
 {
-    static std::vector<Query*> list;
-    return list;
+    static auto* list = new std::vector<Query*>; // never destroyed: static datasets close at exit
+    return *list;
 }
 
 void forgetCursor(Query* q)
@@ -354,6 +354,7 @@ void Query::open()
         types_[static_cast<std::size_t>(c)] = st.columnType(c);
     store_ = std::make_unique<RowStore>(columns);
     records_.clear();
+    identity_ = true;
     overlays_.clear();
     hiddenCount_ = 0;
     bool any = false;
@@ -368,16 +369,15 @@ void Query::open()
     fetchedAll_ = !any;
     if (any) {
         store_->append(st.handle(), types_.data());
-        records_.push_back(Record{0, none});
         pendingCursors().push_back(this);
     } else {
         st.reset();
     }
     buildFields();
     state_ = DataSetState::Browse;
-    cur_ = records_.empty() ? -1 : 0;
+    cur_ = total() == 0 ? -1 : 0;
     bof_ = true;
-    eof_ = records_.empty();
+    eof_ = cur_ < 0;
     modified_ = false;
     notify(DataEvent{DataEvent::Kind::Opened});
     fire(afterOpen);
@@ -394,6 +394,7 @@ void Query::close()
     buffer_.clear();
     modified_ = false;
     std::vector<Record>().swap(records_);
+    identity_ = true;
     overlays_.clear();
     store_.reset();
     hiddenCount_ = 0;
@@ -487,7 +488,8 @@ bool Query::fetchOne()
         return false;
     }
     store_->append(st.handle(), types_.data());
-    records_.push_back(Record{store_->rows() - 1, none});
+    if (!identity_)
+        records_.push_back(Record{store_->rows() - 1, none});
     return true;
 }
 
@@ -497,9 +499,25 @@ void Query::fetchAll()
     }
 }
 
+std::uint32_t Query::rowCount() const
+{
+    return store_->rows();
+}
+
+void Query::materialize()
+{
+    if (!identity_)
+        return;
+    const std::uint32_t rows = store_ ? store_->rows() : 0;
+    records_.resize(rows);
+    for (std::uint32_t i = 0; i < rows; ++i)
+        records_[i] = Record{i, none};
+    identity_ = false;
+}
+
 bool Query::ensure(std::size_t index)
 {
-    while (records_.size() <= index)
+    while (total() <= index)
         if (!fetchOne())
             return false;
     return true;
@@ -565,6 +583,8 @@ void Query::checkActive() const
 
 bool Query::hidden(std::size_t index) const
 {
+    if (identity_)
+        return false;
     const Record& r = records_[index];
     return r.overlay != none && overlays_[r.overlay].status == UpdateStatus::Deleted;
 }
@@ -581,7 +601,7 @@ long Query::nextVisible(long from)
 
 long Query::priorVisible(long from) const
 {
-    long i = std::min(from, static_cast<long>(records_.size())) - 1;
+    long i = std::min(from, static_cast<long>(total())) - 1;
     while (i >= 0 && hiddenCount_ && hidden(static_cast<std::size_t>(i)))
         --i;
     return i;
@@ -595,7 +615,7 @@ long Query::firstVisible()
 long Query::lastVisible()
 {
     fetchAll();
-    return priorVisible(static_cast<long>(records_.size()));
+    return priorVisible(static_cast<long>(total()));
 }
 
 bool Query::isEmpty() const
@@ -708,7 +728,7 @@ int Query::recordCount()
 {
     checkActive();
     fetchAll();
-    return static_cast<int>(records_.size() - hiddenCount_);
+    return static_cast<int>(total() - hiddenCount_);
 }
 
 int Query::recNo() const
@@ -759,7 +779,7 @@ bool Query::locate(std::string_view fieldNames, const std::vector<Value>& values
     for (auto* f : keys)
         kinds.push_back(f->dataType());
     for (long i = firstVisible(); i >= 0; i = nextVisible(i)) {
-        const Record& r = records_[static_cast<std::size_t>(i)];
+        const Record r = rec(static_cast<std::size_t>(i));
         bool all = true;
         for (std::size_t k = 0; k < keys.size() && all; ++k)
             all = matches(currentValue(r, keys[k]->index_), values[k], kinds[k], options);
@@ -780,7 +800,7 @@ Bookmark Query::bookmark() const
 {
     if (cur_ < 0)
         return {};
-    const Record& r = records_[static_cast<std::size_t>(cur_)];
+    const Record r = rec(static_cast<std::size_t>(cur_));
     return Bookmark{r.row, r.row == none ? r.overlay : none};
 }
 
@@ -788,10 +808,10 @@ long Query::findBookmark(const Bookmark& b) const
 {
     if (!b.valid() || !active())
         return -1;
-    if (b.row != none && b.row < records_.size() && records_[b.row].row == b.row)
+    if (b.row != none && b.row < total() && rec(b.row).row == b.row)
         return hidden(b.row) ? -1 : static_cast<long>(b.row);
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-        const Record& r = records_[i];
+    for (std::size_t i = 0; i < total(); ++i) {
+        const Record r = rec(i);
         if ((b.row != none && r.row == b.row) || (b.row == none && r.row == none && r.overlay == b.overlay))
             return hidden(i) ? -1 : static_cast<long>(i);
     }
@@ -879,7 +899,7 @@ Value Query::fieldValue(int col) const
     if (state_ == DataSetState::Browse) {
         if (cur_ < 0)
             return {};
-        return currentValue(records_[static_cast<std::size_t>(cur_)], col);
+        return currentValue(rec(static_cast<std::size_t>(cur_)), col);
     }
     if (state_ == DataSetState::Inactive)
         fail("the dataset is not open");
@@ -889,7 +909,7 @@ Value Query::fieldValue(int col) const
 bool Query::fieldIsNull(int col) const
 {
     if (state_ == DataSetState::Browse && cur_ >= 0) {
-        const Record& r = records_[static_cast<std::size_t>(cur_)];
+        const Record r = rec(static_cast<std::size_t>(cur_));
         if (r.overlay == none)
             return store_->kind(r.row, col) == RowStore::Cell::Null;
     }
@@ -901,7 +921,7 @@ Value Query::oldFieldValue(int col) const
     checkActive();
     if (state_ == DataSetState::Insert || cur_ < 0)
         return {};
-    return storedValue(records_[static_cast<std::size_t>(cur_)], col);
+    return storedValue(rec(static_cast<std::size_t>(cur_)), col);
 }
 
 void Query::setFieldValue(Field& f, Value v)
@@ -978,7 +998,7 @@ void Query::edit()
     if (readOnly_)
         fail("the dataset is read-only");
     fire(beforeEdit);
-    buffer_ = currentValues(records_[static_cast<std::size_t>(cur_)]);
+    buffer_ = currentValues(rec(static_cast<std::size_t>(cur_)));
     state_ = DataSetState::Edit;
     modified_ = false;
     notify(DataEvent{DataEvent::Kind::StateChanged});
@@ -995,6 +1015,7 @@ void Query::startInsert(bool atEnd)
     fire(beforeScroll);
     if (atEnd)
         fetchAll();
+    materialize();
     const std::size_t pos = (atEnd || cur_ < 0) ? records_.size() : static_cast<std::size_t>(cur_);
     Overlay ov;
     ov.current.resize(types_.size());
@@ -1036,7 +1057,7 @@ void Query::dropInsertedPlaceholder()
     state_ = DataSetState::Browse;
     modified_ = false;
     // Back to the record the insert stood before, or the last one after an append.
-    long at = (pos < records_.size() && !hidden(pos)) ? static_cast<long>(pos) : nextVisible(static_cast<long>(pos) - 1);
+    long at = (pos < total() && !hidden(pos)) ? static_cast<long>(pos) : nextVisible(static_cast<long>(pos) - 1);
     if (at < 0)
         at = priorVisible(static_cast<long>(pos));
     cur_ = at;
@@ -1056,6 +1077,7 @@ void Query::post()
     const bool inserting = state_ == DataSetState::Insert;
     if (!cachedUpdates_)
         settleCursors(connectionForUse().get()); // before holding a reference into the records
+    materialize();
     Record& r = records_[static_cast<std::size_t>(cur_)];
     if (!cachedUpdates_) {
         const bool changed = inserting || buffer_ != currentValues(r);
@@ -1126,6 +1148,7 @@ void Query::deleteRecord()
     fire(beforeScroll);
     if (!cachedUpdates_)
         settleCursors(connectionForUse().get()); // before holding a reference into the records
+    materialize();
     const auto pos = static_cast<std::size_t>(cur_);
     Record& r = records_[pos];
     bool erased = false;
@@ -1167,6 +1190,7 @@ void Query::deleteRecord()
 
 void Query::eraseRecord(std::size_t index)
 {
+    materialize();
     const Record r = records_[index];
     if (r.overlay != none) {
         if (overlays_[r.overlay].status == UpdateStatus::Deleted && hiddenCount_)
@@ -1197,7 +1221,7 @@ void Query::setCachedUpdates(bool v)
 
 bool Query::updatesPending() const
 {
-    for (const auto& r : records_)
+    for (const auto& r : records_) // empty while no record was changed
         if (r.overlay != none && overlays_[r.overlay].status != UpdateStatus::Unmodified)
             return true;
     return false;
@@ -1209,7 +1233,7 @@ UpdateStatus Query::updateStatus() const
         return UpdateStatus::Inserted;
     if (cur_ < 0)
         return UpdateStatus::Unmodified;
-    const Record& r = records_[static_cast<std::size_t>(cur_)];
+    const Record r = rec(static_cast<std::size_t>(cur_));
     return r.overlay == none ? UpdateStatus::Unmodified : overlays_[r.overlay].status;
 }
 
@@ -1254,6 +1278,8 @@ void Query::applyUpdates()
 void Query::commitUpdates()
 {
     checkActive();
+    if (identity_)
+        return;
     const long current = cur_;
     long newCurrent = -1;
     std::vector<Record> kept;
@@ -1286,6 +1312,8 @@ void Query::cancelUpdates()
 {
     checkActive();
     cancel();
+    if (identity_)
+        return;
     const long current = cur_;
     long newCurrent = -1;
     long nearest = -1;
@@ -1329,7 +1357,7 @@ void Query::revertRecord()
 {
     checkActive();
     cancel();
-    if (cur_ < 0)
+    if (cur_ < 0 || identity_)
         return;
     Record& r = records_[static_cast<std::size_t>(cur_)];
     if (r.overlay == none)

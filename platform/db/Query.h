@@ -103,6 +103,16 @@ public:
     bool bookmarkValid(const Bookmark& b) const;
     void gotoBookmark(const Bookmark& b);
 
+    // --- Records by position, for grids, exports and reports: the records fetched so far, in
+    // dataset order, pending cached deletes left out. Reading neither moves the cursor nor fires
+    // events; the record being edited or inserted reads from its edit buffer.
+    int fetchedRecordCount() const;
+    bool allRecordsFetched() const { return fetchedAll_; }
+    int fetchMoreRecords(int count); // fetches up to `count` more rows; returns how many came
+    Value recordValue(int position, int col) const;
+    bool recordIsNull(int position, int col) const;
+    int currentPosition() const { return recNo() - 1; } // -1 when there is no current record
+
     // --- Fields of the open result.
     const std::vector<Field*>& fields() const { return fields_; }
     int fieldCount() const { return static_cast<int>(fields_.size()); }
@@ -193,6 +203,12 @@ private:
     void checkWritable(const char* action) const;
     [[noreturn]] void fail(const std::string& message) const;
 
+    // Until a record is inserted, changed or removed, record i is fetched row i and records_ is
+    // not kept, which saves its memory on large read-only walks.
+    std::size_t total() const { return identity_ ? (store_ ? rowCount() : 0) : records_.size(); }
+    Record rec(std::size_t i) const { return identity_ ? Record{static_cast<std::uint32_t>(i), none} : records_[i]; }
+    std::uint32_t rowCount() const;
+    void materialize();
     bool fetchOne();
     void fetchAll();
     bool ensure(std::size_t index);
@@ -206,6 +222,7 @@ private:
     long lastVisible();
     void moveTo(long index); // with scroll events
     long findBookmark(const Bookmark& b) const;
+    std::size_t recordIndexAt(int position) const; // index in records_ of a visible position
 
     Value fieldValue(int col) const;
     bool fieldIsNull(int col) const;
@@ -243,6 +260,7 @@ private:
     std::vector<ColumnType> types_;
     bool fetchedAll_ = true;
     std::vector<Record> records_;
+    bool identity_ = true;
     std::vector<Overlay> overlays_;
     std::size_t hiddenCount_ = 0;
     long cur_ = -1;

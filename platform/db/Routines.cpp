@@ -14,6 +14,7 @@ RoutineDef& Routines::add(std::string_view name, RoutineKind kind, int minArgs, 
     def.kind = kind;
     def.minArgs = minArgs;
     def.maxArgs = maxArgs;
+    def.revision = ++revisions_;
     return def;
 }
 

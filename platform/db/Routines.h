@@ -7,6 +7,7 @@
 #include "SqlAdapter.h"
 #include "Value.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -33,6 +34,7 @@ struct RoutineDef {
     int maxArgs = 0;                  // -1: any number
     std::vector<std::string> columns; // pipelined: result columns, upper case
     std::vector<std::string> argNames; // declared argument names in order, upper case; may be empty
+    std::uint64_t revision = 0;        // changes whenever the name is registered again
 };
 
 class Routines {
@@ -53,6 +55,7 @@ public:
 private:
     RoutineDef& add(std::string_view name, RoutineKind kind, int minArgs, int maxArgs);
     std::map<std::string, RoutineDef> defs_;
+    std::uint64_t revisions_ = 0;
 };
 
 } // namespace db

@@ -51,11 +51,6 @@ struct SlabPool {
     std::vector<std::pair<char*, std::size_t>> slabs;
     std::size_t bytes = 0;
 
-    ~SlabPool()
-    {
-        for (auto& [p, n] : slabs)
-            ::munmap(p, n);
-    }
     char* take(std::size_t size)
     {
         for (std::size_t i = 0; i < slabs.size(); ++i) {
@@ -80,10 +75,11 @@ struct SlabPool {
     }
 };
 
+// Never destroyed: a dataset held in a static object may give its slabs back at exit.
 SlabPool& slabPool()
 {
-    static SlabPool pool;
-    return pool;
+    static SlabPool* pool = new SlabPool;
+    return *pool;
 }
 
 } // namespace

@@ -58,10 +58,11 @@ bool looksLikeIsoDateTime(const unsigned char* s, int n)
 } // namespace
 
 Statement::Statement(Connection& connection, std::string_view oracleSql)
-    : conn_(&connection), sql_(oracleSql)
+    : keepAlive_(connection.weak_from_this().lock()), conn_(&connection), sql_(oracleSql)
 {
     const AdaptedSql& adapted = connection.adapt(oracleSql);
     paramNames_ = adapted.paramNames;
+    usesNextval_ = adapted.sql.find("kelvo_nextval(") != std::string::npos;
     bound_.assign(paramNames_.size(), false);
     int rc = sqlite3_prepare_v2(connection.handle(), adapted.sql.c_str(), static_cast<int>(adapted.sql.size()),
                                 &stmt_, nullptr);
@@ -85,15 +86,38 @@ Statement::~Statement()
 {
     if (stmt_)
         sqlite3_finalize(stmt_);
+    finishOwnTransaction();
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : conn_(other.conn_), sql_(std::move(other.sql_)), stmt_(other.stmt_),
+    : keepAlive_(std::move(other.keepAlive_)), conn_(other.conn_), sql_(std::move(other.sql_)), stmt_(other.stmt_),
       paramNames_(std::move(other.paramNames_)), bound_(std::move(other.bound_)),
       columnNames_(std::move(other.columnNames_)), columnTypes_(std::move(other.columnTypes_)),
-      started_(other.started_), done_(other.done_)
+      started_(other.started_), done_(other.done_), usesNextval_(other.usesNextval_),
+      ownsTransaction_(other.ownsTransaction_), totalChangesBefore_(other.totalChangesBefore_),
+      changes_(other.changes_)
 {
     other.stmt_ = nullptr;
+    other.ownsTransaction_ = false;
+}
+
+void Statement::rewind()
+{
+    sqlite3_reset(stmt_);
+    started_ = false;
+    done_ = false;
+    finishOwnTransaction();
+}
+
+void Statement::finishOwnTransaction() noexcept
+{
+    if (!ownsTransaction_)
+        return;
+    ownsTransaction_ = false;
+    try {
+        conn_->endStatementTransaction();
+    } catch (...) {
+    }
 }
 
 const std::vector<std::string>& Statement::paramNames() const
@@ -120,11 +144,8 @@ void Statement::bind(std::string_view name, const Value& value)
     auto it = std::find(paramNames_.begin(), paramNames_.end(), n);
     if (it == paramNames_.end())
         throw SqlError("The statement has no parameter :" + n, sql_);
-    if (started_) {
-        sqlite3_reset(stmt_);
-        started_ = false;
-        done_ = false;
-    }
+    if (started_)
+        rewind();
     auto index = static_cast<size_t>(it - paramNames_.begin());
     bindIndex(static_cast<int>(index) + 1, value);
     bound_[index] = true;
@@ -176,7 +197,15 @@ bool Statement::execute()
         if (!bound_[i])
             throw SqlError("No value for parameter :" + paramNames_[i], sql_);
     if (started_)
-        sqlite3_reset(stmt_);
+        rewind();
+    sqlite3* db = conn_->handle();
+    // Inside a running read, SQLite cannot wait for the write lock that NEXTVAL needs: take it first.
+    if (usesNextval_ && sqlite3_get_autocommit(db) && sqlite3_stmt_readonly(stmt_)) {
+        conn_->beginStatementTransaction();
+        ownsTransaction_ = true;
+    }
+    totalChangesBefore_ = sqlite3_total_changes64(db);
+    changes_ = 0;
     started_ = true;
     done_ = false;
     return next();
@@ -190,23 +219,29 @@ bool Statement::next()
     if (rc == SQLITE_ROW)
         return true;
     done_ = true;
-    if (rc == SQLITE_DONE)
+    sqlite3* db = conn_->handle();
+    if (rc == SQLITE_DONE) {
+        // sqlite3_changes keeps the count of the last INSERT, UPDATE or DELETE of the connection,
+        // also after a query or a definition: count only when this run changed rows.
+        if (!sqlite3_stmt_readonly(stmt_) && sqlite3_total_changes64(db) != totalChangesBefore_)
+            changes_ = sqlite3_changes(db);
+        finishOwnTransaction();
         return false;
-    std::string msg = sqlite3_errmsg(conn_->handle());
+    }
+    std::string msg = sqlite3_errmsg(db);
     sqlite3_reset(stmt_);
+    finishOwnTransaction();
     throw SqlError(msg, sql_, {}, rc);
 }
 
 void Statement::reset()
 {
-    sqlite3_reset(stmt_);
-    started_ = false;
-    done_ = false;
+    rewind();
 }
 
 int Statement::changes() const
 {
-    return sqlite3_changes(conn_->handle());
+    return changes_;
 }
 
 int Statement::columnCount() const

@@ -37,10 +37,13 @@ public:
     void clearBindings();
 
     // Runs to the first row (true) or to the end (false). Raises when a parameter was never bound.
+    // A query that draws sequence values (NEXTVAL) outside a transaction takes the write lock
+    // before it reads, so that it waits for another writer instead of failing; its values are
+    // committed when it reaches its end or is reset.
     bool execute();
     bool next(); // the following row; false at the end
     void reset(); // back before the first row, bindings kept
-    int changes() const; // rows changed by the last DML run
+    int changes() const; // rows this statement's last run inserted, updated or deleted; 0 for others
 
     int columnCount() const;
     const std::string& columnName(int i) const;
@@ -55,7 +58,11 @@ public:
 private:
     void check(int rc, const char* action) const;
     void bindIndex(int index, const Value& value);
+    void rewind();
+    void finishOwnTransaction() noexcept;
 
+    // Keeps the connection, its routines and its clock alive while the statement lives.
+    std::shared_ptr<Connection> keepAlive_;
     Connection* conn_;
     std::string sql_;
     sqlite3_stmt* stmt_ = nullptr;
@@ -65,6 +72,10 @@ private:
     std::vector<ColumnType> columnTypes_;
     bool started_ = false;
     bool done_ = false;
+    bool usesNextval_ = false;
+    bool ownsTransaction_ = false;
+    long long totalChangesBefore_ = 0;
+    int changes_ = 0;
 };
 
 } // namespace db

@@ -261,3 +261,81 @@ TEST_F(CachedUpdatesTest, ClosingDropsTheCache)
     EXPECT_FALSE(q.updatesPending());
     EXPECT_EQ(q.recordCount(), 4);
 }
+
+TEST_F(CachedUpdatesTest, NavigationSkipsRecordsDeletedInTheCache)
+{
+    q.next(); // id 2
+    auto mark = q.bookmark();
+    q.deleteRecord();
+    EXPECT_EQ(q.fieldByName("ID").asInteger(), 3);
+    EXPECT_EQ(q.recNo(), 2);
+    q.prior();
+    EXPECT_EQ(q.fieldByName("ID").asInteger(), 1);
+    q.prior();
+    EXPECT_TRUE(q.bof());
+    EXPECT_FALSE(q.bookmarkValid(mark));
+    EXPECT_THROW(q.gotoBookmark(mark), db::SqlError);
+    EXPECT_FALSE(q.locate("ID", Value(2)));
+    q.last();
+    q.deleteRecord(); // id 4, the last: the previous record becomes current at eof
+    EXPECT_EQ(q.fieldByName("ID").asInteger(), 3);
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.recordCount(), 2);
+    q.setRecNo(2);
+    EXPECT_EQ(q.fieldByName("ID").asInteger(), 3);
+    q.cancelUpdates();
+    EXPECT_EQ(q.recordCount(), 4);
+    EXPECT_TRUE(q.bookmarkValid(mark));
+}
+
+TEST_F(CachedUpdatesTest, BookmarksOfInsertedRecordsStayValid)
+{
+    q.insert();
+    q.fieldByName("ID").setAsInteger(50);
+    q.post();
+    auto mark = q.bookmark();
+    q.last();
+    q.gotoBookmark(mark);
+    EXPECT_EQ(q.fieldByName("ID").asInteger(), 50);
+    EXPECT_EQ(q.recNo(), 1);
+}
+
+TEST_F(CachedUpdatesTest, RecordsByPositionFollowTheCacheWithoutMovingTheCursor)
+{
+    auto column = [&](int col) {
+        std::vector<std::string> out;
+        for (int i = 0; i < q.fetchedRecordCount(); ++i)
+            out.push_back(q.recordValue(i, col).toString());
+        return out;
+    };
+    q.fetchMoreRecords(100);
+    EXPECT_TRUE(q.allRecordsFetched());
+    EXPECT_THAT(column(1), ElementsAre("Arroz", "Feijão", "açúcar", "Café"));
+    q.next();
+    q.deleteRecord(); // id 2 hidden
+    q.edit();         // id 3 being edited: read from its buffer
+    q.fieldByName("NAME").setAsString("Açúcar mascavo");
+    EXPECT_THAT(column(1), ElementsAre("Arroz", "Açúcar mascavo", "Café"));
+    EXPECT_EQ(q.currentPosition(), 1);
+    EXPECT_TRUE(q.recordIsNull(1, 2));
+    EXPECT_FALSE(q.recordIsNull(2, 2));
+    EXPECT_TRUE(q.recordValue(9, 1).isNull());
+}
+
+TEST_F(QueryTest, RecordsByPositionAreFetchedOnRequest)
+{
+    conn->executeNative("CREATE TABLE SEQ (N NUMBER(9));"
+                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000) "
+                        "INSERT INTO SEQ SELECT x FROM c;");
+    Query q;
+    q.setSql("select N from SEQ order by N");
+    q.open();
+    EXPECT_EQ(q.fetchedRecordCount(), 1);
+    EXPECT_FALSE(q.allRecordsFetched());
+    EXPECT_EQ(q.fetchMoreRecords(99), 99);
+    EXPECT_EQ(q.fetchedRecordCount(), 100);
+    EXPECT_EQ(q.recordValue(99, 0), Value(100));
+    EXPECT_EQ(q.fieldByName("N").asInteger(), 1) << "the cursor did not move";
+    EXPECT_EQ(q.fetchMoreRecords(5000), 900);
+    EXPECT_TRUE(q.allRecordsFetched());
+}

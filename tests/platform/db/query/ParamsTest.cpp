@@ -205,3 +205,47 @@ TEST_F(QueryTest, UnknownDatabaseNameIsAnError)
         EXPECT_THAT(e.what(), HasSubstr("Other_Base"));
     }
 }
+
+// The block switch of the EFD queries turns a marked block into one comment (its colons doubled)
+// and back: a parameter inside a switched-off block leaves the list, and comes back unbound.
+TEST_F(QueryTest, AParamInsideASwitchedOffBlockLeavesTheList)
+{
+    Query q;
+    q.setSqlLines({"select ID from ITEM where GROUP_ID = :grp", "/*CRITERIO-A(I)*/ and PRICE > :minimo /*CRITERIO-A(F)*/"});
+    ASSERT_EQ(q.params().count(), 2);
+    q.paramByName("grp").setAsInteger(1);
+    q.paramByName("minimo").setAsFloat(8);
+    q.setLine(1, "/*CRITERIO-A(R) and PRICE > ::minimo CRITERIO-A(R)*/");
+    ASSERT_EQ(q.params().count(), 1);
+    q.open();
+    EXPECT_EQ(q.recordCount(), 2);
+    q.setLine(1, "/*CRITERIO-A(I)*/ and PRICE > :minimo /*CRITERIO-A(F)*/");
+    EXPECT_EQ(q.paramByName("grp").asInteger(), 1);
+    EXPECT_FALSE(q.paramByName("minimo").bound());
+}
+
+TEST_F(QueryTest, ParamsCanBeSetByPosition)
+{
+    Query q;
+    q.setSql("select count(*) N from ITEM where GROUP_ID = :a and ID > :b");
+    q.params()[0].setValue(Value(1));
+    q.params()[1].setValue(Value(1));
+    q.open();
+    EXPECT_EQ(q.fieldByName("N").asInteger(), 1);
+}
+
+TEST_F(QueryTest, SqlLinesCanBeEditedOneByOne)
+{
+    Query q;
+    q.setSql("select ID from ITEM\r\n/* Clausula WHERE */\r\n/* Clausula ORDER BY */");
+    ASSERT_EQ(q.sql().size(), 3u);
+    q.removeLine(2);
+    q.addLine("/* Clausula ORDER BY */");
+    q.addLine("ORDER BY \"ID\" DESC");
+    q.insertLine(2, "WHERE GROUP_ID = :g");
+    EXPECT_EQ(q.sqlText(), "select ID from ITEM\n/* Clausula WHERE */\nWHERE GROUP_ID = :g\n/* Clausula ORDER BY */\nORDER BY \"ID\" DESC");
+    q.paramByName("g").setAsInteger(1);
+    q.open();
+    EXPECT_EQ(q.fieldByName("ID").asInteger(), 2);
+    EXPECT_THROW(q.removeLine(9), db::SqlError);
+}

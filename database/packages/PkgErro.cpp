@@ -1,0 +1,113 @@
+#include "PkgErro.h"
+
+#include "Connection.h"
+
+#include <cctype>
+
+namespace database {
+namespace {
+
+bool comeca(std::string_view texto, std::string_view prefixo)
+{
+    return texto.substr(0, prefixo.size()) == prefixo;
+}
+
+std::string apara(std::string_view t)
+{
+    while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ')
+        t.remove_prefix(1);
+    while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ')
+        t.remove_suffix(1);
+    return std::string(t);
+}
+
+// The text before the statement that the engine appends to its errors ("\nSQL: ...").
+std::string_view semComando(std::string_view m)
+{
+    const std::size_t sql = m.find("\nSQL: ");
+    return sql == std::string_view::npos ? m : m.substr(0, sql);
+}
+
+// "ORA-nnnnn: " at the start of a line, with its number; -1 when absent.
+int codigoOracle(std::string_view linha, std::string_view* resto)
+{
+    if (!comeca(linha, "ORA-") || linha.size() < 10 || linha[9] != ':')
+        return -1;
+    int codigo = 0;
+    for (std::size_t i = 4; i < 9; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(linha[i])))
+            return -1;
+        codigo = codigo * 10 + (linha[i] - '0');
+    }
+    *resto = linha.substr(10);
+    return codigo;
+}
+
+// The column named after the constraint text "... failed: TABELA.COLUNA".
+std::string colunaDe(std::string_view m, std::string_view marca)
+{
+    const std::size_t p = m.find(marca);
+    std::string_view resto = m.substr(p + marca.size());
+    const std::size_t fim = resto.find_first_of("\n,");
+    resto = resto.substr(0, fim);
+    const std::size_t ponto = resto.rfind('.');
+    return apara(ponto == std::string_view::npos ? resto : resto.substr(ponto + 1));
+}
+
+} // namespace
+
+std::string mensagemErro(std::string_view mensagem)
+{
+    const std::string_view m = semComando(mensagem);
+    if (m.find("UNIQUE constraint failed") != std::string_view::npos ||
+        m.find("ORA-00001:") != std::string_view::npos)
+        return "Já existe um registro com esta chave. Verifique os dados informados.";
+    if (m.find("FOREIGN KEY constraint failed") != std::string_view::npos)
+        return "O registro está ligado a outros registros e não pode ser gravado nem excluído desta forma.";
+    if (m.find("NOT NULL constraint failed: ") != std::string_view::npos)
+        return "O campo " + colunaDe(m, "NOT NULL constraint failed: ") + " é obrigatório.";
+    if (m.find("database is locked") != std::string_view::npos)
+        return "O registro está sendo alterado por outro usuário. Tente novamente em instantes.";
+
+    // Each line loses its error code; an application error's line is the whole message.
+    std::string texto;
+    std::size_t inicio = 0;
+    while (inicio <= m.size()) {
+        std::size_t fim = m.find('\n', inicio);
+        if (fim == std::string_view::npos)
+            fim = m.size();
+        std::string_view linha = m.substr(inicio, fim - inicio);
+        if (!linha.empty() && linha.back() == '\r')
+            linha.remove_suffix(1);
+        std::string_view resto;
+        const int codigo = codigoOracle(linha, &resto);
+        if (codigo >= 20000 && codigo <= 20999)
+            return apara(resto);
+        // The server's call-stack lines ("ORA-06512: at ...") mean nothing to a user.
+        if (codigo != 6512) {
+            const std::string limpa = apara(codigo >= 0 ? resto : linha);
+            if (!limpa.empty()) {
+                if (!texto.empty())
+                    texto += "\n";
+                texto += limpa;
+            }
+        }
+        inicio = fim + 1;
+    }
+    return texto;
+}
+
+void registerPkgErro(db::Connection& conn)
+{
+    conn.routines().addFunction("KELVO.PKG_ERRO.MENSAGEM_ERRO", 1, 1,
+                                [](db::Connection&, const std::vector<db::Value>& args) -> db::Value {
+                                    if (args.at(0).isNull())
+                                        return {};
+                                    const std::string texto = mensagemErro(args[0].toString());
+                                    if (texto.empty())
+                                        return {};
+                                    return db::Value(texto);
+                                });
+}
+
+} // namespace database

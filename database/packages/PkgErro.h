@@ -1,0 +1,24 @@
+#pragma once
+// The stand-in of the package KELVO.PKG_ERRO:
+//
+//   MENSAGEM_ERRO(mensagem)  the text for the user of a raw database or program message: the
+//                            statement and backend detail after the first "SQL:" line are left
+//                            out, an application error (ORA-20000 to ORA-20999) gives its own
+//                            text, known constraint failures become plain sentences, other
+//                            messages lose only their error-code prefix; NULL for NULL.
+
+#include <string>
+#include <string_view>
+
+namespace db {
+class Connection;
+}
+
+namespace database {
+
+void registerPkgErro(db::Connection& conn);
+
+// The rule itself, for tests and for callers outside SQL.
+std::string mensagemErro(std::string_view mensagem);
+
+} // namespace database

@@ -1,0 +1,185 @@
+#include "Frame.h"
+
+#include "Connection.h"
+#include "Database.h"
+#include "Dialogs.h"
+#include "GlobalForms.h"
+#include "GridLocalizer.h"
+#include "RotinasBanco.h"
+#include "Statement.h"
+#include "TDataModule_Library.h"
+#include "Translator.h"
+
+#include <charconv>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+
+using framework::GlobalForm;
+
+namespace frame {
+namespace {
+
+std::function<base::DateTime()>& relogio()
+{
+    static std::function<base::DateTime()> r;
+    return r;
+}
+
+std::optional<std::string>& falhaDeCarga()
+{
+    static std::optional<std::string> falha;
+    return falha;
+}
+
+// Every occurrence of the marker removed, exact case.
+std::string semMarcador(std::string nome)
+{
+    static const std::string marcador = "*BDE*";
+    for (auto pos = nome.find(marcador); pos != std::string::npos; pos = nome.find(marcador, pos))
+        nome.erase(pos, marcador.size());
+    return nome;
+}
+
+int coluna(const db::Statement& st, const char* nome)
+{
+    for (int i = 0; i < st.columnCount(); ++i)
+        if (db::upper(st.columnName(i)) == nome)
+            return i;
+    throw std::runtime_error(std::string("kelvo.kelvo_session não tem a coluna ") + nome);
+}
+
+framework::TDataModule_Library& dataModule()
+{
+    if (!framework::DataModule_Library) {
+        if (falhaDeCarga())
+            throw std::runtime_error("O módulo não foi inicializado: " + *falhaDeCarga());
+        throw std::runtime_error("O módulo não foi inicializado.");
+    }
+    return *framework::DataModule_Library;
+}
+
+// The grid's own texts live from load to LibExit; the localizer starts inactive at load.
+void inicializaGrade()
+{
+    framework::GridLocalizer::instance().reset();
+}
+
+void finalizaGrade()
+{
+    framework::GridLocalizer::instance().reset();
+}
+
+} // namespace
+
+void InicializaModulo()
+{
+    inicializaGrade();
+    for (auto form : {GlobalForm::PesquisaGlobal, GlobalForm::PesquisaGlobal2, GlobalForm::PesquisaGlobal5,
+                      GlobalForm::PesquisaGlobal5Report, GlobalForm::Erro})
+        framework::CriaFormularioGlobal(form);
+    ui::ModuleApplication::instance().createForm(framework::DataModule_Library);
+}
+
+void CarregaModulo() noexcept
+{
+    try {
+        InicializaModulo();
+        falhaDeCarga().reset();
+    } catch (const std::exception& e) {
+        falhaDeCarga() = e.what();
+        std::cerr << "The module could not initialise: " << e.what() << '\n';
+    } catch (...) {
+        falhaDeCarga() = "unknown error";
+        std::cerr << "The module could not initialise.\n";
+    }
+}
+
+int IdiomaDoParametro(const std::string& valor)
+{
+    int idioma = 0;
+    const char* fim = valor.data() + valor.size();
+    auto [ptr, ec] = std::from_chars(valor.data(), fim, idioma);
+    if (valor.empty() || ec != std::errc() || ptr != fim)
+        return 1;
+    return idioma;
+}
+
+std::string CarregaParametrosBDE()
+{
+    db::Connection& conn = db::Database::byName("Data_Base").connection();
+    std::string linhas;
+    {
+        db::Statement st(conn, "select * from kelvo.kelvo_session where name like '*BDE*%' order by n_value");
+        const int nome = coluna(st, "NAME");
+        const int valor = coluna(st, "C_VALUE");
+        for (bool linha = st.execute(); linha; linha = st.next())
+            linhas += semMarcador(st.value(nome).toString()) + "=" + st.value(valor).toString() + "\r\n";
+    }
+    db::Statement apaga(conn, "delete kelvo.kelvo_session where name like '*BDE*%'");
+    apaga.execute();
+    return linhas;
+}
+
+void DBSync(db::Connection* handle)
+{
+    auto& dm = dataModule();
+    auto& app = ui::ModuleApplication::instance();
+    app.createHandle();
+    app.setExceptionHandler(&framework::TraduzExcecao);
+    db::Database& database = dm.Database1;
+    database.closeDataSets();
+    database.close();
+    // The connection stays the host's: the module holds it without owning it.
+    std::shared_ptr<db::Connection> conexao;
+    if (handle)
+        conexao = std::shared_ptr<db::Connection>(handle, [](db::Connection*) {});
+    database.adoptHandle(conexao);
+    const std::string parametros = CarregaParametrosBDE();
+    database.detachHandle();
+    database.setParamsText(parametros);
+    database.adoptHandle(conexao);
+    dm.siLangDispatcher_Main.setLanguage(IdiomaDoParametro(database.param("LANGUAGE")));
+}
+
+void LibExit()
+{
+    ui::ModuleApplication::instance().removeExceptionHandler();
+    for (auto form : {GlobalForm::PesquisaGlobal, GlobalForm::PesquisaGlobal2, GlobalForm::PesquisaGlobal5,
+                      GlobalForm::Erro})
+        framework::LiberaFormularioGlobal(form);
+    ui::ModuleApplication::instance().freeForm(framework::DataModule_Library);
+    finalizaGrade();
+}
+
+// Compared in whole milliseconds, so that exactly 3 hours passes whatever the rounding of the
+// clocks' day fractions would give.
+bool RelogioConfere(base::DateTime servidor, base::DateTime local)
+{
+    constexpr std::int64_t tresHoras = 3LL * 3600 * 1000;
+    const std::int64_t diferenca = servidor.msecs() - local.msecs();
+    return diferenca <= tresHoras && diferenca >= -tresHoras;
+}
+
+void DefineRelogioLocal(std::function<base::DateTime()> r)
+{
+    relogio() = std::move(r);
+}
+
+base::DateTime RelogioLocal()
+{
+    return relogio() ? relogio()() : base::DateTime::now();
+}
+
+bool VerificaRelogio(bool modal)
+{
+    const base::DateTime servidor = framework::DataHoraServidor();
+    const base::DateTime local = RelogioLocal();
+    if (!modal || RelogioConfere(servidor, local))
+        return true;
+    ui::Dialogs::instance().warning(
+        QString::fromUtf8("Data/hora do servidor é muito diferente do computador local."));
+    return false;
+}
+
+} // namespace frame

@@ -1,0 +1,74 @@
+#pragma once
+// The outer shell of a module library: what runs when the host loads it (InicializaModulo), the
+// hand-over of the host's session (DBSync), the showing of a feature's main form
+// (ExecutaFormulario / ExibeFormulario) and the release of everything before unload (LibExit).
+
+#include "DateTime.h"
+#include "ModuleApplication.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace db {
+class Connection;
+}
+
+namespace frame {
+
+// The load block: the framework's global dialogs and error form, then the data module.
+void InicializaModulo();
+// The load function of a library: InicializaModulo, with a failure kept (and written to stderr)
+// instead of thrown, since nothing can catch it while the library loads; DBSync then reports it.
+void CarregaModulo() noexcept;
+
+// Takes over the host's connection and its session rows; switches the forms' language.
+void DBSync(db::Connection* handle);
+// Reads the rows of kelvo.kelvo_session whose name begins with "*BDE*", in n_value order, as
+// "name without the marker=c_value" lines ended by CR LF, and deletes them.
+std::string CarregaParametrosBDE();
+// Frees the module-wide instances (the report search dialog stays with the application object).
+void LibExit();
+
+// The language number of the parameter "LANGUAGE": its integer value, 1 when missing or not an integer.
+int IdiomaDoParametro(const std::string& valor);
+
+// The clock check of a modal feature form: true when the server's time is at most 3 hours
+// (0.125 day) before or after the local time.
+bool RelogioConfere(base::DateTime servidor, base::DateTime local);
+// The local clock that the check reads; tests put a fixed clock in its place (nullptr: the computer's).
+void DefineRelogioLocal(std::function<base::DateTime()> relogio);
+base::DateTime RelogioLocal();
+
+// Reads the server's and the local clock (both in every case) and tells whether a modal form may
+// be shown; a refusal has shown the warning already.
+bool VerificaRelogio(bool modal);
+
+// Shows a freshly created feature form: modal, with the clock check, then frees it and clears the
+// global; modeless, without the check, leaving it with the application object.
+template <class F>
+void ExibeFormulario(F*& global, bool modal)
+{
+    const bool mostra = VerificaRelogio(modal);
+    if (!modal) {
+        global->showModeless();
+        return;
+    }
+    struct Libera {
+        F*& global;
+        ~Libera() { ui::ModuleApplication::instance().freeForm(global); }
+    } libera{global};
+    if (mostra)
+        global->showModal();
+}
+
+// The feature entry: creates the form through the application's form factory into its global
+// (before the form's create handler runs) and shows it.
+template <class F>
+void ExecutaFormulario(F*& global, unsigned char modal)
+{
+    ui::ModuleApplication::instance().createForm(global);
+    ExibeFormulario(global, modal != 0);
+}
+
+} // namespace frame

@@ -1,0 +1,25 @@
+// libentrycat.so: the entry-invoice categories module. The feature entry
+// ex_categoria_nota_entrada is exported beside its form.
+
+#include "Frame.h"
+#include "ModuleExports.h"
+
+namespace {
+
+// Runs when the host loads the library.
+[[gnu::constructor]] void carrega()
+{
+    frame::CarregaModulo();
+}
+
+} // namespace
+
+KELVO_MODULE_EXPORT void DBSync(void*, void* handle, void*)
+{
+    frame::DBSync(static_cast<db::Connection*>(handle));
+}
+
+KELVO_MODULE_EXPORT void LibExit()
+{
+    frame::LibExit();
+}

@@ -1,0 +1,25 @@
+// libtaxassess.so: the ICMS and IPI tax assessment module. The feature entry
+// Ex_F_ApuracaoIcmsIPI is exported beside its form.
+
+#include "Frame.h"
+#include "ModuleExports.h"
+
+namespace {
+
+// Runs when the host loads the library.
+[[gnu::constructor]] void carrega()
+{
+    frame::CarregaModulo();
+}
+
+} // namespace
+
+KELVO_MODULE_EXPORT void DBSync(void*, void* handle, void*)
+{
+    frame::DBSync(static_cast<db::Connection*>(handle));
+}
+
+KELVO_MODULE_EXPORT void LibExit()
+{
+    frame::LibExit();
+}

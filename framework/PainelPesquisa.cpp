@@ -1,0 +1,118 @@
+#include "PainelPesquisa.h"
+
+#include "Connection.h"
+#include "Controls.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace framework {
+
+QStringList OperadoresPesquisa5()
+{
+    return {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+            QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
+            QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
+}
+
+QStringList OperadoresPesquisa2()
+{
+    return {QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
+            QStringLiteral("="),        QStringLiteral("<"),        QStringLiteral("<="),
+            QStringLiteral(">"),        QStringLiteral(">="),       QStringLiteral("<>")};
+}
+
+CasoPesquisa PainelPesquisa::caso() const
+{
+    if (RadioMinuscula->isChecked())
+        return CasoPesquisa::Minusculas;
+    if (RadioIdentico->isChecked())
+        return CasoPesquisa::Identico;
+    return CasoPesquisa::Maiusculas;
+}
+
+void PainelPesquisa::preencheColunas(const std::vector<std::string>& nomes, int padrao,
+                                     const std::vector<std::string>& retirar)
+{
+    ComboBox1->clear();
+    std::string escolhido;
+    if (padrao >= 1 && padrao <= static_cast<int>(nomes.size()))
+        escolhido = nomes[static_cast<std::size_t>(padrao - 1)];
+    auto retirado = [&](const std::string& nome) {
+        return std::any_of(retirar.begin(), retirar.end(),
+                           [&](const std::string& r) { return db::upper(r) == db::upper(nome); });
+    };
+    int indice = -1;
+    for (std::size_t i = 0; i < nomes.size(); ++i) {
+        if (retirado(nomes[i]))
+            continue;
+        if (static_cast<int>(i) == padrao - 1)
+            indice = ComboBox1->count();
+        ComboBox1->addItem(QString::fromStdString(nomes[i]));
+    }
+    ComboBox1->setCurrentIndex(escolhido.empty() ? -1 : indice);
+}
+
+void PainelPesquisa::escolheOperador(int padrao)
+{
+    ComboBox2->setCurrentIndex(padrao >= 1 && padrao <= ComboBox2->count() ? padrao - 1 : -1);
+}
+
+CondicaoPesquisa PainelPesquisa::condicao() const
+{
+    if (ComboBox1->currentIndex() < 0)
+        throw std::runtime_error("Escolha a coluna em que pesquisar.");
+    if (ComboBox2->currentIndex() < 0)
+        throw std::runtime_error("Escolha como comparar a coluna com a palavra pesquisada.");
+    return MontaCondicaoPesquisa(ComboBox1->currentText().toStdString(), caso(), ComboBox2->currentText().toStdString(),
+                                 Word_Search->text().toStdString());
+}
+
+PainelPesquisa MontaPainelPesquisa(QWidget* parent, const QStringList& operadores)
+{
+    PainelPesquisa p;
+    p.Panel1 = ui::make<QGroupBox>(parent, "Panel1");
+    auto* grade = new QGridLayout(p.Panel1);
+    grade->setContentsMargins(6, 6, 6, 6);
+    grade->addWidget(new QLabel(QStringLiteral("Coluna:"), p.Panel1), 0, 0);
+    p.ComboBox1 = ui::make<QComboBox>(p.Panel1, "ComboBox1");
+    p.ComboBox1->setMinimumWidth(160);
+    grade->addWidget(p.ComboBox1, 1, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Operador:"), p.Panel1), 0, 1);
+    p.ComboBox2 = ui::make<QComboBox>(p.Panel1, "ComboBox2");
+    p.ComboBox2->addItems(operadores);
+    grade->addWidget(p.ComboBox2, 1, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Pesquisar por:"), p.Panel1), 0, 2);
+    p.Word_Search = ui::make<QLineEdit>(p.Panel1, "Word_Search");
+    grade->addWidget(p.Word_Search, 1, 2);
+    grade->setColumnStretch(2, 1);
+    auto* casos = new QHBoxLayout;
+    p.RadioMaiuscula = ui::make<QRadioButton>(p.Panel1, "RadioMaiuscula", QStringLiteral("&Maiúsculas"));
+    p.RadioMinuscula = ui::make<QRadioButton>(p.Panel1, "RadioMinuscula", QStringLiteral("Mi&núsculas"));
+    p.RadioIdentico = ui::make<QRadioButton>(p.Panel1, "RadioIdentico", QStringLiteral("&Idêntico"));
+    p.RadioMaiuscula->setChecked(true);
+    casos->addWidget(p.RadioMaiuscula);
+    casos->addWidget(p.RadioMinuscula);
+    casos->addWidget(p.RadioIdentico);
+    casos->addStretch(1);
+    grade->addLayout(casos, 2, 0, 1, 3);
+    return p;
+}
+
+void MostraMenuDeContexto(QWidget* widget, QMenu* menu)
+{
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(widget, &QWidget::customContextMenuRequested, menu,
+                     [widget, menu](const QPoint& at) { menu->popup(widget->mapToGlobal(at)); });
+}
+
+} // namespace framework

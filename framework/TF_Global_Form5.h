@@ -1,0 +1,32 @@
+#pragma once
+// The bare frame of the framework's plain windows: caption "<Inserir um Título>", centred, the
+// white toolbar strip under a bevel. No behaviour of its own.
+
+#include "BarraFerramentas.h"
+#include "Form.h"
+
+class QToolBar;
+class QVBoxLayout;
+
+namespace framework {
+
+class TF_Global_Form5 : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TF_Global_Form5(const QString& name = QStringLiteral("F_Global_Form5"), QWidget* parent = nullptr);
+
+    QWidget* Panel_ToolBar;
+    QWidget* Bevel_Panel;
+    QWidget* Panel_TopToolBar;
+    QToolBar* ToolBar1;
+    QWidget* Panel_Separator_1;
+
+    // The client area below the toolbar, for a descendant's controls.
+    QWidget* areaCliente() const { return barra_.areaCliente; }
+    QVBoxLayout* layoutCliente() const { return barra_.layoutCliente; }
+
+private:
+    BarraFerramentas barra_;
+};
+
+} // namespace framework

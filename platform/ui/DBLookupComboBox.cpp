@@ -1,0 +1,122 @@
+#include "DBLookupComboBox.h"
+
+#include "BindingError.h"
+#include "FieldText.h"
+#include "Handlers.h"
+#include "Query.h"
+
+namespace ui {
+
+DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent), link_(this)
+{
+    link_.onRefresh = [this] { showField(); };
+    connect(this, &QComboBox::activated, this, [this](int index) { chosen(index); });
+}
+
+void DBLookupComboBox::bind(db::DataSource* source, const QString& fieldName)
+{
+    link_.setFieldName(fieldName);
+    link_.setDataSource(source);
+}
+
+void DBLookupComboBox::setListSource(db::DataSource* source, const QString& keyField, const QString& listFields)
+{
+    listSubscription_.reset();
+    listSource_ = source;
+    keyField_ = keyField;
+    listFields_ = listFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString& f : listFields_)
+        f = f.trimmed();
+    if (listSource_)
+        listSubscription_ = listSource_->subscribe([this](const db::DataEvent& e) {
+            if (e.kind == db::DataEvent::Kind::Scrolled || e.kind == db::DataEvent::Kind::StateChanged)
+                return;
+            loadList();
+            if (e.kind == db::DataEvent::Kind::Opened)
+                checkListFields();
+        });
+    loadList();
+    checkListFields();
+}
+
+void DBLookupComboBox::checkListFields() const
+{
+    db::Query* q = listSource_ ? listSource_->dataSet() : nullptr;
+    if (!q || !q->active())
+        return;
+    QStringList names = listFields_;
+    names.prepend(keyField_);
+    for (const QString& name : names) {
+        if (q->findField(name.toStdString()))
+            continue;
+        const QString dataSet = q->name().empty() ? QStringLiteral("a lista") : QString::fromStdString(q->name());
+        throw BindingError(QStringLiteral("%1: o campo \"%2\" não existe em %3.").arg(objectName(), name, dataSet));
+    }
+}
+
+// The list is read by position, so the list dataset's cursor stays where it is.
+void DBLookupComboBox::loadList()
+{
+    showing_ = true;
+    clear();
+    keys_.clear();
+    db::Query* q = listSource_ ? listSource_->dataSet() : nullptr;
+    db::Field* key = q && q->active() ? q->findField(keyField_.toStdString()) : nullptr;
+    if (key) {
+        while (q->fetchMoreRecords(1 << 16) > 0) {
+        }
+        std::vector<int> shown;
+        for (const QString& name : listFields_)
+            if (db::Field* f = q->findField(name.toStdString()))
+                shown.push_back(f->index());
+        for (int row = 0; row < q->fetchedRecordCount(); ++row) {
+            QStringList parts;
+            for (int col : shown)
+                parts << QString::fromStdString(q->recordValue(row, col).toString());
+            keys_.push_back(q->recordValue(row, key->index()));
+            addItem(parts.join(QStringLiteral(" - ")));
+        }
+    }
+    showing_ = false;
+    showField();
+}
+
+db::Value DBLookupComboBox::keyAt(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= keys_.size())
+        return {};
+    return keys_[static_cast<std::size_t>(index)];
+}
+
+void DBLookupComboBox::showField()
+{
+    const db::Value v = link_.value();
+    int found = -1;
+    for (std::size_t i = 0; i < keys_.size() && found < 0 && !v.isNull(); ++i)
+        if (sameFieldValue(v, keys_[i]))
+            found = static_cast<int>(i);
+    showing_ = true;
+    setCurrentIndex(found);
+    showing_ = false;
+}
+
+void DBLookupComboBox::chosen(int index)
+{
+    if (showing_)
+        return;
+    const db::Value key = keyAt(index);
+    const bool written = link_.canModify() && guarded(this, [&] {
+        if (link_.edit())
+            link_.write(key);
+    });
+    if (!written || !sameFieldValue(link_.value(), key))
+        showField();
+}
+
+void DBLookupComboBox::changeEvent(QEvent* event)
+{
+    QComboBox::changeEvent(event);
+    link_.controlEvent(event);
+}
+
+} // namespace ui

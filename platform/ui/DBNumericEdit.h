@@ -1,0 +1,42 @@
+#pragma once
+
+#include "FieldDataLink.h"
+
+#include <QObject>
+
+namespace ui {
+
+class NumericEditBase;
+
+// Binds a numeric edit (any NumericEditBase: the framework's numeric and currency edits) to a
+// number field, as the data-aware edits are bound: the edit shows the field's value (empty for
+// Null), typing puts the dataset into edit (autoEdit), the value is written when the edit is left
+// (empty writes Null); read-only and disabled as DBEdit is. The link is a child of the edit and
+// lives as long as it.
+class DBNumericEdit : public QObject {
+    Q_OBJECT
+public:
+    explicit DBNumericEdit(NumericEditBase* edit);
+
+    static DBNumericEdit* attach(NumericEditBase* edit, db::DataSource* source, const QString& fieldName);
+
+    void bind(db::DataSource* source, const QString& fieldName);
+    NumericEditBase* edit() const { return edit_; }
+    const FieldDataLink& link() const { return link_; }
+    bool commit();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showField();
+    void edited();
+    void applyReadOnly(bool writable);
+
+    NumericEditBase* edit_;
+    FieldDataLink link_;
+    bool appliedReadOnly_ = false;
+    bool applying_ = false;
+};
+
+} // namespace ui

@@ -1,0 +1,108 @@
+#include "EngineFixture.h"
+#include "SqlConsole.h"
+#include "SqlError.h"
+
+#include <sstream>
+
+using db::Value;
+
+TEST_F(EngineTest, ExecuteRunsADmlStatementWithReturningRowsOnce)
+{
+    conn->execute("CREATE TABLE KELVO.T_RET (A NUMBER(9))");
+    conn->execute("INSERT INTO KELVO.T_RET VALUES (1)");
+    conn->execute("INSERT INTO KELVO.T_RET VALUES (2)");
+    // Two rows come back; running the statement a second time would change the row that is
+    // still below 3 once more.
+    EXPECT_EQ(conn->execute("UPDATE KELVO.T_RET SET A = A + 1 WHERE A < 3 RETURNING A"), 2);
+    db::Statement st(*conn, "SELECT A FROM KELVO.T_RET ORDER BY A");
+    ASSERT_TRUE(st.execute());
+    EXPECT_EQ(st.value(0).toInt(), 2);
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.value(0).toInt(), 3);
+    EXPECT_FALSE(st.next());
+}
+
+TEST_F(EngineTest, ChangesCountsOnlyTheRowsOfTheStatementItself)
+{
+    conn->execute("CREATE TABLE KELVO.T_CHG (A NUMBER(9))");
+    EXPECT_EQ(conn->execute("INSERT INTO KELVO.T_CHG SELECT 1 FROM DUAL UNION ALL SELECT 2 FROM DUAL"), 2);
+    struct Case {
+        const char* sql;
+        int changes;
+    } cases[] = {
+        {"CREATE TABLE KELVO.T_CHG2 (B NUMBER(9))", 0},
+        {"SELECT A FROM KELVO.T_CHG", 0},
+        {"UPDATE KELVO.T_CHG SET A = A WHERE A = 99", 0},
+        {"CREATE INDEX KELVO.IX_CHG ON KELVO.T_CHG (A)", 0},
+        {"DELETE FROM KELVO.T_CHG WHERE A = 1", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(conn->execute(c.sql), c.changes) << c.sql;
+}
+
+TEST(SqlConsole, ReportsNoChangedRowsForADefinition)
+{
+    std::istringstream in("CREATE TABLE KELVO.T_CONS2 (A NUMBER(9));\n"
+                          "INSERT INTO KELVO.T_CONS2 SELECT 1 FROM DUAL UNION ALL SELECT 2 FROM DUAL;\n"
+                          "CREATE TABLE KELVO.T_CONS3 (A NUMBER(9));\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(tools::sqlConsoleMain({"--memory"}, in, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), "0 row(s) changed.\n2 row(s) changed.\n0 row(s) changed.\n");
+}
+
+TEST_F(EngineTest, AStatementIsReusableAfterAFailedConstraint)
+{
+    conn->execute("CREATE TABLE KELVO.T_REUSE (A NUMBER(9) PRIMARY KEY)");
+    db::Statement st(*conn, "INSERT INTO KELVO.T_REUSE VALUES (:a)");
+    st.bind("a", Value(1));
+    st.execute();
+    EXPECT_THROW(st.execute(), db::SqlError);
+    st.bind("a", Value(2));
+    EXPECT_NO_THROW(st.execute());
+    EXPECT_EQ(st.changes(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KELVO.T_REUSE").toInt(), 2);
+}
+
+TEST_F(EngineTest, BindingAfterExecuteStartsTheCursorAgain)
+{
+    db::Statement st(*conn, "SELECT :v FROM DUAL UNION ALL SELECT :v + 1 FROM DUAL");
+    st.bind("v", Value(1));
+    ASSERT_TRUE(st.execute());
+    EXPECT_EQ(st.value(0).toInt(), 1);
+    st.bind("v", Value(10));
+    ASSERT_TRUE(st.execute());
+    EXPECT_EQ(st.value(0).toInt(), 10);
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.value(0).toInt(), 11);
+    EXPECT_FALSE(st.next());
+    EXPECT_FALSE(st.next());
+}
+
+TEST_F(EngineTest, AMovedStatementKeepsItsCursor)
+{
+    db::Statement a(*conn, "SELECT 1 FROM DUAL UNION ALL SELECT 2 FROM DUAL");
+    ASSERT_TRUE(a.execute());
+    db::Statement b(std::move(a));
+    EXPECT_EQ(b.value(0).toInt(), 1);
+    ASSERT_TRUE(b.next());
+    EXPECT_EQ(b.value(0).toInt(), 2);
+}
+
+// A statement may outlive the last handle of its connection (a dataset released after the
+// database): the connection, with its routines and clock, stays until the statement goes.
+TEST(Statement, KeepsItsConnectionAliveWhileItLives)
+{
+    auto conn = database::openDatabase(":memory:");
+    conn->routines().addFunction("KELVO.PKG_TESTE.TRIPLO", 1, 1,
+                                 [](db::Connection&, const std::vector<Value>& a) { return Value(a[0].toDouble() * 3); });
+    conn->installRoutines();
+    std::weak_ptr<db::Connection> watch = conn;
+    auto st = std::make_unique<db::Statement>(*conn, "SELECT KELVO.PKG_TESTE.TRIPLO(:x) FROM DUAL");
+    conn.reset();
+    EXPECT_FALSE(watch.expired());
+    st->bind("x", Value(14));
+    ASSERT_TRUE(st->execute());
+    EXPECT_EQ(st->value(0).toInt(), 42);
+    st.reset();
+    EXPECT_TRUE(watch.expired());
+}

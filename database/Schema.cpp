@@ -7,28 +7,65 @@
 #include "Statement.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string_view>
 #include <cstdlib>
 #include <map>
 
 namespace database {
 namespace {
 
+// The number of a "-- @version N" line; 0 when the line names @version without a valid number;
+// nothing when it is no marker.
+std::optional<int> versionMarker(std::string_view line)
+{
+    auto skipBlanks = [&] {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+    };
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    skipBlanks();
+    if (line.substr(0, 2) != "--")
+        return std::nullopt;
+    line.remove_prefix(2);
+    skipBlanks();
+    if (line.substr(0, 8) != "@version")
+        return std::nullopt;
+    line.remove_prefix(8);
+    if (!line.empty() && line.front() != ' ' && line.front() != '\t')
+        return 0;
+    skipBlanks();
+    int v = 0;
+    auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), v);
+    if (ec != std::errc() || end != line.data() + line.size())
+        return 0;
+    return v;
+}
+
 constexpr const char* kVersionTable =
     "CREATE TABLE IF NOT EXISTS KELVO_ENGINE_SCHEMA_VERSION (VERSION INTEGER NOT NULL)";
 
-// A schema file is divided into sections by lines "-- @version N"; text before the first such
-// line belongs to version 1.
+// A schema file is divided into sections by lines "-- @version N" (blanks around the words
+// allowed, a CR of a CRLF file too); text before the first such line belongs to version 1. A
+// comment line that names @version but is no valid marker is refused: read as a comment, its
+// section would silently fall into the version before it and never reach an older database.
 std::map<int, std::string> sections(const std::string& text)
 {
     std::map<int, std::string> out;
     int version = 1;
     size_t pos = 0;
+    int lineNo = 0;
     while (pos <= text.size()) {
         size_t nl = text.find('\n', pos);
         std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-        const std::string marker = "-- @version ";
-        if (line.rfind(marker, 0) == 0) {
-            version = std::atoi(line.c_str() + marker.size());
+        ++lineNo;
+        if (auto marker = versionMarker(line)) {
+            if (*marker <= 0)
+                throw db::SqlError("line " + std::to_string(lineNo) + ": the version marker \"" + line
+                                   + "\" needs a whole number from 1 up (\"-- @version 2\")");
+            version = *marker;
         } else {
             out[version] += line;
             out[version] += '\n';
@@ -38,6 +75,15 @@ std::map<int, std::string> sections(const std::string& text)
         pos = nl + 1;
     }
     return out;
+}
+
+std::map<int, std::string> sectionsOf(const SchemaFile& file)
+{
+    try {
+        return sections(file.text);
+    } catch (const db::SqlError& e) {
+        throw db::SqlError("Schema file " + file.name + ", " + e.cause());
+    }
 }
 
 void applyStatement(db::Connection& conn, const std::string& text)
@@ -58,7 +104,7 @@ int schemaVersionOf(const std::vector<SchemaFile>& files)
 {
     int v = 0;
     for (const auto& f : files)
-        for (const auto& [version, text] : sections(f.text))
+        for (const auto& [version, text] : sectionsOf(f))
             v = std::max(v, version);
     return v;
 }
@@ -89,10 +135,16 @@ void applySchema(db::Connection& conn, const std::vector<SchemaFile>& schema)
         return;
     std::vector<std::pair<std::string, std::map<int, std::string>>> files;
     for (const auto& f : schema)
-        files.emplace_back(f.name, sections(f.text));
+        files.emplace_back(f.name, sectionsOf(f));
 
     conn.startTransaction();
     try {
+        // Another program may have upgraded the file while this one waited for the write lock.
+        current = databaseSchemaVersion(conn);
+        if (current > target)
+            throw db::SqlError("The database file '" + conn.path() + "' was made by a newer version of this program "
+                               "(schema version " + std::to_string(current) + "; this program knows up to version "
+                               + std::to_string(target) + "). Open it with the newer program.");
         for (int v = current + 1; v <= target; ++v) {
             for (const auto& [name, parts] : files) {
                 auto it = parts.find(v);

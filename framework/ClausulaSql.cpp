@@ -79,3 +79,66 @@ LinhasSql LinhasDe(std::string_view texto)
 }
 
 } // namespace framework
+
+namespace framework {
+
+namespace {
+
+std::string minusculas(std::string_view t)
+{
+    std::string s(t);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string_view semQuebraFinal(std::string_view t)
+{
+    if (!t.empty() && t.back() == '\n')
+        t.remove_suffix(1);
+    if (!t.empty() && t.back() == '\r')
+        t.remove_suffix(1);
+    return t;
+}
+
+std::string aparaTexto(std::string_view t)
+{
+    while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ')
+        t.remove_prefix(1);
+    while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ')
+        t.remove_suffix(1);
+    return std::string(t);
+}
+
+} // namespace
+
+std::string OrdenaSqlPorColuna(std::string_view sql, std::string_view campo)
+{
+    const std::string baixo = minusculas(sql);
+    const std::size_t where = baixo.find("where");
+    const std::size_t orderBy = baixo.find("order by");
+    const std::size_t fimCabeca = where != std::string::npos ? where : orderBy;
+    std::string texto(fimCabeca == std::string::npos ? sql : sql.substr(0, fimCabeca));
+
+    std::string condicao;
+    if (where != std::string::npos) {
+        const std::size_t inicio = std::min(sql.size(), where + 6);
+        const std::size_t fim = orderBy != std::string::npos && orderBy > where ? orderBy : std::string::npos;
+        condicao = aparaTexto(fim == std::string::npos ? semQuebraFinal(sql.substr(inicio))
+                                                        : sql.substr(inicio, fim > inicio ? fim - inicio : 0));
+    }
+    std::string ordemAntiga;
+    if (orderBy != std::string::npos)
+        ordemAntiga = std::string(semQuebraFinal(sql.substr(std::min(sql.size(), orderBy + 9))));
+
+    if (!condicao.empty())
+        texto += " where " + condicao;
+    const std::string nome = NomeEntreAspas(campo);
+    const bool ascendente = sql.find(" order by " + nome + " ASC /* ORDER ASC */") != std::string_view::npos;
+    if (ordemAntiga != nome)
+        texto += " order by " + nome + (ascendente ? " DESC /* ORDER DESC */" : " ASC /* ORDER ASC */");
+    return texto;
+}
+
+} // namespace framework

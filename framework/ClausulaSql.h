@@ -45,3 +45,15 @@ void SubstituiCondicao(LinhasSql& linhas, const LinhasSql& condicao);
 LinhasSql LinhasDe(std::string_view texto);
 
 } // namespace framework
+
+namespace framework {
+
+// The title-click sort of the oldest look-up dialog, on its whole SQL text: the text before the
+// first "where" (or, without one, before the first "order by") is kept, the condition after that
+// "where" follows as " where <condition>", and " order by <quoted name>" with " ASC /* ORDER ASC */"
+// is added, or " DESC /* ORDER DESC */" when the text was already sorted ascending by that
+// column, so that clicks alternate; when the old ordering was exactly the quoted name, no
+// ordering is added. Words are found without regard to case.
+std::string OrdenaSqlPorColuna(std::string_view sql, std::string_view campo);
+
+} // namespace framework

@@ -2,6 +2,7 @@
 
 #include "ClausulaSql.h"
 #include "Controls.h"
+#include "DBEdit.h"
 #include "DataGrid.h"
 #include "Database.h"
 #include "Dialogs.h"
@@ -262,6 +263,9 @@ void TF_DetailGrid5::Grava()
 void TF_DetailGrid5::ExecutaOnExit()
 {
     QWidget* focado = focusWidget();
+    // A data edit writes its text into its field when it is left; commit does that once, here.
+    if (auto* edit = qobject_cast<ui::DBEdit*>(focado))
+        edit->commit();
     clearActiveControl();
     if (focado && focado->isVisible() && focado->isEnabled() && focado->focusPolicy() != Qt::NoFocus)
         focado->setFocus();

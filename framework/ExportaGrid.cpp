@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Export.h"
+#include "GridExport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -61,6 +62,11 @@ void ExportaTabelaExcel(const TabelaDoGrid& tabela)
     else
         throw std::runtime_error("Extensão de arquivo não suportada!");
     ui::Dialogs::instance().information(QStringLiteral("Exportação do grid concluída."));
+}
+
+void ExportaGridExcel(ui::DataGrid& Grid)
+{
+    ExportaTabelaExcel([&Grid] { return ui::gridToTable(Grid); });
 }
 
 } // namespace framework

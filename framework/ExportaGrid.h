@@ -8,6 +8,10 @@
 
 #include <functional>
 
+namespace ui {
+class DataGrid;
+}
+
 namespace framework {
 
 // The save dialog "Exportar dados do grid" (XLSX or XLS); a name typed without an extension gets
@@ -24,14 +28,8 @@ using TabelaDoGrid = std::function<spreadsheet::Table()>;
 // without the completion message.
 void ExportaTabelaExcel(const TabelaDoGrid& tabela);
 
-// ExportaGridExcel for any grid that the platform can turn into a table (ui::gridToTable, found
-// by argument-dependent lookup in the grid's own namespace).
-template <class Grid>
-    requires requires(Grid& grid) { gridToTable(grid); }
-void ExportaGridExcel(Grid& Grid_)
-{
-    ExportaTabelaExcel([&Grid_] { return gridToTable(Grid_); });
-}
+// ExportaTabelaExcel of the grid's visible columns and all its rows (ui::gridToTable).
+void ExportaGridExcel(ui::DataGrid& Grid);
 
 // The file name's extension with its dot, a to z in capitals (".XLSX"); empty when it has none.
 QString ExtensaoMaiuscula(const QString& arquivo);

@@ -36,6 +36,11 @@ public:
         }
         if (role == Qt::DisplayRole)
             return text;
+        if (role == Qt::ForegroundRole && foreground && *foreground) {
+            const QColor cor = (*foreground)(index.row());
+            if (cor.isValid())
+                return cor;
+        }
         return {};
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -87,6 +92,7 @@ public:
     }
 
     const std::vector<std::string>& names() const { return names_; }
+    const std::function<QColor(int)>* foreground = nullptr;
 
 private:
     std::vector<std::vector<QString>> rows_;
@@ -105,6 +111,7 @@ std::string checkFieldOf(const QueryGrid* grid)
 QueryGrid::QueryGrid(QWidget* parent) : QTableView(parent), model_(new QueryGridModel(this))
 {
     setModel(model_);
+    model_->foreground = &rowForeground;
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

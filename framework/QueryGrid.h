@@ -6,6 +6,7 @@
 
 #include "DataSource.h"
 
+#include <QColor>
 #include <QTableView>
 
 #include <functional>
@@ -38,6 +39,8 @@ public:
 
     // A title click, with the column's field name.
     std::function<void(const std::string& fieldName)> onTitleClick;
+    // The text colour of a row (counted from 0) outside the current row; invalid: the default.
+    std::function<QColor(int row)> rowForeground;
     // A row of a selection-flag column toggled by the user (row counted from 0).
     std::function<void(int row)> onCheckToggle;
 

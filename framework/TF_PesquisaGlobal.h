@@ -1,15 +1,73 @@
 #pragma once
-// Placeholder of the global search dialog TF_PesquisaGlobal, created at load as F_PesquisaGlobal, until the
-// dialog itself is built: the frame creates and frees it in its place.
+// The oldest look-up dialog: the caller prepares its Query (with a text parameter WordSearch where
+// the search panel is used), ResultField and WordSearch, then calls Open, which returns the chosen
+// row's column ResultField and keeps the whole row for GetResults.
 
+#include "DataSource.h"
 #include "Form.h"
+#include "Query.h"
+
+#include <string>
+#include <vector>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QToolButton;
 
 namespace framework {
+
+class QueryGrid;
 
 class TF_PesquisaGlobal : public ui::Form {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
+    ~TF_PesquisaGlobal() override;
+
+    db::Value Open();
+    // The chosen row's value at 1-based `index`; Null outside the row.
+    db::Value GetResults(int index) const;
+
+    int ResultField = 1;
+    bool WordSearch = false;
+
+    db::Query Query{"Query"};
+    db::DataSource DataSource1{&Query};
+
+    QWidget* Panel1;
+    QLineEdit* Word_Search;
+    QToolButton* B_Pesquisa;
+    QRadioButton* RadioButton1; // "Conteúdo"
+    QRadioButton* RadioButton2; // "Iniciado por"
+    QRadioButton* RadioButton3; // "Finalizado por"
+    QueryGrid* DBGrid1;
+    QToolButton* B_OK;
+    QToolButton* B_Cancela;
+    QToolButton* B_Tabela;
+    QMenu* PopupMenu1;
+    QAction* Pesquisar1;
+    QAction* OK1;
+    QAction* Cancela1;
+    QMenu* PopupMenu2;
+    QAction* Pesquisar2;
+
+    void FormShow();
+    void B_PesquisaClick();
+    void DBGrid1TitleClick(const std::string& campo);
+    void OrdenaGridPorColuna(QueryGrid* grid, const std::string& campo);
+    void B_OKClick();
+    void B_CancelaClick();
+    void DBGrid1DblClick();
+    void Pesquisar1Click();
+    void Pesquisar2Click();
+
+private:
+    bool FormKeyPress(QWidget* target, QKeyEvent* event);
+    void preencheParametro(const QString& palavra);
+
+    std::vector<db::Value> Results;
 };
 
 extern TF_PesquisaGlobal* F_PesquisaGlobal;

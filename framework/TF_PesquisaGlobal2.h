@@ -1,15 +1,79 @@
 #pragma once
-// Placeholder of the global search dialog TF_PesquisaGlobal2, created at load as F_PesquisaGlobal2, until the
-// dialog itself is built: the frame creates and frees it in its place.
+// The earlier look-up dialog, used by the entry-invoice-category module: as TF_PesquisaGlobal5,
+// but without an ordering argument, with the operator list starting at "Contendo", a ROWID column
+// shown and offered like any other, and a search that never chooses a row by itself.
 
+#include "DataSource.h"
 #include "Form.h"
+#include "PainelPesquisa.h"
+#include "Query.h"
+
+#include <string>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QToolButton;
 
 namespace framework {
+
+class QueryGrid;
 
 class TF_PesquisaGlobal2 : public ui::Form {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal2(QWidget* parent = nullptr);
+    ~TF_PesquisaGlobal2() override;
+
+    // ResultField, DefaultField and DefaultOperator count from 1.
+    db::Value Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
+    static Comparacao Predicado(const std::string& operador, const std::string& valor);
+
+    int ResultField = 0;
+    bool WordSearch = false;
+    QWidget* TableForm = nullptr;
+    int tag() const { return tag_; }
+
+    db::Query Query{"Query"};
+    db::DataSource DataSource1{&Query};
+
+    QWidget* Panel1;
+    QComboBox* ComboBox1;
+    QComboBox* ComboBox2;
+    QLineEdit* Word_Search;
+    QRadioButton* RadioMaiuscula;
+    QRadioButton* RadioMinuscula;
+    QRadioButton* RadioIdentico;
+    QToolButton* B_Pesquisa;
+    QueryGrid* DBGrid1;
+    QToolButton* B_OK;
+    QToolButton* B_Cancela;
+    QToolButton* B_Tabela;
+    QMenu* PopupMenu1;
+    QAction* Pesquisar1;
+    QAction* OK1;
+    QAction* Cancela1;
+    QMenu* PopupMenu2;
+    QAction* Localizar1;
+
+    void FormShow();
+    void B_PesquisaClick();
+    void DBGrid1TitleClick(const std::string& campo);
+    void B_OKClick();
+    void B_CancelaClick();
+    void DBGrid1DblClick();
+    void OK1Click();
+    void Cancela1Click();
+    void Pesquisar1Click();
+    void Localizar1Click();
+
+private:
+    bool FormKeyPress(QWidget* target, QKeyEvent* event);
+
+    PainelPesquisa painel_;
+    int tag_ = 0;
 };
 
 extern TF_PesquisaGlobal2* F_PesquisaGlobal2;

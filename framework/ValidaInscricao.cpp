@@ -6,6 +6,9 @@
 #include <dlfcn.h>
 #include <limits.h>
 #include <link.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <memory>
 #include <stdexcept>
@@ -24,9 +27,9 @@ struct Libera {
 };
 
 // The folder of the shared object (the module library, or the program it is linked into) that
-// holds this function's code, with its final '/'; empty when it cannot be told. The loader's
-// origin of the object is absolute even when the object was loaded by a relative name (a program
-// started as "./host"), which the object's own file name is not.
+// holds this function's code, with its final '/'; empty when it cannot be told. The program's own
+// entry has no file name of its own (the system gives its command name), so it is read from
+// /proc/self/exe; a library loaded by a relative name is resolved to its real path.
 std::string pastaDoModulo()
 {
     Dl_info info{};
@@ -34,18 +37,21 @@ std::string pastaDoModulo()
     if (dladdr1(reinterpret_cast<void*>(&pastaDoModulo), &info, reinterpret_cast<void**>(&objeto),
                 RTLD_DL_LINKMAP) == 0)
         return {};
-    std::string pasta;
-    char origem[PATH_MAX] = {};
-    if (objeto != nullptr && dlinfo(objeto, RTLD_DI_ORIGIN, origem) == 0)
-        pasta = origem;
-    if (pasta.empty() && info.dli_fname != nullptr) {
-        pasta = info.dli_fname;
-        const auto barra = pasta.rfind('/');
-        pasta.resize(barra == std::string::npos ? 0 : barra);
+    std::string caminho;
+    if (objeto == nullptr || objeto->l_name == nullptr || objeto->l_name[0] == '\0') {
+        char programa[PATH_MAX] = {};
+        const ssize_t n = readlink("/proc/self/exe", programa, sizeof programa - 1);
+        if (n > 0)
+            caminho.assign(programa, static_cast<std::size_t>(n));
+    } else if (char* real = realpath(objeto->l_name, nullptr)) {
+        caminho = real;
+        std::free(real);
     }
-    if (pasta.empty() || pasta.front() != '/')
+    const auto barra = caminho.rfind('/');
+    if (caminho.empty() || caminho.front() != '/' || barra == std::string::npos)
         return {};
-    return pasta + '/';
+    caminho.resize(barra + 1);
+    return caminho;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "SqlError.h"
 #include "SqliteValues.h"
 #include "BlockRunner.h"
+#include "Query.h"
 #include "SqlTokenizer.h"
 #include "Statement.h"
 
@@ -271,7 +272,7 @@ const sqlite3_module kPipeModule = makePipeModule();
 std::shared_ptr<Connection> Connection::open(const std::string& path, ConnectionOptions options)
 {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -288,10 +289,26 @@ std::shared_ptr<Connection> Connection::open(const std::string& path, Connection
         }
     }
     conn->executeNative("PRAGMA synchronous=NORMAL");
-    conn->executeNative(kEngineTables);
+    // Only a file that lacks them is written: a writing statement here would make every program
+    // that opens the file wait for (and fail after) another program's long write transaction.
+    if (!conn->hasEngineTables())
+        conn->executeNative(kEngineTables);
     conn->registerEngineFunctions();
     conn->createSessionTables();
     return conn;
+}
+
+bool Connection::hasEngineTables() const
+{
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                      "('KELVO_ENGINE_SEQUENCES', 'KELVO_ENGINE_TEMP_TABLES', 'KELVO_ENGINE_TEMP_INDEXES', 'DUAL')) = 4 "
+                      "AND EXISTS (SELECT 1 FROM DUAL)";
+    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK)
+        return false; // DUAL is missing
+    bool present = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
+    sqlite3_finalize(st);
+    return present;
 }
 
 Connection::Connection(sqlite3* db, std::string path, ConnectionOptions options)
@@ -399,6 +416,8 @@ const AdaptedSql& Connection::adapt(std::string_view oracleSql)
 
 int Connection::execute(std::string_view oracleSql, const std::vector<std::pair<std::string, Value>>& params)
 {
+    // A write must not show through cursors that datasets still read lazily on this connection.
+    Query::settleCursors(this);
     if (isAnonymousBlock(oracleSql)) {
         runBlock(*this, oracleSql, params);
         return 0;
@@ -414,13 +433,13 @@ int Connection::execute(std::string_view oracleSql, const std::vector<std::pair<
         createTemporaryTable(adapted.sql);
         return 0;
     }
+    const std::string first = firstWords(adapted.sql);
+    const bool definesIndex = first == "CREATE INDEX" || first == "CREATE UNIQUE";
+    const bool drops = first.rfind("DROP ", 0) == 0;
     Statement st(*this, oracleSql);
     for (const auto& [name, value] : params)
         if (st.hasParam(name))
             st.bind(name, value);
-    const std::string first = firstWords(adapted.sql);
-    const bool definesIndex = first == "CREATE INDEX" || first == "CREATE UNIQUE";
-    const bool drops = first.rfind("DROP ", 0) == 0;
     std::vector<TempObject> before;
     if (definesIndex || drops)
         before = tempObjects();
@@ -445,10 +464,21 @@ void Connection::executeNative(const std::string& sql)
     }
 }
 
+void Connection::checkFileInPlace(const std::string& statement) const
+{
+    int moved = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved)
+        return;
+    throw SqlError("The database file '" + path_ + "' was removed or moved while it was open; nothing more can be "
+                   "written to it. Restore the file and open the database again.",
+                   statement, {}, SQLITE_READONLY_DBMOVED);
+}
+
 void Connection::startTransaction()
 {
     if (inTransaction())
         throw SqlError("A transaction is already active");
+    checkFileInPlace("BEGIN IMMEDIATE");
     if (statementTransaction_ && sqlite3_get_autocommit(db_) == 0) {
         // A running query holds the write lock for its sequence values: the caller's transaction
         // goes on from there, and the query leaves it alone.
@@ -470,14 +500,22 @@ void Connection::endStatementTransaction()
     if (!statementTransaction_)
         return;
     statementTransaction_ = false;
-    if (sqlite3_get_autocommit(db_) == 0)
+    if (sqlite3_get_autocommit(db_) != 0)
+        return;
+    try {
         executeNative("COMMIT");
+    } catch (...) {
+        // Not left open for a caller who never began it.
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 void Connection::commit()
 {
     if (!inTransaction())
         return;
+    checkFileInPlace("COMMIT");
     executeNative("COMMIT");
 }
 
@@ -644,6 +682,13 @@ void Connection::createTemporaryTable(const std::string& adaptedDdl)
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+bool Connection::createMissingSessionTables()
+{
+    const std::size_t before = tempObjects().size();
+    createSessionTables();
+    return tempObjects().size() != before;
 }
 
 void Connection::createSessionTables()

@@ -75,6 +75,10 @@ public:
     // Runs a plain SQLite script (schema internals), no adaptation.
     void executeNative(const std::string& sql);
 
+    // Raises when the database file was removed or moved away since it was opened: SQLite would go
+    // on writing into the lost file, and every change would vanish when the program ends.
+    void checkFileInPlace(const std::string& statement = {}) const;
+
     // Transactions: outside one, every statement commits by itself. Writes begin immediately so a
     // second process waits for the writer instead of failing later.
     void startTransaction();
@@ -97,12 +101,15 @@ public:
     // Per-session working tables (Oracle's global temporary tables) and their indexes: created on
     // this connection from the definitions stored by the schema.
     void createSessionTables();
+    // Creates the recorded ones this connection lacks; true when it made any.
+    bool createMissingSessionTables();
     // Creates a per-session table from its adapted CREATE TEMP TABLE text and records it.
     void createTemporaryTable(const std::string& adaptedDdl);
 
 private:
     Connection(sqlite3* db, std::string path, ConnectionOptions options);
     void registerEngineFunctions();
+    bool hasEngineTables() const;
     struct TempObject {
         std::string type, name, table, sql;
     };

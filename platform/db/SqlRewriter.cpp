@@ -78,76 +78,102 @@ SqlRewriter::SqlRewriter(std::string_view sql, const SqlCatalog& catalog)
             upper_[i] = upperAscii(tokens_[i].text);
     }
     drop_.assign(tokens_.size(), 0);
-    prefix_.resize(tokens_.size());
     stripQualifier_.assign(tokens_.size(), 0);
     matchParentheses();
+    ArithmeticEdits edits = SqlArithmetic(sql_, tokens_, upper_, match_).run();
+    prefix_ = std::move(edits.before);
+    suffix_ = std::move(edits.after);
+    separator_ = std::move(edits.separator);
 }
 
 AdaptedSql SqlRewriter::run()
 {
     result_.sql.reserve(sql_.size() + sql_.size() / 8 + 16);
     std::size_t i = statementStart();
-    while (i < tokens_.size()) {
-        const SqlToken& token = tokens_[i];
-        if (i == defaultEnd_)
-            result_.sql += ')';
-        if (drop_[i]) {
-            dropToken(i);
-            ++i;
-            continue;
-        }
-        switch (token.kind) {
-        case Kind::Identifier:
-            i = identifier(i);
-            continue;
-        case Kind::Parameter:
-            parameter(i);
-            break;
-        case Kind::QuotedIdentifier:
-            if (isOperator(i + 1, ".") && catalog_.isSchema(upperAscii(token.text.substr(1, token.text.size() - 2))))
-                refuse(i, "Write schema-qualified names unquoted (KELVO_FIS.EMPRESA), not " + std::string(token.text)
-                              + ".");
-            keep(i);
-            break;
-        case Kind::LiteralColon:
-            // SQLite would read ":NAME" as a parameter of its own, one nobody binds.
-            if (token.end() < sql_.size() && isParameterChar(sql_[token.end()]))
-                refuse(i, "A literal colon ('::') directly before a name is not supported");
-            emit(i, i, ":");
-            break;
-        case Kind::Operator:
-            if (token.text == ":=")
-                refuse(i, "The assignment ':=' is only allowed inside an anonymous block (BEGIN ... END)");
-            if (token.text == ":")
-                refuse(i, "A ':' must begin a parameter name; write '::' for a literal colon");
-            if (token.text == "?" || token.text == "$")
-                refuse(i, "'" + std::string(token.text) + "' is no Oracle syntax: parameters are written :NAME");
-            if (token.text == "@")
-                refuse(i, "Database links ('@') are not supported");
-            if (token.text == "=>")
-                refuse(i, "Named arguments ('=>') are not supported: pass arguments by position");
-            if (token.text == "(" && isOperator(i + 1, "+") && isOperator(i + 2, ")"))
-                refuse(i, "The Oracle outer join operator (+) is not supported: write LEFT JOIN ... ON");
-            if (token.text == ";" && i + 1 < tokens_.size())
-                refuse(i + 1, "Only one statement can be prepared at a time; a second one follows the ';'");
-            if (token.text == "/") {
-                // Oracle divides exactly; SQLite divides two integers as integers (7/2 = 3). Making
-                // the left side of the division real keeps the order of evaluation.
-                emit(i, i, "* 1.0 /");
-                break;
-            }
-            keep(i);
-            break;
-        default:
-            keep(i);
-            break;
-        }
-        ++i;
-    }
+    while (i < tokens_.size())
+        i = step(i);
     if (defaultEnd_ == tokens_.size())
         result_.sql += ')';
     result_.sql.append(sql_.substr(copied_));
     return std::move(result_);
+}
+
+// Writes token i by the rules; returns the index of the next token to write.
+std::size_t SqlRewriter::step(std::size_t i)
+{
+    const SqlToken& token = tokens_[i];
+    if (i == defaultEnd_)
+        result_.sql += ')';
+    if (drop_[i]) {
+        dropToken(i);
+        return i + 1;
+    }
+    switch (token.kind) {
+    case Kind::Identifier:
+        return identifier(i);
+    case Kind::Parameter:
+        parameter(i);
+        break;
+    case Kind::QuotedIdentifier:
+        if (isOperator(i + 1, ".") && catalog_.isSchema(upperAscii(token.text.substr(1, token.text.size() - 2))))
+            refuse(i, "Write schema-qualified names unquoted (KELVO_FIS.EMPRESA), not " + std::string(token.text)
+                          + ".");
+        keep(i);
+        break;
+    case Kind::LiteralColon:
+        // SQLite would read ":NAME" as a parameter of its own, one nobody binds.
+        if (token.end() < sql_.size() && isParameterChar(sql_[token.end()]))
+            refuse(i, "A literal colon ('::') directly before a name is not supported");
+        emit(i, i, ":");
+        break;
+    case Kind::Operator:
+        if (separator_[i]) {
+            separator(i);
+            break;
+        }
+        if (token.text == ":=")
+            refuse(i, "The assignment ':=' is only allowed inside an anonymous block (BEGIN ... END)");
+        if (token.text == ":")
+            refuse(i, "A ':' must begin a parameter name; write '::' for a literal colon");
+        if (token.text == "?" || token.text == "$")
+            refuse(i, "'" + std::string(token.text) + "' is no Oracle syntax: parameters are written :NAME");
+        if (token.text == "@")
+            refuse(i, "Database links ('@') are not supported");
+        if (token.text == "=>")
+            refuse(i, "Named arguments ('=>') are not supported: pass arguments by position");
+        if (token.text == "(" && isOperator(i + 1, "+") && isOperator(i + 2, ")"))
+            refuse(i, "The Oracle outer join operator (+) is not supported: write LEFT JOIN ... ON");
+        if (token.text == ";" && i + 1 < tokens_.size())
+            refuse(i + 1, "Only one statement can be prepared at a time; a second one follows the ';'");
+        if (token.text == "/") {
+            // Oracle divides exactly; SQLite divides two integers as integers (7/2 = 3). Making
+            // the left side of the division real keeps the order of evaluation.
+            emit(i, i, "* 1.0 /");
+            break;
+        }
+        keep(i);
+        break;
+    default:
+        keep(i);
+        break;
+    }
+    return i + 1;
+}
+
+// The SQLite text of tokens first..end-1 alone, for a rule that writes them in another order.
+std::string SqlRewriter::rewriteRange(std::size_t first, std::size_t end)
+{
+    std::string outer = std::move(result_.sql);
+    const std::size_t outerCopied = copied_;
+    result_.sql.clear();
+    copied_ = tokens_[first].offset;
+    std::size_t i = first;
+    while (i < end)
+        i = step(i);
+    std::string text = std::move(result_.sql);
+    result_.sql = std::move(outer);
+    copied_ = outerCopied;
+    return text;
 }
 
 // Rules that depend on the kind of statement, read from its first words.
@@ -166,7 +192,7 @@ std::size_t SqlRewriter::statementStart()
             const std::size_t alias = chainEnd(name) + 1;
             if (isKind(alias, Kind::Identifier) && !isWord(alias, "SET") && !isWord(alias, "WHERE")
                 && !isWord(alias, "AS"))
-                prefix_[alias] = "AS ";
+                prefix_[alias].insert(0, "AS ");
         }
     }
     if (isWord(0, "UPDATE"))
@@ -237,7 +263,7 @@ void SqlRewriter::alterTable()
     }
     drop_[open] = 1;
     drop_[close] = 1;
-    prefix_[open + 1] = " ";
+    prefix_[open + 1].insert(0, " ");
 }
 
 std::size_t SqlRewriter::identifier(std::size_t i)
@@ -322,6 +348,8 @@ std::size_t SqlRewriter::word(std::size_t i)
     }
     if (w == "DATE" && isKind(i + 1, Kind::String))
         return dateLiteral(i);
+    if (w == "TRIM" && isOperator(i + 1, "("))
+        return trimFrom(i);
     // VARCHAR2(40 CHAR): SQLite's type names take numbers only in their parentheses.
     if ((w == "CHAR" || w == "BYTE") && i > 0 && isKind(i - 1, Kind::Number) && isOperator(i + 1, ")")) {
         dropToken(i);
@@ -365,7 +393,7 @@ std::size_t SqlRewriter::columnDefault(std::size_t i)
     }
     if (end == first)
         refuse(first, "DEFAULT needs a value");
-    prefix_[first] = "(";
+    prefix_[first].insert(0, "(");
     defaultEnd_ = end;
     return first;
 }
@@ -487,6 +515,53 @@ std::size_t SqlRewriter::dateLiteral(std::size_t i)
     return i + 2;
 }
 
+// TRIM([LEADING | TRAILING | BOTH] [c] FROM s) is the function LTRIM(s, c), RTRIM(s, c) or
+// TRIM(s, c), c a blank when left out (Oracle's TRIM, SQL Language Reference). TRIM(s) stays.
+std::size_t SqlRewriter::trimFrom(std::size_t i)
+{
+    const std::size_t open = i + 1;
+    const std::size_t close = match_[open];
+    std::size_t from = npos;
+    for (std::size_t k = open + 1; k < close && from == npos; ++k) {
+        if (tokens_[k].isOperator("("))
+            k = match_[k];
+        else if (isWord(k, "FROM"))
+            from = k;
+    }
+    if (from == npos) {
+        keep(i);
+        return i + 1;
+    }
+    std::string function = "TRIM";
+    std::size_t first = open + 1;
+    if (isWord(first, "LEADING") || isWord(first, "TRAILING") || isWord(first, "BOTH")) {
+        function = isWord(first, "LEADING") ? "LTRIM" : isWord(first, "TRAILING") ? "RTRIM" : "TRIM";
+        ++first;
+    } else if (first == from) {
+        refuse(from, "TRIM(FROM s) needs LEADING, TRAILING, BOTH or the character to trim before FROM");
+    }
+    if (from + 1 == close)
+        refuse(from, "TRIM(... FROM s) needs the text to trim after FROM");
+    // Oracle trims one character, not a set (ORA-30001).
+    if (from == first + 1 && tokens_[first].kind == Kind::String) {
+        std::size_t characters = 0;
+        const std::string_view body = tokens_[first].text.substr(1, tokens_[first].text.size() - 2);
+        for (std::size_t k = 0; k < body.size(); ++k) {
+            if ((static_cast<unsigned char>(body[k]) & 0xC0) != 0x80)
+                ++characters;
+            if (body[k] == '\'')
+                ++k;
+        }
+        if (characters != 1)
+            refuse(first, "TRIM(... c FROM s) trims one character; " + std::string(tokens_[first].text)
+                              + " is not one (use LTRIM or RTRIM for a set)");
+    }
+    const std::string character = first == from ? std::string("' '") : rewriteRange(first, from);
+    const std::string source = rewriteRange(from + 1, close);
+    emit(i, close, function + "(" + source + ", " + character + ")");
+    return close + 1;
+}
+
 void SqlRewriter::parameter(std::size_t i)
 {
     std::string name = upperAscii(tokens_[i].text.substr(1));
@@ -563,7 +638,16 @@ void SqlRewriter::emit(std::size_t first, std::size_t last, std::string_view tex
     result_.sql.append(sql_.substr(copied_, tokens_[first].offset - copied_));
     result_.sql.append(prefix_[first]);
     result_.sql.append(text);
+    result_.sql.append(suffix_[last]);
     copied_ = tokens_[last].end();
+}
+
+// A binary + or - that separates the two arguments of KELVO_ADD or KELVO_SUB; the blanks before
+// it go with it, a comment stays.
+void SqlRewriter::separator(std::size_t i)
+{
+    dropToken(i);
+    result_.sql += ',';
 }
 
 // Leaves a token out, with the blanks before it; a comment before it stays.
@@ -572,6 +656,8 @@ void SqlRewriter::dropToken(std::size_t i)
     const std::string_view gap = sql_.substr(copied_, tokens_[i].offset - copied_);
     if (gap.find_first_not_of(" \t\r\n\f\v") != std::string_view::npos)
         result_.sql.append(gap);
+    result_.sql.append(prefix_[i]);
+    result_.sql.append(suffix_[i]);
     copied_ = tokens_[i].end();
 }
 

@@ -3,6 +3,7 @@
 // are and rewrites or refuses tokens by the rules of the project's Oracle subset.
 
 #include "SqlAdapter.h"
+#include "SqlArithmetic.h"
 #include "SqlTokenizer.h"
 
 #include <cstddef>
@@ -19,6 +20,8 @@ public:
     AdaptedSql run();
 
 private:
+    std::size_t step(std::size_t i);
+    std::string rewriteRange(std::size_t first, std::size_t end);
     std::size_t statementStart();
     std::size_t createGlobalTemporaryTable();
     void markAssignmentTargets();
@@ -32,6 +35,7 @@ private:
     std::size_t fetchFirst(std::size_t i);
     std::size_t extract(std::size_t i);
     std::size_t dateLiteral(std::size_t i);
+    std::size_t trimFrom(std::size_t i);
     void parameter(std::size_t i);
     void matchParentheses();
 
@@ -45,6 +49,7 @@ private:
     void emit(std::size_t first, std::size_t last, std::string_view text);
     void keep(std::size_t i);
     void dropToken(std::size_t i);
+    void separator(std::size_t i);
     [[noreturn]] void refuse(std::size_t i, const std::string& message) const;
 
     std::string_view sql_;
@@ -54,6 +59,8 @@ private:
     std::vector<std::size_t> match_;     // index of the matching parenthesis
     std::vector<char> drop_;             // tokens a rule has already replaced
     std::vector<std::string> prefix_;    // text a rule puts before a token
+    std::vector<std::string> suffix_;    // text a rule puts after a token
+    std::vector<char> separator_;        // a binary + or - written as the comma of KELVO_ADD/KELVO_SUB
     std::vector<char> stripQualifier_;   // a dotted name written as its last part alone
     std::unordered_map<std::string, std::size_t> paramIndex_;
     AdaptedSql result_;

@@ -64,11 +64,19 @@ Statement::Statement(Connection& connection, std::string_view oracleSql)
     paramNames_ = adapted.paramNames;
     usesNextval_ = adapted.sql.find("kelvo_nextval(") != std::string::npos;
     bound_.assign(paramNames_.size(), false);
-    int rc = sqlite3_prepare_v2(connection.handle(), adapted.sql.c_str(), static_cast<int>(adapted.sql.size()),
-                                &stmt_, nullptr);
+    sqlite3* db = connection.handle();
+    int rc = sqlite3_prepare_v2(db, adapted.sql.c_str(), static_cast<int>(adapted.sql.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK) {
-        std::string msg = sqlite3_errmsg(connection.handle());
-        throw SqlError(msg, sql_, "SQLite text: " + adapted.sql, rc);
+        std::string msg = sqlite3_errmsg(db);
+        // A working table that another program defined after this connection opened is made here
+        // on first use, as every connection that opens the file later makes it.
+        if (msg.rfind("no such table", 0) == 0 && connection.createMissingSessionTables()) {
+            rc = sqlite3_prepare_v2(db, adapted.sql.c_str(), static_cast<int>(adapted.sql.size()), &stmt_, nullptr);
+            if (rc != SQLITE_OK)
+                msg = sqlite3_errmsg(db);
+        }
+        if (rc != SQLITE_OK)
+            throw SqlError(msg, sql_, "SQLite text: " + adapted.sql, rc);
     }
     if (!stmt_)
         throw SqlError("the statement is empty", sql_);
@@ -204,6 +212,8 @@ bool Statement::execute()
         conn_->beginStatementTransaction();
         ownsTransaction_ = true;
     }
+    if (!sqlite3_stmt_readonly(stmt_))
+        conn_->checkFileInPlace(sql_);
     totalChangesBefore_ = sqlite3_total_changes64(db);
     changes_ = 0;
     started_ = true;

@@ -26,6 +26,9 @@ const char* kindName(Kind kind)
 
 Currency Currency::fromDouble(double v)
 {
+    // The suite's currency type holds +-922337203685477.5807.
+    if (!(std::fabs(v) < 922337203685477.0))
+        throw SqlError("the value " + base::decimal::toPlain(v) + " is out of the currency range");
     return Currency{static_cast<std::int64_t>(std::llround(base::decimal::round(v, 4) * 10000.0))};
 }
 
@@ -172,7 +175,13 @@ std::string Value::toString() const
     case Kind::Int32: return std::to_string(std::get<std::int32_t>(v_));
     case Kind::Int64: return std::to_string(std::get<std::int64_t>(v_));
     case Kind::Float: {
-        std::string s = base::decimal::toPlain(std::get<double>(v_));
+        const double d = std::get<double>(v_);
+        // The decimal text of a NaN or an infinity would be "0": say what the value is.
+        if (std::isnan(d))
+            return "NAN";
+        if (std::isinf(d))
+            return d < 0 ? "-INF" : "INF";
+        std::string s = base::decimal::toPlain(d);
         for (char& c : s)
             if (c == '.')
                 c = ',';

@@ -6,6 +6,10 @@
 
 namespace sqlfuncs::fn {
 
+// ArithmeticFunctions.cpp: Oracle's binary + and -, which the SQL adapter writes as calls
+void add(FunctionCall& call);
+void subtract(FunctionCall& call);
+
 // ComparisonFunctions.cpp
 void nvl(FunctionCall& call);
 void nvl2(FunctionCall& call);

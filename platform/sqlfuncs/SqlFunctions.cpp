@@ -23,6 +23,10 @@ struct Entry {
 // refuses a wrong count when the statement is prepared. A name that SQLite also has replaces
 // SQLite's function on the connection.
 const Entry kFunctions[] = {
+    // The SQL adapter writes every binary + and - as one of these, so that dates take part.
+    {"KELVO_ADD", 2, fn::add},
+    {"KELVO_SUB", 2, fn::subtract},
+
     {"NVL", 2, fn::nvl},
     {"NVL2", 3, fn::nvl2},
     {"DECODE", -1, fn::decode},

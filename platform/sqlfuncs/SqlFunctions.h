@@ -5,7 +5,9 @@
 // SQLite has a built-in of the same name (SUBSTR, ROUND, UPPER...) ours replaces it.
 //
 // Besides the scalar functions, LIKE is replaced by Oracle's case-sensitive comparison, and SUM
-// and AVG by sums that come out at 15 significant digits (see Aggregates.h).
+// and AVG by sums that come out at 15 significant digits (see Aggregates.h). The SQL adapter
+// writes Oracle's binary + and - as KELVO_ADD(a, b) and KELVO_SUB(a, b), which add days to dates
+// and subtract dates as Oracle does.
 //
 // Value forms: a DATE is the text 'YYYY-MM-DD HH:MM:SS' (date results always have the time
 // part); numbers are SQLite integers or doubles. ROUND, TRUNC, FLOOR and CEIL give an integer

@@ -31,13 +31,14 @@ void DBEdit::edited()
 {
     if (link_.dirty())
         return;
+    // Dirty first, so the state change that edit() reports does not overwrite the typing.
+    link_.setDirty(true);
     bool editing = false;
     guarded(this, [&] { editing = link_.edit(); });
     if (!editing) {
+        link_.setDirty(false);
         showField();
-        return;
     }
-    link_.setDirty(true);
 }
 
 bool DBEdit::commit()

@@ -1,6 +1,7 @@
 #include "DBLookupComboBox.h"
 
 #include "BindingError.h"
+#include "EditSwitch.h"
 #include "FieldText.h"
 #include "Handlers.h"
 #include "Query.h"
@@ -9,6 +10,8 @@ namespace ui {
 
 DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent), link_(this)
 {
+    // The read-only switch disables a lookup list, as it does the other choice controls.
+    setEditSwitch(this, EditSwitch::Enabled);
     link_.onRefresh = [this] { showField(); };
     connect(this, &QComboBox::activated, this, [this](int index) { chosen(index); });
 }

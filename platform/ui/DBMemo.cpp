@@ -31,13 +31,14 @@ void DBMemo::edited()
 {
     if (showing_ || link_.dirty())
         return;
+    // Dirty first, so the state change that edit() reports does not overwrite the typing.
+    link_.setDirty(true);
     bool editing = false;
     guarded(this, [&] { editing = link_.edit(); });
     if (!editing) {
+        link_.setDirty(false);
         showField();
-        return;
     }
-    link_.setDirty(true);
 }
 
 bool DBMemo::commit()

@@ -6,6 +6,7 @@
 #include <Qt>
 
 #include <string>
+#include <utility>
 
 namespace ui {
 
@@ -21,11 +22,36 @@ struct GridSummary {
 // One column of a DataGrid as the form defines it. Width and visibility are the starting values:
 // once added, the grid's own (columnWidth, isColumnHidden) hold, so what the user resizes is what
 // the listing and the export see.
+//
+//   grid->addColumn(ui::GridColumn(u"VALOR_ICMS"_s, u"Valor Imposto"_s, 90).setFormat(",0.00").setSum(" ,0.00;- ,0.00"));
 struct GridColumn {
-    QString name;      // the original column's name (cxGrid1DBTableView1VALOR)
+    explicit GridColumn(QString field = {}, QString title = {}, int columnWidth = 80)
+        : fieldName(std::move(field)), caption(std::move(title)), width(columnWidth)
+    {
+    }
+
+    GridColumn& setName(QString v) { name = std::move(v); return *this; }
+    GridColumn& setCaption(QString v) { caption = std::move(v); return *this; }
+    GridColumn& setWidth(int v) { width = v; return *this; }
+    GridColumn& setVisible(bool v = true) { visible = v; return *this; }
+    GridColumn& setEditable(bool v = true) { editable = v; return *this; }
+    GridColumn& setBand(int v) { band = v; return *this; }
+    GridColumn& setFormat(std::string v) { displayFormat = std::move(v); return *this; }
+    GridColumn& setAlignment(Qt::Alignment v) { alignment = v; return *this; }
+    GridColumn& setCheckBox(db::Value checked = std::int32_t(1), db::Value unchecked = std::int32_t(0))
+    {
+        checkBox = true;
+        checkedValue = std::move(checked);
+        uncheckedValue = std::move(unchecked);
+        return *this;
+    }
+    GridColumn& setSummary(SummaryKind kind, std::string format = {}) { summary = {kind, std::move(format)}; return *this; }
+    GridColumn& setSum(std::string format = {}) { return setSummary(SummaryKind::Sum, std::move(format)); }
+
     QString fieldName; // the dataset field it shows
     QString caption;   // empty: the field's name
     int width = 80;
+    QString name;      // the original column's name (cxGrid1DBTableView1VALOR)
     bool visible = true;
     bool editable = false;
     int band = -1; // index of its band in a banded grid

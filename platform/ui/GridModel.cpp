@@ -205,7 +205,7 @@ void GridModel::checkFields() const
             continue;
         const QString dataSet = q->name().empty() ? QStringLiteral("o conjunto de dados") : QString::fromStdString(q->name());
         throw BindingError(QStringLiteral("%1: a coluna %2 está ligada ao campo \"%3\", que não existe em %4.")
-                               .arg(gridName_, c.def.name.isEmpty() ? c.def.caption : c.def.name, c.def.fieldName, dataSet));
+                               .arg(parent() && !parent()->objectName().isEmpty() ? parent()->objectName() : gridName_, c.def.name.isEmpty() ? c.def.caption : c.def.name, c.def.fieldName, dataSet));
     }
 }
 
@@ -443,6 +443,16 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
             writeCell(row, column, parseEdit(c, value.toString()), false);
         }
     });
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : columns();
 }
 
 bool GridModel::canFetchMore(const QModelIndex& parent) const

@@ -201,7 +201,9 @@ TEST_F(FrameTest, FailingSessionQueryKeepsHandleParametersAndLanguage)
 {
     sessionRow("*BDE*LANGUAGE", db::Value("2"), 1);
     frame::DBSync(conn.get());
-    conn->executeNative("DROP TABLE temp.\"KELVO.KELVO_SESSION\"");
+    sessionRow("*BDE*LANGUAGE", db::Value("3"), 1);
+    conn->executeNative("CREATE TEMP TRIGGER SESSAO_FALHA BEFORE DELETE ON \"KELVO.KELVO_SESSION\" "
+                        "BEGIN SELECT RAISE(ABORT, 'sessão indisponível'); END");
     EXPECT_THROW(frame::DBSync(conn.get()), db::SqlError);
     EXPECT_TRUE(database().connected());
     EXPECT_EQ(database().params(), (std::vector<std::string>{"LANGUAGE=2"}));
@@ -214,12 +216,14 @@ TEST_F(FrameTest, ModalFormIsShownWhenTheClocksDifferByExactlyThreeHours)
     for (std::int64_t offset : {0LL, 3LL * 3600, -3LL * 3600}) {
         clocks(offset);
         QPointer<TF_Teste> shown;
+        bool ran = false;
         dialogs.expectModal(QStringLiteral("F_Teste"), [&](QDialog& d) {
             shown = static_cast<TF_Teste*>(&d);
+            ran = true;
             return ui::mrOk;
         });
         frame::ExecutaFormulario(F_Teste, 1);
-        EXPECT_TRUE(shown) << offset << ": the form was shown";
+        EXPECT_TRUE(ran) << offset << ": the form was shown";
         EXPECT_EQ(F_Teste, nullptr) << offset;
         EXPECT_FALSE(shown) << offset << ": the form was freed";
     }

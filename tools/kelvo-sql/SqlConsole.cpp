@@ -20,14 +20,20 @@ bool runSqlText(db::Connection& conn, const std::string& text, std::ostream& out
             out << "PL/SQL procedure successfully completed.\n";
             return true;
         }
+        // Sequences, working tables and their indexes are kept by the engine: such statements run
+        // through the connection, as the schema files do.
+        if (db::parseCreateSequence(text) || conn.adapt(text).temporaryTable) {
+            out << conn.execute(text) << " row(s) changed.\n";
+            return true;
+        }
         db::Statement st(conn, text);
         if (!st.paramNames().empty())
             throw db::SqlError("The console takes no parameters (:" + st.paramNames().front() + ")", text);
-        bool row = st.execute();
         if (st.columnCount() == 0) {
-            out << st.changes() << " row(s) changed.\n";
+            out << conn.execute(text) << " row(s) changed.\n";
             return true;
         }
+        bool row = st.execute();
         for (int i = 0; i < st.columnCount(); ++i)
             out << (i ? "|" : "") << st.columnName(i);
         out << '\n';

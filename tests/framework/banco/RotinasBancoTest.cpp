@@ -84,7 +84,8 @@ TEST_F(RotinasBancoTest, AuditRowCarriesUserServerTimeAndArgumentsAndIsCommitted
     std::string obs = "Inclusão H010";
     conn->startTransaction();
     GravaLogAuditoria(obs, "Insert", "F_ExportacaoEFD");
-    EXPECT_FALSE(conn->inTransaction()) << "the block commits";
+    conn->rollback();
+    EXPECT_EQ(count("KELVO.LOG_KELVO"), 1) << "the block committed the row";
     db::Statement st(*conn, "SELECT USUARIO, DATA, FORM, ACTION, OBSERVACAO FROM KELVO.LOG_KELVO");
     ASSERT_TRUE(st.execute());
     EXPECT_EQ(st.value(0).toString(), "ANA");

@@ -2,6 +2,7 @@
 #include "QueryGrid.h"
 #include "TF_PesquisaGlobal5.h"
 
+#include "ModuleApplication.h"
 #include "SqlError.h"
 
 #include <QApplication>

@@ -1,11 +1,17 @@
 #include "ExportaGrid.h"
 
+#include "Connection.h"
+#include "DataGrid.h"
+#include "DataSource.h"
+#include "Database.h"
 #include "DialogScript.h"
 #include "ExportError.h"
+#include "Query.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -16,24 +22,6 @@
 using namespace framework;
 using namespace Qt::StringLiterals;
 
-namespace gradeteste {
-
-// A grid of the test's own: ExportaGridExcel reaches its table through gridToTable, found in the
-// grid's namespace as the platform's grid adapter is.
-struct Grade {
-    int vezes = 0;
-};
-
-spreadsheet::Table gridToTable(Grade& grade)
-{
-    ++grade.vezes;
-    spreadsheet::Table t;
-    t.columns = {{"Código", spreadsheet::ColumnKind::Integer}, {"Nome", spreadsheet::ColumnKind::Text}};
-    t.rows = {{1.0, std::string("Arroz")}, {2.0, std::string("Feijão")}};
-    return t;
-}
-
-} // namespace gradeteste
 
 namespace {
 
@@ -56,13 +44,20 @@ protected:
         return s;
     }
 
+    // A two-column table; `vezes` counts how often the export asked for it.
     TabelaDoGrid tabela()
     {
-        return [this] { return gradeteste::gridToTable(grade); };
+        return [this] {
+            ++vezes;
+            spreadsheet::Table t;
+            t.columns = {{"Código", spreadsheet::ColumnKind::Integer}, {"Nome", spreadsheet::ColumnKind::Text}};
+            t.rows = {{1.0, std::string("Arroz")}, {2.0, std::string("Feijão")}};
+            return t;
+        };
     }
 
     QTemporaryDir dir;
-    gradeteste::Grade grade;
+    int vezes = 0;
 };
 
 const std::string kZip = "PK\x03\x04";
@@ -84,7 +79,7 @@ TEST_F(ExportaGridTest, ChoosesTheFormatByTheExtensionInAnyLetterCase)
         ExportaTabelaExcel(tabela());
         EXPECT_EQ(inicio(arquivo(QString::fromUtf8(c.nome))), c.assinatura) << c.nome;
     }
-    EXPECT_EQ(grade.vezes, 5);
+    EXPECT_EQ(vezes, 5);
 }
 
 TEST_F(ExportaGridTest, OffersBothFormatsAndAsksAboutAnExistingFileItself)
@@ -113,7 +108,7 @@ TEST_F(ExportaGridTest, CancellingExportsNothingAndSaysNothing)
     testsupport::DialogScript dialogs;
     dialogs.expectSaveFile(kTitulo, std::nullopt);
     ExportaTabelaExcel(tabela());
-    EXPECT_EQ(grade.vezes, 0);
+    EXPECT_EQ(vezes, 0);
 }
 
 TEST_F(ExportaGridTest, AnExistingFileIsReplacedOnlyWhenConfirmed)
@@ -128,7 +123,7 @@ TEST_F(ExportaGridTest, AnExistingFileIsReplacedOnlyWhenConfirmed)
         dialogs.expectConfirm(kSubstitui, ui::mrNo);
         ExportaTabelaExcel(tabela());
     }
-    EXPECT_EQ(grade.vezes, 0);
+    EXPECT_EQ(vezes, 0);
     EXPECT_EQ(inicio(caminho, 8), "anterior");
     {
         testsupport::DialogScript dialogs;
@@ -153,7 +148,7 @@ TEST_F(ExportaGridTest, RefusesOtherExtensionsBeforeExporting)
         }
         EXPECT_FALSE(QFile::exists(arquivo(QString::fromUtf8(nome)))) << nome;
     }
-    EXPECT_EQ(grade.vezes, 0);
+    EXPECT_EQ(vezes, 0);
 }
 
 TEST_F(ExportaGridTest, AFailedExportGoesToTheCallerWithoutTheCompletionMessage)
@@ -163,14 +158,30 @@ TEST_F(ExportaGridTest, AFailedExportGoesToTheCallerWithoutTheCompletionMessage)
     EXPECT_THROW(ExportaTabelaExcel(tabela()), spreadsheet::ExportError);
 }
 
-TEST_F(ExportaGridTest, ExportsAGridThroughItsTableAdapter)
+TEST_F(ExportaGridTest, ExportsADataGridsRowsThroughTheGridAdapter)
 {
+    auto conn = db::Connection::open(":memory:");
+    db::Database database("Data_Base");
+    database.adoptHandle(conn);
+    conn->executeNative("CREATE TABLE ITEM (ID NUMBER(9), NOME VARCHAR2(20));"
+                        "INSERT INTO ITEM VALUES (1, 'Arroz');"
+                        "INSERT INTO ITEM VALUES (2, 'Feijão');");
+    db::Query query;
+    query.setSql("SELECT ID, NOME FROM ITEM ORDER BY ID");
+    db::DataSource source;
+    source.setDataSet(&query);
+    query.open();
+    ui::DataGrid grid;
+    grid.setDataSource(&source);
+    grid.addColumn(ui::GridColumn(u"ID"_s, u"Código"_s));
+    grid.addColumn(ui::GridColumn(u"NOME"_s, u"Nome"_s));
+
     testsupport::DialogScript dialogs;
     dialogs.expectSaveFile(kTitulo, arquivo(u"grade.xls"_s));
     dialogs.expectInformation(kConcluida);
-    ExportaGridExcel(grade);
-    EXPECT_EQ(grade.vezes, 1);
+    ExportaGridExcel(grid);
     EXPECT_EQ(inicio(arquivo(u"grade.xls"_s)), kCompostoOle);
+    EXPECT_GT(QFileInfo(arquivo(u"grade.xls"_s)).size(), 0);
 }
 
 TEST(ExtensaoMaiuscula, TakesTheLastExtensionOfTheFileNameOnly)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -43,8 +44,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
     }
 
+    // Gives the edit the focus anew, so that its focus-in handling runs.
     void focaEdit()
     {
+        outro->setFocus(Qt::TabFocusReason);
         edit->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(edit->hasFocus());
     }
@@ -106,8 +109,19 @@ TEST_F(NumEditTest, ShowsGroupedWithoutFocusAndPlainWithIt)
     edit->setValue(-1234567.891);
     EXPECT_EQ(edit->formattedText(), u"-1.234.567,89"_s);
 
-    // Painting without and with the focus both work on the offscreen platform.
-    EXPECT_FALSE(edit->grab().isNull());
+    // Without the focus the control paints the formatted text itself, right-aligned.
+    const QImage imagem = edit->grab().toImage();
+    ASSERT_FALSE(imagem.isNull());
+    const QColor fundo = imagem.pixelColor(imagem.width() / 2, 2);
+    int esquerda = 0;
+    int direita = 0;
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 3; x < imagem.width() - 3; ++x)
+            if (qGray(imagem.pixel(x, y)) < qGray(fundo.rgb()) - 80)
+                (x < imagem.width() / 2 ? esquerda : direita) += 1;
+    EXPECT_GT(direita, 0);
+    EXPECT_EQ(esquerda, 0);
+
     focaEdit();
     EXPECT_EQ(edit->text(), u"-1234567,89"_s);
     EXPECT_EQ(edit->selectedText(), edit->text());
@@ -178,8 +192,9 @@ TEST_F(NumEditTest, KeySequences)
         digita(c.teclas);
         EXPECT_EQ(edit->text(), c.esperado) << c.comportamento;
         EXPECT_EQ(edit->beeps, c.beeps) << c.comportamento;
-        if (c.cursorFinal >= 0)
+        if (c.cursorFinal >= 0) {
             EXPECT_EQ(edit->cursorPosition(), c.cursorFinal) << c.comportamento;
+        }
         outro->setFocus();
     }
 }
@@ -227,11 +242,11 @@ TEST_F(NumEditTest, AReadOnlyEditTakesNoKeys)
 
 TEST_F(NumEditTest, LeavingOutsideTheRangeKeepsTheFocusAndCallsTheHandler)
 {
+    focaEdit();
     edit->setMinValue(1);
     edit->setMaxValue(10);
     int chamadas = 0;
     edit->OnOutOfRange = [&chamadas](TNumEdit&) { ++chamadas; };
-    focaEdit();
     edit->setText(u"11"_s);
     outro->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(edit->hasFocus());
@@ -247,9 +262,9 @@ TEST_F(NumEditTest, LeavingOutsideTheRangeKeepsTheFocusAndCallsTheHandler)
 
 TEST_F(NumEditTest, LeavingOutsideTheRangeWithoutAHandlerBeeps)
 {
+    focaEdit();
     edit->setMinValue(1);
     edit->setMaxValue(10);
-    focaEdit();
     edit->setText(u"0,5"_s);
     outro->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(edit->hasFocus());

@@ -3,13 +3,16 @@
 
 #include "FakeCatalog.h"
 #include "SqlAdapter.h"
+#include "SqlFunctions.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,12 +27,14 @@ void resultText(sqlite3_context* context, const std::string& text)
     sqlite3_result_text(context, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-// Stand-ins for the functions the connection registers, just enough to see them called.
+// The Oracle functions as every connection has them, and stand-ins for the connection's own
+// (clock, user, sequences, routines), just enough to see them called.
 class AdaptedSqliteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
+        sqlfuncs::registerAll(db_, &nls_);
         auto add = [&](const char* name, int args, void (*fn)(sqlite3_context*, int, sqlite3_value**)) {
             ASSERT_EQ(sqlite3_create_function(db_, name, args, SQLITE_UTF8, this, fn, nullptr, nullptr), SQLITE_OK);
         };
@@ -41,11 +46,6 @@ protected:
             sqlite3_result_int64(c, ++self->sequences_[name]);
         });
         add("KELVO__PKG_KELVO__GET_EMPRESA", 0, [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_int(c, 7); });
-        add("EXTRACT", 2, [](sqlite3_context* c, int, sqlite3_value** v) {
-            const std::string field(reinterpret_cast<const char*>(sqlite3_value_text(v[0])));
-            const std::string date(reinterpret_cast<const char*>(sqlite3_value_text(v[1])));
-            sqlite3_result_int(c, field == "YEAR" ? std::stoi(date.substr(0, 4)) : std::stoi(date.substr(5, 2)));
-        });
         exec("CREATE TABLE DUAL (DUMMY VARCHAR2(1))");
         exec("INSERT INTO DUAL VALUES ('X')");
     }
@@ -96,6 +96,7 @@ protected:
         return result;
     }
 
+    sqlfuncs::Nls nls_;
     sqlite3* db_ = nullptr;
     FakeCatalog catalog_;
     std::map<std::string, long long> sequences_;
@@ -226,6 +227,144 @@ TEST_F(AdaptedSqliteTest, TableFunctionCallIsReadInFrom)
     catalog_.addRoutine("JSON_EACH", db::RoutineKind::Pipelined);
     EXPECT_EQ(exec("SELECT P.VALUE FROM TABLE(JSON_EACH(:LISTA)) P ORDER BY 1", {{"LISTA", "[3,1,2]"}}),
               (std::vector<Row>{{"1"}, {"2"}, {"3"}}));
+}
+
+struct ValueCase {
+    const char* oracle; // one expression, selected FROM DUAL
+    const char* value;  // its text as SQLite gives it back, "NULL" for null
+};
+
+// Oracle's date arithmetic (SQL Language Reference, "Datetime/Interval Arithmetic") and plain
+// numbers, as the adapted statement computes them.
+const ValueCase arithmeticCases[] = {
+    {"TO_DATE('31/01/2026','DD/MM/YYYY') + 1", "2026-02-01 00:00:00"},
+    {"1 + TO_DATE('31/01/2026','DD/MM/YYYY')", "2026-02-01 00:00:00"},
+    {"DATE '2026-01-31' + 1/24", "2026-01-31 01:00:00"},
+    {"DATE '2026-01-31' + 1/24/60 * 90", "2026-01-31 01:30:00"},
+    {"DATE '2026-01-31' + 0.5 - 1/86400", "2026-01-31 11:59:59"},
+    {"DATE '2026-03-31' - DATE '2026-03-01'", "30"},
+    {"TO_DATE('01/01/2026 12:00','DD/MM/YYYY HH24:MI') - DATE '2026-01-01'", "0.5"},
+    {"DATE '2026-01-31' - DATE '2026-01-01' + 1", "31"},
+    {"(DATE '2026-01-02' - DATE '2026-01-01') * 24", "24"},
+    {"DATE '2026-03-01' - 1", "2026-02-28 00:00:00"},
+    {"DATE '2024-03-01' - 1", "2024-02-29 00:00:00"},
+    {"DATE '2026-01-01' - 1", "2025-12-31 00:00:00"},
+    {"DATE '2025-12-31' + 1", "2026-01-01 00:00:00"},
+    {"TRUNC(SYSDATE) - 1", "2024-05-30 00:00:00"},
+    {"SYSDATE + 1", "2024-06-01 10:20:30"},
+    {"ADD_MONTHS(DATE '2026-01-31', 1) - 1", "2026-02-27 00:00:00"},
+    {"LAST_DAY(DATE '2026-02-10') + 1", "2026-03-01 00:00:00"},
+    {"TO_CHAR(DATE '2026-01-31' + 1, 'DD/MM/YYYY')", "01/02/2026"},
+    {"7 - 2 - 1", "4"},
+    {"-3 + 10", "7"},
+    {"2 + 3 * 4 - 6 / 4", "12.5"},
+    {"10 - (2 + 3)", "5"},
+    {"1.5 + 1", "2.5"},
+    {"- 2 * - 3 + 1", "7"},
+    {"'n=' || 2 * 3", "n=6"},
+    {"'n=' || (2 + 3)", "n=5"},
+    {"CASE WHEN DATE '2026-01-02' - DATE '2026-01-01' > 0 THEN 'depois' ELSE 'antes' END", "depois"},
+    {"NULL + 1", "NULL"},
+    {"1 - NULL", "NULL"},
+    {"DATE '2026-01-01' + NULL", "NULL"},
+    {"DATE '2026-01-01' - NULL", "NULL"},
+    {"NVL(NULL + 1, 0) + 1", "1"},
+    {"'' + 1", "NULL"},
+    {"TRIM(LEADING '0' FROM '000123')", "123"},
+    {"TRIM(TRAILING 'x' FROM 'abcxx')", "abc"},
+    {"TRIM(BOTH FROM '  a  ') || '|'", "a|"},
+    {"TRIM('-' FROM '--a-b--')", "a-b"},
+    {"TRIM(LEADING '0' FROM '0012') + 1", "13"},
+    {"TRIM(LEADING '0' FROM '000')", "NULL"},
+};
+
+class ArithmeticSqliteTest : public AdaptedSqliteTest, public ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(ArithmeticSqliteTest, ComputesAsOracle)
+{
+    const ValueCase& c = GetParam();
+    EXPECT_EQ(exec(std::string("SELECT ") + c.oracle + " FROM DUAL"), (std::vector<Row>{{c.value}})) << c.oracle;
+}
+
+INSTANTIATE_TEST_SUITE_P(DatesAndNumbers, ArithmeticSqliteTest, ::testing::ValuesIn(arithmeticCases),
+                         [](const ::testing::TestParamInfo<ValueCase>& info) { return std::to_string(info.index); });
+
+// Dates bound as parameters and held in DATE columns, as the period queries have them.
+TEST_F(AdaptedSqliteTest, PeriodBoundsMoveByDaysOnColumnsAndParameters)
+{
+    exec("CREATE TABLE KELVO_FIS.NOTA (NUMERO NUMBER(9), DATA_EMISSAO DATE, DATA_ENTRADA DATE)");
+    exec("INSERT INTO KELVO_FIS.NOTA VALUES (1, '2026-01-31 00:00:00', '2026-02-03 00:00:00')");
+    exec("INSERT INTO KELVO_FIS.NOTA VALUES (2, '2026-02-01 15:00:00', '2026-02-01 18:00:00')");
+    exec("INSERT INTO KELVO_FIS.NOTA VALUES (3, '2026-03-01 00:00:00', NULL)");
+    EXPECT_EQ(exec("SELECT NUMERO FROM KELVO_FIS.NOTA WHERE DATA_EMISSAO >= :data_inicial - 1 "
+                   "AND DATA_EMISSAO < :data_final + 1 ORDER BY NUMERO",
+                   {{"DATA_INICIAL", "2026-02-01 00:00:00"}, {"DATA_FINAL", "2026-02-28 00:00:00"}}),
+              (std::vector<Row>{{"1"}, {"2"}}));
+    EXPECT_EQ(exec("SELECT NUMERO, DATA_ENTRADA - DATA_EMISSAO, DATA_EMISSAO + 1 FROM KELVO_FIS.NOTA ORDER BY NUMERO"),
+              (std::vector<Row>{{"1", "3", "2026-02-01 00:00:00"},
+                                {"2", "0.125", "2026-02-02 15:00:00"},
+                                {"3", "NULL", "2026-03-02 00:00:00"}}));
+    exec("UPDATE KELVO_FIS.NOTA N SET N.DATA_ENTRADA = N.DATA_EMISSAO + 2, N.NUMERO = N.NUMERO + 10 WHERE N.NUMERO = 3");
+    EXPECT_EQ(exec("SELECT NUMERO, DATA_ENTRADA FROM KELVO_FIS.NOTA WHERE NUMERO > 10"),
+              (std::vector<Row>{{"13", "2026-03-03 00:00:00"}}));
+}
+
+TEST_F(AdaptedSqliteTest, RefusesWhatOracleRefusesInDateArithmetic)
+{
+    const char* refused[][2] = {
+        {"SELECT DATE '2026-01-01' + DATE '2026-01-02' FROM DUAL", "ORA-00975"},
+        {"SELECT 1 - DATE '2026-01-02' FROM DUAL", "ORA-00932"},
+        {"SELECT '31/01/2026' + 1 FROM DUAL", "ORA-01722"},
+        {"SELECT DATE '9999-12-31' + 1 FROM DUAL", "ORA-01841"},
+    };
+    for (const auto& [sql, code] : refused) {
+        try {
+            exec(sql);
+            ADD_FAILURE() << "accepted: " << sql;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(code), std::string::npos) << e.what();
+        }
+    }
+}
+
+// Numbers-only expressions give what SQLite's own operators give: the calls must keep the
+// grouping of every + and - exactly (precedence, left association, signs, parentheses).
+TEST_F(AdaptedSqliteTest, NumberArithmeticKeepsItsValueThroughTheCalls)
+{
+    std::mt19937 random(20260131);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::function<std::string(int)> expression = [&](int depth) -> std::string {
+        std::string text;
+        const int terms = 1 + pick(4);
+        for (int t = 0; t < terms; ++t) {
+            if (t > 0)
+                text += pick(2) ? " + " : " - ";
+            const int factors = 1 + pick(3);
+            for (int f = 0; f < factors; ++f) {
+                if (f > 0)
+                    text += " * ";
+                if (pick(4) == 0)
+                    text += "- ";
+                if (depth > 0 && pick(3) == 0)
+                    text += "(" + expression(depth - 1) + ")";
+                else
+                    text += std::to_string(pick(20)) + (pick(5) == 0 ? ".5" : "");
+            }
+        }
+        return text;
+    };
+    auto native = [&](const std::string& sql) {
+        sqlite3_stmt* stmt = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sql;
+        EXPECT_EQ(sqlite3_step(stmt), SQLITE_ROW) << sql;
+        const std::string value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+        return value;
+    };
+    for (int k = 0; k < 400; ++k) {
+        const std::string sql = "SELECT " + expression(3) + " FROM DUAL";
+        EXPECT_EQ(exec(sql), (std::vector<Row>{{native(sql)}})) << sql;
+    }
 }
 
 // Two connections on one file: each one creates the working table for itself and sees only its

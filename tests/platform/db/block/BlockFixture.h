@@ -27,8 +27,6 @@ protected:
 
     static void prepare(db::Connection& c)
     {
-        c.execute("CREATE TABLE DUAL (DUMMY VARCHAR2(1))");
-        c.execute("INSERT INTO DUAL (DUMMY) VALUES ('X')");
         c.execute("CREATE TABLE KELVO.ITEM (ID NUMBER(9) NOT NULL PRIMARY KEY, NOME VARCHAR2(30))");
     }
 

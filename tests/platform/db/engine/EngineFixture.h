@@ -4,6 +4,9 @@
 #include "Database.h"
 #include "Schema.h"
 #include "Statement.h"
+#include "SchemaFiles.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 

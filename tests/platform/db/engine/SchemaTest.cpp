@@ -77,3 +77,43 @@ TEST(Schema, AFailingUpgradeChangesNothing)
     EXPECT_THROW(count(*conn, "SELECT COUNT(*) FROM KELVO.T_C"), db::SqlError);
     EXPECT_FALSE(conn->inTransaction());
 }
+
+TEST(Schema, VersionMarkersAreReadWithBlanksAndCrlf)
+{
+    struct Case {
+        const char* marker;
+        int version;
+    } cases[] = {
+        {"-- @version 2\n", 2},
+        {"--@version 2\n", 2},
+        {"  --   @version   3  \r\n", 3},
+        {"-- @version 12\r\n", 12},
+    };
+    for (const auto& c : cases) {
+        const std::vector<SchemaFile> files = {
+            {"01_KELVO.sql", kVersion1[0].text + c.marker + "CREATE TABLE KELVO.T_M (M NUMBER(9));\n"},
+        };
+        EXPECT_EQ(database::schemaVersionOf(files), c.version) << c.marker;
+        auto conn = db::Connection::open(":memory:");
+        database::applySchema(*conn, kVersion1);
+        database::applySchema(*conn, files);
+        EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM KELVO.T_M"), 0) << c.marker;
+    }
+}
+
+TEST(Schema, AMalformedVersionMarkerIsRefusedNamingTheFileAndLine)
+{
+    for (const char* marker : {"-- @version two", "-- @version 0", "-- @version", "-- @versions 2", "-- @version 2b"}) {
+        const std::vector<SchemaFile> files = {
+            {"03_KELVO_NFE.sql", std::string("-- @version 1\nCREATE TABLE KELVO_NFE.T_N (N NUMBER(9));\n") + marker + "\n"},
+        };
+        try {
+            database::schemaVersionOf(files);
+            ADD_FAILURE() << marker << " must be refused";
+        } catch (const db::SqlError& e) {
+            std::string msg = e.what();
+            EXPECT_NE(msg.find("03_KELVO_NFE.sql"), std::string::npos) << msg;
+            EXPECT_NE(msg.find("line 3"), std::string::npos) << msg;
+        }
+    }
+}

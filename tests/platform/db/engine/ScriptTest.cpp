@@ -1,6 +1,7 @@
 #include "Script.h"
 #include "SqlConsole.h"
 #include "Schema.h"
+#include "SqlError.h"
 
 #include <gtest/gtest.h>
 
@@ -42,4 +43,32 @@ TEST(SqlConsole, RunsArgumentsAndRefusesBadOptions)
     EXPECT_EQ(out.str(), "TOTAL\n4\n");
     EXPECT_EQ(tools::sqlConsoleMain({"--bogus"}, in, out, err), 2);
     EXPECT_EQ(tools::sqlConsoleMain({}, in, out, err), 2);
+}
+
+TEST(Script, SplitsLikeTheConsoleInItsHarderCases)
+{
+    auto show = [](const char* s) {
+        std::string out;
+        for (auto& p : db::splitScript(s))
+            out += "[" + std::to_string(p.line) + ":" + p.text + "]";
+        return out;
+    };
+    struct Case {
+        const char* script;
+        const char* parts;
+    } cases[] = {
+        // A text spanning lines keeps its semicolon and its line break; the next statement's line counts them.
+        {"insert into t values ('a;\nb');\nselect 1 from dual;\n", "[1:insert into t values ('a;\nb')][3:select 1 from dual]"},
+        // A '/' line inside a text of a block does not end the block.
+        {"BEGIN\n  x('\n/\n');\nEND;\n/\n", "[1:BEGIN\n  x('\n/\n');\nEND;]"},
+        // Without its '/', what follows a block belongs to the block, as in Oracle's console.
+        {"BEGIN\n  x;\nEND;\nselect 1 from dual;\n", "[1:BEGIN\n  x;\nEND;\nselect 1 from dual;]"},
+        // A statement may also end with a '/' line.
+        {"select 1 from dual\n/\n", "[1:select 1 from dual]"},
+        {"select 1 from dual; -- it's\nselect 2 from dual;\n", "[1:select 1 from dual][2:select 2 from dual]"},
+        {"select 1 /* ; */ from dual;\r\nselect 2 from dual;\r\n", "[1:select 1 /* ; */ from dual][2:select 2 from dual]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(show(c.script), c.parts) << c.script;
+    EXPECT_THROW(db::splitScript("select 'open from dual;\n"), db::SqlError);
 }

@@ -50,6 +50,24 @@ TEST(SqlConsole, ReportsNoChangedRowsForADefinition)
     EXPECT_EQ(out.str(), "0 row(s) changed.\n2 row(s) changed.\n0 row(s) changed.\n");
 }
 
+TEST(SqlConsole, CreatesSequencesAndWorkingTablesAsTheSchemaDoes)
+{
+    TempDir dir;
+    auto path = dir.file("console.db");
+    std::istringstream in("CREATE SEQUENCE KELVO.SQ_CONSOLE START WITH 5;\n"
+                          "CREATE GLOBAL TEMPORARY TABLE KELVO.T_CONSOLE_GTT (A NUMBER(9)) ON COMMIT PRESERVE ROWS;\n"
+                          "CREATE INDEX KELVO.IX_CONSOLE_GTT ON KELVO.T_CONSOLE_GTT (A);\n"
+                          "SELECT KELVO.SQ_CONSOLE.NEXTVAL N FROM DUAL;\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(tools::sqlConsoleMain({path}, in, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("N\n5\n"), std::string::npos) << out.str();
+    auto conn = database::openDatabase(path);
+    db::Statement st(*conn, "SELECT (SELECT COUNT(*) FROM KELVO_ENGINE_TEMP_TABLES WHERE NAME = 'KELVO.T_CONSOLE_GTT') "
+                            "+ (SELECT COUNT(*) FROM KELVO_ENGINE_TEMP_INDEXES WHERE NAME = 'KELVO.IX_CONSOLE_GTT') FROM DUAL");
+    ASSERT_TRUE(st.execute());
+    EXPECT_EQ(st.value(0).toInt(), 2);
+}
+
 TEST_F(EngineTest, AStatementIsReusableAfterAFailedConstraint)
 {
     conn->execute("CREATE TABLE KELVO.T_REUSE (A NUMBER(9) PRIMARY KEY)");
@@ -105,4 +123,19 @@ TEST(Statement, KeepsItsConnectionAliveWhileItLives)
     EXPECT_EQ(st->value(0).toInt(), 42);
     st.reset();
     EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(EngineTest, ExecuteSkipsValuesForNamesTheStatementLacksButNotMissingOnes)
+{
+    conn->execute("CREATE TABLE KELVO.T_SKIP (A NUMBER(9))");
+    // A caller passes the same list of values to several statements: names a statement lacks are skipped.
+    std::vector<std::pair<std::string, Value>> values = {{"A", Value(4)}, {"OUTRO", Value(5)}};
+    EXPECT_EQ(conn->execute("INSERT INTO KELVO.T_SKIP VALUES (:a)", values), 1);
+    EXPECT_EQ(conn->execute("DELETE KELVO.T_SKIP WHERE A = :A", values), 1);
+    try {
+        conn->execute("INSERT INTO KELVO.T_SKIP VALUES (:b)", values);
+        FAIL() << "a name left without a value must fail";
+    } catch (const db::SqlError& e) {
+        EXPECT_NE(std::string(e.what()).find(":B"), std::string::npos) << e.what();
+    }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using db::Value;
 
 TEST(Value, TextFormsUseTheDecimalCommaAndBrazilianDates)
@@ -63,4 +65,44 @@ TEST(Value, CurrencyKeepsFourDecimalsExactly)
 {
     EXPECT_EQ(db::Currency::fromDouble(0.1 + 0.2).scaled, 3000);
     EXPECT_EQ(db::Currency::fromDouble(-1.00005).scaled, -10001);
+}
+
+TEST(Value, TextFormsOfEdgeNumbers)
+{
+    struct Case {
+        double value;
+        std::string text;
+    } cases[] = {
+        {-0.0, "0"},
+        {1e20, "100000000000000000000"},
+        {1e-7, "0,0000001"},
+        {-1234.5, "-1234,5"},
+        {0.1 + 0.2, "0,3"},
+        {std::numeric_limits<double>::quiet_NaN(), "NAN"},
+        {std::numeric_limits<double>::infinity(), "INF"},
+        {-std::numeric_limits<double>::infinity(), "-INF"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Value(c.value).toString(), c.text) << c.value;
+}
+
+TEST(Value, IntegersFromFloatsRoundHalfAwayFromZeroOnTheDecimalValue)
+{
+    struct Case {
+        double value;
+        std::int32_t rounded;
+    } cases[] = {
+        {2.5, 3}, {-2.5, -3}, {0.5, 1}, {1.4999999999999999, 2}, {2.4999, 2}, {-0.4, 0}, {1.005 * 1000, 1005},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Value(c.value).toInt(), c.rounded) << c.value;
+    EXPECT_THROW(Value(std::numeric_limits<double>::quiet_NaN()).toInt(), db::SqlError);
+}
+
+TEST(Value, CurrencyOutOfItsRangeIsAnError)
+{
+    EXPECT_THROW(db::Currency::fromDouble(1e16), db::SqlError);
+    EXPECT_THROW(db::Currency::fromDouble(std::numeric_limits<double>::quiet_NaN()), db::SqlError);
+    EXPECT_THROW(Value(1e300).toCurrency(), db::SqlError);
+    EXPECT_EQ(db::Currency::fromDouble(-900000000000000.0).scaled, -9000000000000000000LL);
 }

@@ -1,0 +1,122 @@
+#include "Listagem5.h"
+
+#include "DataGrid.h"
+#include "DataSource.h"
+#include "ElementStyle.h"
+#include "MemoryDataSource.h"
+#include "Query.h"
+
+namespace framework {
+
+namespace {
+
+// The rows of a dataset for the report engine, each value as its field displays it.
+class LinhasDoDataSet : public report::DataSource {
+public:
+    explicit LinhasDoDataSet(db::Query& q) : q_(q) {}
+    void first() override { q_.first(); }
+    void next() override { q_.next(); }
+    bool eof() const override { return q_.eof(); }
+    QVariant value(const QString& fieldName) const override
+    {
+        const db::Field* f = q_.findField(fieldName.toStdString());
+        if (!f || f->isNull())
+            return {};
+        return QString::fromStdString(f->displayText());
+    }
+    bool hasField(const QString& fieldName) const override { return q_.findField(fieldName.toStdString()) != nullptr; }
+
+private:
+    db::Query& q_;
+};
+
+} // namespace
+
+TF_Listagem5::TF_Listagem5()
+{
+    // The listing's frame: a taller header with the title lower, no header line, and the footer
+    // line along the top of its band.
+    alturaCabecalhoMm = 24;
+    posicaoTituloMm = 12;
+    linhaCabecalho = false;
+    linhaRodape = true;
+    montaMoldura(0);
+}
+
+void TF_Listagem5::CriaRelatorio(ui::DataGrid& grid, ListingGridKind tipo)
+{
+    std::vector<ListingColumn> colunas;
+    db::Query* q = grid.query();
+    for (int i = 0; i < grid.columns(); ++i) {
+        const ui::GridColumn& c = grid.column(i);
+        ListingColumn lc;
+        lc.caption = grid.columnCaption(i);
+        lc.fieldName = c.fieldName;
+        lc.widthPx = grid.columnWidth(i);
+        lc.visible = grid.columnVisible(i);
+        const db::Field* f = q ? q->findField(c.fieldName.toStdString()) : nullptr;
+        lc.type = f ? f->dataType() : db::FieldType::Unknown;
+        colunas.push_back(lc);
+    }
+    CriaRelatorio(q, tipo, colunas);
+}
+
+void TF_Listagem5::CriaRelatorio(db::Query* dataSet, ListingGridKind tipo, const std::vector<ListingColumn>& colunas)
+{
+    dataSet_ = dataSet;
+    if (!dataSet)
+        return;
+    layout_ = ListingLayout::compute(tipo, colunas);
+    QuickRep.page = report::PageSetup::a4(layout_.landscape ? report::PageSetup::Orientation::Landscape
+                                                            : report::PageSetup::Orientation::Portrait);
+    const QString tituloAtual = titulo();
+    montaMoldura(layout_.footerShiftMm);
+    setTitulo(tituloAtual);
+
+    report::Band cabecalho(alturaCabecalhoColunasMm);
+    cabecalho.background = QColor(192, 192, 192);
+    report::Band detalhe(alturaDetalheMm);
+    detalhe.background = Qt::white;
+    for (const ListingPlacedColumn& c : layout_.columns) {
+        const Qt::Alignment alinhamento = (c.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        cabecalho.add(report::Element::label(c.caption, {c.leftMm, 0, c.widthMm, alturaCabecalhoColunasMm})
+                          .withFont(report::ElementStyle::makeFont(9, true))
+                          .aligned(alinhamento));
+        if (dataSet->findField(c.fieldName.toStdString()))
+            detalhe.add(report::Element::field(c.fieldName, {c.leftMm, 0, c.widthMm, alturaDetalheMm})
+                            .named(c.fieldName)
+                            .withFont(report::ElementStyle::makeFont(9))
+                            .aligned(alinhamento));
+    }
+    QuickRep.columnHeader = std::move(cabecalho);
+    QuickRep.detail = std::move(detalhe);
+}
+
+report::Document TF_Listagem5::prepara()
+{
+    if (!dataSet_) {
+        report::MemoryDataSource vazio({});
+        return TF_Relatorio_Default5::prepara(vazio);
+    }
+    const db::Bookmark atual = dataSet_->bookmark();
+    dataSet_->disableControls();
+    struct Volta {
+        db::Query& q;
+        db::Bookmark b;
+        ~Volta()
+        {
+            if (q.active() && q.bookmarkValid(b))
+                q.gotoBookmark(b);
+            q.enableControls();
+        }
+    } volta{*dataSet_, atual};
+    LinhasDoDataSet linhas(*dataSet_);
+    return TF_Relatorio_Default5::prepara(linhas);
+}
+
+Relatorio TF_Listagem5::relatorio()
+{
+    return [this] { return prepara(); };
+}
+
+} // namespace framework

@@ -1,0 +1,58 @@
+#pragma once
+// The list of the accounting inconsistencies that a failed online posting recorded: a grid of
+// the rows of KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO of this session's run, with a row count,
+// and their printed report. Created, shown and released by the error form.
+
+#include "DataSource.h"
+#include "Query.h"
+#include "ReportDefinition.h"
+#include "TF_Single_Form5.h"
+
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QPrinter;
+
+namespace report {
+class Document;
+}
+
+namespace framework {
+
+class QueryGrid;
+
+class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
+    Q_OBJECT
+public:
+    explicit TF_ProcessarContabilizacaoInconsistencia(QWidget* parent = nullptr);
+    ~TF_ProcessarContabilizacaoInconsistencia() override;
+
+    QString sEmpresaContabil;
+    QString sPeriodoContabil;
+
+    QToolButton* B_Imprime;
+    db::Query Q_Inconsistencia{"Q_Inconsistencia"};
+    db::DataSource DS_Inconsistencia{&Q_Inconsistencia};
+    QueryGrid* cxGrid1;
+    QLabel* cxGrid1Footer; // "Total: n"
+    report::ReportDefinition Relatorio;
+
+    void FormCreate();
+    void B_ImprimeClick();
+    void RelatorioBeforePrint();
+
+    // The report laid out over the listed rows (what B_Imprime prints).
+    report::Document MontaRelatorio();
+    // Where the printed pages go; the system printer unless a test sets it.
+    std::function<void(const report::Document&)> imprime;
+
+private:
+    void atualizaRodape();
+    db::DataSource::Subscription rodape_;
+};
+
+extern TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia;
+
+} // namespace framework

@@ -1,0 +1,82 @@
+#include "HostOptions.h"
+
+#include <QCommandLineParser>
+#include <QStandardPaths>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace host {
+
+QString defaultDatabasePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/kelvo/kelvo.db"_s;
+}
+
+std::optional<HostOptions> parseOptions(const QStringList& arguments, QString& error, bool& help)
+{
+    help = false;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Opens a KELVO module on a database, as the suite's host does."_s);
+    parser.addHelpOption();
+    QCommandLineOption database({u"d"_s, u"database"_s},
+                                u"The database file (default: %1; created on first use)."_s.arg(defaultDatabasePath()),
+                                u"file"_s);
+    QCommandLineOption demo(u"demo"_s, u"Fill a new database with the demo company, its settings and a user."_s);
+    QCommandLineOption user({u"u"_s, u"user"_s}, u"The database user (default KELVO_USER_DEMO)."_s, u"name"_s);
+    QCommandLineOption language({u"l"_s, u"language"_s}, u"The language: 1 Portuguese, 2 Spanish, 3 English."_s,
+                                u"number"_s, u"1"_s);
+    QCommandLineOption company({u"c"_s, u"company"_s}, u"The default company (default 1)."_s, u"code"_s, u"1"_s);
+    QCommandLineOption modal(u"modal"_s, u"Show the feature window modally."_s);
+    QCommandLineOption modeless(u"modeless"_s, u"Show the feature window modelessly (the default)."_s);
+    QCommandLineOption module({u"m"_s, u"module"_s}, u"The module: taxassess or entrycat (default taxassess)."_s,
+                              u"name"_s, u"taxassess"_s);
+    parser.addOptions({database, demo, user, language, company, modal, modeless, module});
+
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return std::nullopt;
+    }
+    if (parser.isSet(u"help"_s)) {
+        help = true;
+        error = parser.helpText();
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        error = u"Unexpected argument: %1"_s.arg(parser.positionalArguments().first());
+        return std::nullopt;
+    }
+
+    HostOptions o;
+    o.databasePath = parser.value(database);
+    o.demo = parser.isSet(demo);
+    if (parser.isSet(user))
+        o.user = parser.value(user).trimmed().toUpper();
+    if (o.user.isEmpty()) {
+        error = u"The database user must not be empty."_s;
+        return std::nullopt;
+    }
+    bool ok = false;
+    o.language = parser.value(language).toInt(&ok);
+    if (!ok || o.language < 1 || o.language > 3) {
+        error = u"The language must be 1, 2 or 3, not '%1'."_s.arg(parser.value(language));
+        return std::nullopt;
+    }
+    o.company = parser.value(company).toInt(&ok);
+    if (!ok || o.company <= 0) {
+        error = u"The company must be a positive whole number, not '%1'."_s.arg(parser.value(company));
+        return std::nullopt;
+    }
+    if (parser.isSet(modal) && parser.isSet(modeless)) {
+        error = u"Choose either --modal or --modeless."_s;
+        return std::nullopt;
+    }
+    o.modal = parser.isSet(modal);
+    o.module = parser.value(module);
+    if (o.module != u"taxassess"_s && o.module != u"entrycat"_s) {
+        error = u"The module must be taxassess or entrycat, not '%1'."_s.arg(o.module);
+        return std::nullopt;
+    }
+    return o;
+}
+
+} // namespace host

@@ -1,0 +1,29 @@
+#pragma once
+// The command line of kelvo-host.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace host {
+
+struct HostOptions {
+    QString databasePath;  // empty: defaultDatabasePath()
+    bool demo = false;     // fill a new database with the demo company
+    QString user = QStringLiteral("KELVO_USER_DEMO");
+    int language = 1;      // 1 Portuguese, 2 Spanish, 3 English
+    int company = 1;       // the session's company and the module's "DEFAULT COMPANY"
+    bool modal = false;
+    QString module = QStringLiteral("taxassess");
+    QString moduleDir;     // empty: the folder of the host program
+};
+
+// The options, or nothing with `error` set to one line saying what is wrong. `--help` gives
+// nothing with `error` holding the help text and `help` set.
+std::optional<HostOptions> parseOptions(const QStringList& arguments, QString& error, bool& help);
+
+// A file in the user's data folder.
+QString defaultDatabasePath();
+
+} // namespace host

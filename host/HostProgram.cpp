@@ -1,0 +1,164 @@
+#include "HostProgram.h"
+
+#include "BlockRunner.h"
+#include "Connection.h"
+#include "DemoData.h"
+#include "ModuleExports.h"
+#include "RolePassword.h"
+#include "Schema.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QWidget>
+
+#include <dlfcn.h>
+
+#include <exception>
+#include <memory>
+#include <ostream>
+#include <string>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace host {
+namespace {
+
+// The library stays loaded while this lives.
+class ModuleLibrary {
+public:
+    explicit ModuleLibrary(void* handle) : handle_(handle) {}
+    ~ModuleLibrary()
+    {
+        if (handle_)
+            dlclose(handle_);
+    }
+    ModuleLibrary(const ModuleLibrary&) = delete;
+    ModuleLibrary& operator=(const ModuleLibrary&) = delete;
+    void* symbol(const char* name) const { return dlsym(handle_, name); }
+
+private:
+    void* handle_;
+};
+
+bool moduleWindowOpen()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            return true;
+    return false;
+}
+
+// The session rows the module reads at DBSync: its connection parameters.
+void writeSessionRows(db::Connection& conn, const HostOptions& o, const QString& path)
+{
+    conn.execute("DELETE FROM KELVO.KELVO_SESSION WHERE NAME LIKE '*BDE*%'");
+    const std::pair<const char*, std::string> rows[] = {
+        {"*BDE*PATH", path.toStdString()},
+        {"*BDE*USER NAME", o.user.toStdString()},
+        {"*BDE*LANGUAGE", std::to_string(o.language)},
+        {"*BDE*DEFAULT COMPANY", std::to_string(o.company)},
+    };
+    int order = 0;
+    for (const auto& [name, value] : rows)
+        conn.execute("INSERT INTO KELVO.KELVO_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:NAME, :VALOR, :ORDEM)",
+                     {{"NAME", db::Value(name)}, {"VALOR", db::Value(value)}, {"ORDEM", db::Value(++order)}});
+}
+
+std::shared_ptr<db::Connection> openDatabase(const HostOptions& o, const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    db::ConnectionOptions options;
+    options.user = o.user.toStdString();
+    auto conn = database::openDatabase(path.toStdString(), options);
+    if (o.demo) {
+        database::demo::fillDemoDatabase(*conn);
+        ensureRolePassword(*conn);
+    }
+    // The suite's host sets the session's company before it hands the connection over.
+    db::runBlock(*conn, "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:empresa); END;",
+                 {{"empresa", db::Value(static_cast<double>(o.company))}});
+    writeSessionRows(*conn, o, path);
+    return conn;
+}
+
+// Runs one export; an error is reported as one line.
+template <class F>
+bool call(const char* name, std::ostream& err, F&& f)
+{
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        err << "kelvo-host: " << name << " failed: " << e.what() << '\n';
+    } catch (...) {
+        err << "kelvo-host: " << name << " failed.\n";
+    }
+    return false;
+}
+
+} // namespace
+
+const char* featureEntryOf(const QString& module)
+{
+    return module == u"entrycat"_s ? "ex_categoria_nota_entrada" : "Ex_F_ApuracaoIcmsIPI";
+}
+
+int runHost(const HostOptions& o, std::ostream& err)
+{
+    const QString path = o.databasePath.isEmpty() ? defaultDatabasePath() : o.databasePath;
+    std::shared_ptr<db::Connection> conn;
+    try {
+        conn = openDatabase(o, path);
+    } catch (const std::exception& e) {
+        std::string why = e.what();
+        if (auto nl = why.find('\n'); nl != std::string::npos)
+            why.resize(nl);
+        err << "kelvo-host: cannot open the database " << path.toStdString() << ": " << why << '\n';
+        return ExitDatabase;
+    }
+
+    const QString dir = o.moduleDir.isEmpty() ? QCoreApplication::applicationDirPath() : o.moduleDir;
+    const QString file = dir + u"/lib"_s + o.module + u".so"_s;
+    if (!QFileInfo(file).isFile()) {
+        err << "kelvo-host: the module library " << file.toStdString() << " does not exist\n";
+        return ExitModule;
+    }
+    void* handle = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        err << "kelvo-host: cannot load " << file.toStdString() << ": " << dlerror() << '\n';
+        return ExitModule;
+    }
+    ModuleLibrary library(handle);
+    auto dbSync = reinterpret_cast<frame::DBSyncFn>(library.symbol("DBSync"));
+    auto libExit = reinterpret_cast<frame::LibExitFn>(library.symbol("LibExit"));
+    auto feature = reinterpret_cast<frame::FeatureEntryFn>(library.symbol(featureEntryOf(o.module)));
+    for (auto [fn, name] : {std::pair<void*, const char*>{reinterpret_cast<void*>(dbSync), "DBSync"},
+                            {reinterpret_cast<void*>(libExit), "LibExit"}}) {
+        if (!fn) {
+            err << "kelvo-host: " << file.toStdString() << " does not export " << name << '\n';
+            return ExitModule;
+        }
+    }
+
+    int result = ExitOk;
+    if (!call("DBSync", err, [&] { dbSync(nullptr, conn.get(), nullptr); })) {
+        result = ExitModuleError;
+    } else if (!feature) {
+        err << "kelvo-host: " << file.toStdString() << " exports no feature entry " << featureEntryOf(o.module)
+            << " yet\n";
+    } else if (!call(featureEntryOf(o.module), err, [&] { feature(nullptr, o.modal ? 1 : 0); })) {
+        result = ExitModuleError;
+    } else if (moduleWindowOpen()) {
+        QApplication::exec();
+    }
+    if (!call("LibExit", err, [&] { libExit(); }))
+        result = ExitModuleError;
+    // Deferred deletions of the module's objects must run while its code is still loaded.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
+}
+
+} // namespace host

@@ -1,0 +1,66 @@
+#pragma once
+// Oracle's binary + and - written as calls of KELVO_ADD(a, b) and KELVO_SUB(a, b), the functions
+// that platform/sqlfuncs registers with Oracle's date arithmetic: SQLite's own + reads
+// '2026-01-31 00:00:00' + 1 as 2026 + 1. Finding the operands takes Oracle's precedence (SQL
+// Language Reference, "Operator Precedence"): unary + and -, then * and /, then binary +, - and
+// || at one level, left to right, then the conditions. So a - b - c is
+// KELVO_SUB(KELVO_SUB(a, b), c) and 'a' || 1 + 2 is ('a' || 1) + 2, as Oracle reads it.
+//
+// SQLite binds || tighter than * and /, Oracle does not: an operand of || made of several
+// factors gets parentheses, so 'n=' || 2 * 3 stays 'n=6'.
+
+#include "SqlTokenizer.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db {
+
+// Text that the rewriter writes around the tokens of one statement.
+struct ArithmeticEdits {
+    std::vector<std::string> before; // written before the token (and before any rule's text)
+    std::vector<std::string> after;  // written after the token
+    std::vector<char> separator;     // a binary + or - that becomes the comma between two arguments
+};
+
+class SqlArithmetic {
+public:
+    // `upper` holds the upper-cased text of identifiers; `match` the index of the parenthesis
+    // that matches each ( and ) (the parentheses are balanced).
+    SqlArithmetic(std::string_view sql, const std::vector<SqlToken>& tokens, const std::vector<std::string>& upper,
+                  const std::vector<std::size_t>& match);
+
+    // Throws db::SqlError for INTERVAL and the PL/SQL operator MOD, which have no SQL form here.
+    ArithmeticEdits run();
+
+private:
+    struct Term {
+        std::size_t first = 0;
+        std::size_t last = 0;
+        bool severalFactors = false;
+    };
+
+    void level(std::size_t begin, std::size_t end);
+    std::size_t expression(std::size_t i, std::size_t end);
+    std::size_t term(std::size_t i, std::size_t end, Term& t);
+    std::size_t factor(std::size_t i, std::size_t end);
+    std::size_t primary(std::size_t i, std::size_t end);
+    void write(const std::vector<Term>& terms, const std::vector<std::size_t>& operators);
+    void matchCase();
+
+    bool isOperator(std::size_t i, std::string_view op) const;
+    bool isWord(std::size_t i, std::string_view upperWord) const;
+    bool isAdditive(std::size_t i) const;
+    [[noreturn]] void refuse(std::size_t i, const std::string& message) const;
+
+    std::string_view sql_;
+    const std::vector<SqlToken>& tokens_;
+    const std::vector<std::string>& upper_;
+    const std::vector<std::size_t>& match_;
+    std::vector<std::size_t> caseEnd_; // the END of each CASE
+    ArithmeticEdits edits_;
+};
+
+} // namespace db

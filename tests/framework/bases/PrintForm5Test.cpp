@@ -1,0 +1,252 @@
+#include "BasesFixture.h"
+
+#include "Listagem5.h"
+#include "MemoryDataSource.h"
+#include "Preview.h"
+#include "PreviewDialog.h"
+#include "PrintForm5.h"
+#include "Prerenderer.h"
+#include "RelatorioExportar.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <stdexcept>
+
+namespace {
+
+using framework::TF_Print_Form5;
+using testsupport::DialogScript;
+
+// A file writer: its print button, captioned "&Gerar Arquivo", asks a question in the middle of
+// its run (a modal form, as the writers' option and report forms are).
+class Gerador : public TF_Print_Form5 {
+public:
+    Gerador()
+    {
+        B_Imprime->setText(QStringLiteral("&Gerar Arquivo"));
+        setBotaoVisivel(B_Visualiza, false);
+        formCreate();
+    }
+    void setBotaoVisivel(QToolButton* b, bool v)
+    {
+        for (QAction* a : ToolBar1->actions())
+            if (ToolBar1->widgetForAction(a) == b)
+                a->setVisible(v);
+    }
+    void B_ImprimeClick(QObject*) override
+    {
+        ++execucoes;
+        if (falhaNaPrimeira && execucoes == 1)
+            throw std::runtime_error("Erro ao tentar gerar o arquivo!");
+        ui::Form pergunta(QStringLiteral("F_Pergunta"));
+        pergunta.showModal();
+    }
+    void B_VisualizaClick(QObject*) override { ++visualizacoes; }
+    int execucoes = 0;
+    int visualizacoes = 0;
+    bool falhaNaPrimeira = false;
+};
+
+class PrintForm5Test : public BasesFixture {};
+
+TEST_F(PrintForm5Test, ClickWhileTheActionStillRunsIsIgnored)
+{
+    Gerador g;
+    DialogScript dialogs;
+    dialogs.expectModal(QStringLiteral("F_Pergunta"), [&](QDialog&) {
+        EXPECT_TRUE(g.botaoClicado());
+        g.B_Imprime->click();
+        g.B_Visualiza->click();
+        return ui::mrOk;
+    });
+    g.B_Imprime->click();
+    EXPECT_EQ(g.execucoes, 1);
+    EXPECT_EQ(g.visualizacoes, 0) << "preview is guarded by the same flag";
+    EXPECT_FALSE(g.botaoClicado());
+    g.B_Visualiza->click();
+    EXPECT_EQ(g.visualizacoes, 1);
+}
+
+TEST_F(PrintForm5Test, ErrorInTheActionResetsTheGuardAndReachesTheErrorHandler)
+{
+    Gerador g;
+    g.falhaNaPrimeira = true;
+    g.B_Imprime->click();
+    EXPECT_EQ(erros, std::vector<std::string>{"Erro ao tentar gerar o arquivo!"});
+    EXPECT_FALSE(g.botaoClicado());
+    DialogScript dialogs;
+    dialogs.expectModal(QStringLiteral("F_Pergunta"), [](QDialog&) { return ui::mrOk; });
+    g.B_Imprime->click();
+    EXPECT_EQ(g.execucoes, 2);
+}
+
+TEST_F(PrintForm5Test, HandlersBoundByTheDescendantRunThroughTheGuard)
+{
+    TF_Print_Form5 f;
+    f.formCreate();
+    int chamadas = 0;
+    f.EventoImprimeFilho = [&](QObject* s) {
+        ++chamadas;
+        EXPECT_EQ(s, f.B_Imprime);
+        f.ExecutaImprime(s); // a nested run, as message processing would start
+    };
+    f.B_Imprime->click();
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_FALSE(f.B_Exportar->isVisibleTo(&f));
+    EXPECT_FALSE(f.B_Envia->isVisibleTo(&f));
+}
+
+report::Document documentoDe(int paginas)
+{
+    report::Document d;
+    d.title = QStringLiteral("Teste");
+    d.pageSizeMm = {210, 297};
+    for (int i = 1; i <= paginas; ++i) {
+        report::Page p;
+        p.number = i;
+        p.sizeMm = d.pageSizeMm;
+        report::Primitive t;
+        t.text = QStringLiteral("Página %1").arg(i);
+        t.rectMm = {10, 10, 50, 5};
+        p.primitives.push_back(t);
+        d.pages.push_back(p);
+    }
+    return d;
+}
+
+TEST_F(PrintForm5Test, PreviewRendersOncePerShowingAndNavigates)
+{
+    int renders = 0;
+    framework::Relatorio relatorio = [&] {
+        ++renders;
+        return documentoDe(3);
+    };
+    std::vector<int> impressas;
+    framework::TF_Preview::defineImpressora([&](const report::Document& d) { impressas.push_back(d.pageCount()); });
+    TF_Print_Form5 f;
+    DialogScript dialogs;
+    dialogs.expectModal(QStringLiteral("F_Preview"), [&](QDialog& d) {
+        auto& p = static_cast<report::PreviewDialog&>(d);
+        EXPECT_NE(framework::F_Preview, nullptr);
+        if (!framework::F_Preview)
+            return ui::mrCancel;
+        EXPECT_TRUE(framework::F_Preview->executed());
+        auto* campo = p.findChild<QSpinBox*>(QStringLiteral("NumEdit1"));
+        auto* zoom = p.findChild<QComboBox*>(QStringLiteral("AdrockComboBox1"));
+        EXPECT_TRUE(campo && zoom);
+        if (!campo || !zoom)
+            return ui::mrCancel;
+        EXPECT_EQ(zoom->currentText(), QStringLiteral("Largura da Página"));
+        QStringList itens;
+        for (int i = 0; i < zoom->count(); ++i)
+            itens << zoom->itemText(i);
+        EXPECT_EQ(itens, framework::TF_Preview::itensZoom());
+        // Leaving and entering the page field again does not render again.
+        campo->setFocus();
+        p.findChild<QToolButton*>(QStringLiteral("B_Sair"))->setFocus();
+        campo->setFocus();
+        framework::F_Preview->NumEdit1Enter();
+        EXPECT_EQ(renders, 1);
+        p.findChild<QToolButton*>(QStringLiteral("SpeedButton6"))->click();
+        EXPECT_EQ(p.currentPage(), 3);
+        EXPECT_EQ(campo->value(), 3);
+        p.findChild<QToolButton*>(QStringLiteral("SpeedButton4"))->click();
+        EXPECT_EQ(p.currentPage(), 2);
+        p.findChild<QToolButton*>(QStringLiteral("SpeedButton3"))->click();
+        EXPECT_EQ(p.currentPage(), 1);
+        campo->setValue(2);
+        EXPECT_EQ(p.currentPage(), 2);
+        zoom->setCurrentText(QStringLiteral("50%"));
+        EXPECT_DOUBLE_EQ(p.zoom(), 0.5);
+        p.findChild<QToolButton*>(QStringLiteral("B_Imprime"))->click();
+        return ui::mrCancel;
+    });
+    f.Preview(&f, relatorio);
+    EXPECT_EQ(renders, 1);
+    EXPECT_EQ(impressas, std::vector<int>{3});
+    EXPECT_EQ(framework::F_Preview, nullptr);
+
+    // A second showing renders again.
+    dialogs.expectModal(QStringLiteral("F_Preview"), [](QDialog&) { return ui::mrCancel; });
+    f.Preview(&f, relatorio);
+    EXPECT_EQ(renders, 2);
+    framework::TF_Preview::defineImpressora({});
+}
+
+TEST_F(PrintForm5Test, PdfExportAsksBeforeOverwritingAndReportsSuccess)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("livro.pdf"));
+    TF_Print_Form5 f;
+    DialogScript dialogs;
+    dialogs.expectInformation(QStringLiteral("Relatório exportado com sucesso"));
+    f.exportar_pdf([] { return documentoDe(2); }, arquivo);
+    ASSERT_TRUE(QFile::exists(arquivo));
+    const auto tamanho = QFileInfo(arquivo).size();
+
+    dialogs.expectMessage(ui::MessageKind::Warning, QStringLiteral("Deseja sobrescrever o arquivo existente?"), ui::mrNo);
+    f.exportar_pdf([] { return documentoDe(5); }, arquivo);
+    EXPECT_EQ(QFileInfo(arquivo).size(), tamanho) << "No writes nothing";
+
+    dialogs.expectMessage(ui::MessageKind::Warning, QStringLiteral("O Arquivo informado já existe."), ui::mrYes);
+    dialogs.expectInformation(QStringLiteral("Relatório exportado com sucesso"));
+    f.exportar_pdf([] { return documentoDe(5); }, arquivo);
+    EXPECT_GT(QFileInfo(arquivo).size(), tamanho);
+}
+
+TEST_F(PrintForm5Test, SpreadsheetExportWritesTheQueryAndOffersToOpenIt)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("itens.xlsx"));
+    db::Query q;
+    q.setSql("SELECT ID, NOME, PRECO, CRIADO FROM ITEM ORDER BY ID");
+    q.open();
+    QStringList abertos;
+    TF_Print_Form5::defineAbridorPlanilha([&](const QString& c) {
+        abertos << c;
+        return false;
+    });
+    TF_Print_Form5 f;
+    DialogScript dialogs;
+    dialogs.expectConfirm(QStringLiteral("Deseja visualizar a planilha?"), ui::mrYes);
+    dialogs.expectWarning(QStringLiteral("Não foi possível iniciar o Microsoft Excel ou o OpenOffice."));
+    f.exportar_excel2(q, arquivo);
+    EXPECT_TRUE(QFile::exists(arquivo));
+    EXPECT_EQ(abertos, QStringList{arquivo});
+
+    dialogs.expectInformation(QStringLiteral("Erro ao Gerar Arquivo!"));
+    f.exportar_excel2(q, pasta.filePath(QStringLiteral("sem/pasta/itens.xlsx")));
+    TF_Print_Form5::defineAbridorPlanilha({});
+}
+
+TEST_F(PrintForm5Test, ExportDialogAddsPdfToThePathAndRefusesAnEmptyOne)
+{
+    QTemporaryDir pasta;
+    TF_Print_Form5 f;
+    DialogScript dialogs;
+    dialogs.expectModal(QStringLiteral("F_RelatorioExportar"), [&](QDialog& d) {
+        auto& e = static_cast<framework::TF_RelatorioExportar&>(d);
+        EXPECT_EQ(e.cxComboFormaExportar->currentText(), QStringLiteral("Excel"));
+        dialogs.expectInformation(QStringLiteral("Não foi informado o caminho para salvar o arquivo."));
+        e.B_Localiza->click();
+        e.cxComboFormaExportar->setCurrentText(QStringLiteral("PDF"));
+        e.caminho->setText(pasta.filePath(QStringLiteral("livro.pdf")));
+        dialogs.expectInformation(QStringLiteral("Relatório exportado com sucesso"));
+        e.B_Localiza->click();
+        EXPECT_TRUE(d.isVisible()) << "the dialog stays open";
+        return ui::mrCancel;
+    });
+    f.exportar_relatorio(nullptr, [] { return documentoDe(1); }, 0);
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("livro.pdf.pdf"))));
+    EXPECT_EQ(framework::F_RelatorioExportar, nullptr);
+}
+
+} // namespace

@@ -98,11 +98,13 @@ void TF_EntryGrid5::setBotaoVisivel(QToolButton* botao, bool visivel)
     for (QAction* a : ToolBar1->actions())
         if (ToolBar1->widgetForAction(a) == botao)
             a->setVisible(visivel);
-    botao->setVisible(visivel);
 }
 
-bool TF_EntryGrid5::botaoVisivel(const QToolButton* botao)
+bool TF_EntryGrid5::botaoVisivel(const QToolButton* botao) const
 {
+    for (QAction* a : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(a) == botao)
+            return a->isVisible();
     return !botao->isHidden();
 }
 

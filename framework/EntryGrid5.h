@@ -63,7 +63,7 @@ public:
 
     // Shows or hides a toolbar button (a tool bar shows its buttons through actions).
     void setBotaoVisivel(QToolButton* botao, bool visivel);
-    static bool botaoVisivel(const QToolButton* botao);
+    bool botaoVisivel(const QToolButton* botao) const;
 
     bool noInsert() const { return NO_Insert; }
     bool noUpdate() const { return NO_Update; }

@@ -24,15 +24,7 @@ constexpr int alturaLinha = 28;
 
 QString texto(const db::Query& q, const char* campo)
 {
-    return QString::fromStdString(q.fieldByName(campo).asString());
-}
-
-std::string trim(const std::string& s)
-{
-    const auto a = s.find_first_not_of(' ');
-    if (a == std::string::npos)
-        return {};
-    return s.substr(a, s.find_last_not_of(' ') - a + 1);
+    return QString::fromStdString(q.fieldByName(campo).asString()).trimmed();
 }
 
 // The list query's own parameters, kept while the dialog runs.
@@ -150,7 +142,8 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* parent) : ui::Form(QStringLiteral("F
     ui::onClick(NavInsere, this, &TF_FiltroGlobal2::insereCriterio);
     ui::onClick(NavExclui, this, &TF_FiltroGlobal2::excluiCriterio);
     assinatura_ = DS_Criterio.subscribe([this](const db::DataEvent& e) {
-        if (gravando_)
+        // Rows are redrawn from a browsed dataset only: walking it would end an insert or an edit.
+        if (gravando_ || Q_Criterio.state() == db::DataSetState::Insert || Q_Criterio.state() == db::DataSetState::Edit)
             return;
         if (e.kind == db::DataEvent::Kind::Opened || e.kind == db::DataEvent::Kind::Closed ||
             e.kind == db::DataEvent::Kind::DataSetChanged)
@@ -298,9 +291,9 @@ void TF_FiltroGlobal2::reconstroiLinhas()
         h->addWidget(l.valor1, 3);
         h->addWidget(l.valor2, 2);
 
-        l.conector->setCurrentIndex(l.conector->findText(QString::fromStdString(trim(texto(Q_Criterio, "CONECTOR").toStdString()))));
-        l.campo->setCurrentIndex(l.campo->findText(QString::fromStdString(trim(texto(Q_Criterio, "CAMPO").toStdString()))));
-        l.operador->setCurrentIndex(l.operador->findText(QString::fromStdString(trim(texto(Q_Criterio, "OPERADOR").toStdString()))));
+        l.conector->setCurrentIndex(l.conector->findText(texto(Q_Criterio, "CONECTOR")));
+        l.campo->setCurrentIndex(l.campo->findText(texto(Q_Criterio, "CAMPO")));
+        l.operador->setCurrentIndex(l.operador->findText(texto(Q_Criterio, "OPERADOR")));
         l.valor1->setText(texto(Q_Criterio, "VALOR1"));
         l.valor2->setText(texto(Q_Criterio, "VALOR2"));
 
@@ -319,8 +312,8 @@ void TF_FiltroGlobal2::reconstroiLinhas()
     gravando_ = false;
     for (int j = 0; j < linhas(); ++j) {
         aplicaRegrasValores(j);
-        for (QWidget* w : std::initializer_list<QWidget*>{linhas_[static_cast<std::size_t>(j)].valor1, linhas_[static_cast<std::size_t>(j)].valor2,
-                                                          linhas_[static_cast<std::size_t>(j)].campo})
+        const Linha& l = linhas_[static_cast<std::size_t>(j)];
+        for (QWidget* w : {static_cast<QWidget*>(l.valor1), static_cast<QWidget*>(l.valor2), static_cast<QWidget*>(l.campo)})
             w->installEventFilter(this);
     }
 }

@@ -69,9 +69,7 @@ void TF_Listagem5::CriaRelatorio(db::Query* dataSet, ListingGridKind tipo, const
     layout_ = ListingLayout::compute(tipo, colunas);
     QuickRep.page = report::PageSetup::a4(layout_.landscape ? report::PageSetup::Orientation::Landscape
                                                             : report::PageSetup::Orientation::Portrait);
-    const QString tituloAtual = titulo();
     montaMoldura(layout_.footerShiftMm);
-    setTitulo(tituloAtual);
 
     report::Band cabecalho(alturaCabecalhoColunasMm);
     cabecalho.background = QColor(192, 192, 192);
@@ -79,11 +77,15 @@ void TF_Listagem5::CriaRelatorio(db::Query* dataSet, ListingGridKind tipo, const
     detalhe.background = Qt::white;
     for (const ListingPlacedColumn& c : layout_.columns) {
         const Qt::Alignment alinhamento = (c.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        cabecalho.add(report::Element::label(c.caption, {c.leftMm, 0, c.widthMm, alturaCabecalhoColunasMm})
+        // The text keeps a millimetre from each edge of its column, so neighbours never touch.
+        const double folga = c.widthMm > 4 ? 1.0 : 0.0;
+        const double esquerda = c.leftMm + folga;
+        const double largura = c.widthMm - 2 * folga;
+        cabecalho.add(report::Element::label(c.caption, {esquerda, 0, largura, alturaCabecalhoColunasMm})
                           .withFont(report::ElementStyle::makeFont(9, true))
                           .aligned(alinhamento));
         if (dataSet->findField(c.fieldName.toStdString()))
-            detalhe.add(report::Element::field(c.fieldName, {c.leftMm, 0, c.widthMm, alturaDetalheMm})
+            detalhe.add(report::Element::field(c.fieldName, {esquerda, 0, largura, alturaDetalheMm})
                             .named(c.fieldName)
                             .withFont(report::ElementStyle::makeFont(9))
                             .aligned(alinhamento));

@@ -170,9 +170,11 @@ void TNumEdit::focusInEvent(QFocusEvent* event)
 
 void TNumEdit::focusOutEvent(QFocusEvent* event)
 {
-    // Only a move of the focus inside the window is an exit; a window losing its activation or a
-    // popup opening is not, and taking the focus back then would fight the window system.
-    const bool exit = event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+    // Only a move of the focus inside a shown window is an exit; a window losing its activation,
+    // a popup opening or the control being hidden is not, and taking the focus back then would
+    // fight the window system or keep a closing form from closing.
+    const bool exit = event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason
+                      && isVisible();
     if (!exit || inRange(value())) {
         update();
         QLineEdit::focusOutEvent(event);

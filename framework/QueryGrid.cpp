@@ -118,6 +118,7 @@ QueryGrid::QueryGrid(QWidget* parent) : QTableView(parent), model_(new QueryGrid
     verticalHeader()->setDefaultSectionSize(20);
     verticalHeader()->hide();
     horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setStretchLastSection(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (onTitleClick)
             onTitleClick(fieldName(section));
@@ -174,6 +175,8 @@ void QueryGrid::reload()
     syncing_ = true;
     model_->load(dataSet(), checkFieldOf(this));
     syncing_ = false;
+    if (horizontalHeader()->sectionResizeMode(0) == QHeaderView::Interactive)
+        resizeColumnsToContents();
     followDataSet();
 }
 

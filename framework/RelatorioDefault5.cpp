@@ -19,7 +19,6 @@ TF_Relatorio_Default5::TF_Relatorio_Default5() : QRImage1(figuraPadrao())
     QuickRep.title = QStringLiteral("Visualização");
     QuickRep.page = report::PageSetup::a4();
     QuickRep.printWhenEmpty = true;
-    QuickRep.setText(QStringLiteral("QRLabel1"), QStringLiteral("Título do Relatório"));
     montaMoldura(0);
 }
 
@@ -45,12 +44,11 @@ QString TF_Relatorio_Default5::linhaProduto()
 
 void TF_Relatorio_Default5::montaMoldura(double deslocamento)
 {
-    const QString tituloAtual = QuickRep.element(QStringLiteral("QRLabel1")) ? titulo() : QStringLiteral("Título do Relatório");
     const double largura = QuickRep.page.contentWidthMm();
 
     report::Band cabecalho(alturaCabecalhoMm);
     cabecalho.add(report::Element::image(QRImage1, {0, 0, 40, 16}, false).named(QStringLiteral("QRImage1")).hidden(!QRImage1Enabled));
-    cabecalho.add(report::Element::label(tituloAtual, {45, posicaoTituloMm, largura - 45, 8})
+    cabecalho.add(report::Element::label(titulo_, {45, posicaoTituloMm, largura - 45, 8})
                       .named(QStringLiteral("QRLabel1"))
                       .withFont(report::ElementStyle::makeFont(14))
                       .aligned(Qt::AlignRight | Qt::AlignVCenter));
@@ -79,14 +77,13 @@ void TF_Relatorio_Default5::montaMoldura(double deslocamento)
 
 void TF_Relatorio_Default5::setTitulo(const QString& texto)
 {
+    titulo_ = texto;
     QuickRep.setText(QStringLiteral("QRLabel1"), texto);
 }
 
 QString TF_Relatorio_Default5::titulo() const
 {
-    auto& def = const_cast<report::ReportDefinition&>(QuickRep);
-    const report::Element* e = def.element(QStringLiteral("QRLabel1"));
-    return e ? e->text : QString();
+    return titulo_;
 }
 
 void TF_Relatorio_Default5::QuickRepBeforePrint()

@@ -51,6 +51,9 @@ protected:
     double posicaoTituloMm = 5;
     bool linhaCabecalho = true;
     bool linhaRodape = true;
+
+private:
+    QString titulo_ = QStringLiteral("Título do Relatório");
 };
 
 } // namespace framework

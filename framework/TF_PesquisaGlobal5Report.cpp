@@ -1,9 +1,384 @@
 #include "TF_PesquisaGlobal5Report.h"
 
+#include "ClausulaSql.h"
+#include "Controls.h"
+#include "Dialogs.h"
+#include "Handlers.h"
+#include "QueryGrid.h"
+#include "RotinasBanco.h"
+#include "WaitCursor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 namespace framework {
 
 TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 
-TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : ui::Form(QStringLiteral("F_PesquisaGlobal5Report"), parent) {}
+namespace {
+
+constexpr const char* kSel = "SEL";
+
+bool teclaSimples(const QKeyEvent* e, int tecla)
+{
+    const auto mods = e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    return mods == Qt::NoModifier && e->key() == tecla;
+}
+
+struct FechaConsulta {
+    db::Query& query;
+    ~FechaConsulta() { query.close(); }
+};
+
+} // namespace
+
+TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
+    : ui::Form(QStringLiteral("F_PesquisaGlobal5Report"), parent),
+      painel_(MontaPainelPesquisa(this, OperadoresPesquisa5()))
+{
+    setWindowTitle(QStringLiteral("Pesquisa "));
+    Panel1 = painel_.Panel1;
+    ComboBox1 = painel_.ComboBox1;
+    ComboBox2 = painel_.ComboBox2;
+    Word_Search = painel_.Word_Search;
+    RadioMaiuscula = painel_.RadioMaiuscula;
+    RadioMinuscula = painel_.RadioMinuscula;
+    RadioIdentico = painel_.RadioIdentico;
+
+    auto* layout = new QVBoxLayout(this);
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(Panel1, 1);
+    pnlAtivo = ui::make<QWidget>(this, "pnlAtivo");
+    auto* ativo = new QVBoxLayout(pnlAtivo);
+    chkAtivos = ui::make<QCheckBox>(pnlAtivo, "chkAtivos", QStringLiteral("Ativos"));
+    chkAtivos->setChecked(true);
+    chkInativos = ui::make<QCheckBox>(pnlAtivo, "chkInativos", QStringLiteral("Inativos"));
+    ativo->addWidget(chkAtivos);
+    ativo->addWidget(chkInativos);
+    topo->addWidget(pnlAtivo);
+    layout->addLayout(topo);
+
+    cxGrid1 = ui::make<QueryGrid>(this, "cxGrid1");
+    // A selected row in white on dark blue; other rows black, inactive ones red.
+    QPalette cores = cxGrid1->palette();
+    cores.setColor(QPalette::Highlight, QColor(10, 36, 106));
+    cores.setColor(QPalette::HighlightedText, Qt::white);
+    cxGrid1->setPalette(cores);
+    cxGrid1->rowForeground = [this](int linha) -> QColor {
+        if (!pnlAtivo->isVisibleTo(this) || linha < 0 || linha >= static_cast<int>(inativas_.size()))
+            return Qt::black;
+        return inativas_[static_cast<std::size_t>(linha)] ? QColor(Qt::red) : QColor(Qt::black);
+    };
+    layout->addWidget(cxGrid1, 1);
+
+    pnlMultiplasSelecao = ui::make<QWidget>(this, "pnlMultiplasSelecao");
+    auto* selecao = new QHBoxLayout(pnlMultiplasSelecao);
+    b_SelecionarTodos = ui::makeSpeedButton(pnlMultiplasSelecao, "b_SelecionarTodos", QStringLiteral("Todos"),
+                                            QStringLiteral("Selecionar Todos"));
+    b_DesmarcarTodos = ui::makeSpeedButton(pnlMultiplasSelecao, "b_DesmarcarTodos", QStringLiteral("Nenhum"),
+                                           QStringLiteral("Desmarcar Todos"));
+    b_InverterSelecao = ui::makeSpeedButton(pnlMultiplasSelecao, "b_InverterSelecao", QStringLiteral("Inverter"),
+                                            QStringLiteral("Inverter Seleção"));
+    for (QToolButton* b : {b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao})
+        selecao->addWidget(b);
+    selecao->addStretch(1);
+    layout->addWidget(pnlMultiplasSelecao);
+
+    auto* botoes = new QHBoxLayout;
+    B_Localiza = ui::makeSpeedButton(this, "B_Localiza", QStringLiteral("&Localizar"),
+                                     QStringLiteral("Localiza um registro"));
+    B_OK = ui::makeSpeedButton(this, "B_OK", QStringLiteral("&OK"));
+    B_Cancela = ui::makeSpeedButton(this, "B_Cancela", QStringLiteral("&Cancela"));
+    botoes->addWidget(B_Localiza);
+    botoes->addStretch(1);
+    botoes->addWidget(B_OK);
+    botoes->addWidget(B_Cancela);
+    layout->addLayout(botoes);
+    resize(720, 460);
+
+    PopupMenu1 = ui::makePopupMenu(this, "PopupMenu1");
+    Pesquisar1 = ui::addMenuItem(PopupMenu1, "Pesquisar1", QStringLiteral("&Localizar"), QKeySequence(Qt::Key_F3));
+    ui::addMenuSeparator(PopupMenu1);
+    OK1 = ui::addMenuItem(PopupMenu1, "OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
+    Cancela1 = ui::addMenuItem(PopupMenu1, "Cancela1", QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape));
+    PopupMenu2 = ui::makePopupMenu(this, "PopupMenu2");
+    Localizar1 = ui::addMenuItem(PopupMenu2, "Localizar1", QStringLiteral("Localizar"), QKeySequence(Qt::Key_Return));
+    MostraMenuDeContexto(this, PopupMenu1);
+    MostraMenuDeContexto(cxGrid1, PopupMenu1);
+    MostraMenuDeContexto(Word_Search, PopupMenu2);
+
+    Query.setCachedUpdates(true);
+    Query.setUpdateObject(&UpdateSQL1);
+    Query.afterOpen = [this](db::Query& q) {
+        inativas_.clear();
+        if (db::Field* f = campoAtivo_.empty() ? nullptr : q.findField(campoAtivo_)) {
+            f->setVisible(false);
+            q.disableControls();
+            for (q.first(); !q.eof(); q.next())
+                inativas_.push_back(f->displayText() != "1");
+            q.first();
+            q.enableControls();
+        }
+        cxGrid1->reload();
+    };
+    cxGrid1->setDataSource(&DataSource1);
+
+    ui::onClick(B_Localiza, this, &TF_PesquisaGlobal5Report::B_LocalizaClick);
+    ui::onClick(B_OK, this, &TF_PesquisaGlobal5Report::B_OKClick);
+    ui::onClick(B_Cancela, this, &TF_PesquisaGlobal5Report::B_CancelaClick);
+    ui::clickButtonOn(Pesquisar1, B_Localiza);
+    ui::clickButtonOn(OK1, B_OK);
+    ui::clickButtonOn(Cancela1, B_Cancela);
+    ui::onClick(Localizar1, this, &TF_PesquisaGlobal5Report::Localizar1Click);
+    ui::onClick(chkAtivos, this, &TF_PesquisaGlobal5Report::chkAtivosClick);
+    ui::onClick(chkInativos, this, &TF_PesquisaGlobal5Report::chkInativosClick);
+    ui::onClick(b_SelecionarTodos, this, &TF_PesquisaGlobal5Report::b_SelecionarTodosClick);
+    ui::onClick(b_DesmarcarTodos, this, &TF_PesquisaGlobal5Report::b_DesmarcarTodosClick);
+    ui::onClick(b_InverterSelecao, this, &TF_PesquisaGlobal5Report::b_InverterSelecaoClick);
+    ui::connectHandler(Word_Search, &QLineEdit::textChanged, this, &TF_PesquisaGlobal5Report::Word_SearchChange);
+    ui::connectHandler(cxGrid1, &QAbstractItemView::doubleClicked, this, &TF_PesquisaGlobal5Report::cxGrid1DblClick);
+    cxGrid1->onCheckToggle = [this](int linha) {
+        ui::guarded(cxGrid1, [&] {
+            Query.setRecNo(linha + 1);
+            marcaLinha(Query.fieldByName(kSel).asString() == "1" ? 0 : 1);
+        });
+    };
+    setKeyPreview(true);
+    onKeyPress = [this](QWidget* target, QKeyEvent* event) { return FormKeyPress(target, event); };
+    onShow = [this] { FormShow(); };
+    LimpaParametrosPesquisa();
+}
+
+TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report() = default;
+
+void TF_PesquisaGlobal5Report::LimpaParametrosPesquisa()
+{
+    parametrosPesquisa = TParametrosPesquisa{};
+}
+
+std::optional<std::vector<std::string>> TF_PesquisaGlobal5Report::Open()
+{
+    FechaConsulta fecha{Query};
+    try {
+        const TParametrosPesquisa p = parametrosPesquisa;
+        multipla_ = p.utilizaMultiplasSelecao;
+        pnlMultiplasSelecao->setVisible(multipla_);
+        campoAtivo_ = p.nomeCampoAtivo;
+        if (campoAtivo_.empty() && QString::fromStdString(p.Sql).toUpper().contains(QStringLiteral("ATIVO")))
+            campoAtivo_ = "ATIVO";
+        if (!campoAtivo_.empty())
+            ValidaNomeSql(campoAtivo_, "nomeCampoAtivo");
+        pnlAtivo->setVisible(!campoAtivo_.empty());
+        sqlBase_ = p.Sql;
+        cxGrid1->setCheckField(multipla_ ? kSel : "");
+        AbreConsultaBase();
+
+        Panel1->show();
+        B_Localiza->show();
+        Pesquisar1->setEnabled(true);
+        std::vector<std::string> nomes;
+        for (const db::Field* f : Query.fields()) {
+            const std::string nome = db::upper(f->name());
+            if (nome == db::upper(campoAtivo_) || (multipla_ && nome == kSel))
+                continue;
+            nomes.push_back(f->name());
+        }
+        painel_.preencheColunas(nomes, p.DefaultField, {});
+        painel_.escolheOperador(p.DefaultOperator);
+        const int colunasPesquisa = static_cast<int>(nomes.size());
+        cxGrid1->horizontalHeader()->setSectionResizeMode(colunasPesquisa > 3 ? QHeaderView::ResizeToContents
+                                                                               : QHeaderView::Stretch);
+
+        if (showModal() != ui::mrOk) {
+            LimpaParametrosPesquisa();
+            return std::nullopt;
+        }
+        std::vector<std::string> valores = resultado();
+        LimpaParametrosPesquisa();
+        return valores;
+    } catch (...) {
+        LimpaParametrosPesquisa();
+        throw;
+    }
+}
+
+std::vector<std::string> TF_PesquisaGlobal5Report::resultado()
+{
+    const int resultField = parametrosPesquisa.ResultField;
+    std::vector<std::string> valores;
+    if (!Query.active() || Query.isEmpty())
+        return valores;
+    Query.checkBrowseMode();
+    const int coluna = multipla_ ? resultField : resultField - 1; // SEL comes first
+    if (coluna < 0 || coluna >= Query.fieldCount())
+        throw std::out_of_range("A coluna de resultado " + std::to_string(resultField) + " não existe na pesquisa.");
+    if (!multipla_)
+        return {Query.field(coluna).asString()};
+    if (Query.recordCount() == 1) {
+        Query.first();
+        return {Query.field(coluna).asString()};
+    }
+    for (Query.first(); !Query.eof(); Query.next())
+        if (Query.fieldByName(kSel).asString() == "1")
+            valores.push_back(Query.field(coluna).asString());
+    return valores;
+}
+
+void TF_PesquisaGlobal5Report::AbreConsultaBase()
+{
+    Query.close();
+    LinhasSql linhas{"SELECT T.*  FROM ("};
+    for (std::string& l : LinhasDe(sqlBase_))
+        linhas.push_back(std::move(l));
+    linhas.emplace_back(") T ");
+    linhas.emplace_back(MarcadorWhere);
+    linhas.emplace_back(MarcadorOrderBy);
+    Query.setSqlLines(std::move(linhas));
+    Query.open();
+}
+
+void TF_PesquisaGlobal5Report::FormShow()
+{
+    chkInativos->setChecked(false);
+    chkAtivos->setChecked(true);
+    Word_Search->setFocus();
+    Word_Search->selectAll();
+    // The first search runs once the modal run has begun, so that a single row can close it.
+    QTimer::singleShot(0, this, [this] { ui::guarded(this, [this] { B_LocalizaClick(); }); });
+}
+
+void TF_PesquisaGlobal5Report::B_LocalizaClick()
+{
+    const bool filtraAtivo = pnlAtivo->isVisibleTo(this);
+    if (filtraAtivo && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
+        ui::Dialogs::instance().information(QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
+        return;
+    }
+    {
+        ui::WaitCursor ampulheta;
+        AbreConsultaBase();
+        const CondicaoPesquisa condicao = painel_.condicao();
+        LinhasSql clausula{condicao.linha};
+        if (filtraAtivo && chkAtivos->isChecked() != chkInativos->isChecked())
+            clausula.push_back(" AND " + campoAtivo_ + (chkAtivos->isChecked() ? " = 1 " : " = 0 "));
+        LinhasSql linhas = Query.sql();
+        SubstituiCondicao(linhas, clausula);
+        Query.setSqlLines(std::move(linhas));
+        Query.paramByName(ParametroPesquisa).setAsString(condicao.valor);
+        Query.open();
+    }
+    const int linhas = Query.recordCount();
+    if (linhas == 1) {
+        B_OK->click();
+        return;
+    }
+    if (linhas > 1)
+        Query.first();
+}
+
+void TF_PesquisaGlobal5Report::chkAtivosClick()
+{
+    B_LocalizaClick();
+}
+
+void TF_PesquisaGlobal5Report::chkInativosClick()
+{
+    B_LocalizaClick();
+}
+
+void TF_PesquisaGlobal5Report::marcaLinha(int valor)
+{
+    Query.edit();
+    Query.fieldByName(kSel).setValue(db::Value(valor));
+    Query.post();
+}
+
+void TF_PesquisaGlobal5Report::cxGrid1DblClick()
+{
+    if (multipla_ && Query.active() && !Query.isEmpty())
+        marcaLinha(1);
+    B_OK->click();
+}
+
+void TF_PesquisaGlobal5Report::marca(Marca como)
+{
+    if (!Query.active() || Query.isEmpty())
+        return;
+    const db::Bookmark atual = Query.bookmark();
+    Query.disableControls();
+    try {
+        for (Query.first(); !Query.eof(); Query.next()) {
+            const bool marcada = Query.fieldByName(kSel).asString() == "1";
+            const int valor = como == Marca::Todos ? 1 : como == Marca::Nenhum ? 0 : (marcada ? 0 : 1);
+            marcaLinha(valor);
+        }
+        Query.gotoBookmark(atual);
+    } catch (...) {
+        Query.enableControls();
+        throw;
+    }
+    Query.enableControls();
+}
+
+void TF_PesquisaGlobal5Report::b_SelecionarTodosClick()
+{
+    marca(Marca::Todos);
+}
+
+void TF_PesquisaGlobal5Report::b_DesmarcarTodosClick()
+{
+    marca(Marca::Nenhum);
+}
+
+void TF_PesquisaGlobal5Report::b_InverterSelecaoClick()
+{
+    marca(Marca::Inverte);
+}
+
+void TF_PesquisaGlobal5Report::B_OKClick()
+{
+    setModalResult(ui::mrOk);
+}
+
+void TF_PesquisaGlobal5Report::B_CancelaClick()
+{
+    setModalResult(ui::mrCancel);
+}
+
+void TF_PesquisaGlobal5Report::Localizar1Click()
+{
+    B_Localiza->click();
+    cxGrid1->setFocus();
+}
+
+void TF_PesquisaGlobal5Report::Word_SearchChange()
+{
+    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+}
+
+bool TF_PesquisaGlobal5Report::FormKeyPress(QWidget* target, QKeyEvent* event)
+{
+    if (teclaSimples(event, Qt::Key_Return) || teclaSimples(event, Qt::Key_Enter)) {
+        (target == Word_Search ? Localizar1 : OK1)->trigger();
+        return true;
+    }
+    if (teclaSimples(event, Qt::Key_Escape)) {
+        Cancela1->trigger();
+        return true;
+    }
+    if (teclaSimples(event, Qt::Key_F3)) {
+        Pesquisar1->trigger();
+        return true;
+    }
+    return false;
+}
 
 } // namespace framework

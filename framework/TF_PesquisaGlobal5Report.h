@@ -1,15 +1,111 @@
 #pragma once
-// Placeholder of the global search dialog TF_PesquisaGlobal5Report, created at load as F_PesquisaGlobal5Report, until the
-// dialog itself is built: the frame creates and frees it in its place.
+// The multi-selection look-up: the search panel of TF_PesquisaGlobal5, an active/inactive filter
+// and, with multiple selection, a check-box column over the query's first column SEL (0 or 1)
+// with select-all, clear-all and invert buttons. Open returns the chosen values as texts, or
+// nothing when the user cancels. The caller fills parametrosPesquisa first; every opening resets
+// it. Errors reach the caller whole: a failing opening never hands back a partial list.
 
+#include "DataSource.h"
 #include "Form.h"
+#include "PainelPesquisa.h"
+#include "Query.h"
+#include "UpdateSql.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QToolButton;
 
 namespace framework {
+
+class QueryGrid;
+
+struct TParametrosPesquisa {
+    std::string Sql;
+    int ResultField = 1;
+    int DefaultField = 2;
+    int DefaultOperator = 3;
+    std::string nomeCampoAtivo; // the column that flags active rows (1 active, 0 not)
+    pgStyle Style = pgWordSearch;
+    bool utilizaMultiplasSelecao = false;
+};
 
 class TF_PesquisaGlobal5Report : public ui::Form {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr);
+    ~TF_PesquisaGlobal5Report() override;
+
+    TParametrosPesquisa parametrosPesquisa;
+
+    std::optional<std::vector<std::string>> Open();
+    void LimpaParametrosPesquisa();
+
+    db::Query Query{"Query"};
+    db::UpdateSql UpdateSQL1{"UpdateSQL1"}; // no statements: the marks stay in the cache
+    db::DataSource DataSource1{&Query};
+
+    QWidget* Panel1;
+    QComboBox* ComboBox1;
+    QComboBox* ComboBox2;
+    QLineEdit* Word_Search;
+    QRadioButton* RadioMaiuscula;
+    QRadioButton* RadioMinuscula;
+    QRadioButton* RadioIdentico;
+    QWidget* pnlAtivo;
+    QCheckBox* chkAtivos;
+    QCheckBox* chkInativos;
+    QueryGrid* cxGrid1;
+    QWidget* pnlMultiplasSelecao;
+    QToolButton* b_SelecionarTodos;
+    QToolButton* b_DesmarcarTodos;
+    QToolButton* b_InverterSelecao;
+    QToolButton* B_OK;
+    QToolButton* B_Cancela;
+    QToolButton* B_Localiza;
+    QMenu* PopupMenu1;
+    QAction* Pesquisar1;
+    QAction* OK1;
+    QAction* Cancela1;
+    QMenu* PopupMenu2;
+    QAction* Localizar1;
+
+    // The active column of the current opening; empty when none.
+    const std::string& campoAtivo() const { return campoAtivo_; }
+
+    void FormShow();
+    void AbreConsultaBase();
+    void B_LocalizaClick();
+    void chkAtivosClick();
+    void chkInativosClick();
+    void cxGrid1DblClick();
+    void b_SelecionarTodosClick();
+    void b_DesmarcarTodosClick();
+    void b_InverterSelecaoClick();
+    void B_OKClick();
+    void B_CancelaClick();
+    void Localizar1Click();
+    void Word_SearchChange();
+
+private:
+    enum class Marca { Todos, Nenhum, Inverte };
+    void marca(Marca como);
+    void marcaLinha(int valor);
+    bool FormKeyPress(QWidget* target, QKeyEvent* event);
+    std::vector<std::string> resultado();
+
+    PainelPesquisa painel_;
+    std::string sqlBase_;
+    std::string campoAtivo_;
+    bool multipla_ = false;
+    std::vector<bool> inativas_; // per row of the open result: its active flag is not 1
 };
 
 extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;

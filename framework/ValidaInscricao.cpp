@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-
 #include <memory>
 #include <stdexcept>
 

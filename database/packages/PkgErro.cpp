@@ -71,6 +71,7 @@ std::string mensagemErro(std::string_view mensagem)
 
     // Each line loses its error code; an application error's line is the whole message.
     std::string texto;
+    bool aplicacao = false; // inside an application error's text, which may run over several lines
     std::size_t inicio = 0;
     while (inicio <= m.size()) {
         std::size_t fim = m.find('\n', inicio);
@@ -81,8 +82,12 @@ std::string mensagemErro(std::string_view mensagem)
             linha.remove_suffix(1);
         std::string_view resto;
         const int codigo = codigoOracle(linha, &resto);
-        if (codigo >= 20000 && codigo <= 20999)
-            return apara(resto);
+        if (aplicacao && codigo >= 0)
+            break;
+        if (codigo >= 20000 && codigo <= 20999) {
+            aplicacao = true;
+            texto.clear();
+        }
         // The server's call-stack lines ("ORA-06512: at ...") mean nothing to a user.
         if (codigo != 6512) {
             const std::string limpa = apara(codigo >= 0 ? resto : linha);

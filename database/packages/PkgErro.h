@@ -4,7 +4,8 @@
 //   MENSAGEM_ERRO(mensagem)  the text for the user of a raw database or program message: the
 //                            statement and backend detail after the first "SQL:" line are left
 //                            out, an application error (ORA-20000 to ORA-20999) gives its own
-//                            text, known constraint failures become plain sentences, other
+//                            text (its lines up to the next error code), the server's call-stack
+//                            lines are dropped, known constraint failures become plain sentences, other
 //                            messages lose only their error-code prefix; NULL for NULL.
 
 #include <string>

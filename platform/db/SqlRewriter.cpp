@@ -542,7 +542,7 @@ std::size_t SqlRewriter::trimFrom(std::size_t i)
     }
     if (from + 1 == close)
         refuse(from, "TRIM(... FROM s) needs the text to trim after FROM");
-    // Oracle trims one character, not a set (ORA-30001).
+    // Oracle trims one character, not a set (ORA-30001); '' is NULL and gives NULL.
     if (from == first + 1 && tokens_[first].kind == Kind::String) {
         std::size_t characters = 0;
         const std::string_view body = tokens_[first].text.substr(1, tokens_[first].text.size() - 2);
@@ -552,7 +552,7 @@ std::size_t SqlRewriter::trimFrom(std::size_t i)
             if (body[k] == '\'')
                 ++k;
         }
-        if (characters != 1)
+        if (characters > 1)
             refuse(first, "TRIM(... c FROM s) trims one character; " + std::string(tokens_[first].text)
                               + " is not one (use LTRIM or RTRIM for a set)");
     }

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include <memory>
 #include <stdexcept>
 
 namespace ui {
@@ -51,14 +52,19 @@ public:
     }
 };
 
+// The filter belongs to the library that holds this code, not to the application object: a module
+// library that the host unloads takes its filter with it instead of leaving the application a child
+// (and an event filter) whose code is gone.
 void installKeyPreview()
 {
-    static QPointer<KeyPreviewFilter> filter;
-    if (filter || !qApp)
+    static std::unique_ptr<KeyPreviewFilter> filter;
+    static QPointer<QCoreApplication> installedOn;
+    if (!qApp || (filter && installedOn == qApp))
         return;
-    filter = new KeyPreviewFilter;
-    filter->setParent(qApp);
-    qApp->installEventFilter(filter);
+    if (!filter)
+        filter = std::make_unique<KeyPreviewFilter>();
+    installedOn = qApp;
+    qApp->installEventFilter(filter.get());
 }
 
 } // namespace

@@ -14,6 +14,23 @@ namespace ui {
 
 namespace {
 
+// The extension that a Qt name filter ("Excel XLS (*.XLS)") names with its first pattern, in small
+// letters ("xls"); empty for a filter of every file or of several extensions' worth of wildcards.
+QString filterExtension(const QString& nameFilter)
+{
+    const qsizetype open = nameFilter.lastIndexOf(u'(');
+    const qsizetype close = nameFilter.lastIndexOf(u')');
+    const QString patterns = open >= 0 && close > open ? nameFilter.mid(open + 1, close - open - 1) : nameFilter;
+    const QString first = patterns.trimmed().section(u' ', 0, 0);
+    if (!first.startsWith(u"*."))
+        return {};
+    const QString ext = first.mid(2);
+    for (QChar c : ext)
+        if (!c.isLetterOrNumber())
+            return {};
+    return ext.toLower();
+}
+
 QString buttonText(ModalResult result)
 {
     switch (result) {
@@ -116,6 +133,13 @@ std::optional<QString> QtDialogs::doSaveFileName(const QString& title, const QSt
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultExt);
+    // As the system's save dialog did, a name typed without an extension takes the extension of
+    // the filter the user chose, when that filter names one.
+    if (!defaultExt.isEmpty())
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, defaultExt](const QString& f) {
+            const QString ext = filterExtension(f);
+            dialog.setDefaultSuffix(ext.isEmpty() ? defaultExt : ext);
+        });
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !askOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "BasesFixture.h"
 
 #include "Abort.h"
+#include "DBEdit.h"
 #include "DataGrid.h"
 #include "DataSource.h"
 #include "DetailGrid5.h"
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +34,8 @@ public:
         grade = new ui::DataGrid(areaCliente);
         grade->setObjectName(QStringLiteral("Grd_Itens"));
         tabela = new QTableWidget(2, 2, areaCliente);
+        dbNome = new ui::DBEdit(areaCliente);
+        dbNome->setObjectName(QStringLiteral("DBE_Nome"));
         formCreate();
     }
     void FormShow() override
@@ -43,6 +48,7 @@ public:
     QPushButton* calcula;
     ui::DataGrid* grade;
     QTableWidget* tabela;
+    ui::DBEdit* dbNome;
     int mostras = 0;
 };
 
@@ -204,12 +210,15 @@ TEST_F(DetailGrid5Test, UserWithoutUpdateRightSeesEveryWriteControlLockedAndNoQu
     coluna.editable = true;
     form.grade->addColumn(coluna);
     form.grade->setReadOnly(false);
+    db::DataSource fonte(&lista);
+    form.dbNome->bind(&fonte, QStringLiteral("NOME"));
     DialogScript dialogs;
     dialogs.expectModal(QStringLiteral("F_DetailGrid5"), [&](QDialog&) {
         EXPECT_TRUE(form.somenteLeitura());
         for (QWidget* w : std::initializer_list<QWidget*>{form.B_Novo, form.B_Grava, form.ativo, form.calcula})
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
         EXPECT_TRUE(form.nome->isReadOnly());
+        EXPECT_TRUE(form.dbNome->isReadOnly()) << "data-aware controls are locked too";
         EXPECT_TRUE(form.grade->readOnly());
         EXPECT_TRUE(form.grade->isEnabled()) << "the grid stays browsable";
         EXPECT_EQ(form.tabela->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -237,6 +246,7 @@ TEST_F(DetailGrid5Test, UserWithoutUpdateRightSeesEveryWriteControlLockedAndNoQu
         for (QWidget* w : std::initializer_list<QWidget*>{form.B_Novo, form.B_Grava, form.ativo, form.calcula})
             EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
         EXPECT_FALSE(form.nome->isReadOnly());
+        EXPECT_FALSE(form.dbNome->isReadOnly());
         EXPECT_FALSE(form.grade->readOnly());
         EXPECT_NE(form.tabela->editTriggers(), QAbstractItemView::NoEditTriggers);
         for (QAction* a : {form.Novo1, form.Grava1, form.Adiciona1, form.Modifica1, form.Exclui1})
@@ -374,6 +384,31 @@ TEST_F(DetailGrid5Test, TitleSortAppendsTheWhereMarkerWhenTheTextHadNoOrderBy)
                                                  "/* Clausula ORDER BY */", "ORDER BY \"NOME\""}));
     EXPECT_TRUE(q.active());
     EXPECT_EQ(q.fieldByName("NOME").asString(), "Arroz");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DetailGrid5Test, ReadOnlyModeHasNoLimitOnTheNumberOfControls)
+{
+    std::vector<QToolButton*> botoes;
+    for (int i = 0; i < 600; ++i) {
+        botoes.push_back(new QToolButton(form.areaCliente));
+        botoes.back()->setEnabled(i % 7 != 0); // some were disabled by the form itself
+    }
+    restringe(0, 1, 0);
+    DialogScript dialogs;
+    dialogs.expectModal({}, [&](QDialog&) {
+        EXPECT_TRUE(std::none_of(botoes.begin(), botoes.end(), [](QToolButton* b) { return b->isEnabled(); }));
+        return ui::mrCancel;
+    });
+    form.AlteraRegistro(lista);
+    restringe(0, 0, 0);
+    dialogs.expectModal({}, [](QDialog&) { return ui::mrCancel; });
+    form.AlteraRegistro(lista);
+    for (int i = 0; i < 600; ++i)
+        EXPECT_EQ(botoes[static_cast<std::size_t>(i)]->isEnabled(), i % 7 != 0) << i;
 }
 
 } // namespace

@@ -143,14 +143,14 @@ TEST_F(EntryGrid5Test, ButtonsFollowDeletionsAndPosts)
 
 TEST_F(EntryGrid5Test, PlainTitleClickAppendsMarkersOnceAndReplacesTheOrderingAfter)
 {
-    lista.MainTable.setSql("SELECT ID, NOME FROM ITEM");
+    lista.MainTable.setSql("SELECT ID, NOME, PRECO, CRIADO FROM ITEM");
     mostra();
     lista.CliqueTitulo(lista.grade, 1);
-    EXPECT_EQ(lista.MainTable.sql(), (std::vector<std::string>{"SELECT ID, NOME FROM ITEM", "/* Clausula WHERE */",
+    EXPECT_EQ(lista.MainTable.sql(), (std::vector<std::string>{"SELECT ID, NOME, PRECO, CRIADO FROM ITEM", "/* Clausula WHERE */",
                                                                "/* Clausula ORDER BY */", "ORDER BY \"NOME\""}));
     EXPECT_EQ(nomesNaLista(), (std::vector<std::string>{"Arroz", "Açúcar", "Café", "Feijão"}));
     lista.CliqueTitulo(lista.grade, 0);
-    EXPECT_EQ(lista.MainTable.sql(), (std::vector<std::string>{"SELECT ID, NOME FROM ITEM", "/* Clausula WHERE */",
+    EXPECT_EQ(lista.MainTable.sql(), (std::vector<std::string>{"SELECT ID, NOME, PRECO, CRIADO FROM ITEM", "/* Clausula WHERE */",
                                                                "/* Clausula ORDER BY */", "ORDER BY \"ID\""}));
     EXPECT_EQ(nomesNaLista(), (std::vector<std::string>{"Arroz", "Feijão", "Café", "Açúcar"}));
 }
@@ -197,7 +197,7 @@ TEST_F(EntryGrid5Test, BrowseCreateChangeAndDeleteThroughTheDetailForm)
     lista.Exclui1->trigger();
     EXPECT_EQ(itens(), (std::vector<std::string>{"1|Arroz", "2|Feijão preto", "4|Açúcar", "5|Milho"}));
     EXPECT_EQ(lista.MainTable.recordCount(), 4);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(erros.empty()) << (erros.empty() ? std::string() : erros.front());
 }
 
 TEST_F(EntryGrid5Test, UserWithoutUpdateRightOpensTheRecordReadOnly)
@@ -226,12 +226,15 @@ void criterio(TF_FiltroGlobal2& f, const char* conector, const char* campo, cons
     l.conector->setCurrentText(QString::fromUtf8(conector));
     l.campo->setCurrentText(QString::fromUtf8(campo));
     l.operador->setCurrentText(QString::fromUtf8(operador));
-    l.valor1->setFocus();
-    QTest::keyClicks(l.valor1, QString::fromUtf8(v1));
-    if (*v2) {
-        l.valor2->setFocus();
-        QTest::keyClicks(l.valor2, QString::fromUtf8(v2));
-    }
+    // Typed text: what the edit's textEdited reports (key clicks cannot type accented letters).
+    auto digita = [](QLineEdit* e, const char* texto) {
+        e->setFocus();
+        e->setText(QString::fromUtf8(texto));
+        emit e->textEdited(e->text());
+    };
+    digita(l.valor1, v1);
+    if (*v2)
+        digita(l.valor2, v2);
 }
 
 TEST_F(EntryGrid5Test, FilterRebuildsTheListAndKeepsItsCriteriaForTheNextUse)
@@ -320,7 +323,7 @@ TEST_P(EntryGrid5FiltroRecusado, BadCriterionTellsTheUserAndLeavesTheList)
     EXPECT_TRUE(lista.MainTable.active());
     EXPECT_EQ(lista.MainTable.recordCount(), linhas);
     EXPECT_EQ(lista.Q_Criterio_Filtro2.recordCount(), 0) << "a failed filter keeps no criteria";
-    EXPECT_TRUE(erros.empty());
+    EXPECT_TRUE(erros.empty()) << (erros.empty() ? std::string() : erros.front());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -424,7 +427,7 @@ TEST_F(EntryGrid5Test, PrintButtonPreviewsTheListingOfTheGrid)
         return ui::mrCancel;
     });
     lista.B_Print->click();
-    EXPECT_TRUE(erros.empty());
+    EXPECT_TRUE(erros.empty()) << (erros.empty() ? std::string() : erros.front());
 }
 
 TEST_F(EntryGrid5Test, PrintWithoutAGridDoesNothing)

@@ -32,7 +32,6 @@ public:
     Gerador()
     {
         B_Imprime->setText(QStringLiteral("&Gerar Arquivo"));
-        setBotaoVisivel(B_Visualiza, false);
         formCreate();
     }
     void setBotaoVisivel(QToolButton* b, bool v)

@@ -8,6 +8,8 @@
 #include "ExportError.h"
 #include "Query.h"
 
+#include "QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>

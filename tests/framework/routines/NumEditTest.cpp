@@ -1,5 +1,7 @@
 #include "NumEdit.h"
 
+#include "QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -39,6 +41,7 @@ protected:
         outro = new QLineEdit(janela.get());
         layout->addWidget(edit);
         layout->addWidget(outro);
+        janela->resize(400, 120);
         janela->show();
         janela->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
@@ -100,6 +103,7 @@ TEST_F(NumEditTest, ATextEqualToTheControlsNameReadsZero)
 
 TEST_F(NumEditTest, ShowsGroupedWithoutFocusAndPlainWithIt)
 {
+    outro->setFocus();
     edit->setValue(1234.5);
     EXPECT_EQ(edit->text(), u"1234,50"_s);
     EXPECT_EQ(edit->formattedText(), u"1.234,50"_s);
@@ -115,7 +119,7 @@ TEST_F(NumEditTest, ShowsGroupedWithoutFocusAndPlainWithIt)
     const QColor fundo = imagem.pixelColor(imagem.width() / 2, 2);
     int esquerda = 0;
     int direita = 0;
-    for (int y = 0; y < imagem.height(); ++y)
+    for (int y = 3; y < imagem.height() - 3; ++y)
         for (int x = 3; x < imagem.width() - 3; ++x)
             if (qGray(imagem.pixel(x, y)) < qGray(fundo.rgb()) - 80)
                 (x < imagem.width() / 2 ? esquerda : direita) += 1;
@@ -269,6 +273,20 @@ TEST_F(NumEditTest, LeavingOutsideTheRangeWithoutAHandlerBeeps)
     outro->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_EQ(edit->beeps, 1);
+}
+
+TEST_F(NumEditTest, HidingTheControlIsNoExit)
+{
+    focaEdit();
+    edit->setMinValue(1);
+    edit->setMaxValue(10);
+    int chamadas = 0;
+    edit->OnOutOfRange = [&chamadas](TNumEdit&) { ++chamadas; };
+    edit->setText(u"11"_s);
+    edit->hide();
+    EXPECT_FALSE(edit->hasFocus());
+    EXPECT_EQ(chamadas, 0);
+    EXPECT_EQ(edit->beeps, 0);
 }
 
 TEST_F(NumEditTest, NoRangeWhileBothBoundsAreZero)

@@ -276,6 +276,8 @@ const ValueCase arithmeticCases[] = {
     {"TRIM('-' FROM '--a-b--')", "a-b"},
     {"TRIM(LEADING '0' FROM '0012') + 1", "13"},
     {"TRIM(LEADING '0' FROM '000')", "NULL"},
+    {"TRIM(LEADING '' FROM 'abc')", "NULL"},
+    {"TRIM(LEADING 'ã' FROM 'ããb')", "b"},
 };
 
 class ArithmeticSqliteTest : public AdaptedSqliteTest, public ::testing::WithParamInterface<ValueCase> {};

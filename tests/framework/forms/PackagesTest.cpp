@@ -1,0 +1,89 @@
+// The stand-ins that the error form relies on: the user text of a raw message and the recording
+// and reset of accounting inconsistencies.
+#include "BlockRunner.h"
+#include "Connection.h"
+#include "PkgErro.h"
+#include "PkgInconsistenciaContabil.h"
+#include "Schema.h"
+#include "Statement.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+db::Value selectOne(db::Connection& conn, const std::string& sql)
+{
+    db::Statement st(conn, sql);
+    return st.execute() ? st.value(0) : db::Value();
+}
+
+} // namespace
+
+TEST(PkgErro, RawMessagesBecomeTextsForTheUser)
+{
+    struct Case {
+        const char* raw;
+        const char* text;
+    } cases[] = {
+        {"ORA-20001: Operação não permitida!\nORA-06512: at \"KELVO_FIS.PKG\", line 3", "Operação não permitida!"},
+        {"ORA-20001: Primeira linha\nSegunda linha\nORA-06512: at line 1", "Primeira linha\nSegunda linha"},
+        {"Query Q: UNIQUE constraint failed: APURACAO_ICMS.ID\nSQL: INSERT ...",
+         "Já existe um registro com esta chave. Verifique os dados informados."},
+        {"NOT NULL constraint failed: KELVO_FIS__EMPRESA.RAZAO_SOCIAL\nSQL: INSERT ...",
+         "O campo RAZAO_SOCIAL é obrigatório."},
+        {"FOREIGN KEY constraint failed", "O registro está ligado a outros registros e não pode ser gravado nem excluído desta forma."},
+        {"ORA-01403: no data found", "no data found"},
+        {"Mensagem simples\nSQL: SELECT 1 FROM DUAL", "Mensagem simples"},
+        {"Linha um\nLinha dois", "Linha um\nLinha dois"},
+        {"ORA-20002: ", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(database::mensagemErro(c.raw), c.text) << c.raw;
+}
+
+TEST(PkgErro, TheFunctionAnswersInSqlAndKeepsNull)
+{
+    auto conn = database::openDatabase(":memory:");
+    db::Statement st(*conn, "select kelvo.pkg_erro.mensagem_erro(:1) mensagem from dual");
+    st.bind("1", db::Value("ORA-20010: Data inválida"));
+    ASSERT_TRUE(st.execute());
+    EXPECT_EQ(st.value(0), db::Value("Data inválida"));
+    st.reset();
+    st.bind("1", db::Value());
+    ASSERT_TRUE(st.execute());
+    EXPECT_TRUE(st.value(0).isNull());
+}
+
+TEST(PkgInconsistenciaContabil, EachSessionRecordsAndClearsOnlyItsOwnRun)
+{
+    const std::string file = ::testing::TempDir() + "inconsistencia_sessoes.db";
+    std::remove(file.c_str());
+    auto a = database::openDatabase(file);
+    auto b = database::openDatabase(file);
+    const std::string count = "SELECT COUNT(*) FROM KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO";
+    database::registraInconsistenciaContabil(*a, db::Value(1), db::Value(), "A1", "NFE", "1", "sem conta");
+    database::registraInconsistenciaContabil(*a, db::Value(1), db::Value(), "A2", "NFE", "2", "sem conta");
+    db::runBlock(*b, "BEGIN KELVO_FIS.PKG_INCONSISTENCIA_CONTABIL.registra_inconsistencia(2, SYSDATE, 'B1', 'CTE', "
+                     "'9', 'histórico inválido'); END;", {});
+    EXPECT_EQ(selectOne(*a, count).toInt(), 0) << "nothing is in the table before grava";
+
+    db::runBlock(*a, "BEGIN KELVO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;", {});
+    db::runBlock(*b, "BEGIN KELVO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;", {});
+    EXPECT_EQ(selectOne(*a, count).toInt(), 3);
+    const db::Value runA = selectOne(*a, "SELECT KELVO_FIS.PKG_INCONSISTENCIA_CONTABIL.id_execucao FROM DUAL");
+    const db::Value runB = selectOne(*b, "SELECT KELVO_FIS.PKG_INCONSISTENCIA_CONTABIL.id_execucao FROM DUAL");
+    ASSERT_FALSE(runA.isNull());
+    EXPECT_FALSE(runA == runB);
+    EXPECT_EQ(selectOne(*a, count + " WHERE ID_EXECUCAO = KELVO_FIS.PKG_INCONSISTENCIA_CONTABIL.id_execucao").toInt(), 2);
+    EXPECT_EQ(selectOne(*b, "SELECT USUARIO FROM KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO WHERE CHAVE = 'B1'"),
+              db::Value(b->user()));
+
+    db::runBlock(*a, "BEGIN KELVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia; END;", {});
+    EXPECT_EQ(selectOne(*a, count).toInt(), 1) << "session B's row stays";
+    EXPECT_TRUE(selectOne(*a, "SELECT KELVO_FIS.PKG_INCONSISTENCIA_CONTABIL.id_execucao FROM DUAL").isNull());
+    db::runBlock(*a, "BEGIN KELVO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;", {});
+    EXPECT_EQ(selectOne(*a, count).toInt(), 1) << "the notes were consumed by the first grava";
+    a.reset();
+    b.reset();
+    std::remove(file.c_str());
+}

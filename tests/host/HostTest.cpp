@@ -1,0 +1,181 @@
+#include "Connection.h"
+#include "HostOptions.h"
+#include "HostProgram.h"
+#include "Schema.h"
+#include "Statement.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+using namespace host;
+
+namespace {
+
+struct ParseCase {
+    QStringList args;
+    bool ok;
+    const char* error; // part of the message when refused
+};
+
+TEST(HostOptions, DefaultsAndEachOption)
+{
+    QString error;
+    bool help = false;
+    auto o = parseOptions({QStringLiteral("kelvo-host")}, error, help);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_TRUE(o->databasePath.isEmpty());
+    EXPECT_FALSE(o->demo);
+    EXPECT_EQ(o->user, QStringLiteral("KELVO_USER_DEMO"));
+    EXPECT_EQ(o->language, 1);
+    EXPECT_EQ(o->company, 1);
+    EXPECT_FALSE(o->modal);
+    EXPECT_EQ(o->module, QStringLiteral("taxassess"));
+    EXPECT_TRUE(defaultDatabasePath().endsWith(QStringLiteral("/kelvo/kelvo.db")));
+
+    o = parseOptions({QStringLiteral("kelvo-host"), QStringLiteral("--database"), QStringLiteral("/tmp/x.db"),
+                      QStringLiteral("--demo"), QStringLiteral("--user"), QStringLiteral("ana"),
+                      QStringLiteral("--language"), QStringLiteral("3"), QStringLiteral("--company"),
+                      QStringLiteral("5"), QStringLiteral("--modal"), QStringLiteral("--module"),
+                      QStringLiteral("entrycat")},
+                     error, help);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_EQ(o->databasePath, QStringLiteral("/tmp/x.db"));
+    EXPECT_TRUE(o->demo);
+    EXPECT_EQ(o->user, QStringLiteral("ANA"));
+    EXPECT_EQ(o->language, 3);
+    EXPECT_EQ(o->company, 5);
+    EXPECT_TRUE(o->modal);
+    EXPECT_EQ(o->module, QStringLiteral("entrycat"));
+}
+
+TEST(HostOptions, BadValuesAreRefusedWithOneLine)
+{
+    const ParseCase cases[] = {
+        {{QStringLiteral("--language"), QStringLiteral("4")}, false, "language"},
+        {{QStringLiteral("--language"), QStringLiteral("x")}, false, "language"},
+        {{QStringLiteral("--company"), QStringLiteral("0")}, false, "company"},
+        {{QStringLiteral("--module"), QStringLiteral("../evil")}, false, "module"},
+        {{QStringLiteral("--modal"), QStringLiteral("--modeless")}, false, "modal"},
+        {{QStringLiteral("--user"), QStringLiteral(" ")}, false, "user"},
+        {{QStringLiteral("--nonsense")}, false, "nonsense"},
+        {{QStringLiteral("extra")}, false, "extra"},
+        {{QStringLiteral("--modeless")}, true, ""},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        bool help = false;
+        const auto o = parseOptions(QStringList{QStringLiteral("kelvo-host")} + c.args, error, help);
+        EXPECT_EQ(o.has_value(), c.ok) << c.args.join(u' ').toStdString();
+        if (!c.ok) {
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+            EXPECT_FALSE(error.contains(u'\n')) << error.toStdString();
+        }
+    }
+}
+
+class HostRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        setenv("KELVO_ROLE_PASSWORD_FILE", dir.filePath(QStringLiteral("role-password")).toLocal8Bit().constData(), 1);
+        options.databasePath = dir.filePath(QStringLiteral("kelvo.db"));
+        options.demo = true;
+        options.moduleDir = QStringLiteral(KELVO_HOST_DIR);
+    }
+    void TearDown() override { unsetenv("KELVO_ROLE_PASSWORD_FILE"); }
+    int run()
+    {
+        err.str({});
+        return runHost(options, err);
+    }
+    int lines()
+    {
+        const std::string e = err.str();
+        return static_cast<int>(std::count(e.begin(), e.end(), '\n'));
+    }
+    int companies()
+    {
+        auto conn = database::openDatabase(options.databasePath.toStdString());
+        db::Statement st(*conn, "SELECT COUNT(*) N FROM KELVO_FIS.EMPRESA");
+        st.execute();
+        return st.value(0, db::ColumnType::Integer).toInt();
+    }
+
+    QTemporaryDir dir;
+    HostOptions options;
+    std::ostringstream err;
+};
+
+TEST_F(HostRun, LoadsEachModuleOnANewDemoDatabaseAndShutsDown)
+{
+    for (const char* module : {"taxassess", "entrycat"}) {
+        options.module = QString::fromUtf8(module);
+        EXPECT_EQ(run(), ExitOk) << module << ": " << err.str();
+        EXPECT_NE(err.str().find(featureEntryOf(options.module)), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(companies(), 2) << "the demo company is written once";
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("role-password"))));
+    EXPECT_EQ(QFile(dir.filePath(QStringLiteral("role-password"))).permissions()
+                  & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+}
+
+TEST_F(HostRun, FeatureFormRunsModelessInTheEventLoopAndModally)
+{
+    options.moduleDir = QStringLiteral(KELVO_TEST_MODULE_DIR);
+    for (bool modal : {false, true}) {
+        options.modal = modal;
+        EXPECT_EQ(run(), ExitOk) << modal << ": " << err.str();
+        EXPECT_EQ(err.str(), "") << modal;
+    }
+}
+
+TEST_F(HostRun, EveryFailureIsOneLineAndANonZeroExit)
+{
+    options.moduleDir = dir.filePath(QStringLiteral("nowhere"));
+    EXPECT_EQ(run(), ExitModule);
+    EXPECT_NE(err.str().find("does not exist"), std::string::npos) << err.str();
+    EXPECT_EQ(lines(), 1);
+
+    options.moduleDir = QStringLiteral(KELVO_NOEXPORTS_DIR);
+    options.module = QStringLiteral("entrycat");
+    EXPECT_EQ(run(), ExitModule);
+    EXPECT_NE(err.str().find("does not export DBSync"), std::string::npos) << err.str();
+    EXPECT_EQ(lines(), 1);
+
+    options.moduleDir = QStringLiteral(KELVO_HOST_DIR);
+    options.databasePath = dir.path();
+    EXPECT_EQ(run(), ExitDatabase);
+    EXPECT_NE(err.str().find("cannot open the database"), std::string::npos) << err.str();
+    EXPECT_EQ(lines(), 1);
+}
+
+TEST_F(HostRun, ProgramStartsLoadsAndExitsCleanly)
+{
+    for (const char* module : {"taxassess", "entrycat"}) {
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KELVO_HOST_DIR "/kelvo-host"),
+                {QStringLiteral("--database"), options.databasePath, QStringLiteral("--demo"), QStringLiteral("--module"),
+                 QString::fromUtf8(module)});
+        ASSERT_TRUE(p.waitForFinished(30000)) << module;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << module;
+        EXPECT_EQ(p.exitCode(), 0) << module << ": " << p.readAllStandardError().toStdString();
+    }
+    QProcess p;
+    p.start(QStringLiteral(KELVO_HOST_DIR "/kelvo-host"), {QStringLiteral("--module"), QStringLiteral("x")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), ExitUsage);
+}
+
+} // namespace

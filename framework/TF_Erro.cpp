@@ -89,7 +89,6 @@ TF_Erro::TF_Erro(QWidget* parent) : ui::Form(QStringLiteral("F_Erro"), parent)
     ui::onClick(SpeedButton1, this, &TF_Erro::SpeedButton1Click);
     ui::onClick(Fechar1, this, &TF_Erro::SpeedButton1Click);
     ui::onClick(Copiarinformaestcnicas1, this, &TF_Erro::Copiarinformaestcnicas1Click);
-    setEscapeCloses(true);
     resize(460, 220);
 }
 

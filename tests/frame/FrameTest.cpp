@@ -7,6 +7,7 @@
 #include "GlobalForms.h"
 #include "ModuleApplication.h"
 #include "PkgKelvo.h"
+#include "Query.h"
 #include "RotinasBanco.h"
 #include "Schema.h"
 #include "ScriptedDialogs.h"
@@ -131,12 +132,13 @@ TEST_F(FrameTest, SessionRowsBecomeParametersInOrderAndAreConsumed)
     sessionRow("*BDE*VAZIO", db::Value(), 4);
     sessionRow("HOST*BDE*", db::Value("1"), 0);
     sessionRow("OUTRA", db::Value("1"), 0);
+    sessionRow("*bde*MINUSCULA", db::Value("1"), 0);
 
     frame::DBSync(conn.get());
     EXPECT_EQ(database().params(), (std::vector<std::string>{"DEFAULT COMPANY=5", "LANGUAGE=3", "AB=x", "VAZIO="}));
     EXPECT_EQ(ui::Translator::instance().language(), 3);
-    EXPECT_EQ(sessionNames(), (std::vector<std::string>{"HOST*BDE*", "OUTRA"}))
-        << "a name that only ends with the marker is neither read nor deleted";
+    EXPECT_EQ(sessionNames(), (std::vector<std::string>{"*bde*MINUSCULA", "HOST*BDE*", "OUTRA"}))
+        << "a name that only ends with the marker, or holds it in other case, is neither read nor deleted";
     EXPECT_TRUE(database().connected());
     EXPECT_EQ(&database().connection(), conn.get());
 }
@@ -174,6 +176,17 @@ TEST_F(FrameTest, SecondSyncWithoutNewRowsLeavesAnEmptyParameterList)
     EXPECT_TRUE(database().params().empty());
     EXPECT_EQ(ui::Translator::instance().language(), 1);
     EXPECT_TRUE(database().connected());
+}
+
+TEST_F(FrameTest, SyncClosesTheDatasetsOfTheDatabaseFirst)
+{
+    frame::DBSync(conn.get());
+    db::Query q;
+    q.setSql("SELECT DUMMY FROM DUAL");
+    q.open();
+    ASSERT_TRUE(q.active());
+    frame::DBSync(conn.get());
+    EXPECT_FALSE(q.active());
 }
 
 TEST_F(FrameTest, AdoptingTheHandleRunsNoConnectHandler)

@@ -2,6 +2,7 @@
 #include "FormSnapshot.h"
 #include "FormsFixture.h"
 #include "GlobalForms.h"
+#include "PkgInconsistenciaContabil.h"
 #include "QueryGrid.h"
 #include "TF_Erro.h"
 #include "TF_PesquisaGlobal.h"
@@ -89,4 +90,23 @@ TEST_F(DialogPictures, ErrorFormWithTheUsersText)
                                                "fechada.\nReabra a apuração para alterá-la.\nSQL: BEGIN NULL; END;"));
     EXPECT_TRUE(drawn(picture));
     EXPECT_FALSE(form.Memo1->toPlainText().contains(u"SQL:"_qs)) << "the statement is for support only";
+}
+
+TEST_F(DialogPictures, InconsistencyListOfAFailedPosting)
+{
+    for (int i = 1; i <= 3; ++i)
+        database::registraInconsistenciaContabil(*conn, db::Value(1), db::Value(base::DateTime::fromParts(2026, 12, i)),
+                                                 "NF-" + std::to_string(100 + i), "NFE", std::to_string(5000 + i),
+                                                 "Histórico contábil sem conta de contrapartida");
+    TF_Erro form;
+    testsupport::DialogScript script;
+    QImage picture;
+    script.expectModal(u"F_ProcessarContabilizacaoInconsistencia"_qs, [&](QDialog& d) {
+        picture = testsupport::FormSnapshot::render(d);
+        EXPECT_TRUE(testsupport::FormSnapshot::save(
+            d, testsupport::FormSnapshot::pathFor(u"F_ProcessarContabilizacaoInconsistencia"_qs)));
+        return ui::mrCancel;
+    });
+    form.Translate(nullptr, std::runtime_error("ORA-20100: CTB_ONLINE"));
+    EXPECT_TRUE(drawn(picture));
 }

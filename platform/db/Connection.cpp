@@ -280,6 +280,10 @@ std::shared_ptr<Connection> Connection::open(const std::string& path, Connection
     }
     std::shared_ptr<Connection> conn(new Connection(db, path, std::move(options)));
     sqlite3_busy_timeout(db, conn->options_.busyTimeoutMs);
+    // A double-quoted name is always a name, as in Oracle: SQLite would otherwise read one that
+    // matches no column as a string and sort or compare by a constant without a word.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     if (path != ":memory:" && !path.empty()) {
         char* err = nullptr;
         if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, &err) != SQLITE_OK) {

@@ -6,7 +6,8 @@
 
 namespace {
 
-// Runs when the host loads the library.
+// Runs when the host loads the library: the library's registrations (outside services, bank
+// slips) are called here first, then the frame's load block.
 [[gnu::constructor]] void carrega()
 {
     frame::CarregaModulo();

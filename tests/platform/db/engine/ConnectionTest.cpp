@@ -280,3 +280,14 @@ TEST_F(EngineTest, ArithmeticFollowsOracle)
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(scalar(std::string("SELECT ") + c.expr + " FROM DUAL").toDouble(), c.value) << c.expr;
 }
+
+TEST_F(EngineTest, ADoubleQuotedNameIsNeverAString)
+{
+    try {
+        scalar("SELECT DUMMY FROM DUAL ORDER BY \"NAO_EXISTE\"");
+        FAIL() << "an unknown quoted name must fail";
+    } catch (const db::SqlError& e) {
+        EXPECT_NE(std::string(e.what()).find("no such column"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(scalar("SELECT DUMMY \"Coluna\" FROM DUAL").toString(), "X");
+}

@@ -1,7 +1,7 @@
 #pragma once
 // Rows held in memory: named columns, one vector of values per row.
 
-#include "DataSource.h"
+#include "ReportDataSource.h"
 
 #include <QHash>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // its first detail), the totals of groups, pages and the whole report, the totals carried from
 // page to page, and page numbers and the page count (filled in once the last page is known).
 
-#include "DataSource.h"
+#include "ReportDataSource.h"
 #include "Document.h"
 #include "ReportDefinition.h"
 

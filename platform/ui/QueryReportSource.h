@@ -1,7 +1,6 @@
 #pragma once
 
-// The report layer's DataSource.h, not the dataset layer's header of the same name.
-#include "../report/DataSource.h"
+#include "ReportDataSource.h"
 
 #include <QHash>
 #include <QString>

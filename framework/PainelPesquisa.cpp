@@ -2,11 +2,13 @@
 
 #include "Connection.h"
 #include "Controls.h"
+#include "DataGrid.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -106,6 +108,16 @@ PainelPesquisa MontaPainelPesquisa(QWidget* parent, const QStringList& operadore
     casos->addStretch(1);
     grade->addLayout(casos, 2, 0, 1, 3);
     return p;
+}
+
+ui::DataGrid* MontaGradePesquisa(QWidget* parent, const char* nome, db::DataSource* fonte, const QStringList& ocultos)
+{
+    auto* grade = ui::make<ui::DataGrid>(parent, nome);
+    grade->setReadOnly(true);
+    grade->horizontalHeader()->setStretchLastSection(true);
+    grade->setAutoColumns(true, ocultos);
+    grade->setDataSource(fonte);
+    return grade;
 }
 
 void MostraMenuDeContexto(QWidget* widget, QMenu* menu)

@@ -15,6 +15,14 @@ class QMenu;
 class QRadioButton;
 class QWidget;
 
+namespace db {
+class DataSource;
+}
+
+namespace ui {
+class DataGrid;
+}
+
 namespace framework {
 
 // The style of a look-up opening: the list alone, or the list with the search panel.
@@ -46,6 +54,11 @@ struct PainelPesquisa {
 };
 
 PainelPesquisa MontaPainelPesquisa(QWidget* parent, const QStringList& operadores);
+
+// The read-only list of a look-up dialog: a column per field of whatever its SQL text returns,
+// rebuilt on every open; the fields in `ocultos` (any letter case) have hidden columns.
+ui::DataGrid* MontaGradePesquisa(QWidget* parent, const char* nome, db::DataSource* fonte,
+                                 const QStringList& ocultos = {});
 
 // Shows `menu` as the context menu of `widget` without making its items' shortcuts live: the
 // dialogs route their keys themselves, as the original's popup-menu chain did.

@@ -4,7 +4,7 @@
 #include "Controls.h"
 #include "Handlers.h"
 #include "Query.h"
-#include "QueryGrid.h"
+#include "DataGrid.h"
 #include "WaitCursor.h"
 
 #include <QToolBar>
@@ -40,10 +40,10 @@ void TF_Consult_Form5::B_LocalizaClick()
     clearActiveControl();
 }
 
-void TF_Consult_Form5::CliqueTitulo(QueryGrid* grid, const std::string& campo)
+void TF_Consult_Form5::CliqueTitulo(ui::DataGrid* grid, const std::string& campo)
 {
     ui::WaitCursor ampulheta;
-    db::Query* query = grid ? grid->dataSet() : nullptr;
+    db::Query* query = grid ? grid->query() : nullptr;
     if (!query || campo.empty())
         return;
     LinhasSql linhas = query->sql();

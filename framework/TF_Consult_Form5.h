@@ -6,9 +6,11 @@
 
 #include <string>
 
-namespace framework {
+namespace ui {
+class DataGrid;
+}
 
-class QueryGrid;
+namespace framework {
 
 class TF_Consult_Form5 : public TF_Single_Form5 {
     Q_OBJECT
@@ -25,7 +27,7 @@ public:
     // Sorts the grid's query by the clicked column's field: the ORDER BY lines are replaced
     // (the WHERE marker is appended first when the text had no ORDER BY marker) and the query
     // reopened, the hourglass shown meanwhile.
-    void CliqueTitulo(QueryGrid* grid, const std::string& campo);
+    void CliqueTitulo(ui::DataGrid* grid, const std::string& campo);
 };
 
 } // namespace framework

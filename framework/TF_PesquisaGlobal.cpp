@@ -6,7 +6,7 @@
 #include "Dialogs.h"
 #include "Handlers.h"
 #include "PainelPesquisa.h"
-#include "QueryGrid.h"
+#include "DataGrid.h"
 #include "WaitCursor.h"
 
 #include <QHBoxLayout>
@@ -59,8 +59,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : ui::Form(QStringLiteral(
     for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3})
         painel->addWidget(r);
     layout->addWidget(Panel1);
-    DBGrid1 = ui::make<QueryGrid>(this, "DBGrid1");
-    DBGrid1->setDataSource(&DataSource1);
+    DBGrid1 = MontaGradePesquisa(this, "DBGrid1", &DataSource1);
     layout->addWidget(DBGrid1, 1);
     auto* botoes = new QHBoxLayout;
     B_Tabela = ui::makeSpeedButton(this, "B_Tabela", QStringLiteral("&Tabela"));
@@ -93,9 +92,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : ui::Form(QStringLiteral(
     ui::clickButtonOn(OK1, B_OK);
     ui::clickButtonOn(Cancela1, B_Cancela);
     ui::connectHandler(DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_PesquisaGlobal::DBGrid1DblClick);
-    DBGrid1->onTitleClick = [this](const std::string& campo) {
-        ui::guarded(DBGrid1, [&] { DBGrid1TitleClick(campo); });
-    };
+    DBGrid1->onTitleClick = [this](int, const QString& campo) { DBGrid1TitleClick(campo.toStdString()); };
     setKeyPreview(true);
     onKeyPress = [this](QWidget* target, QKeyEvent* event) { return FormKeyPress(target, event); };
     onShow = [this] { FormShow(); };
@@ -160,9 +157,9 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(const std::string& campo)
     OrdenaGridPorColuna(DBGrid1, campo);
 }
 
-void TF_PesquisaGlobal::OrdenaGridPorColuna(QueryGrid* grid, const std::string& campo)
+void TF_PesquisaGlobal::OrdenaGridPorColuna(ui::DataGrid* grid, const std::string& campo)
 {
-    db::Query* query = grid ? grid->dataSet() : nullptr;
+    db::Query* query = grid ? grid->query() : nullptr;
     if (!query || campo.empty())
         return;
     const std::string antigo = query->sqlText();

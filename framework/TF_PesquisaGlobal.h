@@ -16,9 +16,11 @@ class QMenu;
 class QRadioButton;
 class QToolButton;
 
-namespace framework {
+namespace ui {
+class DataGrid;
+}
 
-class QueryGrid;
+namespace framework {
 
 class TF_PesquisaGlobal : public ui::Form {
     Q_OBJECT
@@ -42,7 +44,7 @@ public:
     QRadioButton* RadioButton1; // "Conteúdo"
     QRadioButton* RadioButton2; // "Iniciado por"
     QRadioButton* RadioButton3; // "Finalizado por"
-    QueryGrid* DBGrid1;
+    ui::DataGrid* DBGrid1;
     QToolButton* B_OK;
     QToolButton* B_Cancela;
     QToolButton* B_Tabela;
@@ -56,7 +58,7 @@ public:
     void FormShow();
     void B_PesquisaClick();
     void DBGrid1TitleClick(const std::string& campo);
-    void OrdenaGridPorColuna(QueryGrid* grid, const std::string& campo);
+    void OrdenaGridPorColuna(ui::DataGrid* grid, const std::string& campo);
     void B_OKClick();
     void B_CancelaClick();
     void DBGrid1DblClick();

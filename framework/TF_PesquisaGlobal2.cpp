@@ -3,7 +3,7 @@
 #include "ClausulaSql.h"
 #include "Controls.h"
 #include "Handlers.h"
-#include "QueryGrid.h"
+#include "DataGrid.h"
 #include "WaitCursor.h"
 
 #include <QComboBox>
@@ -55,8 +55,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Panel1);
-    DBGrid1 = ui::make<QueryGrid>(this, "DBGrid1");
-    DBGrid1->setDataSource(&DataSource1);
+    DBGrid1 = MontaGradePesquisa(this, "DBGrid1", &DataSource1);
     layout->addWidget(DBGrid1, 1);
     auto* botoes = new QHBoxLayout;
     B_Tabela = ui::makeSpeedButton(this, "B_Tabela", QStringLiteral("&Tabela"));
@@ -90,9 +89,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     ui::onClick(Cancela1, this, &TF_PesquisaGlobal2::Cancela1Click);
     ui::onClick(Localizar1, this, &TF_PesquisaGlobal2::Localizar1Click);
     ui::connectHandler(DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_PesquisaGlobal2::DBGrid1DblClick);
-    DBGrid1->onTitleClick = [this](const std::string& campo) {
-        ui::guarded(DBGrid1, [&] { DBGrid1TitleClick(campo); });
-    };
+    DBGrid1->onTitleClick = [this](int, const QString& campo) { DBGrid1TitleClick(campo.toStdString()); };
     setKeyPreview(true);
     onKeyPress = [this](QWidget* target, QKeyEvent* event) { return FormKeyPress(target, event); };
     onShow = [this] { FormShow(); };

@@ -17,9 +17,11 @@ class QMenu;
 class QRadioButton;
 class QToolButton;
 
-namespace framework {
+namespace ui {
+class DataGrid;
+}
 
-class QueryGrid;
+namespace framework {
 
 class TF_PesquisaGlobal2 : public ui::Form {
     Q_OBJECT
@@ -47,7 +49,7 @@ public:
     QRadioButton* RadioMinuscula;
     QRadioButton* RadioIdentico;
     QToolButton* B_Pesquisa;
-    QueryGrid* DBGrid1;
+    ui::DataGrid* DBGrid1;
     QToolButton* B_OK;
     QToolButton* B_Cancela;
     QToolButton* B_Tabela;

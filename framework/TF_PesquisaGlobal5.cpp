@@ -3,7 +3,7 @@
 #include "ClausulaSql.h"
 #include "Controls.h"
 #include "Handlers.h"
-#include "QueryGrid.h"
+#include "DataGrid.h"
 #include "WaitCursor.h"
 
 #include <QComboBox>
@@ -55,8 +55,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Panel1);
-    DBGrid1 = ui::make<QueryGrid>(this, "DBGrid1");
-    DBGrid1->setDataSource(&DataSource1);
+    DBGrid1 = MontaGradePesquisa(this, "DBGrid1", &DataSource1, {QStringLiteral("ROWID")});
     layout->addWidget(DBGrid1, 1);
     auto* botoes = new QHBoxLayout;
     B_Localiza = ui::makeSpeedButton(this, "B_Localiza", QStringLiteral("&Localizar"),
@@ -95,9 +94,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     ui::onClick(Localizar1, this, &TF_PesquisaGlobal5::Localizar1Click);
     ui::connectHandler(Word_Search, &QLineEdit::textChanged, this, &TF_PesquisaGlobal5::Word_SearchChange);
     ui::connectHandler(DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_PesquisaGlobal5::DBGrid1DblClick);
-    DBGrid1->onTitleClick = [this](const std::string& campo) {
-        ui::guarded(DBGrid1, [&] { DBGrid1TitleClick(campo); });
-    };
+    DBGrid1->onTitleClick = [this](int, const QString& campo) { DBGrid1TitleClick(campo.toStdString()); };
     // The popup-menu shortcuts work as in the original's chain: the search word's own menu first
     // (Enter searches there), the form's menu everywhere else.
     setKeyPreview(true);
@@ -164,10 +161,9 @@ void TF_PesquisaGlobal5::FormShow()
 
 void TF_PesquisaGlobal5::QueryAfterOpen()
 {
-    for (db::Field* f : Query.fields())
-        if (db::upper(f->name()) == "ROWID")
-            f->setVisible(false);
-    DBGrid1->reload();
+    for (int coluna = 0; coluna < DBGrid1->columns(); ++coluna)
+        if (DBGrid1->column(coluna).fieldName.compare(QStringLiteral("ROWID"), Qt::CaseInsensitive) == 0)
+            DBGrid1->setColumnVisible(coluna, false);
 }
 
 void TF_PesquisaGlobal5::B_LocalizaClick()

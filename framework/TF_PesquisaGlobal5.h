@@ -21,9 +21,11 @@ class QRadioButton;
 class QToolButton;
 class QWidget;
 
-namespace framework {
+namespace ui {
+class DataGrid;
+}
 
-class QueryGrid;
+namespace framework {
 
 class TF_PesquisaGlobal5 : public ui::Form {
     Q_OBJECT
@@ -56,7 +58,7 @@ public:
     QRadioButton* RadioMaiuscula;
     QRadioButton* RadioMinuscula;
     QRadioButton* RadioIdentico;
-    QueryGrid* DBGrid1;
+    ui::DataGrid* DBGrid1;
     QToolButton* B_OK;
     QToolButton* B_Cancela;
     QToolButton* B_Localiza;

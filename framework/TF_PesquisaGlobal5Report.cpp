@@ -4,7 +4,8 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "Handlers.h"
-#include "QueryGrid.h"
+#include "DataGrid.h"
+#include "Field.h"
 #include "RotinasBanco.h"
 #include "WaitCursor.h"
 
@@ -66,17 +67,27 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     topo->addWidget(pnlAtivo);
     layout->addLayout(topo);
 
-    cxGrid1 = ui::make<QueryGrid>(this, "cxGrid1");
+    cxGrid1 = ui::make<ui::DataGrid>(this, "cxGrid1");
     // A selected row in white on dark blue; other rows black, inactive ones red.
     QPalette cores = cxGrid1->palette();
     cores.setColor(QPalette::Highlight, QColor(10, 36, 106));
     cores.setColor(QPalette::HighlightedText, Qt::white);
     cxGrid1->setPalette(cores);
-    cxGrid1->rowForeground = [this](int linha) -> QColor {
-        if (!pnlAtivo->isVisibleTo(this) || linha < 0 || linha >= static_cast<int>(inativas_.size()))
-            return Qt::black;
-        return inativas_[static_cast<std::size_t>(linha)] ? QColor(Qt::red) : QColor(Qt::black);
-    };
+    cxGrid1->setRowTextColor([this](int linha) -> std::optional<QColor> {
+        const db::Field* ativo = pnlAtivo->isVisibleTo(this) ? Query.findField(campoAtivo_) : nullptr;
+        if (!ativo || Query.recordValue(linha, ativo->index()).toString() == "1")
+            return QColor(Qt::black);
+        return QColor(Qt::red);
+    });
+    // A column per field of the caller's SQL; with multiple selection SEL is the check box (the
+    // only cell the user changes), and the active column is hidden.
+    cxGrid1->setAutoColumns(true, {}, [this](ui::GridColumn& coluna, const db::Field& campo) {
+        const std::string nome = db::upper(campo.name());
+        if (multipla_ && nome == kSel)
+            coluna.setCheckBox().setEditable().setCaption(QStringLiteral(" ")).setWidth(24);
+        if (!campoAtivo_.empty() && nome == db::upper(campoAtivo_))
+            coluna.setVisible(false);
+    });
     layout->addWidget(cxGrid1, 1);
 
     pnlMultiplasSelecao = ui::make<QWidget>(this, "pnlMultiplasSelecao");
@@ -117,18 +128,6 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
 
     Query.setCachedUpdates(true);
     Query.setUpdateObject(&UpdateSQL1);
-    Query.afterOpen = [this](db::Query& q) {
-        inativas_.clear();
-        if (db::Field* f = campoAtivo_.empty() ? nullptr : q.findField(campoAtivo_)) {
-            f->setVisible(false);
-            q.disableControls();
-            for (q.first(); !q.eof(); q.next())
-                inativas_.push_back(f->displayText() != "1");
-            q.first();
-            q.enableControls();
-        }
-        cxGrid1->reload();
-    };
     cxGrid1->setDataSource(&DataSource1);
 
     ui::onClick(B_Localiza, this, &TF_PesquisaGlobal5Report::B_LocalizaClick);
@@ -145,12 +144,6 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     ui::onClick(b_InverterSelecao, this, &TF_PesquisaGlobal5Report::b_InverterSelecaoClick);
     ui::connectHandler(Word_Search, &QLineEdit::textChanged, this, &TF_PesquisaGlobal5Report::Word_SearchChange);
     ui::connectHandler(cxGrid1, &QAbstractItemView::doubleClicked, this, &TF_PesquisaGlobal5Report::cxGrid1DblClick);
-    cxGrid1->onCheckToggle = [this](int linha) {
-        ui::guarded(cxGrid1, [&] {
-            Query.setRecNo(linha + 1);
-            marcaLinha(Query.fieldByName(kSel).asString() == "1" ? 0 : 1);
-        });
-    };
     setKeyPreview(true);
     onKeyPress = [this](QWidget* target, QKeyEvent* event) { return FormKeyPress(target, event); };
     onShow = [this] { FormShow(); };
@@ -178,7 +171,6 @@ std::optional<std::vector<std::string>> TF_PesquisaGlobal5Report::Open()
             ValidaNomeSql(campoAtivo_, "nomeCampoAtivo");
         pnlAtivo->setVisible(!campoAtivo_.empty());
         sqlBase_ = p.Sql;
-        cxGrid1->setCheckField(multipla_ ? kSel : "");
         AbreConsultaBase();
 
         Panel1->show();

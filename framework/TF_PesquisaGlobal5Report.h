@@ -1,7 +1,7 @@
 #pragma once
 // The multi-selection look-up: the search panel of TF_PesquisaGlobal5, an active/inactive filter
 // and, with multiple selection, a check-box column over the query's first column SEL (0 or 1)
-// with select-all, clear-all and invert buttons. Open returns the chosen values as texts, or
+// with select-all, clear-all and invert buttons; inactive rows are listed in red. Open returns the chosen values as texts, or
 // nothing when the user cancels. The caller fills parametrosPesquisa first; every opening resets
 // it. Errors reach the caller whole: a failing opening never hands back a partial list.
 
@@ -23,9 +23,11 @@ class QMenu;
 class QRadioButton;
 class QToolButton;
 
-namespace framework {
+namespace ui {
+class DataGrid;
+}
 
-class QueryGrid;
+namespace framework {
 
 struct TParametrosPesquisa {
     std::string Sql;
@@ -62,7 +64,7 @@ public:
     QWidget* pnlAtivo;
     QCheckBox* chkAtivos;
     QCheckBox* chkInativos;
-    QueryGrid* cxGrid1;
+    ui::DataGrid* cxGrid1;
     QWidget* pnlMultiplasSelecao;
     QToolButton* b_SelecionarTodos;
     QToolButton* b_DesmarcarTodos;
@@ -105,7 +107,6 @@ private:
     std::string sqlBase_;
     std::string campoAtivo_;
     bool multipla_ = false;
-    std::vector<bool> inativas_; // per row of the open result: its active flag is not 1
 };
 
 extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;

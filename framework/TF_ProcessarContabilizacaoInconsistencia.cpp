@@ -5,12 +5,10 @@
 #include "Handlers.h"
 #include "MemoryDataSource.h"
 #include "Prerenderer.h"
-#include "QueryGrid.h"
+#include "DataGrid.h"
 #include "ReportPrinter.h"
 #include "RotinasBanco.h"
 
-#include <QHeaderView>
-#include <QLabel>
 #include <QPrinter>
 #include <QToolBar>
 #include <QToolButton>
@@ -96,27 +94,16 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     ToolBar1->addWidget(B_Imprime);
 
     Q_Inconsistencia.setSql(kSqlInconsistencia);
-    cxGrid1 = ui::make<QueryGrid>(areaCliente(), "cxGrid1");
-    cxGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    layoutCliente()->addWidget(cxGrid1, 1);
-    cxGrid1Footer = ui::make<QLabel>(areaCliente(), "cxGrid1Footer");
-    layoutCliente()->addWidget(cxGrid1Footer);
-    resize(760, 420);
-
-    // Only the six listed columns show, under their titles, in the order of the table's columns.
-    Q_Inconsistencia.afterOpen = [this](db::Query& q) {
-        for (db::Field* f : q.fields())
-            f->setVisible(false);
-        for (const Coluna& c : kColunas)
-            if (db::Field* f = q.findField(c.campo)) {
-                f->setVisible(true);
-                f->setDisplayLabel(c.titulo);
-            }
-        cxGrid1->reload();
-        atualizaRodape();
-    };
+    cxGrid1 = ui::make<ui::DataGrid>(areaCliente(), "cxGrid1");
+    cxGrid1->setReadOnly(true);
+    cxGrid1->setTitleAlignment(Qt::AlignCenter);
+    for (const Coluna& c : kColunas)
+        cxGrid1->addColumn(ui::GridColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.titulo), 100));
+    cxGrid1->setColumnWidth(cxGrid1->columns() - 1, 300);
+    cxGrid1->setColumnSummary(0, {ui::SummaryKind::Count, "Total:,0"});
     cxGrid1->setDataSource(&DS_Inconsistencia);
-    rodape_ = DS_Inconsistencia.subscribe([this](const db::DataEvent&) { atualizaRodape(); });
+    layoutCliente()->addWidget(cxGrid1, 1);
+    resize(760, 420);
 
     ui::onClick(B_Imprime, this, &TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick);
     onCreate = [this] { FormCreate(); };
@@ -133,12 +120,6 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
     const QString de = QString::fromStdString(DataHoraServidor().toBrDate());
     const QString ate = QString::fromStdString(DataHoraServidor().toBrDate());
     sPeriodoContabil = de + QStringLiteral(" a ") + ate;
-}
-
-void TF_ProcessarContabilizacaoInconsistencia::atualizaRodape()
-{
-    const int linhas = Q_Inconsistencia.active() ? Q_Inconsistencia.recordCount() : 0;
-    cxGrid1Footer->setText(QStringLiteral("Total: ") + QString::number(linhas));
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()

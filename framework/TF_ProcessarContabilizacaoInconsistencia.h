@@ -12,16 +12,17 @@
 
 #include <functional>
 
-class QLabel;
 class QPrinter;
 
 namespace report {
 class Document;
 }
 
-namespace framework {
+namespace ui {
+class DataGrid;
+}
 
-class QueryGrid;
+namespace framework {
 
 class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
     Q_OBJECT
@@ -35,8 +36,7 @@ public:
     QToolButton* B_Imprime;
     db::Query Q_Inconsistencia{"Q_Inconsistencia"};
     db::DataSource DS_Inconsistencia{&Q_Inconsistencia};
-    QueryGrid* cxGrid1;
-    QLabel* cxGrid1Footer; // "Total: n"
+    ui::DataGrid* cxGrid1; // its footer counts the rows ("Total:n")
     report::ReportDefinition Relatorio;
 
     void FormCreate();
@@ -47,10 +47,6 @@ public:
     report::Document MontaRelatorio();
     // Where the printed pages go; the system printer unless a test sets it.
     std::function<void(const report::Document&)> imprime;
-
-private:
-    void atualizaRodape();
-    db::DataSource::Subscription rodape_;
 };
 
 extern TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia;

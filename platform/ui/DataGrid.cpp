@@ -33,6 +33,7 @@ DataGrid::DataGrid(QWidget* parent)
     footer_->hide();
 
     connect(model_, &GridModel::currentRowChanged, this, &DataGrid::followDataSet);
+    connect(model_, &GridModel::columnsRebuilt, this, &DataGrid::columnsRebuilt);
     connect(model_, &GridModel::summariesChanged, footer_, qOverload<>(&QWidget::update));
     connect(header_, &QHeaderView::sectionClicked, this, &DataGrid::titleClick);
     connect(header_, &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
@@ -70,6 +71,35 @@ int DataGrid::addColumn(GridColumn column)
     if (summary)
         updateFooter();
     return index;
+}
+
+void DataGrid::clearColumns()
+{
+    model_->removeColumns();
+    updateFooter();
+}
+
+void DataGrid::setAutoColumns(bool on, QStringList hiddenFields, std::function<void(GridColumn&, const db::Field&)> adjust)
+{
+    model_->setGridName(objectName());
+    model_->setAutoColumns(on, std::move(hiddenFields), std::move(adjust));
+}
+
+bool DataGrid::autoColumns() const
+{
+    return model_->autoColumns();
+}
+
+// The header keeps its sections' sizes and hidden marks across a model reset: the new columns'
+// own settings are applied here.
+void DataGrid::columnsRebuilt()
+{
+    for (int i = 0; i < columns(); ++i) {
+        setColumnHidden(i, !column(i).visible);
+        if (header_->sectionResizeMode(i) == QHeaderView::Interactive)
+            setColumnWidth(i, std::max({column(i).width, sizeHintForColumn(i), header_->sectionSizeHint(i)}));
+    }
+    updateFooter();
 }
 
 int DataGrid::columns() const
@@ -189,6 +219,21 @@ std::vector<int> DataGrid::selectedRows() const
         rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+void DataGrid::setRowTextColor(std::function<std::optional<QColor>(int row)> color)
+{
+    model_->setRowTextColor(std::move(color));
+}
+
+std::optional<QColor> DataGrid::rowTextColor(int row) const
+{
+    return model_->rowTextColor(row);
+}
+
+void DataGrid::setTitleAlignment(Qt::Alignment alignment)
+{
+    model_->setTitleAlignment(alignment);
 }
 
 void DataGrid::setFooterVisible(bool visible)

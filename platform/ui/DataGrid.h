@@ -4,11 +4,16 @@
 
 #include <QTableView>
 
+#include <QColor>
+#include <QStringList>
+
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace db {
 class DataSource;
+class Field;
 class Query;
 }
 
@@ -40,6 +45,16 @@ public:
     // Returns the column's index. A field the open dataset lacks raises ui::BindingError naming
     // the grid, the column and the field (at once when open, else when the dataset opens).
     int addColumn(GridColumn column);
+    // Drops every column (and its footer summary).
+    void clearColumns();
+    // Columns from the query's fields, for grids that show whatever an SQL text returns: on every
+    // open of the dataset the columns are built anew, one per field in field order, under the
+    // field's display label, aligned by type and formatted by the field's display format, and
+    // sized to their contents. A field that is not visible, or named in `hiddenFields` (any
+    // letter case), gets a hidden column; `adjust` may change each column before it is added.
+    void setAutoColumns(bool on, QStringList hiddenFields = {},
+                        std::function<void(GridColumn&, const db::Field&)> adjust = {});
+    bool autoColumns() const;
     int columns() const;
     const GridColumn& column(int index) const;
     // The column named so, or showing that field (names without regard to case); -1 when none.
@@ -70,6 +85,14 @@ public:
     bool multiSelect() const;
     std::vector<int> selectedRows() const;
 
+    // The text colour of each row (counted from 0), asked when the row is drawn; nullopt keeps
+    // the grid's own. A selected row keeps the selection's colours.
+    void setRowTextColor(std::function<std::optional<QColor>(int row)> color);
+    std::optional<QColor> rowTextColor(int row) const;
+
+    // The alignment of the column titles (left by default).
+    void setTitleAlignment(Qt::Alignment alignment);
+
     // The footer shows by itself once a column has a summary.
     void setFooterVisible(bool visible);
     bool footerVisible() const;
@@ -99,6 +122,7 @@ private:
     void followDataSet(int row);
     void titleClick(int section);
     void updateFooter();
+    void columnsRebuilt();
 
     GridModel* model_;
     BandedHeader* header_;

@@ -68,6 +68,39 @@ void GridModel::removeColumns()
     invalidateSummaries();
 }
 
+void GridModel::setAutoColumns(bool on, QStringList hiddenFields, AutoColumnHook adjust)
+{
+    autoColumns_ = on;
+    hiddenFields_ = std::move(hiddenFields);
+    adjustColumn_ = std::move(adjust);
+    db::Query* q = query();
+    if (on && q && q->active()) {
+        reset(true);
+        checkFields();
+    }
+}
+
+void GridModel::setRowTextColor(RowColor color)
+{
+    rowTextColor_ = std::move(color);
+    if (rows_ > 0 && !columns_.empty())
+        emit dataChanged(index(0, 0), index(rows_ - 1, columns() - 1), {Qt::ForegroundRole});
+}
+
+std::optional<QColor> GridModel::rowTextColor(int row) const
+{
+    if (!rowTextColor_ || row < 0 || row >= rows_)
+        return std::nullopt;
+    return rowTextColor_(row);
+}
+
+void GridModel::setTitleAlignment(Qt::Alignment alignment)
+{
+    titleAlignment_ = alignment;
+    if (!columns_.empty())
+        emit headerDataChanged(Qt::Horizontal, 0, columns() - 1);
+}
+
 void GridModel::setColumnEditable(int index, bool editable)
 {
     columns_.at(static_cast<std::size_t>(index)).def.editable = editable;
@@ -140,7 +173,7 @@ void GridModel::onEvent(const db::DataEvent& event)
     using K = db::DataEvent::Kind;
     switch (event.kind) {
     case K::Opened:
-        reset();
+        reset(autoColumns_);
         checkFields();
         return;
     case K::Closed:
@@ -160,12 +193,15 @@ void GridModel::onEvent(const db::DataEvent& event)
     }
 }
 
-void GridModel::reset()
+void GridModel::reset(bool rebuildColumns)
 {
     beginResetModel();
     db::Query* q = query();
-    resolveFields();
     rows_ = 0;
+    const bool rebuilt = rebuildColumns && q && q->active();
+    if (rebuilt)
+        buildColumnsFromFields();
+    resolveFields();
     if (q && q->active()) {
         const int have = q->fetchedRecordCount();
         if (have < fetchBatch && !q->allRecordsFetched())
@@ -173,8 +209,27 @@ void GridModel::reset()
         rows_ = q->fetchedRecordCount();
     }
     endResetModel();
+    if (rebuilt)
+        emit columnsRebuilt();
     invalidateSummaries();
     emit currentRowChanged(q && q->active() ? q->currentPosition() : -1);
+}
+
+// Runs inside a model reset: the view learns of the new columns from the reset itself.
+void GridModel::buildColumnsFromFields()
+{
+    columns_.clear();
+    for (const db::Field* f : query()->fields()) {
+        const QString name = QString::fromStdString(f->name());
+        GridColumn def(name, QString::fromStdString(f->displayLabel()));
+        def.visible = f->visible() && !hiddenFields_.contains(name, Qt::CaseInsensitive);
+        if (adjustColumn_)
+            adjustColumn_(def, *f);
+        Column c;
+        c.def = std::move(def);
+        c.format = DisplayFormat(c.def.displayFormat);
+        columns_.push_back(std::move(c));
+    }
 }
 
 void GridModel::resolveFields()
@@ -345,10 +400,18 @@ QVariant GridModel::cellData(const Column& c, const db::Value& v, int role) cons
     }
 }
 
+QVariant GridModel::foreground(int row) const
+{
+    const std::optional<QColor> color = rowTextColor(row);
+    return color ? QVariant(*color) : QVariant();
+}
+
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.column() >= columns())
         return {};
+    if (role == Qt::ForegroundRole)
+        return foreground(index.row());
     const Column& c = columns_[static_cast<std::size_t>(index.column())];
     const bool needsValue = role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::CheckStateRole || role == ValueRole;
     return cellData(c, needsValue ? value(index.row(), index.column()) : db::Value(), role);
@@ -367,6 +430,10 @@ void GridModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataS
     bool read = false;
     for (QModelRoleData& d : roleDataSpan) {
         const int role = d.role();
+        if (role == Qt::ForegroundRole) {
+            d.setData(foreground(index.row()));
+            continue;
+        }
         if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::CheckStateRole || role == ValueRole) {
             if (!read) {
                 v = value(index.row(), index.column());
@@ -388,7 +455,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (role == Qt::DisplayRole)
         return c.caption.isEmpty() ? c.fieldName : c.caption;
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        return QVariant::fromValue(titleAlignment_);
     return {};
 }
 

@@ -6,7 +6,10 @@
 #include "GridColumn.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -41,6 +44,24 @@ public:
 
     int addColumn(GridColumn column);
     void removeColumns();
+
+    // Adjusts a column built from a field before it joins the grid.
+    using AutoColumnHook = std::function<void(GridColumn&, const db::Field&)>;
+    // Columns from the dataset's fields: on every open the columns are dropped and one column per
+    // field is built, in field order, under the field's display label, formatted and aligned by
+    // the field's display format and type. A field that is not visible, or whose name is in
+    // `hiddenFields` (any letter case), gets a hidden column. Turning it on while the dataset is
+    // open builds the columns at once.
+    void setAutoColumns(bool on, QStringList hiddenFields = {}, AutoColumnHook adjust = {});
+    bool autoColumns() const { return autoColumns_; }
+
+    // The text colour of a whole row (counted from 0); nullopt: the view's own.
+    using RowColor = std::function<std::optional<QColor>(int row)>;
+    void setRowTextColor(RowColor color);
+    std::optional<QColor> rowTextColor(int row) const;
+
+    // How the column titles are aligned (left by default).
+    void setTitleAlignment(Qt::Alignment alignment);
     int columns() const { return static_cast<int>(columns_.size()); }
     const GridColumn& column(int index) const { return columns_.at(static_cast<std::size_t>(index)).def; }
     void setColumnEditable(int index, bool editable);
@@ -92,6 +113,8 @@ signals:
     void summariesChanged();
     // A band was added or renamed.
     void bandsChanged();
+    // The columns were built anew from the dataset's fields (auto columns).
+    void columnsRebuilt();
 
 private:
     struct Column {
@@ -102,12 +125,14 @@ private:
     };
 
     void onEvent(const db::DataEvent& event);
-    void reset();
+    void reset(bool rebuildColumns = false);
+    void buildColumnsFromFields();
     void resolveFields();
     void checkFields() const;
     void syncRows();
     void currentRowDataChanged();
     void invalidateSummaries();
+    QVariant foreground(int row) const;
     QVariant cellData(const Column& c, const db::Value& v, int role) const;
     QString format(const Column& c, const db::Value& v) const;
     QString editText(const Column& c, const db::Value& v) const;
@@ -122,6 +147,11 @@ private:
     std::vector<GridBand> bands_;
     int rows_ = 0;
     bool readOnly_ = false;
+    bool autoColumns_ = false;
+    QStringList hiddenFields_;
+    AutoColumnHook adjustColumn_;
+    RowColor rowTextColor_;
+    Qt::Alignment titleAlignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     mutable std::vector<std::optional<double>> summaries_;
     mutable bool summariesValid_ = false;
 };

@@ -1,7 +1,7 @@
 #include "FormsFixture.h"
 #include "ModuleApplication.h"
 #include "PkgInconsistenciaContabil.h"
-#include "QueryGrid.h"
+#include "GridText.h"
 #include "TF_Erro.h"
 #include "TF_ProcessarContabilizacaoInconsistencia.h"
 
@@ -117,15 +117,19 @@ TEST_F(ErroTest, TaggedErrorListsTheRecordedInconsistenciesAndClearsOnlyThem)
     script.expectModal(u"F_ProcessarContabilizacaoInconsistencia"_qs, [&](QDialog& d) {
         auto* f = F_ProcessarContabilizacaoInconsistencia;
         EXPECT_EQ(d.windowTitle(), u"Inconsistências Contábeis"_qs);
-        EXPECT_EQ(f->cxGrid1->rowCount(), 2);
-        EXPECT_EQ(f->cxGrid1Footer->text(), u"Total: 2"_qs);
+        EXPECT_EQ(gridRows(f->cxGrid1), 2);
+        EXPECT_EQ(f->cxGrid1->footerText(0), u"Total:2"_qs) << "the footer counts the rows";
         QStringList titles;
         for (int c = 0; c < f->cxGrid1->model()->columnCount(); ++c)
             titles << f->cxGrid1->model()->headerData(c, Qt::Horizontal).toString();
         EXPECT_EQ(titles, (QStringList{u"Empresa"_qs, u"Data"_qs, u"Chave"_qs, u"Espécie"_qs, u"Documento"_qs,
                                        u"Descrição"_qs}));
-        EXPECT_EQ(f->cxGrid1->cellText(0, 2), u"NF-1"_qs);
-        EXPECT_EQ(f->cxGrid1->cellText(0, 5).size(), 250) << "the grid shows the first 250 characters";
+        EXPECT_EQ(f->cxGrid1->model()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                      Qt::AlignHorizontal_Mask,
+                  Qt::AlignHCenter)
+            << "headings centred";
+        EXPECT_EQ(gridText(f->cxGrid1, 0, 2), u"NF-1"_qs);
+        EXPECT_EQ(gridText(f->cxGrid1, 0, 5).size(), 250) << "the grid shows the first 250 characters";
         EXPECT_EQ(rows("ID_EXECUCAO <> 999"), 2);
         return ui::mrCancel;
     });

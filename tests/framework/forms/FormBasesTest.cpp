@@ -1,7 +1,7 @@
 #include "FormsFixture.h"
 #include "ModuleApplication.h"
 #include "Query.h"
-#include "QueryGrid.h"
+#include "GridText.h"
 #include "RotinasBanco.h"
 #include "TF_Consult_Form5.h"
 #include "TF_Single_Form5.h"
@@ -119,19 +119,20 @@ TEST_F(ConsultFormTest, TwoTitleClicksAppendTheMarkersOnceAndThenReplaceTheOrder
     db::Query query;
     query.setSql("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM KELVO_FIS.EMPRESA");
     db::DataSource source(&query);
-    auto* grid = new QueryGrid(&form);
+    auto* grid = new ui::DataGrid(&form);
+    grid->setAutoColumns(true);
     grid->setDataSource(&source);
     query.open();
     form.CliqueTitulo(grid, "RAZAO_SOCIAL");
     EXPECT_EQ(query.sql(), (std::vector<std::string>{"SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM KELVO_FIS.EMPRESA",
                                                      "/* Clausula WHERE */", "/* Clausula ORDER BY */",
                                                      "ORDER BY \"RAZAO_SOCIAL\""}));
-    EXPECT_EQ(grid->cellText(1, 1), u"Alfaiataria Delta"_qs);
+    EXPECT_EQ(gridText(grid, 1, 1), u"Alfaiataria Delta"_qs);
     form.CliqueTitulo(grid, "CODIGO_EMPRESA");
     EXPECT_EQ(query.sql().size(), 4u);
     EXPECT_EQ(query.sql().back(), "ORDER BY \"CODIGO_EMPRESA\"");
     EXPECT_TRUE(query.active());
-    EXPECT_EQ(grid->cellText(1, 1), u"Beta D'Ávila Indústria"_qs);
+    EXPECT_EQ(gridText(grid, 1, 1), u"Beta D'Ávila Indústria"_qs);
 }
 
 TEST_F(ConsultFormTest, EnterInAGridStepsToTheNextColumnAndWraps)
@@ -141,7 +142,8 @@ TEST_F(ConsultFormTest, EnterInAGridStepsToTheNextColumnAndWraps)
     db::Query query;
     query.setSql("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM KELVO_FIS.EMPRESA");
     db::DataSource source(&query);
-    auto* grid = new QueryGrid(form.areaCliente());
+    auto* grid = new ui::DataGrid(form.areaCliente());
+    grid->setAutoColumns(true);
     form.layoutCliente()->addWidget(grid);
     grid->setDataSource(&source);
     query.open();

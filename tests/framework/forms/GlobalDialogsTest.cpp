@@ -3,7 +3,6 @@
 #include "FormsFixture.h"
 #include "GlobalForms.h"
 #include "PkgInconsistenciaContabil.h"
-#include "QueryGrid.h"
 #include "TF_Erro.h"
 #include "TF_PesquisaGlobal.h"
 #include "TF_PesquisaGlobal2.h"

@@ -1,5 +1,5 @@
 #include "FormsFixture.h"
-#include "QueryGrid.h"
+#include "GridText.h"
 #include "TF_PesquisaGlobal5Report.h"
 
 #include "SqlError.h"
@@ -27,8 +27,8 @@ protected:
     std::string marks()
     {
         std::string s;
-        for (int r = 0; r < dialog.cxGrid1->rowCount(); ++r)
-            s += dialog.cxGrid1->cellText(r, 0).toStdString();
+        for (int r = 0; r < gridRows(dialog.cxGrid1); ++r)
+            s += dialog.cxGrid1->gridModel()->value(r, 0).toString();
         return s;
     }
 
@@ -48,7 +48,7 @@ TEST_F(PesquisaGlobal5ReportTest, SingleSelectionReturnsTheCurrentRowsColumnAsOn
         EXPECT_EQ(dialog.ComboBox2->currentText(), u"Contendo"_qs) << "default operator 3";
         EXPECT_FALSE(dialog.pnlMultiplasSelecao->isVisible());
         EXPECT_FALSE(dialog.pnlAtivo->isVisible());
-        EXPECT_EQ(dialog.cxGrid1->rowCount(), 4) << "the search at show found every row";
+        EXPECT_EQ(gridRows(dialog.cxGrid1), 4) << "the search at show found every row";
         dialog.Query.setRecNo(4);
         dialog.B_OK->click();
         return ui::mrNone;
@@ -70,7 +70,11 @@ TEST_F(PesquisaGlobal5ReportTest, MultipleSelectionReturnsTheMarkedRowsInRowOrde
         dialog.b_SelecionarTodos->click();
         EXPECT_EQ(marks(), "1111");
         dialog.Query.setRecNo(2);
-        dialog.cxGrid1->onCheckToggle(2); // the user unticks the third row
+        // The user unticks the third row.
+        QAbstractItemModel* cells = dialog.cxGrid1->model();
+        EXPECT_TRUE(cells->flags(cells->index(2, 0)) & Qt::ItemIsUserCheckable);
+        EXPECT_FALSE(cells->flags(cells->index(2, 1)) & Qt::ItemIsEditable) << "only the mark can be changed";
+        cells->setData(cells->index(2, 0), Qt::Unchecked, Qt::CheckStateRole);
         EXPECT_EQ(marks(), "1101");
         dialog.b_InverterSelecao->click();
         EXPECT_EQ(marks(), "0010");
@@ -120,20 +124,20 @@ TEST_F(PesquisaGlobal5ReportTest, TheActiveFilterFollowsItsTwoBoxesAndRefusesNei
     script.expectModal(u"F_PesquisaGlobal5Report"_qs, [&](QDialog& d) {
         EXPECT_EQ(dialog.campoAtivo(), "ATIVO") << "found in the SQL";
         EXPECT_TRUE(dialog.pnlAtivo->isVisible());
-        EXPECT_EQ(dialog.cxGrid1->columnOfField("ATIVO"), -1) << "the active column is hidden";
+        EXPECT_FALSE(showsField(dialog.cxGrid1, "ATIVO")) << "the active column is hidden";
         EXPECT_EQ(dialog.ComboBox1->count(), 2) << "and not searchable";
-        EXPECT_EQ(dialog.cxGrid1->rowCount(), 3) << "active rows only at show";
+        EXPECT_EQ(gridRows(dialog.cxGrid1), 3) << "active rows only at show";
         EXPECT_EQ(dialog.Query.sql().at(5), " AND ATIVO = 1 ");
         dialog.chkInativos->click();
-        EXPECT_EQ(dialog.cxGrid1->rowCount(), 4);
-        EXPECT_EQ(dialog.cxGrid1->rowForeground(2), QColor(Qt::red)) << "the inactive row is drawn red";
-        EXPECT_EQ(dialog.cxGrid1->rowForeground(1), QColor(Qt::black));
+        EXPECT_EQ(gridRows(dialog.cxGrid1), 4);
+        EXPECT_EQ(dialog.cxGrid1->rowTextColor(2), QColor(Qt::red)) << "the inactive row is drawn red";
+        EXPECT_EQ(dialog.cxGrid1->rowTextColor(1), QColor(Qt::black));
         dialog.chkInativos->click();
-        EXPECT_EQ(dialog.cxGrid1->rowCount(), 3);
+        EXPECT_EQ(gridRows(dialog.cxGrid1), 3);
         script.expectInformation(u"Informe uma das situações, \"Ativo\" ou \"Inativo\" !"_qs);
         dialog.chkAtivos->click();
         EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(dialog.cxGrid1->rowCount(), 3) << "nothing else happened";
+        EXPECT_EQ(gridRows(dialog.cxGrid1), 3) << "nothing else happened";
         dialog.chkInativos->click(); // only the inactive one: a single row closes the dialog
         EXPECT_FALSE(d.isVisible());
         return ui::mrNone;

@@ -1,5 +1,5 @@
 #include "FormsFixture.h"
-#include "QueryGrid.h"
+#include "GridText.h"
 #include "TF_PesquisaGlobal5.h"
 
 #include "ModuleApplication.h"
@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -82,7 +83,7 @@ TEST_F(PesquisaGlobal5Test, OkReturnsTheResultColumnOfTheCurrentRowAndCancelRetu
     for (const auto& c : cases) {
         testsupport::DialogScript script;
         script.expectModal(u"F_PesquisaGlobal5"_qs, [&](QDialog&) {
-            EXPECT_EQ(dialog.DBGrid1->rowCount(), 4);
+            EXPECT_EQ(gridRows(dialog.DBGrid1), 4);
             dialog.Query.setRecNo(c.row);
             (c.answer == ui::mrOk ? dialog.B_OK : dialog.B_Cancela)->click();
             return ui::mrNone;
@@ -138,11 +139,11 @@ TEST_F(PesquisaGlobal5Test, SeveralRowsLeaveTheDialogOpenOnTheFirstAndNoneLeaves
     script.expectModal(u"F_PesquisaGlobal5"_qs, [&](QDialog& d) {
         search(dialog, u"alfa"_qs, u"Iniciado"_qs);
         EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(dialog.DBGrid1->rowCount(), 2);
+        EXPECT_EQ(gridRows(dialog.DBGrid1), 2);
         EXPECT_EQ(dialog.Query.recNo(), 1);
         search(dialog, u"zzz"_qs, u"Contendo"_qs);
         EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(dialog.DBGrid1->rowCount(), 0);
+        EXPECT_EQ(gridRows(dialog.DBGrid1), 0);
         dialog.B_OK->click();
         return ui::mrNone;
     });
@@ -159,14 +160,14 @@ TEST_F(PesquisaGlobal5Test, SearchingTwiceReplacesTheConditionAndATitleClickKeep
         EXPECT_EQ(sqlOf(dialog.Query), "SELECT * FROM (\n" + kEmpresas +
                                            "\n)\n/* Clausula WHERE */\nWHERE Upper(\"RAZAO_SOCIAL\") LIKE :PALAVRA_PESQUISA\n"
                                            "/* Clausula ORDER BY */\nORDER BY \"RAZAO_SOCIAL\"\n");
-        EXPECT_EQ(dialog.DBGrid1->cellText(0, 1), u"Alfa Comércio Ltda"_qs);
+        EXPECT_EQ(gridText(dialog.DBGrid1, 0, 1), u"Alfa Comércio Ltda"_qs);
         dialog.DBGrid1TitleClick("CODIGO_EMPRESA");
         EXPECT_EQ(sqlOf(dialog.Query), "SELECT * FROM (\n" + kEmpresas +
                                            "\n)\n/* Clausula WHERE */\nWHERE Upper(\"RAZAO_SOCIAL\") LIKE :PALAVRA_PESQUISA\n"
                                            "/* Clausula ORDER BY */\nORDER BY \"CODIGO_EMPRESA\"\n");
-        EXPECT_EQ(dialog.DBGrid1->rowCount(), 2);
-        EXPECT_EQ(dialog.DBGrid1->cellText(0, 0), u"1"_qs);
-        EXPECT_EQ(dialog.DBGrid1->cellText(1, 0), u"4"_qs);
+        EXPECT_EQ(gridRows(dialog.DBGrid1), 2);
+        EXPECT_EQ(gridText(dialog.DBGrid1, 0, 0), u"1"_qs);
+        EXPECT_EQ(gridText(dialog.DBGrid1, 1, 0), u"4"_qs);
         return ui::mrCancel;
     });
     dialog.Open(kEmpresas, 1, 2, 1, pgWordSearch, "RAZAO_SOCIAL");
@@ -176,10 +177,10 @@ TEST_F(PesquisaGlobal5Test, OrderFieldHoldsUntilTheFirstTitleClick)
 {
     testsupport::DialogScript script;
     script.expectModal(u"F_PesquisaGlobal5"_qs, [&](QDialog&) {
-        EXPECT_EQ(dialog.DBGrid1->cellText(0, 1), u"Alfa Comércio Ltda"_qs);
-        EXPECT_EQ(dialog.DBGrid1->cellText(3, 1), u"Gama Alimentos"_qs);
+        EXPECT_EQ(gridText(dialog.DBGrid1, 0, 1), u"Alfa Comércio Ltda"_qs);
+        EXPECT_EQ(gridText(dialog.DBGrid1, 3, 1), u"Gama Alimentos"_qs);
         dialog.DBGrid1TitleClick("CODIGO_EMPRESA");
-        EXPECT_EQ(dialog.DBGrid1->cellText(1, 1), u"Beta D'Ávila Indústria"_qs);
+        EXPECT_EQ(gridText(dialog.DBGrid1, 1, 1), u"Beta D'Ávila Indústria"_qs);
         return ui::mrCancel;
     });
     dialog.Open(kEmpresas, 1, 2, 1, pgSingle, "RAZAO_SOCIAL");
@@ -220,7 +221,7 @@ TEST_F(PesquisaGlobal5Test, CaseButtonsDecideWhetherCapitalsMatter)
         script.expectModal(u"F_PesquisaGlobal5"_qs, [&](QDialog&) {
             (dialog.*c.button)->setChecked(true);
             search(dialog, QString::fromUtf8(c.word), u"Contendo"_qs);
-            EXPECT_EQ(dialog.DBGrid1->rowCount(), c.rows) << c.word;
+            EXPECT_EQ(gridRows(dialog.DBGrid1), c.rows) << c.word;
             return ui::mrCancel;
         });
         dialog.Open(kEmpresas, 1, 2, 1, pgWordSearch);
@@ -254,8 +255,8 @@ TEST_F(PesquisaGlobal5Test, ARowidColumnIsNeitherShownNorOffered)
     script.expectModal(u"F_PesquisaGlobal5"_qs, [&](QDialog&) {
         EXPECT_EQ(columnItems(dialog.ComboBox1), (QStringList{u"CODIGO_EMPRESA"_qs, u"RAZAO_SOCIAL"_qs}));
         EXPECT_EQ(dialog.ComboBox1->currentIndex(), -1) << "the default named ROWID: nothing chosen";
-        EXPECT_EQ(dialog.DBGrid1->columnOfField("ROWID"), -1);
-        EXPECT_EQ(dialog.DBGrid1->fieldName(0), "CODIGO_EMPRESA");
+        EXPECT_FALSE(showsField(dialog.DBGrid1, "ROWID"));
+        EXPECT_EQ(shownFields(dialog.DBGrid1), (std::vector<std::string>{"CODIGO_EMPRESA", "RAZAO_SOCIAL"}));
         dialog.Query.setRecNo(2);
         dialog.B_OK->click();
         return ui::mrNone;
@@ -294,4 +295,20 @@ TEST_F(PesquisaGlobal5Test, AnSqlErrorDuringASearchGoesToTheErrorHandlerAndTheDi
     ui::ModuleApplication::instance().removeExceptionHandler();
     ASSERT_EQ(handled.size(), 1u);
     EXPECT_NE(handled[0].find("LIKE"), std::string::npos);
+}
+
+TEST_F(PesquisaGlobal5Test, ClickingATitleInTheGridReordersByItsColumn)
+{
+    testsupport::DialogScript script;
+    script.expectModal(u"F_PesquisaGlobal5"_qs, [&](QDialog&) {
+        EXPECT_EQ(gridText(dialog.DBGrid1, 1, 1), u"Beta D'Ávila Indústria"_qs);
+        QHeaderView* titles = dialog.DBGrid1->horizontalHeader();
+        const int column = dialog.DBGrid1->columnIndex(u"RAZAO_SOCIAL"_qs);
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                          QPoint(titles->sectionViewportPosition(column) + 5, titles->height() / 2));
+        EXPECT_EQ(dialog.Query.sql().back(), "ORDER BY \"RAZAO_SOCIAL\"");
+        EXPECT_EQ(gridText(dialog.DBGrid1, 1, 1), u"Alfaiataria Delta"_qs);
+        return ui::mrCancel;
+    });
+    dialog.Open(kEmpresas, 1, 2, 1, pgSingle, "CODIGO_EMPRESA");
 }

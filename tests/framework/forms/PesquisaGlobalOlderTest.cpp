@@ -3,7 +3,7 @@
 #include "Abort.h"
 #include "ClausulaSql.h"
 #include "FormsFixture.h"
-#include "QueryGrid.h"
+#include "GridText.h"
 #include "TF_PesquisaGlobal.h"
 #include "TF_PesquisaGlobal2.h"
 
@@ -48,7 +48,7 @@ TEST_F(PesquisaGlobal2Test, DefaultOperatorOneIsContendoAndARowidColumnIsOffered
         EXPECT_EQ(dialog.ComboBox2->currentText(), u"Contendo"_qs);
         EXPECT_EQ(dialog.ComboBox1->count(), 3);
         EXPECT_EQ(dialog.ComboBox1->currentText().toUpper(), u"ROWID"_qs);
-        EXPECT_EQ(dialog.DBGrid1->fieldName(0), "ROWID") << "shown in the grid too";
+        EXPECT_EQ(shownFields(dialog.DBGrid1).at(0), "ROWID") << "shown in the grid too";
         EXPECT_EQ(dialog.Query.sql().back(), "/* Clausula ORDER BY */") << "no ordering argument";
         EXPECT_EQ(QApplication::focusWidget(), dialog.Word_Search);
         return ui::mrCancel;
@@ -65,7 +65,7 @@ TEST_F(PesquisaGlobal2Test, ASearchNeverChoosesTheRowByItselfAndEnterInTheGridDo
         dialog.Word_Search->setText(u"gama"_qs);
         QTest::keyClick(dialog.Word_Search, Qt::Key_Return);
         EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(dialog.DBGrid1->rowCount(), 1);
+        EXPECT_EQ(gridRows(dialog.DBGrid1), 1);
         dialog.DBGrid1->setFocus();
         QTest::keyClick(dialog.DBGrid1, Qt::Key_Return);
         return ui::mrNone;
@@ -123,12 +123,12 @@ TEST_F(PesquisaGlobalTest, ShowMatchesEveryRowAndASearchNarrowsWithTheChosenRule
         testsupport::DialogScript script;
         script.expectModal(u"F_PesquisaGlobal"_qs, [&](QDialog&) {
             EXPECT_EQ(dialog.Word_Search->text(), QString()) << "cleared at show";
-            EXPECT_EQ(dialog.DBGrid1->rowCount(), 4);
+            EXPECT_EQ(gridRows(dialog.DBGrid1), 4);
             (dialog.*c.rule)->setChecked(true);
             dialog.Word_Search->setText(QString::fromUtf8(c.word));
             dialog.B_Pesquisa->click();
             EXPECT_EQ(dialog.Query.paramByName("WordSearch").asString(), c.pattern);
-            EXPECT_EQ(dialog.DBGrid1->rowCount(), c.rows) << c.word;
+            EXPECT_EQ(gridRows(dialog.DBGrid1), c.rows) << c.word;
             return ui::mrCancel;
         });
         dialog.Open();
@@ -156,10 +156,10 @@ TEST_F(PesquisaGlobalTest, ATitleClickSortsByThatColumnAndASecondClickReversesIt
     testsupport::DialogScript script;
     script.expectModal(u"F_PesquisaGlobal"_qs, [&](QDialog&) {
         dialog.DBGrid1TitleClick("RAZAO_SOCIAL");
-        EXPECT_EQ(dialog.DBGrid1->cellText(0, 1), u"Alfa Comércio Ltda"_qs);
-        EXPECT_EQ(dialog.DBGrid1->cellText(3, 1), u"Gama Alimentos"_qs);
+        EXPECT_EQ(gridText(dialog.DBGrid1, 0, 1), u"Alfa Comércio Ltda"_qs);
+        EXPECT_EQ(gridText(dialog.DBGrid1, 3, 1), u"Gama Alimentos"_qs);
         dialog.DBGrid1TitleClick("RAZAO_SOCIAL");
-        EXPECT_EQ(dialog.DBGrid1->cellText(0, 1), u"Gama Alimentos"_qs);
+        EXPECT_EQ(gridText(dialog.DBGrid1, 0, 1), u"Gama Alimentos"_qs);
         EXPECT_EQ(dialog.Query.paramByName("WordSearch").asString(), "%%") << "the parameter survives";
         return ui::mrCancel;
     });
@@ -173,7 +173,7 @@ TEST_F(PesquisaGlobalTest, WithoutTheSearchPanelTheCallersParameterStays)
     testsupport::DialogScript script;
     script.expectModal(u"F_PesquisaGlobal"_qs, [&](QDialog&) {
         EXPECT_FALSE(dialog.Panel1->isVisible());
-        EXPECT_EQ(dialog.DBGrid1->rowCount(), 2);
+        EXPECT_EQ(gridRows(dialog.DBGrid1), 2);
         return ui::mrCancel;
     });
     dialog.Open();
@@ -192,7 +192,7 @@ TEST_F(PesquisaGlobalTest, ATitleClickThatFailsSaysErroNoFiltroAndPutsTheOldSqlB
         EXPECT_THROW(dialog.OrdenaGridPorColuna(dialog.DBGrid1, "RAZAO_SOCIAL"), ui::Abort);
         EXPECT_EQ(dialog.Query.sqlText(), before);
         EXPECT_TRUE(dialog.Query.active());
-        EXPECT_EQ(dialog.DBGrid1->rowCount(), 4);
+        EXPECT_EQ(gridRows(dialog.DBGrid1), 4);
         return ui::mrCancel;
     });
     dialog.Open();

@@ -3,16 +3,22 @@
 #include "Connection.h"
 #include "Controls.h"
 #include "DataGrid.h"
+#include "Query.h"
+#include "WaitCursor.h"
+
+#include <QAction>
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include <algorithm>
 #include <stdexcept>
@@ -118,6 +124,109 @@ ui::DataGrid* MontaGradePesquisa(QWidget* parent, const char* nome, db::DataSour
     grade->setAutoColumns(true, ocultos);
     grade->setDataSource(fonte);
     return grade;
+}
+
+BotoesPesquisa MontaBotoesPesquisa(QWidget* form, QToolButton* localiza, bool tabela)
+{
+    BotoesPesquisa b;
+    b.linha = new QHBoxLayout;
+    if (localiza)
+        b.linha->addWidget(localiza);
+    if (tabela) {
+        b.B_Tabela = ui::makeSpeedButton(form, "B_Tabela", QStringLiteral("&Tabela"));
+        b.B_Tabela->hide();
+        b.linha->addWidget(b.B_Tabela);
+    }
+    b.B_OK = ui::makeSpeedButton(form, "B_OK", QStringLiteral("&OK"));
+    b.B_Cancela = ui::makeSpeedButton(form, "B_Cancela", QStringLiteral("&Cancela"));
+    b.linha->addStretch(1);
+    b.linha->addWidget(b.B_OK);
+    b.linha->addWidget(b.B_Cancela);
+    return b;
+}
+
+FechaConsulta::~FechaConsulta()
+{
+    query.close();
+}
+
+LinhasSql EnvolveSqlPesquisa(const std::string& sql, const std::string& abre, const std::string& fecha)
+{
+    LinhasSql linhas{abre};
+    for (std::string& l : LinhasDe(sql))
+        linhas.push_back(std::move(l));
+    linhas.push_back(fecha);
+    linhas.emplace_back(MarcadorWhere);
+    linhas.emplace_back(MarcadorOrderBy);
+    return linhas;
+}
+
+std::vector<std::string> NomesDosCampos(const db::Query& query)
+{
+    std::vector<std::string> nomes;
+    for (const db::Field* f : query.fields())
+        nomes.push_back(f->name());
+    return nomes;
+}
+
+void AplicaCondicao(db::Query& query, const CondicaoPesquisa& condicao, LinhasSql clausula)
+{
+    LinhasSql linhas = query.sql();
+    SubstituiCondicao(linhas, clausula);
+    query.setSqlLines(std::move(linhas));
+    query.paramByName(ParametroPesquisa).setAsString(condicao.valor);
+    query.open();
+}
+
+void OrdenaPesquisaPorCampo(db::Query& query, const std::string& campo)
+{
+    ui::WaitCursor ampulheta;
+    if (campo.empty())
+        return;
+    LinhasSql linhas = query.sql();
+    OrdenaPorCampo(linhas, campo, RegraMarcadorWhere::SemOrderBy);
+    query.setSqlLines(std::move(linhas));
+    query.open();
+}
+
+void EscolheLinhaUnica(db::Query& query, QToolButton* ok)
+{
+    const int linhas = query.recordCount();
+    if (linhas == 1) {
+        ok->click();
+        return;
+    }
+    if (linhas > 1)
+        query.first();
+}
+
+bool TeclaSimples(const QKeyEvent* e, int tecla)
+{
+    const auto mods = e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    return mods == Qt::NoModifier && e->key() == tecla;
+}
+
+bool TeclaEnter(const QKeyEvent* e)
+{
+    return TeclaSimples(e, Qt::Key_Return) || TeclaSimples(e, Qt::Key_Enter);
+}
+
+bool AtalhosPesquisa(const QKeyEvent* e, QAction* enter, QAction* cancela, QAction* pesquisar)
+{
+    if (TeclaEnter(e)) {
+        enter->trigger();
+        return true;
+    }
+    if (TeclaSimples(e, Qt::Key_Escape)) {
+        cancela->trigger();
+        return true;
+    }
+    if (TeclaSimples(e, Qt::Key_F3)) {
+        if (pesquisar->isEnabled())
+            pesquisar->trigger();
+        return true;
+    }
+    return false;
 }
 
 void MostraMenuDeContexto(QWidget* widget, QMenu* menu)

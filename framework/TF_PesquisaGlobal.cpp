@@ -22,21 +22,6 @@ namespace framework {
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
-namespace {
-
-bool teclaSimples(const QKeyEvent* e, int tecla)
-{
-    const auto mods = e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    return mods == Qt::NoModifier && e->key() == tecla;
-}
-
-struct FechaConsulta {
-    db::Query& query;
-    ~FechaConsulta() { query.close(); }
-};
-
-} // namespace
-
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : ui::Form(QStringLiteral("F_PesquisaGlobal"), parent)
 {
     setWindowTitle(QStringLiteral("Pesquisa "));
@@ -61,16 +46,11 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : ui::Form(QStringLiteral(
     layout->addWidget(Panel1);
     DBGrid1 = MontaGradePesquisa(this, "DBGrid1", &DataSource1);
     layout->addWidget(DBGrid1, 1);
-    auto* botoes = new QHBoxLayout;
-    B_Tabela = ui::makeSpeedButton(this, "B_Tabela", QStringLiteral("&Tabela"));
-    B_Tabela->hide();
-    B_OK = ui::makeSpeedButton(this, "B_OK", QStringLiteral("&OK"));
-    B_Cancela = ui::makeSpeedButton(this, "B_Cancela", QStringLiteral("&Cancela"));
-    botoes->addWidget(B_Tabela);
-    botoes->addStretch(1);
-    botoes->addWidget(B_OK);
-    botoes->addWidget(B_Cancela);
-    layout->addLayout(botoes);
+    const BotoesPesquisa botoes = MontaBotoesPesquisa(this, nullptr, true);
+    B_Tabela = botoes.B_Tabela;
+    B_OK = botoes.B_OK;
+    B_Cancela = botoes.B_Cancela;
+    layout->addLayout(botoes.linha);
     resize(640, 420);
 
     PopupMenu1 = ui::makePopupMenu(this, "PopupMenu1");
@@ -208,21 +188,8 @@ void TF_PesquisaGlobal::Pesquisar2Click()
 
 bool TF_PesquisaGlobal::FormKeyPress(QWidget* target, QKeyEvent* event)
 {
-    if (teclaSimples(event, Qt::Key_Return) || teclaSimples(event, Qt::Key_Enter)) {
-        const bool noPainel = target && (target == Panel1 || Panel1->isAncestorOf(target));
-        (noPainel ? Pesquisar2 : OK1)->trigger();
-        return true;
-    }
-    if (teclaSimples(event, Qt::Key_Escape)) {
-        Cancela1->trigger();
-        return true;
-    }
-    if (teclaSimples(event, Qt::Key_F3)) {
-        if (Pesquisar1->isEnabled())
-            Pesquisar1->trigger();
-        return true;
-    }
-    return false;
+    const bool noPainel = target && (target == Panel1 || Panel1->isAncestorOf(target));
+    return AtalhosPesquisa(event, noPainel ? Pesquisar2 : OK1, Cancela1, Pesquisar1);
 }
 
 } // namespace framework

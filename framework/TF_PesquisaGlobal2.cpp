@@ -19,37 +19,11 @@ namespace framework {
 
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 
-namespace {
-
-bool teclaSimples(const QKeyEvent* e, int tecla)
-{
-    const auto mods = e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    return mods == Qt::NoModifier && e->key() == tecla;
-}
-
-bool enter(const QKeyEvent* e)
-{
-    return teclaSimples(e, Qt::Key_Return) || teclaSimples(e, Qt::Key_Enter);
-}
-
-struct FechaConsulta {
-    db::Query& query;
-    ~FechaConsulta() { query.close(); }
-};
-
-} // namespace
-
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     : ui::Form(QStringLiteral("F_PesquisaGlobal2"), parent), painel_(MontaPainelPesquisa(this, OperadoresPesquisa2()))
 {
     setWindowTitle(QStringLiteral("Pesquisa "));
-    Panel1 = painel_.Panel1;
-    ComboBox1 = painel_.ComboBox1;
-    ComboBox2 = painel_.ComboBox2;
-    Word_Search = painel_.Word_Search;
-    RadioMaiuscula = painel_.RadioMaiuscula;
-    RadioMinuscula = painel_.RadioMinuscula;
-    RadioIdentico = painel_.RadioIdentico;
+    ExpoePainel(painel_, *this);
     B_Pesquisa = ui::makeSpeedButton(Panel1, "B_Pesquisa", QStringLiteral("&Pesquisar"));
     static_cast<QGridLayout*>(Panel1->layout())->addWidget(B_Pesquisa, 1, 3);
 
@@ -57,16 +31,11 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     layout->addWidget(Panel1);
     DBGrid1 = MontaGradePesquisa(this, "DBGrid1", &DataSource1);
     layout->addWidget(DBGrid1, 1);
-    auto* botoes = new QHBoxLayout;
-    B_Tabela = ui::makeSpeedButton(this, "B_Tabela", QStringLiteral("&Tabela"));
-    B_Tabela->hide();
-    B_OK = ui::makeSpeedButton(this, "B_OK", QStringLiteral("&OK"));
-    B_Cancela = ui::makeSpeedButton(this, "B_Cancela", QStringLiteral("&Cancela"));
-    botoes->addWidget(B_Tabela);
-    botoes->addStretch(1);
-    botoes->addWidget(B_OK);
-    botoes->addWidget(B_Cancela);
-    layout->addLayout(botoes);
+    const BotoesPesquisa botoes = MontaBotoesPesquisa(this, nullptr, true);
+    B_Tabela = botoes.B_Tabela;
+    B_OK = botoes.B_OK;
+    B_Cancela = botoes.B_Cancela;
+    layout->addLayout(botoes.linha);
     resize(640, 420);
 
     PopupMenu1 = ui::makePopupMenu(this, "PopupMenu1");
@@ -106,23 +75,14 @@ db::Value TF_PesquisaGlobal2::Open(const std::string& SQL, int ResultField, int 
                                    pgStyle Style)
 {
     Query.close();
-    LinhasSql linhas{"SELECT * FROM ("};
-    for (std::string& l : LinhasDe(SQL))
-        linhas.push_back(std::move(l));
-    linhas.emplace_back(")");
-    linhas.emplace_back(MarcadorWhere);
-    linhas.emplace_back(MarcadorOrderBy);
-    Query.setSqlLines(std::move(linhas));
+    Query.setSqlLines(EnvolveSqlPesquisa(SQL));
     FechaConsulta fecha{Query};
     Query.open();
 
     if (Style == pgWordSearch) {
         Panel1->show();
         Pesquisar1->setEnabled(true);
-        std::vector<std::string> nomes;
-        for (const db::Field* f : Query.fields())
-            nomes.push_back(f->name());
-        painel_.preencheColunas(nomes, DefaultField, {});
+        painel_.preencheColunas(NomesDosCampos(Query), DefaultField, {});
         painel_.escolheOperador(DefaultOperator);
         tag_ = 1;
     } else {
@@ -146,22 +106,12 @@ void TF_PesquisaGlobal2::B_PesquisaClick()
 {
     ui::WaitCursor ampulheta;
     const CondicaoPesquisa condicao = painel_.condicao();
-    LinhasSql linhas = Query.sql();
-    SubstituiCondicao(linhas, {condicao.linha});
-    Query.setSqlLines(std::move(linhas));
-    Query.paramByName(ParametroPesquisa).setAsString(condicao.valor);
-    Query.open();
+    AplicaCondicao(Query, condicao, {condicao.linha});
 }
 
 void TF_PesquisaGlobal2::DBGrid1TitleClick(const std::string& campo)
 {
-    ui::WaitCursor ampulheta;
-    if (campo.empty())
-        return;
-    LinhasSql linhas = Query.sql();
-    OrdenaPorCampo(linhas, campo, RegraMarcadorWhere::SemOrderBy);
-    Query.setSqlLines(std::move(linhas));
-    Query.open();
+    OrdenaPesquisaPorCampo(Query, campo);
 }
 
 void TF_PesquisaGlobal2::B_OKClick()
@@ -201,22 +151,9 @@ void TF_PesquisaGlobal2::Localizar1Click()
 
 bool TF_PesquisaGlobal2::FormKeyPress(QWidget* target, QKeyEvent* event)
 {
-    if (enter(event)) {
-        // Enter in the search panel searches (its own menu); in the grid it chooses the row.
-        const bool noPainel = target && (target == Panel1 || Panel1->isAncestorOf(target));
-        (noPainel ? Localizar1 : OK1)->trigger();
-        return true;
-    }
-    if (teclaSimples(event, Qt::Key_Escape)) {
-        Cancela1->trigger();
-        return true;
-    }
-    if (teclaSimples(event, Qt::Key_F3)) {
-        if (Pesquisar1->isEnabled())
-            Pesquisar1->trigger();
-        return true;
-    }
-    return false;
+    // Enter in the search panel searches (its own menu); in the grid it chooses the row.
+    const bool noPainel = target && (target == Panel1 || Panel1->isAncestorOf(target));
+    return AtalhosPesquisa(event, noPainel ? Localizar1 : OK1, Cancela1, Pesquisar1);
 }
 
 } // namespace framework

@@ -10,17 +10,6 @@
 
 #include <string>
 
-class QAction;
-class QComboBox;
-class QLineEdit;
-class QMenu;
-class QRadioButton;
-class QToolButton;
-
-namespace ui {
-class DataGrid;
-}
-
 namespace framework {
 
 class TF_PesquisaGlobal2 : public ui::Form {

@@ -22,55 +22,26 @@ namespace {
 
 const std::vector<std::string> kRowid = {"ROWID"};
 
-bool teclaSimples(const QKeyEvent* e, int tecla)
-{
-    const auto mods = e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    return mods == Qt::NoModifier && e->key() == tecla;
-}
-
-bool enter(const QKeyEvent* e)
-{
-    return teclaSimples(e, Qt::Key_Return) || teclaSimples(e, Qt::Key_Enter);
-}
-
-// Closes the query when the opening ends, however it ends.
-struct FechaConsulta {
-    db::Query& query;
-    ~FechaConsulta() { query.close(); }
-};
-
 } // namespace
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     : ui::Form(QStringLiteral("F_PesquisaGlobal5"), parent), painel_(MontaPainelPesquisa(this, OperadoresPesquisa5()))
 {
     setWindowTitle(QStringLiteral("Pesquisa "));
-    Panel1 = painel_.Panel1;
-    ComboBox1 = painel_.ComboBox1;
-    ComboBox2 = painel_.ComboBox2;
-    Word_Search = painel_.Word_Search;
-    RadioMaiuscula = painel_.RadioMaiuscula;
-    RadioMinuscula = painel_.RadioMinuscula;
-    RadioIdentico = painel_.RadioIdentico;
+    ExpoePainel(painel_, *this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Panel1);
     DBGrid1 = MontaGradePesquisa(this, "DBGrid1", &DataSource1, {QStringLiteral("ROWID")});
     layout->addWidget(DBGrid1, 1);
-    auto* botoes = new QHBoxLayout;
     B_Localiza = ui::makeSpeedButton(this, "B_Localiza", QStringLiteral("&Localizar"),
                                      QStringLiteral("Localiza um registro"));
     B_Localiza->setEnabled(false);
-    B_Tabela = ui::makeSpeedButton(this, "B_Tabela", QStringLiteral("&Tabela"));
-    B_Tabela->hide();
-    B_OK = ui::makeSpeedButton(this, "B_OK", QStringLiteral("&OK"));
-    B_Cancela = ui::makeSpeedButton(this, "B_Cancela", QStringLiteral("&Cancela"));
-    botoes->addWidget(B_Localiza);
-    botoes->addWidget(B_Tabela);
-    botoes->addStretch(1);
-    botoes->addWidget(B_OK);
-    botoes->addWidget(B_Cancela);
-    layout->addLayout(botoes);
+    const BotoesPesquisa botoes = MontaBotoesPesquisa(this, B_Localiza, true);
+    B_Tabela = botoes.B_Tabela;
+    B_OK = botoes.B_OK;
+    B_Cancela = botoes.B_Cancela;
+    layout->addLayout(botoes.linha);
     resize(640, 420);
 
     PopupMenu1 = ui::makePopupMenu(this, "PopupMenu1");
@@ -114,12 +85,7 @@ db::Value TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int 
                                    pgStyle Style, const std::string& OrderField)
 {
     Query.close();
-    LinhasSql linhas{"SELECT * FROM ("};
-    for (std::string& l : LinhasDe(SQL))
-        linhas.push_back(std::move(l));
-    linhas.emplace_back(")");
-    linhas.emplace_back(MarcadorWhere);
-    linhas.emplace_back(MarcadorOrderBy);
+    LinhasSql linhas = EnvolveSqlPesquisa(SQL);
     const std::string ordem = Apara(OrderField);
     if (!ordem.empty())
         linhas.push_back("ORDER BY " + NomeEntreAspas(ordem));
@@ -131,10 +97,7 @@ db::Value TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int 
         B_Localiza->show();
         Panel1->show();
         Pesquisar1->setEnabled(true);
-        std::vector<std::string> nomes;
-        for (const db::Field* f : Query.fields())
-            nomes.push_back(f->name());
-        painel_.preencheColunas(nomes, DefaultField, kRowid);
+        painel_.preencheColunas(NomesDosCampos(Query), DefaultField, kRowid);
         painel_.escolheOperador(DefaultOperator);
         tag_ = 1;
     } else {
@@ -171,30 +134,14 @@ void TF_PesquisaGlobal5::B_LocalizaClick()
     {
         ui::WaitCursor ampulheta;
         const CondicaoPesquisa condicao = painel_.condicao();
-        LinhasSql linhas = Query.sql();
-        SubstituiCondicao(linhas, {condicao.linha});
-        Query.setSqlLines(std::move(linhas));
-        Query.paramByName(ParametroPesquisa).setAsString(condicao.valor);
-        Query.open();
+        AplicaCondicao(Query, condicao, {condicao.linha});
     }
-    const int linhas = Query.recordCount();
-    if (linhas == 1) {
-        B_OK->click();
-        return;
-    }
-    if (linhas > 1)
-        Query.first();
+    EscolheLinhaUnica(Query, B_OK);
 }
 
 void TF_PesquisaGlobal5::DBGrid1TitleClick(const std::string& campo)
 {
-    ui::WaitCursor ampulheta;
-    if (campo.empty())
-        return;
-    LinhasSql linhas = Query.sql();
-    OrdenaPorCampo(linhas, campo, RegraMarcadorWhere::SemOrderBy);
-    Query.setSqlLines(std::move(linhas));
-    Query.open();
+    OrdenaPesquisaPorCampo(Query, campo);
 }
 
 void TF_PesquisaGlobal5::B_OKClick()
@@ -240,20 +187,7 @@ void TF_PesquisaGlobal5::Word_SearchChange()
 
 bool TF_PesquisaGlobal5::FormKeyPress(QWidget* target, QKeyEvent* event)
 {
-    if (enter(event)) {
-        (target == Word_Search ? Localizar1 : OK1)->trigger();
-        return true;
-    }
-    if (teclaSimples(event, Qt::Key_Escape)) {
-        Cancela1->trigger();
-        return true;
-    }
-    if (teclaSimples(event, Qt::Key_F3)) {
-        if (Pesquisar1->isEnabled())
-            Pesquisar1->trigger();
-        return true;
-    }
-    return false;
+    return AtalhosPesquisa(event, target == Word_Search ? Localizar1 : OK1, Cancela1, Pesquisar1);
 }
 
 } // namespace framework

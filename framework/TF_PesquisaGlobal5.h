@@ -13,18 +13,6 @@
 
 #include <string>
 
-class QAction;
-class QComboBox;
-class QLineEdit;
-class QMenu;
-class QRadioButton;
-class QToolButton;
-class QWidget;
-
-namespace ui {
-class DataGrid;
-}
-
 namespace framework {
 
 class TF_PesquisaGlobal5 : public ui::Form {

@@ -28,17 +28,6 @@ namespace {
 
 constexpr const char* kSel = "SEL";
 
-bool teclaSimples(const QKeyEvent* e, int tecla)
-{
-    const auto mods = e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    return mods == Qt::NoModifier && e->key() == tecla;
-}
-
-struct FechaConsulta {
-    db::Query& query;
-    ~FechaConsulta() { query.close(); }
-};
-
 } // namespace
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
@@ -46,13 +35,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
       painel_(MontaPainelPesquisa(this, OperadoresPesquisa5()))
 {
     setWindowTitle(QStringLiteral("Pesquisa "));
-    Panel1 = painel_.Panel1;
-    ComboBox1 = painel_.ComboBox1;
-    ComboBox2 = painel_.ComboBox2;
-    Word_Search = painel_.Word_Search;
-    RadioMaiuscula = painel_.RadioMaiuscula;
-    RadioMinuscula = painel_.RadioMinuscula;
-    RadioIdentico = painel_.RadioIdentico;
+    ExpoePainel(painel_, *this);
 
     auto* layout = new QVBoxLayout(this);
     auto* topo = new QHBoxLayout;
@@ -103,16 +86,12 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     selecao->addStretch(1);
     layout->addWidget(pnlMultiplasSelecao);
 
-    auto* botoes = new QHBoxLayout;
     B_Localiza = ui::makeSpeedButton(this, "B_Localiza", QStringLiteral("&Localizar"),
                                      QStringLiteral("Localiza um registro"));
-    B_OK = ui::makeSpeedButton(this, "B_OK", QStringLiteral("&OK"));
-    B_Cancela = ui::makeSpeedButton(this, "B_Cancela", QStringLiteral("&Cancela"));
-    botoes->addWidget(B_Localiza);
-    botoes->addStretch(1);
-    botoes->addWidget(B_OK);
-    botoes->addWidget(B_Cancela);
-    layout->addLayout(botoes);
+    const BotoesPesquisa botoes = MontaBotoesPesquisa(this, B_Localiza, false);
+    B_OK = botoes.B_OK;
+    B_Cancela = botoes.B_Cancela;
+    layout->addLayout(botoes.linha);
     resize(720, 460);
 
     PopupMenu1 = ui::makePopupMenu(this, "PopupMenu1");
@@ -227,13 +206,7 @@ std::vector<std::string> TF_PesquisaGlobal5Report::resultado()
 void TF_PesquisaGlobal5Report::AbreConsultaBase()
 {
     Query.close();
-    LinhasSql linhas{"SELECT T.*  FROM ("};
-    for (std::string& l : LinhasDe(sqlBase_))
-        linhas.push_back(std::move(l));
-    linhas.emplace_back(") T ");
-    linhas.emplace_back(MarcadorWhere);
-    linhas.emplace_back(MarcadorOrderBy);
-    Query.setSqlLines(std::move(linhas));
+    Query.setSqlLines(EnvolveSqlPesquisa(sqlBase_, "SELECT T.*  FROM (", ") T "));
     Query.open();
 }
 
@@ -261,19 +234,9 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick()
         LinhasSql clausula{condicao.linha};
         if (filtraAtivo && chkAtivos->isChecked() != chkInativos->isChecked())
             clausula.push_back(" AND " + campoAtivo_ + (chkAtivos->isChecked() ? " = 1 " : " = 0 "));
-        LinhasSql linhas = Query.sql();
-        SubstituiCondicao(linhas, clausula);
-        Query.setSqlLines(std::move(linhas));
-        Query.paramByName(ParametroPesquisa).setAsString(condicao.valor);
-        Query.open();
+        AplicaCondicao(Query, condicao, std::move(clausula));
     }
-    const int linhas = Query.recordCount();
-    if (linhas == 1) {
-        B_OK->click();
-        return;
-    }
-    if (linhas > 1)
-        Query.first();
+    EscolheLinhaUnica(Query, B_OK);
 }
 
 void TF_PesquisaGlobal5Report::chkAtivosClick()
@@ -358,19 +321,8 @@ void TF_PesquisaGlobal5Report::Word_SearchChange()
 
 bool TF_PesquisaGlobal5Report::FormKeyPress(QWidget* target, QKeyEvent* event)
 {
-    if (teclaSimples(event, Qt::Key_Return) || teclaSimples(event, Qt::Key_Enter)) {
-        (target == Word_Search ? Localizar1 : OK1)->trigger();
-        return true;
-    }
-    if (teclaSimples(event, Qt::Key_Escape)) {
-        Cancela1->trigger();
-        return true;
-    }
-    if (teclaSimples(event, Qt::Key_F3)) {
-        Pesquisar1->trigger();
-        return true;
-    }
-    return false;
+    // Pesquisar1 stays enabled in this dialog, so F3 always searches.
+    return AtalhosPesquisa(event, target == Word_Search ? Localizar1 : OK1, Cancela1, Pesquisar1);
 }
 
 } // namespace framework

@@ -15,17 +15,7 @@
 #include <string>
 #include <vector>
 
-class QAction;
 class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QMenu;
-class QRadioButton;
-class QToolButton;
-
-namespace ui {
-class DataGrid;
-}
 
 namespace framework {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FieldDataLink.h"
+#include "FieldBinding.h"
 
 #include <QCheckBox>
 
@@ -10,17 +10,11 @@ namespace ui {
 // through setValues; texts compare without regard to case). Any other value shows unchecked.
 // A click writes the value at once (autoEdit); read-only (its flag, the dataset's, the field's)
 // keeps the box as the field says.
-class DBCheckBox : public QCheckBox {
+class DBCheckBox : public QCheckBox, public FieldBinding {
     Q_OBJECT
 public:
     explicit DBCheckBox(const QString& text = {}, QWidget* parent = nullptr);
     explicit DBCheckBox(QWidget* parent) : DBCheckBox(QString(), parent) {}
-
-    void bind(db::DataSource* source, const QString& fieldName);
-    void setDataSource(db::DataSource* source) { link_.setDataSource(source); }
-    db::DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataField(const QString& name) { link_.setFieldName(name); }
-    const QString& dataField() const { return link_.fieldName(); }
 
     void setValues(const db::Value& checked, const db::Value& unchecked);
     const db::Value& valueChecked() const { return checked_; }
@@ -36,7 +30,6 @@ private:
     void showField();
     void clickedByUser(bool checked);
 
-    FieldDataLink link_;
     db::Value checked_ = std::int32_t(1);
     db::Value unchecked_ = std::int32_t(0);
 };

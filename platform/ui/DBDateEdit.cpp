@@ -1,26 +1,18 @@
 #include "DBDateEdit.h"
 
-#include "Handlers.h"
-
 #include <QEvent>
 
 #include <stdexcept>
 
 namespace ui {
 
-DBDateEdit::DBDateEdit(QWidget* parent) : DateEdit(parent), link_(this)
+DBDateEdit::DBDateEdit(QWidget* parent) : DateEdit(parent), FieldBinding(this)
 {
     link_.onRefresh = [this] { showField(); };
-    link_.onWritableChanged = [this](bool writable) { applyReadOnly(writable); };
-    connect(this, &QLineEdit::textEdited, this, [this] { edited(); });
+    link_.mirrorReadOnly([this] { return isReadOnly(); }, [this](bool readOnly) { setReadOnly(readOnly); });
+    connect(this, &QLineEdit::textEdited, this, [this] { link_.beginTyping(); });
     connect(this, &QLineEdit::editingFinished, this, [this] { commit(); });
     connect(this, &DateEdit::dateChanged, this, [this] { picked(); });
-}
-
-void DBDateEdit::bind(db::DataSource* source, const QString& fieldName)
-{
-    link_.setFieldName(fieldName);
-    link_.setDataSource(source);
 }
 
 void DBDateEdit::showField()
@@ -32,20 +24,6 @@ void DBDateEdit::showField()
     else
         clear();
     showing_ = false;
-}
-
-void DBDateEdit::edited()
-{
-    if (link_.dirty())
-        return;
-    // Dirty first, so the state change that edit() reports does not overwrite the typing.
-    link_.setDirty(true);
-    bool editing = false;
-    guarded(this, [&] { editing = link_.edit(); });
-    if (!editing) {
-        link_.setDirty(false);
-        showField();
-    }
 }
 
 // A date that arrives without typing (the calendar) is written at once.
@@ -61,39 +39,23 @@ bool DBDateEdit::commit()
 {
     if (!link_.dirty())
         return true;
-    const bool ok = guarded(this, [&] {
-        if (isEmpty()) {
-            link_.write(db::Value());
-            return;
-        }
+    const bool ok = link_.commit([this] {
+        if (isEmpty())
+            return db::Value();
         const QDate d = date();
         if (!d.isValid())
             throw std::runtime_error("\"" + text().toStdString() + "\" não é uma data válida (dd/mm/aaaa).");
-        link_.write(db::Value(base::DateTime::fromParts(d.year(), d.month(), d.day())));
+        return db::Value(base::DateTime::fromParts(d.year(), d.month(), d.day()));
     });
     if (!ok && !hasFocus())
         link_.setDirty(true);
     return ok;
 }
 
-void DBDateEdit::applyReadOnly(bool writable)
-{
-    applying_ = true;
-    setReadOnly(!writable);
-    appliedReadOnly_ = !writable;
-    applying_ = false;
-}
-
 void DBDateEdit::changeEvent(QEvent* event)
 {
     DateEdit::changeEvent(event);
     link_.controlEvent(event);
-    if (event->type() == QEvent::ReadOnlyChange && !applying_ && isReadOnly() != appliedReadOnly_) {
-        link_.setReadOnly(isReadOnly());
-        if (!link_.canModify() && !isReadOnly())
-            applyReadOnly(false);
-        appliedReadOnly_ = isReadOnly();
-    }
 }
 
 } // namespace ui

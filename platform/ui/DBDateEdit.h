@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DateEdit.h"
-#include "FieldDataLink.h"
+#include "FieldBinding.h"
 
 namespace ui {
 
@@ -9,16 +9,10 @@ namespace ui {
 // and the date is written when the edit is left; a date picked in the calendar is written at
 // once; an empty edit writes Null and a text that is no date is refused with a message. Read-only
 // and disabled as DBEdit is.
-class DBDateEdit : public DateEdit {
+class DBDateEdit : public DateEdit, public FieldBinding {
     Q_OBJECT
 public:
     explicit DBDateEdit(QWidget* parent = nullptr);
-
-    void bind(db::DataSource* source, const QString& fieldName);
-    void setDataSource(db::DataSource* source) { link_.setDataSource(source); }
-    db::DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataField(const QString& name) { link_.setFieldName(name); }
-    const QString& dataField() const { return link_.fieldName(); }
 
     bool commit();
 
@@ -27,14 +21,9 @@ protected:
 
 private:
     void showField();
-    void edited();
     void picked();
-    void applyReadOnly(bool writable);
 
-    FieldDataLink link_;
     bool showing_ = false;
-    bool appliedReadOnly_ = false;
-    bool applying_ = false;
 };
 
 } // namespace ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FieldDataLink.h"
+#include "FieldBinding.h"
 
 #include <QLineEdit>
 
@@ -10,17 +10,10 @@ namespace ui {
 // what the user typed back when the edit is left or Enter is pressed; typing puts the dataset into
 // edit (autoEdit). Its read-only flag is QLineEdit's own (the read-only switch sets it); the edit
 // is also read-only while the dataset or the field cannot be modified, and disabled while closed.
-class DBEdit : public QLineEdit {
+class DBEdit : public QLineEdit, public FieldBinding {
     Q_OBJECT
 public:
     explicit DBEdit(QWidget* parent = nullptr);
-
-    void bind(db::DataSource* source, const QString& fieldName);
-    void setDataSource(db::DataSource* source) { link_.setDataSource(source); }
-    db::DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataField(const QString& name) { link_.setFieldName(name); }
-    const QString& dataField() const { return link_.fieldName(); }
-    const FieldDataLink& link() const { return link_; }
 
     // Writes a pending change now (what leaving the edit does).
     bool commit();
@@ -30,12 +23,7 @@ protected:
 
 private:
     void showField();
-    void edited();
-    void applyReadOnly(bool writable);
 
-    FieldDataLink link_;
-    bool appliedReadOnly_ = false;
-    bool applying_ = false;
 };
 
 } // namespace ui

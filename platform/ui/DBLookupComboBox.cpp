@@ -2,24 +2,16 @@
 
 #include "BindingError.h"
 #include "EditSwitch.h"
-#include "FieldText.h"
-#include "Handlers.h"
 #include "Query.h"
 
 namespace ui {
 
-DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent), link_(this)
+DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent), FieldBinding(this)
 {
     // The read-only switch disables a lookup list, as it does the other choice controls.
     setEditSwitch(this, EditSwitch::Enabled);
     link_.onRefresh = [this] { showField(); };
     connect(this, &QComboBox::activated, this, [this](int index) { chosen(index); });
-}
-
-void DBLookupComboBox::bind(db::DataSource* source, const QString& fieldName)
-{
-    link_.setFieldName(fieldName);
-    link_.setDataSource(source);
 }
 
 void DBLookupComboBox::setListSource(db::DataSource* source, const QString& keyField, const QString& listFields)
@@ -93,11 +85,7 @@ db::Value DBLookupComboBox::keyAt(int index) const
 
 void DBLookupComboBox::showField()
 {
-    const db::Value v = link_.value();
-    int found = -1;
-    for (std::size_t i = 0; i < keys_.size() && found < 0 && !v.isNull(); ++i)
-        if (sameFieldValue(v, keys_[i]))
-            found = static_cast<int>(i);
+    const int found = link_.indexOf(static_cast<int>(keys_.size()), [this](int i) { return keyAt(i); });
     showing_ = true;
     setCurrentIndex(found);
     showing_ = false;
@@ -107,13 +95,7 @@ void DBLookupComboBox::chosen(int index)
 {
     if (showing_)
         return;
-    const db::Value key = keyAt(index);
-    const bool written = link_.canModify() && guarded(this, [&] {
-        if (link_.edit())
-            link_.write(key);
-    });
-    if (!written || !sameFieldValue(link_.value(), key))
-        showField();
+    link_.choose(keyAt(index));
 }
 
 void DBLookupComboBox::changeEvent(QEvent* event)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FieldDataLink.h"
+#include "FieldBinding.h"
 
 #include <QComboBox>
 #include <QStringList>
@@ -15,16 +15,10 @@ namespace ui {
 // (none for a key the list lacks); choosing an item writes its key (autoEdit). The list follows
 // its dataset (reopened, changed). A key or list field the list dataset lacks raises BindingError
 // naming the control and the field. Read-only keeps the field's choice.
-class DBLookupComboBox : public QComboBox {
+class DBLookupComboBox : public QComboBox, public FieldBinding {
     Q_OBJECT
 public:
     explicit DBLookupComboBox(QWidget* parent = nullptr);
-
-    void bind(db::DataSource* source, const QString& fieldName);
-    void setDataSource(db::DataSource* source) { link_.setDataSource(source); }
-    db::DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataField(const QString& name) { link_.setFieldName(name); }
-    const QString& dataField() const { return link_.fieldName(); }
 
     void setListSource(db::DataSource* source, const QString& keyField, const QString& listFields);
     db::DataSource* listSource() const { return listSource_; }
@@ -43,7 +37,6 @@ private:
     void showField();
     void chosen(int index);
 
-    FieldDataLink link_;
     db::DataSource* listSource_ = nullptr;
     db::DataSource::Subscription listSubscription_;
     QString keyField_;

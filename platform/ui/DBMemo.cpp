@@ -1,22 +1,14 @@
 #include "DBMemo.h"
 
-#include "Handlers.h"
-
 #include <QEvent>
 
 namespace ui {
 
-DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), link_(this)
+DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), FieldBinding(this)
 {
     link_.onRefresh = [this] { showField(); };
-    link_.onWritableChanged = [this](bool writable) { applyReadOnly(writable); };
+    link_.mirrorReadOnly([this] { return isReadOnly(); }, [this](bool readOnly) { setReadOnly(readOnly); });
     connect(this, &QPlainTextEdit::textChanged, this, [this] { edited(); });
-}
-
-void DBMemo::bind(db::DataSource* source, const QString& fieldName)
-{
-    link_.setFieldName(fieldName);
-    link_.setDataSource(source);
 }
 
 void DBMemo::showField()
@@ -29,24 +21,16 @@ void DBMemo::showField()
 
 void DBMemo::edited()
 {
-    if (showing_ || link_.dirty())
-        return;
-    // Dirty first, so the state change that edit() reports does not overwrite the typing.
-    link_.setDirty(true);
-    bool editing = false;
-    guarded(this, [&] { editing = link_.edit(); });
-    if (!editing) {
-        link_.setDirty(false);
-        showField();
-    }
+    if (!showing_)
+        link_.beginTyping();
 }
 
 bool DBMemo::commit()
 {
-    if (!link_.dirty())
-        return true;
-    const QString text = toPlainText();
-    return guarded(this, [&] { link_.write(text.isEmpty() ? db::Value() : db::Value(text.toStdString())); });
+    return link_.commit([this] {
+        const QString text = toPlainText();
+        return text.isEmpty() ? db::Value() : db::Value(text.toStdString());
+    });
 }
 
 void DBMemo::focusOutEvent(QFocusEvent* event)
@@ -55,24 +39,10 @@ void DBMemo::focusOutEvent(QFocusEvent* event)
     commit();
 }
 
-void DBMemo::applyReadOnly(bool writable)
-{
-    applying_ = true;
-    setReadOnly(!writable);
-    appliedReadOnly_ = !writable;
-    applying_ = false;
-}
-
 void DBMemo::changeEvent(QEvent* event)
 {
     QPlainTextEdit::changeEvent(event);
     link_.controlEvent(event);
-    if (event->type() == QEvent::ReadOnlyChange && !applying_ && isReadOnly() != appliedReadOnly_) {
-        link_.setReadOnly(isReadOnly());
-        if (!link_.canModify() && !isReadOnly())
-            applyReadOnly(false);
-        appliedReadOnly_ = isReadOnly();
-    }
 }
 
 } // namespace ui

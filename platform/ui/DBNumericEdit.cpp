@@ -1,18 +1,15 @@
 #include "DBNumericEdit.h"
 
-#include "Handlers.h"
 #include "NumericEditBase.h"
-
-#include <QEvent>
 
 namespace ui {
 
-DBNumericEdit::DBNumericEdit(NumericEditBase* edit) : QObject(edit), edit_(edit), link_(edit)
+DBNumericEdit::DBNumericEdit(NumericEditBase* edit) : QObject(edit), FieldBinding(edit), edit_(edit)
 {
     setObjectName(edit->objectName() + QStringLiteral("_link"));
     link_.onRefresh = [this] { showField(); };
-    link_.onWritableChanged = [this](bool writable) { applyReadOnly(writable); };
-    connect(edit_, &QLineEdit::textEdited, this, [this] { edited(); });
+    link_.mirrorReadOnly([this] { return edit_->isReadOnly(); }, [this](bool readOnly) { edit_->setReadOnly(readOnly); });
+    connect(edit_, &QLineEdit::textEdited, this, [this] { link_.beginTyping(); });
     connect(edit_, &QLineEdit::editingFinished, this, [this] { commit(); });
     edit_->installEventFilter(this);
 }
@@ -24,12 +21,6 @@ DBNumericEdit* DBNumericEdit::attach(NumericEditBase* edit, db::DataSource* sour
     return link;
 }
 
-void DBNumericEdit::bind(db::DataSource* source, const QString& fieldName)
-{
-    link_.setFieldName(fieldName);
-    link_.setDataSource(source);
-}
-
 void DBNumericEdit::showField()
 {
     const db::Value v = link_.value();
@@ -39,48 +30,15 @@ void DBNumericEdit::showField()
         edit_->setValue(v.toDouble());
 }
 
-void DBNumericEdit::edited()
-{
-    if (link_.dirty())
-        return;
-    // Dirty first, so the state change that edit() reports does not overwrite the typing.
-    link_.setDirty(true);
-    bool editing = false;
-    guarded(edit_, [&] { editing = link_.edit(); });
-    if (!editing) {
-        link_.setDirty(false);
-        showField();
-    }
-}
-
 bool DBNumericEdit::commit()
 {
-    if (!link_.dirty())
-        return true;
-    return guarded(edit_, [&] {
-        link_.write(edit_->text().trimmed().isEmpty() ? db::Value() : db::Value(edit_->value()));
-    });
-}
-
-void DBNumericEdit::applyReadOnly(bool writable)
-{
-    applying_ = true;
-    edit_->setReadOnly(!writable);
-    appliedReadOnly_ = !writable;
-    applying_ = false;
+    return link_.commit([this] { return edit_->text().trimmed().isEmpty() ? db::Value() : db::Value(edit_->value()); });
 }
 
 bool DBNumericEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != edit_)
-        return false;
-    link_.controlEvent(event);
-    if (event->type() == QEvent::ReadOnlyChange && !applying_ && edit_->isReadOnly() != appliedReadOnly_) {
-        link_.setReadOnly(edit_->isReadOnly());
-        if (!link_.canModify() && !edit_->isReadOnly())
-            applyReadOnly(false);
-        appliedReadOnly_ = edit_->isReadOnly();
-    }
+    if (watched == edit_)
+        link_.controlEvent(event);
     return false;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FieldDataLink.h"
+#include "FieldBinding.h"
 
 #include <QObject>
 
@@ -13,16 +13,14 @@ class NumericEditBase;
 // Null), typing puts the dataset into edit (autoEdit), the value is written when the edit is left
 // (empty writes Null); read-only and disabled as DBEdit is. The link is a child of the edit and
 // lives as long as it.
-class DBNumericEdit : public QObject {
+class DBNumericEdit : public QObject, public FieldBinding {
     Q_OBJECT
 public:
     explicit DBNumericEdit(NumericEditBase* edit);
 
     static DBNumericEdit* attach(NumericEditBase* edit, db::DataSource* source, const QString& fieldName);
 
-    void bind(db::DataSource* source, const QString& fieldName);
     NumericEditBase* edit() const { return edit_; }
-    const FieldDataLink& link() const { return link_; }
     bool commit();
 
 protected:
@@ -30,13 +28,8 @@ protected:
 
 private:
     void showField();
-    void edited();
-    void applyReadOnly(bool writable);
 
     NumericEditBase* edit_;
-    FieldDataLink link_;
-    bool appliedReadOnly_ = false;
-    bool applying_ = false;
 };
 
 } // namespace ui

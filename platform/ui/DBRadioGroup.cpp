@@ -1,20 +1,12 @@
 #include "DBRadioGroup.h"
 
-#include "FieldText.h"
-#include "Handlers.h"
 
 namespace ui {
 
-DBRadioGroup::DBRadioGroup(const QString& title, QWidget* parent) : RadioGroup(title, parent), link_(this)
+DBRadioGroup::DBRadioGroup(const QString& title, QWidget* parent) : RadioGroup(title, parent), FieldBinding(this)
 {
     link_.onRefresh = [this] { showField(); };
     connect(this, &RadioGroup::itemIndexChanged, this, [this](int index) { chosen(index); });
-}
-
-void DBRadioGroup::bind(db::DataSource* source, const QString& fieldName)
-{
-    link_.setFieldName(fieldName);
-    link_.setDataSource(source);
 }
 
 void DBRadioGroup::setValues(std::vector<db::Value> values)
@@ -34,11 +26,7 @@ db::Value DBRadioGroup::itemValue(int index) const
 
 void DBRadioGroup::showField()
 {
-    const db::Value v = link_.value();
-    int chosenIndex = -1;
-    for (int i = 0; i < count() && chosenIndex < 0 && !v.isNull(); ++i)
-        if (sameFieldValue(v, itemValue(i)))
-            chosenIndex = i;
+    const int chosenIndex = link_.indexOf(count(), [this](int i) { return itemValue(i); });
     showing_ = true;
     setItemIndex(chosenIndex);
     showing_ = false;
@@ -48,13 +36,7 @@ void DBRadioGroup::chosen(int index)
 {
     if (showing_)
         return;
-    const db::Value v = itemValue(index);
-    const bool written = link_.canModify() && guarded(this, [&] {
-        if (link_.edit())
-            link_.write(v);
-    });
-    if (!written || !sameFieldValue(link_.value(), v))
-        showField();
+    link_.choose(itemValue(index));
 }
 
 void DBRadioGroup::changeEvent(QEvent* event)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FieldDataLink.h"
+#include "FieldBinding.h"
 #include "RadioGroup.h"
 
 #include <vector>
@@ -10,17 +10,11 @@ namespace ui {
 // A radio group bound to a field: item n stands for value n of setValues (or, without values,
 // for its caption). The item whose value the field holds is chosen (none for any other value);
 // choosing an item writes its value at once (autoEdit); read-only keeps the field's choice.
-class DBRadioGroup : public RadioGroup {
+class DBRadioGroup : public RadioGroup, public FieldBinding {
     Q_OBJECT
 public:
     explicit DBRadioGroup(const QString& title = {}, QWidget* parent = nullptr);
     explicit DBRadioGroup(QWidget* parent) : DBRadioGroup(QString(), parent) {}
-
-    void bind(db::DataSource* source, const QString& fieldName);
-    void setDataSource(db::DataSource* source) { link_.setDataSource(source); }
-    db::DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataField(const QString& name) { link_.setFieldName(name); }
-    const QString& dataField() const { return link_.fieldName(); }
 
     void setValues(std::vector<db::Value> values);
     // The value item `index` stands for.
@@ -36,7 +30,6 @@ private:
     void showField();
     void chosen(int index);
 
-    FieldDataLink link_;
     std::vector<db::Value> values_;
     bool showing_ = false;
 };

@@ -1,6 +1,8 @@
 #include "FieldDataLink.h"
 
 #include "BindingError.h"
+#include "FieldText.h"
+#include "Handlers.h"
 #include "Query.h"
 
 #include <QEvent>
@@ -12,6 +14,12 @@ FieldDataLink::FieldDataLink(QWidget* control) : control_(control)
 {
     lastForced_ = control_->testAttribute(Qt::WA_ForceDisabled);
     userEnabled_ = !lastForced_;
+}
+
+void FieldDataLink::bind(db::DataSource* source, const QString& fieldName)
+{
+    setFieldName(fieldName);
+    setDataSource(source);
 }
 
 void FieldDataLink::setDataSource(db::DataSource* source)
@@ -84,6 +92,74 @@ void FieldDataLink::write(const db::Value& value)
     dirty_ = false;
 }
 
+void FieldDataLink::beginTyping()
+{
+    if (dirty_)
+        return;
+    // Dirty first, so the state change that edit() reports does not overwrite the typing.
+    dirty_ = true;
+    bool editing = false;
+    guarded(control_, [&] { editing = edit(); });
+    if (editing)
+        return;
+    dirty_ = false;
+    if (onRefresh)
+        onRefresh();
+}
+
+bool FieldDataLink::commit(const std::function<db::Value()>& valueOf)
+{
+    if (!dirty_)
+        return true;
+    return guarded(control_, [&] { write(valueOf()); });
+}
+
+void FieldDataLink::choose(const db::Value& value)
+{
+    const bool written = canModify() && guarded(control_, [&] {
+        if (edit())
+            write(value);
+    });
+    if ((!written || !sameFieldValue(this->value(), value)) && onRefresh)
+        onRefresh();
+}
+
+int FieldDataLink::indexOf(int count, const std::function<db::Value(int)>& valueAt) const
+{
+    const db::Value v = value();
+    if (v.isNull())
+        return -1;
+    for (int i = 0; i < count; ++i)
+        if (sameFieldValue(v, valueAt(i)))
+            return i;
+    return -1;
+}
+
+void FieldDataLink::mirrorReadOnly(std::function<bool()> isReadOnly, std::function<void(bool)> setReadOnly)
+{
+    controlReadOnly_ = std::move(isReadOnly);
+    setControlReadOnly_ = std::move(setReadOnly);
+    onWritableChanged = [this](bool writable) { applyReadOnly(writable); };
+}
+
+void FieldDataLink::applyReadOnly(bool writable)
+{
+    applyingReadOnly_ = true;
+    setControlReadOnly_(!writable);
+    appliedReadOnly_ = !writable;
+    applyingReadOnly_ = false;
+}
+
+void FieldDataLink::readOnlyChanged()
+{
+    if (!controlReadOnly_ || applyingReadOnly_ || controlReadOnly_() == appliedReadOnly_)
+        return;
+    readOnly_ = controlReadOnly_();
+    if (!canModify() && !readOnly_)
+        applyReadOnly(false);
+    appliedReadOnly_ = controlReadOnly_();
+}
+
 void FieldDataLink::check() const
 {
     if (!active() || fieldName_.isEmpty() || field())
@@ -144,6 +220,8 @@ void FieldDataLink::applyEnabled()
 
 void FieldDataLink::controlEvent(QEvent* event)
 {
+    if (event->type() == QEvent::ReadOnlyChange)
+        readOnlyChanged();
     if (applying_ || event->type() != QEvent::EnabledChange)
         return;
     const bool forced = control_->testAttribute(Qt::WA_ForceDisabled);

@@ -23,6 +23,9 @@ public:
     FieldDataLink(const FieldDataLink&) = delete;
     FieldDataLink& operator=(const FieldDataLink&) = delete;
 
+    // Binds to the field first and then to the source, so the field is checked once, on the new
+    // source's dataset.
+    void bind(db::DataSource* source, const QString& fieldName);
     void setDataSource(db::DataSource* source);
     db::DataSource* dataSource() const { return source_; }
     void setFieldName(const QString& name);
@@ -48,6 +51,24 @@ public:
     bool edit();
     void write(const db::Value& value);
 
+    // The user began typing in the control: makes the record editable (autoEdit), or, where it
+    // cannot be, shows the field again and drops the typing. Errors go through guarded().
+    void beginTyping();
+    // Writes the control's pending change, the value made by `valueOf` (which may throw to refuse
+    // the text); true when nothing was pending or the write succeeded.
+    bool commit(const std::function<db::Value()>& valueOf);
+    // A control that writes at once (a click, a choice): writes `value` when the field can be
+    // modified, and shows the field again when the write did not take.
+    void choose(const db::Value& value);
+    // The first of `count` items (item i standing for valueAt(i)) whose value the field holds;
+    // -1 for none, and for Null.
+    int indexOf(int count, const std::function<db::Value(int)>& valueAt) const;
+
+    // For a control with a read-only flag of its own (the edits): the link keeps the flag set
+    // while the dataset or the field cannot be modified, and takes a change the form or the
+    // read-only switch makes to it as the control's own read-only flag (see controlEvent).
+    void mirrorReadOnly(std::function<bool()> isReadOnly, std::function<void(bool)> setReadOnly);
+
     // The control holds a change of the user's that is not written yet: state changes (the
     // dataset going into edit because of it) do not overwrite it.
     void setDirty(bool dirty) { dirty_ = dirty; }
@@ -59,7 +80,8 @@ public:
     std::function<void(bool writable)> onWritableChanged;
 
     // From the control's changeEvent: keeps the enabled state that the form (or the read-only
-    // switch) set apart from the one the link sets for a closed dataset.
+    // switch) set apart from the one the link sets for a closed dataset, and follows the
+    // control's read-only flag when mirrorReadOnly was called.
     void controlEvent(QEvent* event);
     void refresh();
 
@@ -67,6 +89,8 @@ private:
     void onEvent(const db::DataEvent& event);
     void check() const;
     void applyEnabled();
+    void applyReadOnly(bool writable);
+    void readOnlyChanged();
 
     QWidget* control_;
     db::DataSource* source_ = nullptr;
@@ -77,6 +101,10 @@ private:
     bool userEnabled_ = true;
     bool lastForced_ = false;
     bool applying_ = false;
+    std::function<bool()> controlReadOnly_;
+    std::function<void(bool)> setControlReadOnly_;
+    bool appliedReadOnly_ = false;
+    bool applyingReadOnly_ = false;
 };
 
 } // namespace ui

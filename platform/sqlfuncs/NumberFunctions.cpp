@@ -133,8 +133,11 @@ void mod(FunctionCall& c)
     c.setReal(base::decimal::normalize(std::fmod(a, b)));
 }
 
-// FLOOR(n): the largest integer not above n (of the value at 15 significant digits).
-void floor(FunctionCall& c)
+namespace {
+
+// An integer stays itself; a real is rounded to a whole number by `toWhole` after being cut to
+// its 15 significant digits.
+void wholeNumber(FunctionCall& c, double (*toWhole)(double))
 {
     const auto n = c.number(0);
     if (!n) {
@@ -144,21 +147,21 @@ void floor(FunctionCall& c)
     if (n->isInteger)
         c.setInteger(n->integer);
     else
-        c.setWhole(std::floor(base::decimal::normalize(n->real)));
+        c.setWhole(toWhole(base::decimal::normalize(n->real)));
+}
+
+} // namespace
+
+// FLOOR(n): the largest integer not above n (of the value at 15 significant digits).
+void floor(FunctionCall& c)
+{
+    wholeNumber(c, [](double v) { return std::floor(v); });
 }
 
 // CEIL(n): the smallest integer not below n (of the value at 15 significant digits).
 void ceil(FunctionCall& c)
 {
-    const auto n = c.number(0);
-    if (!n) {
-        c.setNull();
-        return;
-    }
-    if (n->isInteger)
-        c.setInteger(n->integer);
-    else
-        c.setWhole(std::ceil(base::decimal::normalize(n->real)));
+    wholeNumber(c, [](double v) { return std::ceil(v); });
 }
 
 // SIGN(n): -1, 0 or 1 as an integer.

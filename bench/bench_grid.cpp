@@ -4,13 +4,13 @@
 // to read the rows too) and, for reference, the plain view alone over data already in memory.
 // Prints the times and the ratio; the grid must stay under 1.5 times the plain view with its load.
 
-#include "Connection.h"
-#include "DataGrid.h"
-#include "DataSource.h"
-#include "Database.h"
-#include "GridModel.h"
-#include "Query.h"
-#include "ValueVariant.h"
+#include "db/Connection.h"
+#include "db/DataSource.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "ui/DataGrid.h"
+#include "ui/GridModel.h"
+#include "ui/ValueVariant.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

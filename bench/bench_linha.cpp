@@ -2,11 +2,11 @@
 // codes, a description with accented letters, amounts as comma texts, one null), each row written
 // as one '|'-delimited, trimmed line, as the EFD writers call it.
 
-#include "Connection.h"
-#include "Database.h"
-#include "Query.h"
-#include "RotinasArquivo.h"
-#include "TextFile.h"
+#include "db/Connection.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "framework/RotinasArquivo.h"
+#include "textfile/TextFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 // characters and a DATE) in a temporary database file; the dataset walk (open, next() to eof,
 // every field's value) must stay within 1.5 times the bare loop.
 
-#include "Connection.h"
-#include "Database.h"
-#include "Query.h"
+#include "db/Connection.h"
+#include "db/Database.h"
+#include "db/Query.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

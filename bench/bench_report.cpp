@@ -2,8 +2,8 @@
 // footer ("Página N de M") and a total carried from page to page: the shape of the module's
 // books and checking listings. Must reach 20,000 rows per second.
 
-#include "MemoryDataSource.h"
-#include "Prerenderer.h"
+#include "report/MemoryDataSource.h"
+#include "report/Prerenderer.h"
 
 #include <QDate>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // Writing a declaration file: one million lines of 100 characters (a few accented letters in
 // each, as the registers' descriptions carry) through the Windows-1252 conversion, with CRLF.
 
-#include "TextFile.h"
-#include "Windows1252.h"
+#include "textfile/TextFile.h"
+#include "textfile/Windows1252.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 # Writes a C++ file holding each schema file's name and text.
 separate_arguments(file_list UNIX_COMMAND "${FILES}")
-set(content "// Generated from database/schema; do not edit.\n#include \"SchemaFiles.h\"\n\nnamespace database {\nconst std::vector<SchemaFile>& schemaFiles()\n{\n    static const std::vector<SchemaFile> files = {\n")
+set(content "// Generated from database/schema; do not edit.\n#include \"database/SchemaFiles.h\"\n\nnamespace database {\nconst std::vector<SchemaFile>& schemaFiles()\n{\n    static const std::vector<SchemaFile> files = {\n")
 foreach(f IN LISTS file_list)
   get_filename_component(name ${f} NAME)
   file(READ ${f} text)

@@ -1,10 +1,10 @@
-#include "Schema.h"
+#include "database/Schema.h"
 
-#include "Packages.h"
-#include "SchemaFiles.h"
-#include "Script.h"
-#include "SqlError.h"
-#include "Statement.h"
+#include "database/SchemaFiles.h"
+#include "database/packages/Packages.h"
+#include "db/Script.h"
+#include "db/SqlError.h"
+#include "db/Statement.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,7 @@
 // Creates and upgrades the stand-in database from the schema files (database/schema), and opens
 // a connection ready for the module: schema applied, stored packages registered.
 
-#include "Connection.h"
+#include "db/Connection.h"
 
 #include <memory>
 #include <string>

@@ -1,14 +1,14 @@
-#include "Frame.h"
+#include "frame/Frame.h"
 
-#include "Connection.h"
-#include "Database.h"
-#include "Dialogs.h"
-#include "GlobalForms.h"
-#include "GridLocalizer.h"
-#include "RotinasBanco.h"
-#include "Statement.h"
-#include "TDataModule_Library.h"
-#include "Translator.h"
+#include "db/Connection.h"
+#include "db/Database.h"
+#include "db/Statement.h"
+#include "framework/GlobalForms.h"
+#include "framework/GridLocalizer.h"
+#include "framework/RotinasBanco.h"
+#include "framework/TDataModule_Library.h"
+#include "ui/Dialogs.h"
+#include "ui/Translator.h"
 
 #include <charconv>
 #include <iostream>

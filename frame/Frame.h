@@ -3,8 +3,8 @@
 // hand-over of the host's session (DBSync), the showing of a feature's main form
 // (ExecutaFormulario / ExibeFormulario) and the release of everything before unload (LibExit).
 
-#include "DateTime.h"
-#include "ModuleApplication.h"
+#include "base/DateTime.h"
+#include "ui/ModuleApplication.h"
 
 #include <functional>
 #include <memory>

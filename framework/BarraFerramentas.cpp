@@ -1,6 +1,6 @@
-#include "BarraFerramentas.h"
+#include "framework/BarraFerramentas.h"
 
-#include "Controls.h"
+#include "ui/Controls.h"
 
 #include <QFrame>
 #include <QToolBar>

@@ -1,7 +1,7 @@
-#include "BlocoSql.h"
+#include "framework/BlocoSql.h"
 
-#include "Query.h"
-#include "RotinasArquivo.h"
+#include "db/Query.h"
+#include "framework/RotinasArquivo.h"
 
 namespace framework {
 

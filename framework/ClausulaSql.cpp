@@ -1,4 +1,4 @@
-#include "ClausulaSql.h"
+#include "framework/ClausulaSql.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "RotinasBanco.h"
+#include "framework/RotinasBanco.h"
 
-#include "Query.h"
+#include "db/Query.h"
 
 namespace framework {
 

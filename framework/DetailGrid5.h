@@ -18,8 +18,8 @@
 //
 // Descendants replace the virtual handlers and call the base's first.
 
-#include "Form.h"
-#include "TravaSomenteLeitura.h"
+#include "framework/TravaSomenteLeitura.h"
+#include "ui/Form.h"
 
 #include <QString>
 

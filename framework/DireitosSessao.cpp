@@ -1,6 +1,6 @@
 #include "DireitosSessao.h"
 
-#include "Query.h"
+#include "db/Query.h"
 
 namespace framework {
 

@@ -1,16 +1,16 @@
-#include "EntryGrid5.h"
+#include "framework/EntryGrid5.h"
 
-#include "ClausulaSql.h"
-#include "Controls.h"
-#include "DataGrid.h"
+#include "framework/ClausulaSql.h"
+#include "framework/FiltroGlobal2.h"
+#include "framework/Listagem5.h"
+#include "framework/RotinasBanco.h"
+#include "ui/Controls.h"
+#include "ui/DataGrid.h"
+#include "ui/Handlers.h"
+#include "ui/ModuleApplication.h"
+#include "ui/Translations.h"
+#include "ui/WaitCursor.h"
 #include "DireitosSessao.h"
-#include "FiltroGlobal2.h"
-#include "Handlers.h"
-#include "Listagem5.h"
-#include "ModuleApplication.h"
-#include "RotinasBanco.h"
-#include "Translations.h"
-#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -10,10 +10,10 @@
 // plain grid, cxGridTV for a table view, cxGridBandTV for a banded view) and the actions of new,
 // change and delete, by replacing the virtual handlers (calling the base's first where it has one).
 
-#include "DataSource.h"
-#include "Form.h"
-#include "Query.h"
-#include "UpdateSql.h"
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "db/UpdateSql.h"
+#include "ui/Form.h"
 
 #include <QString>
 

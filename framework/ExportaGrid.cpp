@@ -1,8 +1,8 @@
-#include "ExportaGrid.h"
+#include "framework/ExportaGrid.h"
 
-#include "Dialogs.h"
-#include "Export.h"
-#include "GridExport.h"
+#include "spreadsheet/Export.h"
+#include "ui/Dialogs.h"
+#include "ui/GridExport.h"
 
 #include <QFile>
 #include <QFileInfo>

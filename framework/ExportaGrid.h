@@ -2,7 +2,7 @@
 // Export of a grid to an XLSX or XLS file that the user chooses: the grid's visible columns and
 // all its rows, every group and detail expanded, cells as values in their native formats.
 
-#include "Table.h"
+#include "spreadsheet/Table.h"
 
 #include <QString>
 

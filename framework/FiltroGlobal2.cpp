@@ -1,9 +1,9 @@
-#include "FiltroGlobal2.h"
+#include "framework/FiltroGlobal2.h"
 
-#include "Controls.h"
-#include "Dialogs.h"
-#include "FiltroSql.h"
-#include "Handlers.h"
+#include "framework/FiltroSql.h"
+#include "ui/Controls.h"
+#include "ui/Dialogs.h"
+#include "ui/Handlers.h"
 
 #include <QComboBox>
 #include <QEvent>

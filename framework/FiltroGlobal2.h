@@ -6,11 +6,11 @@
 // "Erro no Critério de Seleção!" and leaves the list as it was; a date column with a value that
 // is no date shows "Data Inválida!" and stops.
 
-#include "DataSource.h"
-#include "Query.h"
-#include "UpdateSql.h"
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "db/UpdateSql.h"
 
-#include "Form.h"
+#include "ui/Form.h"
 
 #include <QString>
 #include <QStringList>

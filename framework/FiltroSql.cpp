@@ -1,8 +1,8 @@
-#include "FiltroSql.h"
+#include "framework/FiltroSql.h"
 
-#include "ClausulaSql.h"
-#include "DateTime.h"
-#include "Decimal.h"
+#include "base/DateTime.h"
+#include "base/Decimal.h"
+#include "framework/ClausulaSql.h"
 
 #include <algorithm>
 #include <cmath>

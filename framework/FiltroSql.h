@@ -9,8 +9,8 @@
 // connector ("OR" for "OU", "AND" otherwise; none on the first), the column name in double
 // quotes, the operator and its parameters.
 
-#include "Field.h"
-#include "Value.h"
+#include "db/Field.h"
+#include "db/Value.h"
 
 #include <functional>
 #include <optional>

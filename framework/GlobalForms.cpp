@@ -1,11 +1,11 @@
-#include "GlobalForms.h"
+#include "framework/GlobalForms.h"
 
-#include "ModuleApplication.h"
-#include "TF_Erro.h"
-#include "TF_PesquisaGlobal.h"
-#include "TF_PesquisaGlobal2.h"
-#include "TF_PesquisaGlobal5.h"
-#include "TF_PesquisaGlobal5Report.h"
+#include "framework/TF_Erro.h"
+#include "framework/TF_PesquisaGlobal.h"
+#include "framework/TF_PesquisaGlobal2.h"
+#include "framework/TF_PesquisaGlobal5.h"
+#include "framework/TF_PesquisaGlobal5Report.h"
+#include "ui/ModuleApplication.h"
 
 #include <iostream>
 

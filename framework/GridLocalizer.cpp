@@ -1,4 +1,4 @@
-#include "GridLocalizer.h"
+#include "framework/GridLocalizer.h"
 
 #include <QFile>
 

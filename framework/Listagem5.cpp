@@ -1,10 +1,10 @@
-#include "Listagem5.h"
+#include "framework/Listagem5.h"
 
-#include "DataGrid.h"
-#include "DataSource.h"
-#include "ElementStyle.h"
-#include "MemoryDataSource.h"
-#include "Query.h"
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "report/ElementStyle.h"
+#include "report/MemoryDataSource.h"
+#include "ui/DataGrid.h"
 
 namespace framework {
 

@@ -4,9 +4,9 @@
 // column (see ListingLayout for which columns print, their alignment, the turn to landscape and
 // the columns left out), one line per row of the grid's dataset, each value as the field shows it.
 
-#include "ListingLayout.h"
-#include "Preview.h"
-#include "RelatorioDefault5.h"
+#include "framework/ListingLayout.h"
+#include "framework/Preview.h"
+#include "framework/RelatorioDefault5.h"
 
 #include <vector>
 

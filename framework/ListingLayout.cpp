@@ -1,6 +1,6 @@
-#include "ListingLayout.h"
+#include "framework/ListingLayout.h"
 
-#include "PageSetup.h"
+#include "report/PageSetup.h"
 
 #include <cmath>
 

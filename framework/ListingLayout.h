@@ -9,7 +9,7 @@
 // footer's date and page-number texts move right by the difference of the two widths; a column
 // whose right edge still passes the band is left out, and the next, narrower one may take its place.
 
-#include "Field.h"
+#include "db/Field.h"
 
 #include <QString>
 #include <QStringList>

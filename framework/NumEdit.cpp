@@ -1,6 +1,6 @@
-#include "NumEdit.h"
+#include "framework/NumEdit.h"
 
-#include "Decimal.h"
+#include "base/Decimal.h"
 
 #include <QApplication>
 #include <QFocusEvent>

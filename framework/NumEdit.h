@@ -8,7 +8,7 @@
 // QLocale); numbers are formatted and read by the module's own decimal routines, never through
 // the process locale.
 
-#include "NumericEditBase.h"
+#include "ui/NumericEditBase.h"
 
 #include <QChar>
 #include <QString>

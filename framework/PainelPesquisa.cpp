@@ -1,10 +1,10 @@
-#include "PainelPesquisa.h"
+#include "framework/PainelPesquisa.h"
 
-#include "Connection.h"
-#include "Controls.h"
-#include "DataGrid.h"
-#include "Query.h"
-#include "WaitCursor.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "ui/Controls.h"
+#include "ui/DataGrid.h"
+#include "ui/WaitCursor.h"
 
 #include <QAction>
 

@@ -2,8 +2,8 @@
 // The search panel shared by the look-up dialogs: the column and operator lists, the search word
 // and the three case buttons, built into a dialog under the names the dialogs' handlers use.
 
-#include "ClausulaSql.h"
-#include "PesquisaCondicao.h"
+#include "framework/ClausulaSql.h"
+#include "framework/PesquisaCondicao.h"
 
 #include <QStringList>
 

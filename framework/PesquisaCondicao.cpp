@@ -1,6 +1,6 @@
-#include "PesquisaCondicao.h"
+#include "framework/PesquisaCondicao.h"
 
-#include "ClausulaSql.h"
+#include "framework/ClausulaSql.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "Preview.h"
+#include "framework/Preview.h"
 
-#include "Dialogs.h"
-#include "PreviewDialog.h"
-#include "ReportPrinter.h"
+#include "report/PreviewDialog.h"
+#include "report/ReportPrinter.h"
+#include "ui/Dialogs.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -7,7 +7,7 @@
 // The viewer is report::PreviewDialog, run through ui::Dialogs so tests drive it headless;
 // printing goes through a replaceable function so that tests never reach a printer.
 
-#include "Document.h"
+#include "report/Document.h"
 
 #include <QString>
 

@@ -1,14 +1,14 @@
-#include "PrintForm5.h"
+#include "framework/PrintForm5.h"
 
-#include "Controls.h"
-#include "Dialogs.h"
-#include "Export.h"
-#include "Handlers.h"
-#include "ModuleApplication.h"
-#include "PdfExporter.h"
-#include "Query.h"
-#include "RelatorioExportar.h"
-#include "Translations.h"
+#include "db/Query.h"
+#include "framework/RelatorioExportar.h"
+#include "report/PdfExporter.h"
+#include "spreadsheet/Export.h"
+#include "ui/Controls.h"
+#include "ui/Dialogs.h"
+#include "ui/Handlers.h"
+#include "ui/ModuleApplication.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 #include <QDesktopServices>

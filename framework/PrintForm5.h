@@ -12,8 +12,8 @@
 //
 // The spreadsheet and PDF exports write through the module's own spreadsheet and report engines.
 
-#include "Form.h"
-#include "Preview.h"
+#include "framework/Preview.h"
+#include "ui/Form.h"
 
 #include <QString>
 

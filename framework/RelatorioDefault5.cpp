@@ -1,8 +1,8 @@
-#include "RelatorioDefault5.h"
+#include "framework/RelatorioDefault5.h"
 
-#include "ElementStyle.h"
-#include "Prerenderer.h"
-#include "RotinasBanco.h"
+#include "framework/RotinasBanco.h"
+#include "report/ElementStyle.h"
+#include "report/Prerenderer.h"
 
 #include <QPainter>
 

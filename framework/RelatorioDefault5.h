@@ -8,8 +8,8 @@
 // The logo is the current company's (LogotipoEmpresa), loaded once per report when the report or
 // its header is about to print; without one, or when the lookup fails, the built-in picture stays.
 
-#include "Document.h"
-#include "ReportDefinition.h"
+#include "report/Document.h"
+#include "report/ReportDefinition.h"
 
 #include <QImage>
 #include <QString>

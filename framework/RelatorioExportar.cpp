@@ -1,9 +1,9 @@
-#include "RelatorioExportar.h"
+#include "framework/RelatorioExportar.h"
 
-#include "Controls.h"
-#include "Dialogs.h"
-#include "Handlers.h"
-#include "PrintForm5.h"
+#include "framework/PrintForm5.h"
+#include "ui/Controls.h"
+#include "ui/Dialogs.h"
+#include "ui/Handlers.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -3,8 +3,8 @@
 // path; "&Salvar" writes the query as a spreadsheet or the report as a PDF file (the typed path
 // with ".pdf" added) and leaves the dialog open.
 
-#include "Preview.h"
-#include "TF_Consult_Form5.h"
+#include "framework/Preview.h"
+#include "framework/TF_Consult_Form5.h"
 
 class QComboBox;
 class QLineEdit;

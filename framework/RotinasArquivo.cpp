@@ -1,8 +1,8 @@
-#include "RotinasArquivo.h"
+#include "framework/RotinasArquivo.h"
 
-#include "Query.h"
-#include "SqlError.h"
-#include "TextFile.h"
+#include "db/Query.h"
+#include "db/SqlError.h"
+#include "textfile/TextFile.h"
 
 namespace framework {
 

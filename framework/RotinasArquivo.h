@@ -5,7 +5,7 @@
 // Texts are UTF-8; lengths count characters, not bytes, so accented letters take one position
 // each as they do in the files' Windows code page.
 
-#include "Value.h"
+#include "db/Value.h"
 
 #include <cstdint>
 #include <string>

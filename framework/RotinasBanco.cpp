@@ -1,11 +1,11 @@
-#include "RotinasBanco.h"
+#include "framework/RotinasBanco.h"
 
-#include "BlockRunner.h"
-#include "Database.h"
-#include "SqlError.h"
-#include "Statement.h"
+#include "db/BlockRunner.h"
+#include "db/Database.h"
+#include "db/SqlError.h"
+#include "db/Statement.h"
 
-#include "EditSwitch.h"
+#include "ui/EditSwitch.h"
 
 #include <QByteArray>
 #include <QImage>

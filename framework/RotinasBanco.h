@@ -10,8 +10,8 @@
 // only name-shaped texts there and refuse anything else before any SQL runs. Looked-up values
 // always reach the database as bound parameters.
 
-#include "DateTime.h"
-#include "Value.h"
+#include "base/DateTime.h"
+#include "db/Value.h"
 
 #include <memory>
 #include <string>

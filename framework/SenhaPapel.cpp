@@ -1,4 +1,4 @@
-#include "SenhaPapel.h"
+#include "framework/SenhaPapel.h"
 
 #include <QFile>
 #include <QStandardPaths>

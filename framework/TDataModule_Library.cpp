@@ -1,10 +1,10 @@
-#include "TDataModule_Library.h"
+#include "framework/TDataModule_Library.h"
 
-#include "BlockRunner.h"
-#include "GridLocalizer.h"
-#include "Schema.h"
-#include "SenhaPapel.h"
-#include "Translator.h"
+#include "database/Schema.h"
+#include "db/BlockRunner.h"
+#include "framework/GridLocalizer.h"
+#include "framework/SenhaPapel.h"
+#include "ui/Translator.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

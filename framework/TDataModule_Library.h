@@ -3,7 +3,7 @@
 // the module reaches the database (the host's connection, adopted by DBSync), the translation
 // dispatcher of the forms and the grid's localizer. One per loaded library, in DataModule_Library.
 
-#include "Database.h"
+#include "db/Database.h"
 
 #include <QObject>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "TF_Consult_Form5.h"
+#include "framework/TF_Consult_Form5.h"
 
-#include "ClausulaSql.h"
-#include "Controls.h"
-#include "Handlers.h"
-#include "Query.h"
-#include "DataGrid.h"
-#include "WaitCursor.h"
+#include "db/Query.h"
+#include "framework/ClausulaSql.h"
+#include "ui/Controls.h"
+#include "ui/DataGrid.h"
+#include "ui/Handlers.h"
+#include "ui/WaitCursor.h"
 
 #include <QToolBar>
 #include <QToolButton>

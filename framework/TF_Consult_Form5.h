@@ -2,7 +2,7 @@
 // The consultation base: the single-record base with locate, detail, print and chart buttons
 // and the title-click sort of its grid.
 
-#include "TF_Single_Form5.h"
+#include "framework/TF_Single_Form5.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "TF_Erro.h"
+#include "framework/TF_Erro.h"
 
-#include "Controls.h"
-#include "Handlers.h"
-#include "ModuleApplication.h"
-#include "Query.h"
-#include "TF_ProcessarContabilizacaoInconsistencia.h"
+#include "db/Query.h"
+#include "framework/TF_ProcessarContabilizacaoInconsistencia.h"
+#include "ui/Controls.h"
+#include "ui/Handlers.h"
+#include "ui/ModuleApplication.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

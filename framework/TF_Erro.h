@@ -6,7 +6,7 @@
 // online accounting posting) takes the inconsistency route instead: the posting's inconsistencies
 // are recorded, listed in TF_ProcessarContabilizacaoInconsistencia and cleared again.
 
-#include "Form.h"
+#include "ui/Form.h"
 
 #include <QString>
 

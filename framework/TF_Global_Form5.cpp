@@ -1,4 +1,4 @@
-#include "TF_Global_Form5.h"
+#include "framework/TF_Global_Form5.h"
 
 namespace framework {
 

@@ -2,8 +2,8 @@
 // The bare frame of the framework's plain windows: caption "<Inserir um Título>", centred, the
 // white toolbar strip under a bevel. No behaviour of its own.
 
-#include "BarraFerramentas.h"
-#include "Form.h"
+#include "framework/BarraFerramentas.h"
+#include "ui/Form.h"
 
 class QToolBar;
 class QVBoxLayout;

@@ -1,13 +1,13 @@
-#include "TF_PesquisaGlobal.h"
+#include "framework/TF_PesquisaGlobal.h"
 
-#include "Abort.h"
-#include "ClausulaSql.h"
-#include "Controls.h"
-#include "Dialogs.h"
-#include "Handlers.h"
-#include "PainelPesquisa.h"
-#include "DataGrid.h"
-#include "WaitCursor.h"
+#include "framework/ClausulaSql.h"
+#include "framework/PainelPesquisa.h"
+#include "ui/Abort.h"
+#include "ui/Controls.h"
+#include "ui/DataGrid.h"
+#include "ui/Dialogs.h"
+#include "ui/Handlers.h"
+#include "ui/WaitCursor.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

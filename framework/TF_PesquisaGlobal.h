@@ -3,9 +3,9 @@
 // the search panel is used), ResultField and WordSearch, then calls Open, which returns the chosen
 // row's column ResultField and keeps the whole row for GetResults.
 
-#include "DataSource.h"
-#include "Form.h"
-#include "Query.h"
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "ui/Form.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "TF_PesquisaGlobal2.h"
+#include "framework/TF_PesquisaGlobal2.h"
 
-#include "ClausulaSql.h"
-#include "Controls.h"
-#include "Handlers.h"
-#include "DataGrid.h"
-#include "WaitCursor.h"
+#include "framework/ClausulaSql.h"
+#include "ui/Controls.h"
+#include "ui/DataGrid.h"
+#include "ui/Handlers.h"
+#include "ui/WaitCursor.h"
 
 #include <QComboBox>
 #include <QGridLayout>

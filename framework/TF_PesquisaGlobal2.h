@@ -3,10 +3,10 @@
 // but without an ordering argument, with the operator list starting at "Contendo", a ROWID column
 // shown and offered like any other, and a search that never chooses a row by itself.
 
-#include "DataSource.h"
-#include "Form.h"
-#include "PainelPesquisa.h"
-#include "Query.h"
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "framework/PainelPesquisa.h"
+#include "ui/Form.h"
 
 #include <string>
 

@@ -6,10 +6,10 @@
 // row's value of one column, or Null when the user cancels. One instance, F_PesquisaGlobal5,
 // lives from load to LibExit; the search controls keep their state between openings.
 
-#include "DataSource.h"
-#include "Form.h"
-#include "PainelPesquisa.h"
-#include "Query.h"
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "framework/PainelPesquisa.h"
+#include "ui/Form.h"
 
 #include <string>
 

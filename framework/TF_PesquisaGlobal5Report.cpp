@@ -1,13 +1,13 @@
-#include "TF_PesquisaGlobal5Report.h"
+#include "framework/TF_PesquisaGlobal5Report.h"
 
-#include "ClausulaSql.h"
-#include "Controls.h"
-#include "Dialogs.h"
-#include "Handlers.h"
-#include "DataGrid.h"
-#include "Field.h"
-#include "RotinasBanco.h"
-#include "WaitCursor.h"
+#include "db/Field.h"
+#include "framework/ClausulaSql.h"
+#include "framework/RotinasBanco.h"
+#include "ui/Controls.h"
+#include "ui/DataGrid.h"
+#include "ui/Dialogs.h"
+#include "ui/Handlers.h"
+#include "ui/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>

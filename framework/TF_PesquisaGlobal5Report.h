@@ -5,11 +5,11 @@
 // nothing when the user cancels. The caller fills parametrosPesquisa first; every opening resets
 // it. Errors reach the caller whole: a failing opening never hands back a partial list.
 
-#include "DataSource.h"
-#include "Form.h"
-#include "PainelPesquisa.h"
-#include "Query.h"
-#include "UpdateSql.h"
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "db/UpdateSql.h"
+#include "framework/PainelPesquisa.h"
+#include "ui/Form.h"
 
 #include <optional>
 #include <string>

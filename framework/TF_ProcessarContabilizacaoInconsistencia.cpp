@@ -1,13 +1,13 @@
-#include "TF_ProcessarContabilizacaoInconsistencia.h"
+#include "framework/TF_ProcessarContabilizacaoInconsistencia.h"
 
-#include "Controls.h"
-#include "Document.h"
-#include "Handlers.h"
-#include "MemoryDataSource.h"
-#include "Prerenderer.h"
-#include "DataGrid.h"
-#include "ReportPrinter.h"
-#include "RotinasBanco.h"
+#include "framework/RotinasBanco.h"
+#include "report/Document.h"
+#include "report/MemoryDataSource.h"
+#include "report/Prerenderer.h"
+#include "report/ReportPrinter.h"
+#include "ui/Controls.h"
+#include "ui/DataGrid.h"
+#include "ui/Handlers.h"
 
 #include <QPrinter>
 #include <QToolBar>

@@ -3,10 +3,10 @@
 // the rows of KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO of this session's run, with a row count,
 // and their printed report. Created, shown and released by the error form.
 
-#include "DataSource.h"
-#include "Query.h"
-#include "ReportDefinition.h"
-#include "TF_Single_Form5.h"
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "framework/TF_Single_Form5.h"
+#include "report/ReportDefinition.h"
 
 #include <QString>
 

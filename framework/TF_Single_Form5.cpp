@@ -1,8 +1,8 @@
-#include "TF_Single_Form5.h"
+#include "framework/TF_Single_Form5.h"
 
-#include "Controls.h"
-#include "Handlers.h"
-#include "RotinasBanco.h"
+#include "framework/RotinasBanco.h"
+#include "ui/Controls.h"
+#include "ui/Handlers.h"
 
 #include <QApplication>
 #include <QMenu>

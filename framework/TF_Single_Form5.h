@@ -3,7 +3,7 @@
 // Tab (grids step to their next column, memos keep Enter), and the name of the shown form kept in
 // FormAtual. Descendants replace a handler by binding their own hook and calling the base's first.
 
-#include "TF_Global_Form5.h"
+#include "framework/TF_Global_Form5.h"
 
 class QMenu;
 class QAction;

@@ -1,7 +1,7 @@
-#include "TFilter5.h"
+#include "framework/TFilter5.h"
 
-#include "Controls.h"
-#include "Handlers.h"
+#include "ui/Controls.h"
+#include "ui/Handlers.h"
 
 #include <QToolBar>
 #include <QToolButton>

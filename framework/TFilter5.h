@@ -2,8 +2,8 @@
 // The OK/Cancel dialog base: the toolbar frame with "&OK" and "&Cancela"; Enter moves to the next
 // control (memos included) or steps a grid to its next column.
 
-#include "BarraFerramentas.h"
-#include "Form.h"
+#include "framework/BarraFerramentas.h"
+#include "ui/Form.h"
 
 class QToolButton;
 

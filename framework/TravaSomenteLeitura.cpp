@@ -1,7 +1,7 @@
-#include "TravaSomenteLeitura.h"
+#include "framework/TravaSomenteLeitura.h"
 
-#include "DataGrid.h"
-#include "EditSwitch.h"
+#include "ui/DataGrid.h"
+#include "ui/EditSwitch.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

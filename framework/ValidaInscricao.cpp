@@ -1,7 +1,7 @@
-#include "ValidaInscricao.h"
+#include "framework/ValidaInscricao.h"
 
-#include "RotinasBanco.h"
-#include "Windows1252.h"
+#include "framework/RotinasBanco.h"
+#include "textfile/Windows1252.h"
 
 #include <dlfcn.h>
 #include <limits.h>

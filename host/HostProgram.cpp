@@ -1,11 +1,11 @@
-#include "HostProgram.h"
+#include "host/HostProgram.h"
 
-#include "BlockRunner.h"
-#include "Connection.h"
-#include "DemoData.h"
-#include "ModuleExports.h"
+#include "database/Schema.h"
+#include "database/demo/DemoData.h"
+#include "db/BlockRunner.h"
+#include "db/Connection.h"
+#include "frame/ModuleExports.h"
 #include "RolePassword.h"
-#include "Schema.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // entry (when the library exports one) and LibExit, run the event loop while the module's
 // modeless windows are open, and unload. Every failure is one line on `err` and a non-zero result.
 
-#include "HostOptions.h"
+#include "host/HostOptions.h"
 
 #include <iosfwd>
 

@@ -1,10 +1,10 @@
 #include "RolePassword.h"
 
-#include "Connection.h"
-#include "PkgKelvo.h"
-#include "SenhaPapel.h"
-#include "SqlError.h"
-#include "Statement.h"
+#include "database/packages/PkgKelvo.h"
+#include "db/Connection.h"
+#include "db/SqlError.h"
+#include "db/Statement.h"
+#include "framework/SenhaPapel.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "HostOptions.h"
-#include "HostProgram.h"
+#include "host/HostOptions.h"
+#include "host/HostProgram.h"
 
 #include <QApplication>
 

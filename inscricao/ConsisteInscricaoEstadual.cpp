@@ -1,4 +1,4 @@
-#include "Inscricao.h"
+#include "inscricao/Inscricao.h"
 
 // The one entry point of "DllInscE32.Dll". Both arguments are zero-terminated Windows-1252 texts,
 // the number first and the state second; the result is 0 for a valid number and 1 for an invalid

@@ -1,7 +1,7 @@
-#include "DemoData.h"
+#include "database/demo/DemoData.h"
 
-#include "Connection.h"
-#include "Statement.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
 
 namespace database::demo {
 namespace {

@@ -1,6 +1,6 @@
 #include "KelvoNls.h"
 
-#include "Connection.h"
+#include "db/Connection.h"
 
 namespace database {
 

@@ -1,10 +1,10 @@
-#include "Packages.h"
+#include "database/packages/Packages.h"
 
-#include "Connection.h"
+#include "database/packages/PkgErro.h"
+#include "database/packages/PkgInconsistenciaContabil.h"
+#include "database/packages/PkgKelvo.h"
+#include "db/Connection.h"
 #include "KelvoNls.h"
-#include "PkgErro.h"
-#include "PkgInconsistenciaContabil.h"
-#include "PkgKelvo.h"
 
 namespace database {
 

@@ -1,6 +1,6 @@
-#include "PkgErro.h"
+#include "database/packages/PkgErro.h"
 
-#include "Connection.h"
+#include "db/Connection.h"
 
 #include <cctype>
 

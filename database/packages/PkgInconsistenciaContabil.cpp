@@ -1,7 +1,7 @@
-#include "PkgInconsistenciaContabil.h"
+#include "database/packages/PkgInconsistenciaContabil.h"
 
-#include "Connection.h"
-#include "Query.h"
+#include "db/Connection.h"
+#include "db/Query.h"
 
 namespace database {
 namespace {

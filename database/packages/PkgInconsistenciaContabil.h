@@ -18,7 +18,7 @@
 
 #include <string>
 
-#include "Value.h"
+#include "db/Value.h"
 
 namespace db {
 class Connection;

@@ -1,9 +1,9 @@
-#include "PkgKelvo.h"
+#include "database/packages/PkgKelvo.h"
 
-#include "Connection.h"
-#include "Sha256.h"
-#include "SqlError.h"
-#include "Statement.h"
+#include "database/packages/Sha256.h"
+#include "db/Connection.h"
+#include "db/SqlError.h"
+#include "db/Statement.h"
 
 #include <cmath>
 #include <random>

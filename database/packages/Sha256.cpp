@@ -1,4 +1,4 @@
-#include "Sha256.h"
+#include "database/packages/Sha256.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "BlockExecutor.h"
 
-#include "Connection.h"
-#include "Routines.h"
-#include "SqlError.h"
-#include "Statement.h"
+#include "db/Connection.h"
+#include "db/Routines.h"
+#include "db/SqlError.h"
+#include "db/Statement.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "BlockParser.h"
 
-#include "Connection.h"
-#include "Routines.h"
-#include "SqlError.h"
+#include "db/Connection.h"
+#include "db/Routines.h"
+#include "db/SqlError.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,7 @@
 // The parsed form of an anonymous block, as BlockParser builds it and BlockExecutor runs it. A
 // block is parsed completely before any of it runs, so a block the runner cannot take runs nothing.
 
-#include "Value.h"
+#include "db/Value.h"
 
 #include <cstddef>
 #include <memory>

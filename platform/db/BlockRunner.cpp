@@ -1,11 +1,11 @@
-#include "BlockRunner.h"
+#include "db/BlockRunner.h"
 
+#include "db/Connection.h"
+#include "db/SqlError.h"
+#include "db/Statement.h"
 #include "BlockExecutor.h"
 #include "BlockParser.h"
-#include "Connection.h"
-#include "SqlError.h"
 #include "SqlTokenizer.h"
-#include "Statement.h"
 
 #include <set>
 

@@ -11,7 +11,7 @@
 // The whole block is parsed before anything runs: variables, assignments, IF, loops, cursors and
 // every other construct are refused then, with a message that names the construct.
 
-#include "Value.h"
+#include "db/Value.h"
 
 #include <map>
 #include <string>

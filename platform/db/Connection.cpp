@@ -1,11 +1,11 @@
-#include "Connection.h"
+#include "db/Connection.h"
 
-#include "SqlError.h"
-#include "SqliteValues.h"
-#include "BlockRunner.h"
-#include "Query.h"
+#include "db/BlockRunner.h"
+#include "db/Query.h"
+#include "db/SqlError.h"
+#include "db/Statement.h"
 #include "SqlTokenizer.h"
-#include "Statement.h"
+#include "SqliteValues.h"
 
 #include <sqlite3.h>
 

@@ -5,10 +5,10 @@
 // that stand-in packages keep (current company, NLS settings), the registered routines, the
 // per-session working tables, and the transaction.
 
-#include "Routines.h"
-#include "SqlAdapter.h"
-#include "SqlFunctions.h"
-#include "Value.h"
+#include "db/Routines.h"
+#include "db/SqlAdapter.h"
+#include "db/Value.h"
+#include "sqlfuncs/SqlFunctions.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
-#include "DataSource.h"
+#include "db/DataSource.h"
 
-#include "Query.h"
-#include "SqlError.h"
+#include "db/Query.h"
+#include "db/SqlError.h"
 
 #include <algorithm>
 

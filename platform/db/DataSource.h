@@ -4,7 +4,7 @@
 // A disabled source delivers nothing. With autoEdit, writing a field of a browsed record puts
 // the dataset into edit first.
 
-#include "Value.h"
+#include "db/Value.h"
 
 #include <cstdint>
 #include <functional>

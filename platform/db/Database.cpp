@@ -1,6 +1,6 @@
-#include "Database.h"
+#include "db/Database.h"
 
-#include "SqlError.h"
+#include "db/SqlError.h"
 
 #include <algorithm>
 #include <map>

@@ -4,7 +4,7 @@
 // the host by handle (no connect event runs) or opens itself from its parameters (the
 // after-connect event runs). Transactions are started, committed and rolled back here.
 
-#include "Connection.h"
+#include "db/Connection.h"
 
 #include <functional>
 #include <memory>

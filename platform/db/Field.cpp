@@ -1,9 +1,9 @@
-#include "Field.h"
+#include "db/Field.h"
 
-#include "Decimal.h"
-#include "Query.h"
+#include "base/Decimal.h"
+#include "db/Query.h"
+#include "db/SqlError.h"
 #include "RowStore.h"
-#include "SqlError.h"
 
 #include <cstdio>
 

@@ -5,8 +5,8 @@
 // with a column of the same name reuses the object, so display settings and pointers held by
 // controls survive a reopen.
 
-#include "Statement.h"
-#include "Value.h"
+#include "db/Statement.h"
+#include "db/Value.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "Params.h"
+#include "db/Params.h"
 
-#include "Connection.h"
-#include "SqlError.h"
+#include "db/Connection.h"
+#include "db/SqlError.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 // to case), in order of first appearance. A parameter that was never given a value is unbound;
 // one set to Null counts as bound.
 
-#include "Value.h"
+#include "db/Value.h"
 
 #include <memory>
 #include <string>

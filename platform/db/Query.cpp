@@ -1,12 +1,12 @@
-#include "Query.h"
+#include "db/Query.h"
 
-#include "BlockRunner.h"
-#include "DataSource.h"
-#include "Decimal.h"
+#include "base/Decimal.h"
+#include "db/BlockRunner.h"
+#include "db/DataSource.h"
+#include "db/SqlError.h"
+#include "db/UpdateSql.h"
+#include "sqlfuncs/Utf8.h"
 #include "RowStore.h"
-#include "SqlError.h"
-#include "UpdateSql.h"
-#include "Utf8.h"
 
 #include <sqlite3.h>
 

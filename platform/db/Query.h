@@ -5,11 +5,11 @@
 // forms hook into; master-detail through a data source; changes written only through an update
 // object, at once or held as cached updates until applyUpdates.
 
-#include "Database.h"
-#include "Field.h"
-#include "Params.h"
-#include "Statement.h"
-#include "Value.h"
+#include "db/Database.h"
+#include "db/Field.h"
+#include "db/Params.h"
+#include "db/Statement.h"
+#include "db/Value.h"
 
 #include <cstdint>
 #include <functional>

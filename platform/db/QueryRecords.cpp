@@ -1,6 +1,6 @@
 // Query: reading fetched records by position, without moving the cursor (grids, exports, reports).
 
-#include "Query.h"
+#include "db/Query.h"
 #include "RowStore.h"
 
 namespace db {

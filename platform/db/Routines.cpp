@@ -1,7 +1,7 @@
-#include "Routines.h"
+#include "db/Routines.h"
 
-#include "Connection.h"
-#include "SqlError.h"
+#include "db/Connection.h"
+#include "db/SqlError.h"
 
 namespace db {
 

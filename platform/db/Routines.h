@@ -4,8 +4,8 @@
 // its qualified name ("KELVO.PKG_KELVO.GET_EMPRESA"). Stand-ins work on the calling connection and
 // its session state, as the server's packages do.
 
-#include "SqlAdapter.h"
-#include "Value.h"
+#include "db/SqlAdapter.h"
+#include "db/Value.h"
 
 #include <cstdint>
 #include <functional>

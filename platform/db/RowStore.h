@@ -4,8 +4,8 @@
 // few growing slabs (large ones on huge pages), so there is no allocation per value and little
 // page-fault cost: a million rows by ten columns cost about 90 MB plus their texts.
 
-#include "Statement.h"
-#include "Value.h"
+#include "db/Statement.h"
+#include "db/Value.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "Script.h"
+#include "db/Script.h"
 
-#include "SqlError.h"
+#include "db/SqlError.h"
 
 #include <cctype>
 

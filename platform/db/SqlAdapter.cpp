@@ -1,6 +1,6 @@
-#include "SqlAdapter.h"
+#include "db/SqlAdapter.h"
 
-#include "SqlError.h"
+#include "db/SqlError.h"
 #include "SqlRewriter.h"
 #include "SqlTokenizer.h"
 

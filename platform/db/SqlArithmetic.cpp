@@ -1,6 +1,6 @@
 #include "SqlArithmetic.h"
 
-#include "SqlError.h"
+#include "db/SqlError.h"
 
 #include <string_view>
 #include <unordered_set>

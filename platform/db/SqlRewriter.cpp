@@ -1,6 +1,6 @@
 #include "SqlRewriter.h"
 
-#include "SqlError.h"
+#include "db/SqlError.h"
 
 namespace db {
 

@@ -2,7 +2,7 @@
 // The token walk behind adaptSql: copies the gaps between tokens (whitespace, comments) as they
 // are and rewrites or refuses tokens by the rules of the project's Oracle subset.
 
-#include "SqlAdapter.h"
+#include "db/SqlAdapter.h"
 #include "SqlArithmetic.h"
 #include "SqlTokenizer.h"
 

@@ -1,6 +1,6 @@
 #include "SqlTokenizer.h"
 
-#include "SqlError.h"
+#include "db/SqlError.h"
 
 namespace db {
 

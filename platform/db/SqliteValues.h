@@ -1,7 +1,7 @@
 #pragma once
 // Conversion between db::Value and SQLite's values, for the functions the engine registers.
 
-#include "Value.h"
+#include "db/Value.h"
 
 #include <sqlite3.h>
 

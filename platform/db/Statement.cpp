@@ -1,7 +1,7 @@
-#include "Statement.h"
+#include "db/Statement.h"
 
-#include "Connection.h"
-#include "SqlError.h"
+#include "db/Connection.h"
+#include "db/SqlError.h"
 
 #include <sqlite3.h>
 

@@ -2,7 +2,7 @@
 // One prepared statement of the module's Oracle SQL on a connection: parameters by name, a
 // forward cursor over the result, column values as db::Value. The lower layer under db::Query.
 
-#include "Value.h"
+#include "db/Value.h"
 
 #include <memory>
 #include <string>

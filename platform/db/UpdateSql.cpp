@@ -1,11 +1,11 @@
-#include "UpdateSql.h"
+#include "db/UpdateSql.h"
 
-#include "BlockRunner.h"
-#include "Connection.h"
-#include "Params.h"
-#include "Query.h"
-#include "SqlError.h"
-#include "Statement.h"
+#include "db/BlockRunner.h"
+#include "db/Connection.h"
+#include "db/Params.h"
+#include "db/Query.h"
+#include "db/SqlError.h"
+#include "db/Statement.h"
 
 namespace db {
 namespace {

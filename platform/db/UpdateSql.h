@@ -4,7 +4,7 @@
 // as stored before the change). A statement of nothing but comments writes nothing, so a
 // dataset can keep editable rows that live only in its cache.
 
-#include "Value.h"
+#include "db/Value.h"
 
 #include <string>
 #include <string_view>

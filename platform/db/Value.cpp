@@ -1,7 +1,7 @@
-#include "Value.h"
+#include "db/Value.h"
 
-#include "Decimal.h"
-#include "SqlError.h"
+#include "base/Decimal.h"
+#include "db/SqlError.h"
 
 #include <cmath>
 #include <limits>

@@ -3,7 +3,7 @@
 // apart (null, boolean, 32- and 64-bit integers, float, currency, date-time, string, blob).
 // Text forms are the module's own: decimal comma, "dd/mm/yyyy"; the process locale never plays.
 
-#include "DateTime.h"
+#include "base/DateTime.h"
 
 #include <cstdint>
 #include <string>

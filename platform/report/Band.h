@@ -3,7 +3,7 @@
 // memos; elements that stand below a memo move down with it. One that outgrows a whole page
 // continues its memos at the top of the following pages.
 
-#include "Element.h"
+#include "report/Element.h"
 
 #include <QColor>
 

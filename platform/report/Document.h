@@ -1,7 +1,7 @@
 #pragma once
 // The pre-rendered report: every page with its primitives, ready for any renderer.
 
-#include "Page.h"
+#include "report/Page.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "Element.h"
+#include "report/Element.h"
 
 namespace report {
 

@@ -3,8 +3,8 @@
 // top left corner. Built through the factory functions below, then adjusted through the fluent
 // setters:  Element::field(u"VALOR"_s, {150, 0, 30, 5}, FieldFormat::number(2)).named(u"Valor"_s)
 
-#include "ElementStyle.h"
-#include "FieldFormat.h"
+#include "report/ElementStyle.h"
+#include "report/FieldFormat.h"
 
 #include <QImage>
 #include <QRectF>

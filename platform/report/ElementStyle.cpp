@@ -1,4 +1,4 @@
-#include "ElementStyle.h"
+#include "report/ElementStyle.h"
 
 namespace report {
 

@@ -2,7 +2,7 @@
 // How an element looks: font (sized in points), alignment inside its rectangle, text or line
 // colour, background and frame. Line and rectangle elements take their pen width from lineWidthMm.
 
-#include "Frame.h"
+#include "report/Frame.h"
 
 #include <QColor>
 #include <QFont>

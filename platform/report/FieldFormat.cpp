@@ -1,7 +1,7 @@
-#include "FieldFormat.h"
+#include "report/FieldFormat.h"
 
-#include "DateTime.h"
-#include "Decimal.h"
+#include "base/DateTime.h"
+#include "base/Decimal.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 // A level of grouping: rows with the same key form one group, opened by its header and closed by
 // its footer. The data source must deliver the rows sorted by the keys, outermost first.
 
-#include "Band.h"
+#include "report/Band.h"
 
 #include <QString>
 #include <QVariant>

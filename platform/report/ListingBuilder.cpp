@@ -1,4 +1,4 @@
-#include "ListingBuilder.h"
+#include "report/ListingBuilder.h"
 
 namespace report {
 namespace {

@@ -10,7 +10,7 @@
 // ReportDefinition::setText: QRLabel1 (title), QRImage1 (logo), QRLabel4 (product line),
 // QRSysData1 (print date and time), QRSysData2 (page number).
 
-#include "ReportDefinition.h"
+#include "report/ReportDefinition.h"
 
 #include <QImage>
 #include <QString>

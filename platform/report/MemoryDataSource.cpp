@@ -1,6 +1,6 @@
-#include "MemoryDataSource.h"
+#include "report/MemoryDataSource.h"
 
-#include "ReportError.h"
+#include "report/ReportError.h"
 
 namespace report {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Rows held in memory: named columns, one vector of values per row.
 
-#include "ReportDataSource.h"
+#include "report/ReportDataSource.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // A pre-rendered page: its number as printed, its size and what is drawn on it.
 
-#include "Primitive.h"
+#include "report/Primitive.h"
 
 #include <QSizeF>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Draws a pre-rendered page on any painter: the preview's widget, a printer, a PDF writer.
 
-#include "Page.h"
+#include "report/Page.h"
 
 class QPainter;
 

@@ -1,6 +1,6 @@
-#include "PageSetup.h"
+#include "report/PageSetup.h"
 
-#include "ReportError.h"
+#include "report/ReportError.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The preview's sheet: one pre-rendered page drawn at a zoom, on white with a thin border.
 
-#include "Page.h"
+#include "report/Page.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "PdfExporter.h"
+#include "report/PdfExporter.h"
 
-#include "PagePainter.h"
-#include "ReportError.h"
+#include "report/PagePainter.h"
+#include "report/ReportError.h"
 
 #include <QPageLayout>
 #include <QPageSize>

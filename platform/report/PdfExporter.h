@@ -2,7 +2,7 @@
 // Writes a pre-rendered document as a PDF file. The file appears only complete: it is written
 // aside and moved over the target at the end, so a failure leaves the old file (or none).
 
-#include "Document.h"
+#include "report/Document.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "Prerenderer.h"
+#include "report/Prerenderer.h"
 
-#include "Decimal.h"
-#include "ReportError.h"
-#include "TextMeasurer.h"
+#include "base/Decimal.h"
+#include "report/ReportError.h"
+#include "report/TextMeasurer.h"
 
 #include <QGuiApplication>
 

@@ -3,9 +3,9 @@
 // its first detail), the totals of groups, pages and the whole report, the totals carried from
 // page to page, and page numbers and the page count (filled in once the last page is known).
 
-#include "ReportDataSource.h"
-#include "Document.h"
-#include "ReportDefinition.h"
+#include "report/Document.h"
+#include "report/ReportDataSource.h"
+#include "report/ReportDefinition.h"
 
 #include <QDateTime>
 

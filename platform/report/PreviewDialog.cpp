@@ -1,9 +1,9 @@
-#include "PreviewDialog.h"
+#include "report/PreviewDialog.h"
 
-#include "PageView.h"
-#include "PdfExporter.h"
-#include "ReportError.h"
-#include "ReportPrinter.h"
+#include "report/PageView.h"
+#include "report/PdfExporter.h"
+#include "report/ReportError.h"
+#include "report/ReportPrinter.h"
 
 #include <QComboBox>
 #include <QFileDialog>

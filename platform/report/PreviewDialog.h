@@ -9,7 +9,7 @@
 // (zoom), B_Imprime (print), B_Sair (close), ppViewer1 (the scrolling viewer), plus B_SalvaPdf
 // (save as PDF) and StatusBar ("Página N de M").
 
-#include "Document.h"
+#include "report/Document.h"
 
 #include <QDialog>
 

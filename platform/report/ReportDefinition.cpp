@@ -1,6 +1,6 @@
-#include "ReportDefinition.h"
+#include "report/ReportDefinition.h"
 
-#include "ReportError.h"
+#include "report/ReportError.h"
 
 namespace report {
 

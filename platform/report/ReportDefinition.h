@@ -4,9 +4,9 @@
 // the detail, the footers of the groups that end; the summary after the last row; the page footer
 // at the bottom of every page.
 
-#include "Band.h"
-#include "Group.h"
-#include "PageSetup.h"
+#include "report/Band.h"
+#include "report/Group.h"
+#include "report/PageSetup.h"
 
 #include <optional>
 #include <vector>

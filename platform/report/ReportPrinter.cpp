@@ -1,8 +1,8 @@
-#include "ReportPrinter.h"
+#include "report/ReportPrinter.h"
 
-#include "PagePainter.h"
-#include "PdfExporter.h"
-#include "ReportError.h"
+#include "report/PagePainter.h"
+#include "report/PdfExporter.h"
+#include "report/ReportError.h"
 
 #include <QPageLayout>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // Prints a pre-rendered document. The printer-selection dialog is a function the caller passes,
 // so that forms can route it through their dialog service and tests never open one.
 
-#include "Document.h"
+#include "report/Document.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "TextDump.h"
+#include "report/TextDump.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 //   <page> <kind> <x>,<y> <width>x<height> <text>
 // with positions and sizes rounded to whole millimetres and the page's printed number first.
 
-#include "Document.h"
+#include "report/Document.h"
 
 #include <QString>
 

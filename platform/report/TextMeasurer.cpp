@@ -1,4 +1,4 @@
-#include "TextMeasurer.h"
+#include "report/TextMeasurer.h"
 
 #include <QTextLayout>
 

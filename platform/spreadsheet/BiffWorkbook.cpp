@@ -1,4 +1,4 @@
-#include "BiffWorkbook.h"
+#include "spreadsheet/BiffWorkbook.h"
 
 #include "BiffRecord.h"
 #include "ByteWriter.h"

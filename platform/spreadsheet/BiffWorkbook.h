@@ -8,8 +8,8 @@
 // continued over CONTINUE records when it passes a record's 8,224 bytes, with the EXTSST index
 // that Excel uses to find them.
 
-#include "SheetLayout.h"
-#include "Table.h"
+#include "spreadsheet/SheetLayout.h"
+#include "spreadsheet/Table.h"
 
 #include <string>
 #include <vector>

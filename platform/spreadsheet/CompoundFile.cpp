@@ -1,4 +1,4 @@
-#include "CompoundFile.h"
+#include "spreadsheet/CompoundFile.h"
 
 #include "ByteWriter.h"
 

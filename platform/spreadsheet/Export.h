@@ -17,7 +17,7 @@
 // less. Dates before 1900, which Excel cannot show, are written as "dd/mm/yyyy" text. Numbers
 // that are not finite (NaN, infinity) have no spreadsheet form and are left empty.
 
-#include "Table.h"
+#include "spreadsheet/Table.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "SheetLayout.h"
+#include "spreadsheet/SheetLayout.h"
 
-#include "ExportError.h"
+#include "spreadsheet/ExportError.h"
 
 #include <algorithm>
 #include <cmath>

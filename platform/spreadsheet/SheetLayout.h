@@ -2,7 +2,7 @@
 // What the XLSX and the XLS writer share: the split of the rows into sheets, sheet names, the
 // display formats of each column, column widths, date serials and text checks.
 
-#include "Table.h"
+#include "spreadsheet/Table.h"
 
 #include <cstddef>
 #include <optional>

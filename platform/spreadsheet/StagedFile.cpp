@@ -1,6 +1,6 @@
 #include "StagedFile.h"
 
-#include "ExportError.h"
+#include "spreadsheet/ExportError.h"
 
 #include <atomic>
 #include <cerrno>

@@ -3,7 +3,7 @@
 // as the grid's display texts), so that numbers and dates arrive in the spreadsheet as numbers
 // and dates.
 
-#include "DateTime.h"
+#include "base/DateTime.h"
 
 #include <string>
 #include <variant>

@@ -1,11 +1,11 @@
 // XLS export: a BIFF8 workbook stream inside a compound file, both written by this library.
 
-#include "Export.h"
+#include "spreadsheet/Export.h"
 
-#include "BiffWorkbook.h"
-#include "CompoundFile.h"
-#include "ExportError.h"
-#include "SheetLayout.h"
+#include "spreadsheet/BiffWorkbook.h"
+#include "spreadsheet/CompoundFile.h"
+#include "spreadsheet/ExportError.h"
+#include "spreadsheet/SheetLayout.h"
 #include "StagedFile.h"
 
 #include <stdexcept>

@@ -1,10 +1,10 @@
 // XLSX export through libxlsxwriter: shared strings, one cell format per number-format code, a
 // bold header row.
 
-#include "Export.h"
+#include "spreadsheet/Export.h"
 
-#include "ExportError.h"
-#include "SheetLayout.h"
+#include "spreadsheet/ExportError.h"
+#include "spreadsheet/SheetLayout.h"
 #include "StagedFile.h"
 #include "XlsxVerifier.h"
 

@@ -1,6 +1,6 @@
 #include "XlsxVerifier.h"
 
-#include "ExportError.h"
+#include "spreadsheet/ExportError.h"
 
 #include <zlib.h>
 

@@ -1,6 +1,6 @@
 #include "Aggregates.h"
 
-#include "Decimal.h"
+#include "base/Decimal.h"
 #include "NumberFormat.h"
 
 #include <sqlite3.h>

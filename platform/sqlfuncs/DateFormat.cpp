@@ -1,7 +1,7 @@
 #include "DateFormat.h"
 
+#include "sqlfuncs/Utf8.h"
 #include "OracleError.h"
-#include "Utf8.h"
 
 #include <array>
 #include <cstdint>

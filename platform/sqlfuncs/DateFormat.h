@@ -4,7 +4,7 @@
 // TO_DATE also reads the English ones. Weeks start on Sunday (D = 1), as in the Brazilian
 // territory.
 
-#include "DateTime.h"
+#include "base/DateTime.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "FunctionCall.h"
 
+#include "base/Decimal.h"
 #include "DateFormat.h"
-#include "Decimal.h"
 #include "NumberFormat.h"
 #include "OracleError.h"
 

@@ -3,9 +3,9 @@
 // (empty text is NULL, a number used as text takes its TO_CHAR form, a DATE is an ISO text) and
 // the ways to set its result.
 
-#include "DateTime.h"
+#include "base/DateTime.h"
+#include "sqlfuncs/SqlFunctions.h"
 #include "Number.h"
-#include "SqlFunctions.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 #include "NumberFormat.h"
 
-#include "Decimal.h"
+#include "base/Decimal.h"
 #include "OracleError.h"
 
 #include <charconv>

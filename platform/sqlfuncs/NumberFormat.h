@@ -2,8 +2,8 @@
 // Oracle's number format models (TO_CHAR(n, fmt), TO_NUMBER(text, fmt)) and the text form of a
 // number without a format. Rounding goes through base::decimal, never the process locale.
 
+#include "sqlfuncs/SqlFunctions.h"
 #include "Number.h"
-#include "SqlFunctions.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "SqlFunctions.h"
+#include "sqlfuncs/SqlFunctions.h"
 
 #include "Aggregates.h"
 #include "Functions.h"

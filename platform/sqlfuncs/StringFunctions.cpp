@@ -1,6 +1,6 @@
+#include "sqlfuncs/Utf8.h"
 #include "Functions.h"
 #include "OracleError.h"
-#include "Utf8.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "Utf8.h"
+#include "sqlfuncs/Utf8.h"
 
 namespace sqlfuncs::utf8 {
 namespace {

@@ -1,7 +1,7 @@
-#include "TextFile.h"
+#include "textfile/TextFile.h"
 
-#include "FileError.h"
-#include "Windows1252.h"
+#include "textfile/FileError.h"
+#include "textfile/Windows1252.h"
 
 #include <cerrno>
 #include <cstring>

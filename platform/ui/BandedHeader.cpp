@@ -1,6 +1,6 @@
 #include "BandedHeader.h"
 
-#include "GridModel.h"
+#include "ui/GridModel.h"
 
 #include <QPainter>
 #include <QStyleOptionHeader>

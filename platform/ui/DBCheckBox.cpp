@@ -1,4 +1,4 @@
-#include "DBCheckBox.h"
+#include "ui/DBCheckBox.h"
 
 #include "FieldText.h"
 

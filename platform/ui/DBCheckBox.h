@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FieldBinding.h"
+#include "ui/FieldBinding.h"
 
 #include <QCheckBox>
 

@@ -1,4 +1,4 @@
-#include "DBDateEdit.h"
+#include "ui/DBDateEdit.h"
 
 #include <QEvent>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DateEdit.h"
-#include "FieldBinding.h"
+#include "ui/DateEdit.h"
+#include "ui/FieldBinding.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "DBEdit.h"
+#include "ui/DBEdit.h"
 
 #include "FieldText.h"
 

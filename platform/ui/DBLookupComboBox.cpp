@@ -1,8 +1,8 @@
-#include "DBLookupComboBox.h"
+#include "ui/DBLookupComboBox.h"
 
-#include "BindingError.h"
-#include "EditSwitch.h"
-#include "Query.h"
+#include "db/Query.h"
+#include "ui/BindingError.h"
+#include "ui/EditSwitch.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "DBMemo.h"
+#include "ui/DBMemo.h"
 
 #include <QEvent>
 

@@ -1,6 +1,6 @@
-#include "DBNumericEdit.h"
+#include "ui/DBNumericEdit.h"
 
-#include "NumericEditBase.h"
+#include "ui/NumericEditBase.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "DBRadioGroup.h"
+#include "ui/DBRadioGroup.h"
 
 
 namespace ui {

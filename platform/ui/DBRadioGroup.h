@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FieldBinding.h"
-#include "RadioGroup.h"
+#include "ui/FieldBinding.h"
+#include "ui/RadioGroup.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "DBText.h"
+#include "ui/DBText.h"
 
 namespace ui {
 

@@ -1,10 +1,10 @@
-#include "DataGrid.h"
+#include "ui/DataGrid.h"
 
+#include "db/Query.h"
+#include "ui/GridModel.h"
+#include "ui/Handlers.h"
 #include "BandedHeader.h"
 #include "GridFooter.h"
-#include "GridModel.h"
-#include "Handlers.h"
-#include "Query.h"
 
 #include <QScrollBar>
 

@@ -1,4 +1,4 @@
-#include "DateEdit.h"
+#include "ui/DateEdit.h"
 
 #include <QAction>
 #include <QCalendarWidget>

@@ -1,6 +1,6 @@
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
-#include "QtDialogs.h"
+#include "ui/QtDialogs.h"
 
 #include <QFileInfo>
 

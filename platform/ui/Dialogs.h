@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MessageButtons.h"
-#include "ModalResult.h"
+#include "ui/MessageButtons.h"
+#include "ui/ModalResult.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "DisplayFormat.h"
+#include "ui/DisplayFormat.h"
 
-#include "Decimal.h"
+#include "base/Decimal.h"
 
 #include <cmath>
 

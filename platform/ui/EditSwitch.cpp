@@ -1,8 +1,8 @@
-#include "EditSwitch.h"
+#include "ui/EditSwitch.h"
 
-#include "DateEdit.h"
-#include "NumericEditBase.h"
-#include "RadioGroup.h"
+#include "ui/DateEdit.h"
+#include "ui/NumericEditBase.h"
+#include "ui/RadioGroup.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FieldDataLink.h"
+#include "ui/FieldDataLink.h"
 
 namespace ui {
 

@@ -1,9 +1,9 @@
-#include "FieldDataLink.h"
+#include "ui/FieldDataLink.h"
 
-#include "BindingError.h"
+#include "db/Query.h"
+#include "ui/BindingError.h"
+#include "ui/Handlers.h"
 #include "FieldText.h"
-#include "Handlers.h"
-#include "Query.h"
 
 #include <QEvent>
 #include <QWidget>

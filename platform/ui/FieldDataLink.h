@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DataSource.h"
-#include "Field.h"
+#include "db/DataSource.h"
+#include "db/Field.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "FieldText.h"
 
-#include "DisplayFormat.h"
-#include "Decimal.h"
+#include "base/Decimal.h"
+#include "ui/DisplayFormat.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Field.h"
-#include "Value.h"
+#include "db/Field.h"
+#include "db/Value.h"
 
 #include <QString>
 

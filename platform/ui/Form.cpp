@@ -1,9 +1,9 @@
-#include "Form.h"
+#include "ui/Form.h"
 
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
+#include "ui/Handlers.h"
+#include "ui/ModuleApplication.h"
 #include "EnterAsTab.h"
-#include "Handlers.h"
-#include "ModuleApplication.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

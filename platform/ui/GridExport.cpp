@@ -1,9 +1,9 @@
-#include "GridExport.h"
+#include "ui/GridExport.h"
 
-#include "DataGrid.h"
-#include "DisplayFormat.h"
+#include "ui/DataGrid.h"
+#include "ui/DisplayFormat.h"
+#include "ui/GridModel.h"
 #include "FieldText.h"
-#include "GridModel.h"
 
 namespace ui {
 

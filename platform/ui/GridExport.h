@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Table.h"
+#include "spreadsheet/Table.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 #include "GridFooter.h"
 
-#include "DataGrid.h"
-#include "GridModel.h"
+#include "ui/DataGrid.h"
+#include "ui/GridModel.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -1,11 +1,11 @@
-#include "GridModel.h"
+#include "ui/GridModel.h"
 
-#include "BindingError.h"
-#include "Decimal.h"
+#include "base/Decimal.h"
+#include "db/Query.h"
+#include "ui/BindingError.h"
+#include "ui/Handlers.h"
+#include "ui/ValueVariant.h"
 #include "FieldText.h"
-#include "Handlers.h"
-#include "Query.h"
-#include "ValueVariant.h"
 
 #include <QBrush>
 

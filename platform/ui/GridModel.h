@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DataSource.h"
-#include "Field.h"
-#include "DisplayFormat.h"
-#include "GridColumn.h"
+#include "db/DataSource.h"
+#include "db/Field.h"
+#include "ui/DisplayFormat.h"
+#include "ui/GridColumn.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,6 +1,6 @@
-#include "Handlers.h"
+#include "ui/Handlers.h"
 
-#include "Abort.h"
+#include "ui/Abort.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModuleApplication.h"
+#include "ui/ModuleApplication.h"
 
 #include <QAbstractButton>
 #include <QAction>

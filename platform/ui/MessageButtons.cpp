@@ -1,4 +1,4 @@
-#include "MessageButtons.h"
+#include "ui/MessageButtons.h"
 
 #include <algorithm>
 

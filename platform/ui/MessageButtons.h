@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModalResult.h"
+#include "ui/ModalResult.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "ModuleApplication.h"
+#include "ui/ModuleApplication.h"
 
-#include "Abort.h"
-#include "Dialogs.h"
+#include "ui/Abort.h"
+#include "ui/Dialogs.h"
 
 #include <QCoreApplication>
 

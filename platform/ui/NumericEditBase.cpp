@@ -1,3 +1,3 @@
-#include "NumericEditBase.h"
+#include "ui/NumericEditBase.h"
 
 // The class is an interface; this unit gives automoc its header.

@@ -1,6 +1,6 @@
-#include "QtDialogs.h"
+#include "ui/QtDialogs.h"
 
-#include "FileFilter.h"
+#include "ui/FileFilter.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
-#include "QueryReportSource.h"
+#include "ui/QueryReportSource.h"
 
-#include "Query.h"
-#include "ValueVariant.h"
+#include "db/Query.h"
+#include "ui/ValueVariant.h"
 
 namespace ui {
 

@@ -1,8 +1,8 @@
-#include "Translations.h"
+#include "ui/Translations.h"
 
-#include "Controls.h"
-#include "RadioGroup.h"
-#include "Translator.h"
+#include "ui/Controls.h"
+#include "ui/RadioGroup.h"
+#include "ui/Translator.h"
 
 #include <QComboBox>
 #include <QRadioButton>

@@ -1,6 +1,6 @@
-#include "Translator.h"
+#include "ui/Translator.h"
 
-#include "Translations.h"
+#include "ui/Translations.h"
 
 namespace ui {
 

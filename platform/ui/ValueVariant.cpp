@@ -1,4 +1,4 @@
-#include "ValueVariant.h"
+#include "ui/ValueVariant.h"
 
 #include <QDateTime>
 

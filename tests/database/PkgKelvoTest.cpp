@@ -1,11 +1,11 @@
-#include "BlockRunner.h"
-#include "Connection.h"
-#include "DemoData.h"
-#include "PkgKelvo.h"
-#include "Schema.h"
-#include "Sha256.h"
-#include "SqlError.h"
-#include "Statement.h"
+#include "database/Schema.h"
+#include "database/demo/DemoData.h"
+#include "database/packages/PkgKelvo.h"
+#include "database/packages/Sha256.h"
+#include "db/BlockRunner.h"
+#include "db/Connection.h"
+#include "db/SqlError.h"
+#include "db/Statement.h"
 
 #include <gtest/gtest.h>
 

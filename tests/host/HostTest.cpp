@@ -1,8 +1,8 @@
-#include "Connection.h"
-#include "HostOptions.h"
-#include "HostProgram.h"
-#include "Schema.h"
-#include "Statement.h"
+#include "database/Schema.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
+#include "host/HostOptions.h"
+#include "host/HostProgram.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -1,4 +1,4 @@
-#include "Inscricao.h"
+#include "inscricao/Inscricao.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // Texts that the code completes at run time (followed or preceded by '+', or one line of a query
 // built line by line) are fragments: only errors that name a missing object count for them.
 
-#include "BlockRunner.h"
-#include "Schema.h"
-#include "SqlError.h"
-#include "Statement.h"
+#include "database/Schema.h"
+#include "db/BlockRunner.h"
+#include "db/SqlError.h"
+#include "db/Statement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Every SQL text the code holds in a .sql file must prepare against the schema, so that a wrong
 // table or column name fails here and not in front of a user.
 
-#include "BlockRunner.h"
-#include "Schema.h"
-#include "Statement.h"
+#include "database/Schema.h"
+#include "db/BlockRunner.h"
+#include "db/Statement.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 //   dialogs.expectConfirm(u"Deseja excluir registro?"_s, ui::mrYes);
 //   form.B_ExcluiClick();
 
-#include "ScriptedDialogs.h"
+#include "ui/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

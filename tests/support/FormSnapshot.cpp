@@ -1,4 +1,4 @@
-#include "FormSnapshot.h"
+#include "testsupport/FormSnapshot.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "SqlConsole.h"
+#include "tools/kelvo-sql/SqlConsole.h"
 
-#include "BlockRunner.h"
-#include "Schema.h"
-#include "Script.h"
-#include "SqlError.h"
-#include "Statement.h"
+#include "database/Schema.h"
+#include "db/BlockRunner.h"
+#include "db/Script.h"
+#include "db/SqlError.h"
+#include "db/Statement.h"
 
 #include <iostream>
 #include <iterator>

@@ -2,7 +2,7 @@
 // The project's console for its database: runs statements and anonymous blocks of the SQL subset
 // and prints result rows as '|'-separated text under a header line.
 
-#include "Connection.h"
+#include "db/Connection.h"
 
 #include <iosfwd>
 #include <string>

@@ -1,4 +1,4 @@
-#include "SqlConsole.h"
+#include "tools/kelvo-sql/SqlConsole.h"
 
 #include <iostream>
 

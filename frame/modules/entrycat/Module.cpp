@@ -1,8 +1,8 @@
 // libentrycat.so: the entry-invoice categories module. The feature entry
 // ex_categoria_nota_entrada is exported beside its form.
 
-#include "Frame.h"
-#include "ModuleExports.h"
+#include "frame/Frame.h"
+#include "frame/ModuleExports.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // libtaxassess.so: the ICMS and IPI tax assessment module. The feature entry
 // Ex_F_ApuracaoIcmsIPI is exported beside its form.
 
-#include "Frame.h"
-#include "ModuleExports.h"
+#include "frame/Frame.h"
+#include "frame/ModuleExports.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "BlockRunner.h"
-#include "Connection.h"
-#include "GridLocalizer.h"
-#include "PkgKelvo.h"
-#include "Schema.h"
-#include "SenhaPapel.h"
-#include "Statement.h"
-#include "TDataModule_Library.h"
+#include "database/Schema.h"
+#include "database/packages/PkgKelvo.h"
+#include "db/BlockRunner.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
+#include "framework/GridLocalizer.h"
+#include "framework/SenhaPapel.h"
+#include "framework/TDataModule_Library.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "FrameworkFixture.h"
 
-#include "Query.h"
-#include "RotinasBanco.h"
-#include "UpdateSql.h"
+#include "db/Query.h"
+#include "db/UpdateSql.h"
+#include "framework/RotinasBanco.h"
 
 using framework::DataSetAlterado;
 

@@ -1,10 +1,10 @@
 #pragma once
 // A data module on a fresh private database, as the routines find it after DBSync.
 
-#include "Connection.h"
-#include "Schema.h"
-#include "Statement.h"
-#include "TDataModule_Library.h"
+#include "database/Schema.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
+#include "framework/TDataModule_Library.h"
 
 #include <gtest/gtest.h>
 

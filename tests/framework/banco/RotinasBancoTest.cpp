@@ -1,8 +1,8 @@
 #include "FrameworkFixture.h"
 
-#include "BlockRunner.h"
-#include "RotinasBanco.h"
-#include "SqlError.h"
+#include "db/BlockRunner.h"
+#include "db/SqlError.h"
+#include "framework/RotinasBanco.h"
 
 #include <QBuffer>
 #include <QCheckBox>

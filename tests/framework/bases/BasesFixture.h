@@ -2,14 +2,14 @@
 // A private stand-in database named "Data_Base" with the module's schema and packages, a small
 // table of items, the session user ANA of company 1, and helpers to set her restrictions.
 
-#include "Connection.h"
-#include "Database.h"
-#include "DialogScript.h"
-#include "ModuleApplication.h"
-#include "Query.h"
-#include "UpdateSql.h"
-#include "Schema.h"
-#include "BlockRunner.h"
+#include "database/Schema.h"
+#include "db/BlockRunner.h"
+#include "db/Connection.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/UpdateSql.h"
+#include "testsupport/DialogScript.h"
+#include "ui/ModuleApplication.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "BasesFixture.h"
 
-#include "Abort.h"
-#include "DBEdit.h"
-#include "DataGrid.h"
-#include "DataSource.h"
-#include "DetailGrid5.h"
-#include "UpdateSql.h"
+#include "db/DataSource.h"
+#include "db/UpdateSql.h"
+#include "framework/DetailGrid5.h"
+#include "ui/Abort.h"
+#include "ui/DBEdit.h"
+#include "ui/DataGrid.h"
 
 #include <QAction>
 #include <QCheckBox>

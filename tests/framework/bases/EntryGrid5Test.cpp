@@ -1,12 +1,12 @@
 #include "BasesFixture.h"
 
-#include "DataGrid.h"
-#include "DetailGrid5.h"
-#include "EntryGrid5.h"
-#include "FiltroGlobal2.h"
-#include "FormSnapshot.h"
-#include "PreviewDialog.h"
-#include "RotinasBanco.h"
+#include "framework/DetailGrid5.h"
+#include "framework/EntryGrid5.h"
+#include "framework/FiltroGlobal2.h"
+#include "framework/RotinasBanco.h"
+#include "report/PreviewDialog.h"
+#include "testsupport/FormSnapshot.h"
+#include "ui/DataGrid.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "FiltroSql.h"
+#include "framework/FiltroSql.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "BasesFixture.h"
 
-#include "DataGrid.h"
-#include "DataSource.h"
-#include "FormSnapshot.h"
-#include "Listagem5.h"
-#include "PagePainter.h"
-#include "PdfExporter.h"
-#include "TextDump.h"
+#include "db/DataSource.h"
+#include "framework/Listagem5.h"
+#include "report/PagePainter.h"
+#include "report/PdfExporter.h"
+#include "report/TextDump.h"
+#include "testsupport/FormSnapshot.h"
+#include "ui/DataGrid.h"
 
-#include "../../platform/report/PdfTools.h"
+#include "testsupport/PdfTools.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "ListingLayout.h"
+#include "framework/ListingLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "BasesFixture.h"
 
-#include "Listagem5.h"
-#include "MemoryDataSource.h"
-#include "Preview.h"
-#include "PreviewDialog.h"
-#include "PrintForm5.h"
-#include "Prerenderer.h"
-#include "RelatorioExportar.h"
+#include "framework/Listagem5.h"
+#include "framework/Preview.h"
+#include "framework/PrintForm5.h"
+#include "framework/RelatorioExportar.h"
+#include "report/MemoryDataSource.h"
+#include "report/Prerenderer.h"
+#include "report/PreviewDialog.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "ClausulaSql.h"
-#include "PesquisaCondicao.h"
+#include "framework/ClausulaSql.h"
+#include "framework/PesquisaCondicao.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
+#include "database/packages/PkgInconsistenciaContabil.h"
+#include "framework/TF_Erro.h"
+#include "framework/TF_ProcessarContabilizacaoInconsistencia.h"
+#include "ui/ModuleApplication.h"
 #include "FormsFixture.h"
-#include "ModuleApplication.h"
-#include "PkgInconsistenciaContabil.h"
 #include "GridText.h"
-#include "TF_Erro.h"
-#include "TF_ProcessarContabilizacaoInconsistencia.h"
 
-#include "BlockRunner.h"
-#include "Document.h"
-#include "Handlers.h"
-#include "Statement.h"
-#include "TextDump.h"
+#include "db/BlockRunner.h"
+#include "db/Statement.h"
+#include "report/Document.h"
+#include "report/TextDump.h"
+#include "ui/Handlers.h"
 
 #include <QApplication>
 #include <QClipboard>

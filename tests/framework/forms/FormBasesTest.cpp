@@ -1,11 +1,11 @@
+#include "db/Query.h"
+#include "framework/RotinasBanco.h"
+#include "framework/TF_Consult_Form5.h"
+#include "framework/TF_Single_Form5.h"
+#include "framework/TFilter5.h"
+#include "ui/ModuleApplication.h"
 #include "FormsFixture.h"
-#include "ModuleApplication.h"
-#include "Query.h"
 #include "GridText.h"
-#include "RotinasBanco.h"
-#include "TF_Consult_Form5.h"
-#include "TF_Single_Form5.h"
-#include "TFilter5.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,10 +2,10 @@
 // A fresh stand-in database behind the name "Data_Base", with a few companies to look up, and
 // the scripted dialog service for the modal runs.
 
-#include "Connection.h"
-#include "Database.h"
-#include "DialogScript.h"
-#include "Schema.h"
+#include "database/Schema.h"
+#include "db/Connection.h"
+#include "db/Database.h"
+#include "testsupport/DialogScript.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The module-wide dialogs as the frame makes them at load, and their pictures.
-#include "FormSnapshot.h"
+#include "database/packages/PkgInconsistenciaContabil.h"
+#include "framework/GlobalForms.h"
+#include "framework/TF_Erro.h"
+#include "framework/TF_PesquisaGlobal.h"
+#include "framework/TF_PesquisaGlobal2.h"
+#include "framework/TF_PesquisaGlobal5.h"
+#include "framework/TF_PesquisaGlobal5Report.h"
+#include "testsupport/FormSnapshot.h"
 #include "FormsFixture.h"
-#include "GlobalForms.h"
-#include "PkgInconsistenciaContabil.h"
-#include "TF_Erro.h"
-#include "TF_PesquisaGlobal.h"
-#include "TF_PesquisaGlobal2.h"
-#include "TF_PesquisaGlobal5.h"
-#include "TF_PesquisaGlobal5Report.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -2,8 +2,8 @@
 // What a data grid of a form shows, read the way a person reads it: the rows, the text of a
 // cell, and the fields of the columns in sight.
 
-#include "DataGrid.h"
-#include "GridModel.h"
+#include "ui/DataGrid.h"
+#include "ui/GridModel.h"
 
 #include <string>
 #include <vector>

@@ -1,11 +1,11 @@
 // The stand-ins that the error form relies on: the user text of a raw message and the recording
 // and reset of accounting inconsistencies.
-#include "BlockRunner.h"
-#include "Connection.h"
-#include "PkgErro.h"
-#include "PkgInconsistenciaContabil.h"
-#include "Schema.h"
-#include "Statement.h"
+#include "database/Schema.h"
+#include "database/packages/PkgErro.h"
+#include "database/packages/PkgInconsistenciaContabil.h"
+#include "db/BlockRunner.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
+#include "framework/TF_PesquisaGlobal5Report.h"
 #include "FormsFixture.h"
 #include "GridText.h"
-#include "TF_PesquisaGlobal5Report.h"
 
-#include "SqlError.h"
+#include "db/SqlError.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
+#include "framework/TF_PesquisaGlobal5.h"
 #include "FormsFixture.h"
 #include "GridText.h"
-#include "TF_PesquisaGlobal5.h"
 
-#include "ModuleApplication.h"
-#include "SqlError.h"
+#include "db/SqlError.h"
+#include "ui/ModuleApplication.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 // The earlier look-ups: TF_PesquisaGlobal2 (the entry-invoice-category module's) and the oldest
 // TF_PesquisaGlobal, where the caller prepares the query.
-#include "Abort.h"
-#include "ClausulaSql.h"
+#include "framework/ClausulaSql.h"
+#include "framework/TF_PesquisaGlobal.h"
+#include "framework/TF_PesquisaGlobal2.h"
+#include "ui/Abort.h"
 #include "FormsFixture.h"
 #include "GridText.h"
-#include "TF_PesquisaGlobal.h"
-#include "TF_PesquisaGlobal2.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "BlocoSql.h"
+#include "framework/BlocoSql.h"
 
-#include "Connection.h"
-#include "Database.h"
-#include "Query.h"
+#include "db/Connection.h"
+#include "db/Database.h"
+#include "db/Query.h"
 
 #include <gtest/gtest.h>
 

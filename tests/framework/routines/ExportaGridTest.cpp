@@ -1,12 +1,12 @@
-#include "ExportaGrid.h"
+#include "framework/ExportaGrid.h"
 
-#include "Connection.h"
-#include "DataGrid.h"
-#include "DataSource.h"
-#include "Database.h"
-#include "DialogScript.h"
-#include "ExportError.h"
-#include "Query.h"
+#include "db/Connection.h"
+#include "db/DataSource.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "spreadsheet/ExportError.h"
+#include "testsupport/DialogScript.h"
+#include "ui/DataGrid.h"
 
 #include "QStringPrinter.h"
 

@@ -1,11 +1,11 @@
-#include "RotinasArquivo.h"
+#include "framework/RotinasArquivo.h"
 
-#include "Connection.h"
-#include "Database.h"
-#include "FileError.h"
-#include "Query.h"
-#include "SqlError.h"
-#include "TextFile.h"
+#include "db/Connection.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/SqlError.h"
+#include "textfile/FileError.h"
+#include "textfile/TextFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "JsonFieldMaps.h"
+#include "framework/JsonFieldMaps.h"
 
 #include <gtest/gtest.h>
 

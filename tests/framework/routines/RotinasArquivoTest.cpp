@@ -1,5 +1,5 @@
-#include "RotinasArquivo.h"
-#include "SqlError.h"
+#include "db/SqlError.h"
+#include "framework/RotinasArquivo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ExportaGrid.h"
+#include "framework/ExportaGrid.h"
 
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include "QStringPrinter.h"
 

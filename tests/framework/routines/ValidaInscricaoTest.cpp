@@ -1,6 +1,6 @@
-#include "ValidaInscricao.h"
+#include "framework/ValidaInscricao.h"
 
-#include "RotinasBanco.h"
+#include "framework/RotinasBanco.h"
 
 #include <gtest/gtest.h>
 

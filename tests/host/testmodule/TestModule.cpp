@@ -1,9 +1,9 @@
 // A module library with the frame and a feature form that closes itself shortly after it is
 // shown, in the place of the assessment's.
 
-#include "Form.h"
-#include "Frame.h"
-#include "ModuleExports.h"
+#include "frame/Frame.h"
+#include "frame/ModuleExports.h"
+#include "ui/Form.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "Decimal.h"
+#include "base/Decimal.h"
 
 #include <gtest/gtest.h>
 

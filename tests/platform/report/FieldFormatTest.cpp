@@ -1,4 +1,4 @@
-#include "FieldFormat.h"
+#include "report/FieldFormat.h"
 
 #include <QDate>
 #include <QDateTime>

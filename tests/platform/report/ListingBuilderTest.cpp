@@ -1,6 +1,6 @@
-#include "ListingBuilder.h"
-#include "MemoryDataSource.h"
-#include "Prerenderer.h"
+#include "report/ListingBuilder.h"
+#include "report/MemoryDataSource.h"
+#include "report/Prerenderer.h"
 #include "ReportSamples.h"
 
 #include <gtest/gtest.h>

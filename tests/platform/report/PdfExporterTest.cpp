@@ -1,7 +1,7 @@
-#include "PdfExporter.h"
-#include "PdfTools.h"
-#include "Prerenderer.h"
-#include "ReportError.h"
+#include "report/PdfExporter.h"
+#include "report/Prerenderer.h"
+#include "report/ReportError.h"
+#include "testsupport/PdfTools.h"
 #include "ReportSamples.h"
 
 #include <QFile>

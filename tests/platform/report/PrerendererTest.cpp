@@ -1,7 +1,7 @@
-#include "Prerenderer.h"
-#include "ReportError.h"
+#include "report/Prerenderer.h"
+#include "report/ReportError.h"
+#include "report/TextMeasurer.h"
 #include "ReportSamples.h"
-#include "TextMeasurer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "PageView.h"
-#include "Prerenderer.h"
-#include "PreviewDialog.h"
-#include "ReportError.h"
+#include "report/PageView.h"
+#include "report/Prerenderer.h"
+#include "report/PreviewDialog.h"
+#include "report/ReportError.h"
 #include "ReportSamples.h"
 
 #include <QComboBox>

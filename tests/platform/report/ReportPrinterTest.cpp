@@ -1,6 +1,6 @@
-#include "PdfTools.h"
-#include "Prerenderer.h"
-#include "ReportPrinter.h"
+#include "report/Prerenderer.h"
+#include "report/ReportPrinter.h"
+#include "testsupport/PdfTools.h"
 #include "ReportSamples.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 // Small reports and data sets shared by the report tests.
 
-#include "Document.h"
-#include "MemoryDataSource.h"
-#include "ReportDefinition.h"
+#include "report/Document.h"
+#include "report/MemoryDataSource.h"
+#include "report/ReportDefinition.h"
 
 #include <QString>
 

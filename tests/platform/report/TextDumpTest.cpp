@@ -1,6 +1,6 @@
-#include "MemoryDataSource.h"
-#include "Prerenderer.h"
-#include "TextDump.h"
+#include "report/MemoryDataSource.h"
+#include "report/Prerenderer.h"
+#include "report/TextDump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Decodes the workbook stream after [MS-XLS] (records, SST with CONTINUE, EXTSST, LABELSST) to
 // check what libfreexl does not read: strings spanning many records and the EXTSST index.
 
-#include "BiffWorkbook.h"
+#include "spreadsheet/BiffWorkbook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Export.h"
-#include "ExportError.h"
+#include "spreadsheet/Export.h"
+#include "spreadsheet/ExportError.h"
 #include "SpreadsheetReaders.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "CompoundFile.h"
-#include "Export.h"
+#include "spreadsheet/CompoundFile.h"
+#include "spreadsheet/Export.h"
 #include "SpreadsheetReaders.h"
 
 #include <gtest/gtest.h>

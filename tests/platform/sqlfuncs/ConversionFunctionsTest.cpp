@@ -1,6 +1,6 @@
 #include "SqlCase.h"
 
-#include "DateTime.h"
+#include "base/DateTime.h"
 
 namespace sqlfuncs::testing {
 namespace {

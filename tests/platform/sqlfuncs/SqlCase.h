@@ -4,7 +4,7 @@
 // shortest text of the double), "text:..." or "error:..." (the start of the message), so that a
 // row checks the type as well as the value.
 
-#include "SqlFunctions.h"
+#include "sqlfuncs/SqlFunctions.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,5 +1,5 @@
-#include "FileError.h"
-#include "TextFile.h"
+#include "textfile/FileError.h"
+#include "textfile/TextFile.h"
 
 #include <gtest/gtest.h>
 

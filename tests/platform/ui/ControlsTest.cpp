@@ -1,9 +1,9 @@
-#include "Controls.h"
-#include "DateEdit.h"
-#include "EditSwitch.h"
-#include "Form.h"
-#include "RadioGroup.h"
-#include "WaitCursor.h"
+#include "ui/Controls.h"
+#include "ui/DateEdit.h"
+#include "ui/EditSwitch.h"
+#include "ui/Form.h"
+#include "ui/RadioGroup.h"
+#include "ui/WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "Controls.h"
-#include "FormSnapshot.h"
-#include "Form.h"
+#include "testsupport/FormSnapshot.h"
+#include "ui/Controls.h"
+#include "ui/Form.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "Controls.h"
-#include "DialogScript.h"
-#include "Form.h"
-#include "Handlers.h"
-#include "ModuleApplication.h"
+#include "testsupport/DialogScript.h"
+#include "ui/Controls.h"
+#include "ui/Form.h"
+#include "ui/Handlers.h"
+#include "ui/ModuleApplication.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

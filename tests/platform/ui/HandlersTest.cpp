@@ -1,9 +1,9 @@
-#include "Abort.h"
-#include "Controls.h"
-#include "DialogScript.h"
-#include "Form.h"
-#include "Handlers.h"
-#include "ModuleApplication.h"
+#include "testsupport/DialogScript.h"
+#include "ui/Abort.h"
+#include "ui/Controls.h"
+#include "ui/Form.h"
+#include "ui/Handlers.h"
+#include "ui/ModuleApplication.h"
 
 #include <QAction>
 #include <QMenu>

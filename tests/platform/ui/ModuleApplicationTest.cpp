@@ -1,5 +1,5 @@
-#include "Form.h"
-#include "ModuleApplication.h"
+#include "ui/Form.h"
+#include "ui/ModuleApplication.h"
 
 #include <QCoreApplication>
 #include <QEvent>

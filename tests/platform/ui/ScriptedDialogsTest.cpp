@@ -1,6 +1,6 @@
-#include "DialogScript.h"
-#include "Dialogs.h"
-#include "FileFilter.h"
+#include "testsupport/DialogScript.h"
+#include "ui/Dialogs.h"
+#include "ui/FileFilter.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "Controls.h"
-#include "Form.h"
-#include "RadioGroup.h"
-#include "Translations.h"
-#include "Translator.h"
+#include "ui/Controls.h"
+#include "ui/Form.h"
+#include "ui/RadioGroup.h"
+#include "ui/Translations.h"
+#include "ui/Translator.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 // Adapted statements run on a real SQLite database: the rewritten names, placeholders and
 // functions must be what SQLite accepts, not only what the rewrite table says.
 
+#include "db/SqlAdapter.h"
+#include "sqlfuncs/SqlFunctions.h"
 #include "FakeCatalog.h"
-#include "SqlAdapter.h"
-#include "SqlFunctions.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

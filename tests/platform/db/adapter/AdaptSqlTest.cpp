@@ -1,6 +1,6 @@
+#include "db/SqlAdapter.h"
+#include "db/SqlError.h"
 #include "FakeCatalog.h"
-#include "SqlAdapter.h"
-#include "SqlError.h"
 
 #include <gtest/gtest.h>
 

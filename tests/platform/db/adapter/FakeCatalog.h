@@ -1,7 +1,7 @@
 #pragma once
 // A catalog with the suite's schemas and a handful of routines of each kind, for adapter tests.
 
-#include "SqlAdapter.h"
+#include "db/SqlAdapter.h"
 
 #include <map>
 #include <set>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BlockRunner.h"
-#include "Connection.h"
-#include "SqlError.h"
-#include "Statement.h"
+#include "db/BlockRunner.h"
+#include "db/Connection.h"
+#include "db/SqlError.h"
+#include "db/Statement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "db/SqlError.h"
 #include "EngineFixture.h"
-#include "SqlError.h"
 
 #include <sqlite3.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Connection.h"
-#include "Database.h"
-#include "Schema.h"
-#include "Statement.h"
-#include "SchemaFiles.h"
+#include "database/Schema.h"
+#include "database/SchemaFiles.h"
+#include "db/Connection.h"
+#include "db/Database.h"
+#include "db/Statement.h"
 
 #include <sqlite3.h>
 

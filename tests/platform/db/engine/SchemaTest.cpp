@@ -1,6 +1,6 @@
+#include "database/SchemaFiles.h"
+#include "db/SqlError.h"
 #include "EngineFixture.h"
-#include "SchemaFiles.h"
-#include "SqlError.h"
 
 using database::SchemaFile;
 

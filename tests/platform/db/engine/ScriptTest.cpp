@@ -1,7 +1,7 @@
-#include "Script.h"
-#include "SqlConsole.h"
-#include "Schema.h"
-#include "SqlError.h"
+#include "database/Schema.h"
+#include "db/Script.h"
+#include "db/SqlError.h"
+#include "tools/kelvo-sql/SqlConsole.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "db/SqlError.h"
+#include "tools/kelvo-sql/SqlConsole.h"
 #include "EngineFixture.h"
-#include "SqlConsole.h"
-#include "SqlError.h"
 
 #include <sstream>
 

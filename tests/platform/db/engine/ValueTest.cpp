@@ -1,5 +1,5 @@
-#include "SqlError.h"
-#include "Value.h"
+#include "db/SqlError.h"
+#include "db/Value.h"
 
 #include <gtest/gtest.h>
 

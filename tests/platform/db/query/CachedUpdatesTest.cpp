@@ -1,7 +1,7 @@
 #include "QueryFixture.h"
 
-#include "SqlError.h"
-#include "UpdateSql.h"
+#include "db/SqlError.h"
+#include "db/UpdateSql.h"
 
 #include <gmock/gmock.h>
 

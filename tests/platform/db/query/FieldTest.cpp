@@ -1,6 +1,6 @@
 #include "QueryFixture.h"
 
-#include "SqlError.h"
+#include "db/SqlError.h"
 
 #include <gmock/gmock.h>
 

@@ -1,8 +1,8 @@
 #include "QueryFixture.h"
 
-#include "DataSource.h"
-#include "SqlError.h"
-#include "UpdateSql.h"
+#include "db/DataSource.h"
+#include "db/SqlError.h"
+#include "db/UpdateSql.h"
 
 #include <gmock/gmock.h>
 

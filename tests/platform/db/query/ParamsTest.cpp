@@ -1,7 +1,7 @@
 #include "QueryFixture.h"
 
-#include "Params.h"
-#include "SqlError.h"
+#include "db/Params.h"
+#include "db/SqlError.h"
 
 #include <gmock/gmock.h>
 

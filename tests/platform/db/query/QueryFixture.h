@@ -2,9 +2,9 @@
 // A private in-memory database named "Data_Base" with a small table of items, for the dataset
 // tests. Every test gets fresh rows.
 
-#include "Connection.h"
-#include "Database.h"
-#include "Query.h"
+#include "db/Connection.h"
+#include "db/Database.h"
+#include "db/Query.h"
 
 #include <gtest/gtest.h>
 

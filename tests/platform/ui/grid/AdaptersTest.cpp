@@ -1,11 +1,11 @@
 #include "GridFixture.h"
 
-#include "DataGrid.h"
-#include "GridExport.h"
-#include "ListingBuilder.h"
-#include "Prerenderer.h"
-#include "TextDump.h"
-#include "QueryReportSource.h"
+#include "report/ListingBuilder.h"
+#include "report/Prerenderer.h"
+#include "report/TextDump.h"
+#include "ui/DataGrid.h"
+#include "ui/GridExport.h"
+#include "ui/QueryReportSource.h"
 
 #include <QDateTime>
 #include <QHeaderView>

@@ -2,10 +2,10 @@
 // columns, and the per-row text colour.
 #include "GridFixture.h"
 
-#include "BindingError.h"
-#include "DataGrid.h"
-#include "Field.h"
-#include "GridModel.h"
+#include "db/Field.h"
+#include "ui/BindingError.h"
+#include "ui/DataGrid.h"
+#include "ui/GridModel.h"
 
 #include <QHeaderView>
 

@@ -1,12 +1,12 @@
 #include "GridFixture.h"
 
-#include "BindingError.h"
-#include "Controls.h"
-#include "DataGrid.h"
-#include "Form.h"
-#include "FormSnapshot.h"
-#include "GridModel.h"
-#include "ModuleApplication.h"
+#include "testsupport/FormSnapshot.h"
+#include "ui/BindingError.h"
+#include "ui/Controls.h"
+#include "ui/DataGrid.h"
+#include "ui/Form.h"
+#include "ui/GridModel.h"
+#include "ui/ModuleApplication.h"
 
 #include <QApplication>
 #include <QBrush>

@@ -3,11 +3,11 @@
 // table of items made by the test, a query over it with cached updates through an update object,
 // and its data source: what a list or detail form holds.
 
-#include "DataSource.h"
-#include "Database.h"
-#include "Query.h"
-#include "Schema.h"
-#include "UpdateSql.h"
+#include "database/Schema.h"
+#include "db/DataSource.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/UpdateSql.h"
 
 #include <gtest/gtest.h>
 

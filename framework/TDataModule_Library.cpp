@@ -1,9 +1,9 @@
 #include "framework/TDataModule_Library.h"
 
+#include "database/RoleSetting.h"
 #include "database/Schema.h"
 #include "db/BlockRunner.h"
 #include "framework/GridLocalizer.h"
-#include "framework/SenhaPapel.h"
 #include "ui/Translator.h"
 
 #include <QCoreApplication>
@@ -90,13 +90,13 @@ void TDataModule_Library::DataModuleCreate()
 void TDataModule_Library::Database1AfterConnect(db::Database& Sender)
 {
     db::Connection& conn = Sender.connection();
-    const std::string senha = SenhaPapelModulo();
+    const std::string senha = database::moduleRolePassword();
     if (senha.empty())
-        throw std::runtime_error("A senha do papel " + std::string(kPapelModulo)
+        throw std::runtime_error("A senha do papel " + std::string(database::kModuleRole)
                                  + " não está configurada: defina a variável de ambiente KELVO_ROLE_PASSWORD "
-                                   "ou grave-a no arquivo " + ArquivoSenhaPapel().toStdString() + ".");
+                                   "ou grave-a no arquivo " + database::rolePasswordFile() + ".");
     db::runBlock(conn, "BEGIN KELVO.PKG_KELVO.SET_ROLE(:papel, :senha); END;",
-                 {{"papel", db::Value(kPapelModulo)}, {"senha", db::Value(senha)}});
+                 {{"papel", db::Value(database::kModuleRole)}, {"senha", db::Value(senha)}});
     db::runBlock(conn, "BEGIN KELVO.SET_NLS_PARAMETERS; END;", {});
     const double empresa = numero(Sender.param("DEFAULT COMPANY")).value_or(1.0);
     db::runBlock(conn, "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:empresa); END;", {{"empresa", db::Value(empresa)}});

@@ -1,10 +1,10 @@
 #include "RolePassword.h"
 
+#include "database/RoleSetting.h"
 #include "database/packages/PkgKelvo.h"
 #include "db/Connection.h"
 #include "db/SqlError.h"
 #include "db/Statement.h"
-#include "framework/SenhaPapel.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +19,7 @@ namespace {
 bool roleHasPassword(db::Connection& conn)
 {
     db::Statement st(conn, "SELECT COUNT(*) N FROM KELVO.PAPEL_SENHA WHERE PAPEL = :PAPEL");
-    st.bind("PAPEL", db::Value(framework::kPapelModulo));
+    st.bind("PAPEL", db::Value(database::kModuleRole));
     return st.execute() && st.value(0, db::ColumnType::Integer).toInt() > 0;
 }
 
@@ -37,7 +37,7 @@ std::string randomPassword()
 
 void writeSetting(const std::string& password)
 {
-    const QString path = framework::ArquivoSenhaPapel();
+    const QString path = QString::fromStdString(database::rolePasswordFile());
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -54,12 +54,12 @@ bool ensureRolePassword(db::Connection& conn)
 {
     if (roleHasPassword(conn))
         return false;
-    std::string password = framework::SenhaPapelModulo();
+    std::string password = database::moduleRolePassword();
     if (password.empty()) {
         password = randomPassword();
         writeSetting(password);
     }
-    database::setRolePassword(conn, framework::kPapelModulo, password);
+    database::setRolePassword(conn, database::kModuleRole, password);
     return true;
 }
 

@@ -4,7 +4,7 @@
 #include "db/Connection.h"
 #include "db/Statement.h"
 #include "framework/GridLocalizer.h"
-#include "framework/SenhaPapel.h"
+#include "database/RoleSetting.h"
 #include "framework/TDataModule_Library.h"
 
 #include <QCoreApplication>
@@ -174,7 +174,7 @@ TEST_F(SelfOpened, PasswordSettingFileIsRead)
         f.write("\n");
     }
     setenv("KELVO_ROLE_PASSWORD_FILE", file.c_str(), 1);
-    EXPECT_EQ(framework::SenhaPapelModulo(), kSenha);
+    EXPECT_EQ(database::moduleRolePassword(), kSenha);
     TDataModule_Library dm;
     dm.Database1.setParams(params(std::nullopt));
     EXPECT_NO_THROW(dm.Database1.open());

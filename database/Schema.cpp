@@ -5,6 +5,7 @@
 #include "db/Script.h"
 #include "db/SqlError.h"
 #include "db/Statement.h"
+#include "db/Transaction.h"
 
 #include <algorithm>
 #include <charconv>
@@ -137,37 +138,32 @@ void applySchema(db::Connection& conn, const std::vector<SchemaFile>& schema)
     for (const auto& f : schema)
         files.emplace_back(f.name, sectionsOf(f));
 
-    conn.startTransaction();
-    try {
-        // Another program may have upgraded the file while this one waited for the write lock.
-        current = databaseSchemaVersion(conn);
-        if (current > target)
-            throw db::SqlError("The database file '" + conn.path() + "' was made by a newer version of this program "
-                               "(schema version " + std::to_string(current) + "; this program knows up to version "
-                               + std::to_string(target) + "). Open it with the newer program.");
-        for (int v = current + 1; v <= target; ++v) {
-            for (const auto& [name, parts] : files) {
-                auto it = parts.find(v);
-                if (it == parts.end())
-                    continue;
-                for (const auto& st : db::splitScript(it->second)) {
-                    try {
-                        applyStatement(conn, st.text);
-                    } catch (const db::SqlError& e) {
-                        throw db::SqlError("Schema file " + name + ", version " + std::to_string(v) + ", line "
-                                               + std::to_string(st.line) + ": " + e.cause(),
-                                           st.text, e.detail(), e.code());
-                    }
+    db::Transaction transaction(conn);
+    // Another program may have upgraded the file while this one waited for the write lock.
+    current = databaseSchemaVersion(conn);
+    if (current > target)
+        throw db::SqlError("The database file '" + conn.path() + "' was made by a newer version of this program "
+                           "(schema version " + std::to_string(current) + "; this program knows up to version "
+                           + std::to_string(target) + "). Open it with the newer program.");
+    for (int v = current + 1; v <= target; ++v) {
+        for (const auto& [name, parts] : files) {
+            auto it = parts.find(v);
+            if (it == parts.end())
+                continue;
+            for (const auto& st : db::splitScript(it->second)) {
+                try {
+                    applyStatement(conn, st.text);
+                } catch (const db::SqlError& e) {
+                    throw db::SqlError("Schema file " + name + ", version " + std::to_string(v) + ", line "
+                                           + std::to_string(st.line) + ": " + e.cause(),
+                                       st.text, e.detail(), e.code(), e.category());
                 }
             }
         }
-        conn.executeNative("DELETE FROM KELVO_ENGINE_SCHEMA_VERSION");
-        conn.executeNative("INSERT INTO KELVO_ENGINE_SCHEMA_VERSION (VERSION) VALUES (" + std::to_string(target) + ")");
-        conn.commit();
-    } catch (...) {
-        conn.rollback();
-        throw;
     }
+    conn.executeNative("DELETE FROM KELVO_ENGINE_SCHEMA_VERSION");
+    conn.executeNative("INSERT INTO KELVO_ENGINE_SCHEMA_VERSION (VERSION) VALUES (" + std::to_string(target) + ")");
+    transaction.commit();
     conn.createSessionTables();
 }
 

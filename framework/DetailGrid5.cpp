@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
+#include "db/Transaction.h"
 #include "framework/ClausulaSql.h"
 #include "framework/RotinasBanco.h"
 #include "ui/Controls.h"
@@ -197,18 +198,15 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query& MTable, bool Pergunta, int Retorn
     leDireitos();
     if (NO_Delete)
         return;
-    db::Database& base = db::Database::byName(MainTable->databaseName());
-    if (!base.inTransaction())
-        base.startTransaction();
+    // A transaction the caller opened is the deletion's own: committed, or rolled back, here.
+    db::Transaction transacao(db::Database::byName(MainTable->databaseName()), db::Transaction::Open::TakeOver);
     try {
         MainTable->deleteRecord();
         MainTable->applyUpdates();
         OnCommit(true);
-        if (base.inTransaction())
-            base.commit();
+        transacao.commit();
     } catch (...) {
-        if (base.inTransaction())
-            base.rollback();
+        transacao.rollback();
         Cancela();
         throw;
     }
@@ -233,9 +231,8 @@ void TF_DetailGrid5::Cancela()
 
 void TF_DetailGrid5::Grava()
 {
-    db::Database& base = db::Database::byName(MainTable->databaseName());
-    if (!base.inTransaction())
-        base.startTransaction();
+    // A transaction the caller opened is the save's own: committed, or rolled back, here.
+    db::Transaction transacao(db::Database::byName(MainTable->databaseName()), db::Transaction::Open::TakeOver);
     try {
         if (trava_.ativa())
             throw std::runtime_error("Operação não permitida! O usuário não tem permissão para alterar este registro.");
@@ -243,11 +240,9 @@ void TF_DetailGrid5::Grava()
             MainTable->post();
         MainTable->applyUpdates();
         OnCommit(false);
-        if (base.inTransaction())
-            base.commit();
+        transacao.commit();
     } catch (...) {
-        if (base.inTransaction())
-            base.rollback();
+        transacao.rollback();
         if (!trava_.ativa()) {
             try {
                 Altera();

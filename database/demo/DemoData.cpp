@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Statement.h"
+#include "db/Transaction.h"
 
 namespace database::demo {
 namespace {
@@ -45,16 +46,11 @@ bool fillDemoDatabase(db::Connection& conn)
 {
     if (hasCompany(conn))
         return false;
-    conn.startTransaction();
-    try {
-        companies(conn);
-        settings(conn);
-        users(conn);
-        conn.commit();
-    } catch (...) {
-        conn.rollback();
-        throw;
-    }
+    db::Transaction transaction(conn);
+    companies(conn);
+    settings(conn);
+    users(conn);
+    transaction.commit();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Query.h"
+#include "db/Transaction.h"
 
 namespace database {
 namespace {
@@ -43,29 +44,20 @@ void grava(db::Connection& conn)
     const int n = pendentes(conn);
     const std::int64_t execucao = conn.nextval("KELVO_FIS.SQ_INCONSISTENCIA_EXECUCAO");
     db::Query::settleCursors(&conn);
-    const bool propria = !conn.inTransaction();
-    if (propria)
-        conn.startTransaction();
-    try {
-        for (int i = 0; i < n; ++i) {
-            std::vector<std::pair<std::string, db::Value>> valores;
-            for (int c = 0; c < 6; ++c)
-                valores.emplace_back(kColunas[c], conn.sessionValue(chavePendente(i, c)));
-            valores.emplace_back("USUARIO", db::Value(conn.user()));
-            valores.emplace_back("ID_EXECUCAO", db::Value(execucao));
-            conn.execute("INSERT INTO KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO "
-                         "(CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO, USUARIO, ID_EXECUCAO) "
-                         "VALUES (:CODIGO_EMPRESA, :DATA, :CHAVE, :ESPECIE, :DOCUMENTO, :DESCRICAO_ERRO, :USUARIO, "
-                         ":ID_EXECUCAO)",
-                         valores);
-        }
-        if (propria)
-            conn.commit();
-    } catch (...) {
-        if (propria)
-            conn.rollback();
-        throw;
+    db::Transaction transacao(conn);
+    for (int i = 0; i < n; ++i) {
+        std::vector<std::pair<std::string, db::Value>> valores;
+        for (int c = 0; c < 6; ++c)
+            valores.emplace_back(kColunas[c], conn.sessionValue(chavePendente(i, c)));
+        valores.emplace_back("USUARIO", db::Value(conn.user()));
+        valores.emplace_back("ID_EXECUCAO", db::Value(execucao));
+        conn.execute("INSERT INTO KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO "
+                     "(CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO, USUARIO, ID_EXECUCAO) "
+                     "VALUES (:CODIGO_EMPRESA, :DATA, :CHAVE, :ESPECIE, :DOCUMENTO, :DESCRICAO_ERRO, :USUARIO, "
+                     ":ID_EXECUCAO)",
+                     valores);
     }
+    transacao.commit();
     esquecePendentes(conn);
     conn.setSessionValue(kExecucao, db::Value(execucao));
 }

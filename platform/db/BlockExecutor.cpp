@@ -109,7 +109,7 @@ void BlockExecutor::runStatement(const BlockStatement& st)
     } catch (const Failure&) {
         throw;
     } catch (const SqlError& e) {
-        throw Failure{e.cause(), e.detail(), e.code(), st.offset, st.text};
+        throw Failure{e.cause(), e.detail(), e.code(), st.offset, st.text, e.category()};
     } catch (const std::exception& e) {
         throw Failure{e.what(), {}, 0, st.offset, st.text};
     }

@@ -6,6 +6,7 @@
 // outside a transaction commits its work at the end, as every statement outside one does.
 
 #include "BlockProgram.h"
+#include "db/SqlError.h"
 
 #include <cstddef>
 #include <map>
@@ -26,6 +27,7 @@ public:
         int code = 0;
         std::size_t offset = 0; // the failed statement's place in the block text
         std::string statement;
+        SqlError::Category category = SqlError::Category::Other;
     };
 
     // `values`: bind values by upper-case name; procedures' OUT arguments are written into it.

@@ -75,7 +75,7 @@ void prepareStatements(Connection& conn, std::string_view block, const std::vect
         } catch (const SqlError& e) {
             throw SqlError("The anonymous block cannot run: the statement at " + SqlTokenizer::position(block, offset)
                                + " of the block does not prepare: " + e.cause(),
-                           std::string(block), e.detail(), e.code());
+                           std::string(block), e.detail(), e.code(), e.category());
         }
     };
     for (const BlockStatement& st : statements) {
@@ -145,11 +145,11 @@ void runBlock(Connection& conn, std::string_view block, const std::vector<std::p
     } catch (const BlockExecutor::Failure& f) {
         throw SqlError(f.cause + " (line " + std::to_string(lineOf(block, f.offset))
                            + " of the anonymous block: " + shortStatement(f.statement) + ")",
-                       std::string(block), f.detail, f.code);
+                       std::string(block), f.detail, f.code, f.category);
     } catch (const SqlError& e) {
         // Beginning or ending the block's unit of work failed (a busy database, for one).
         throw SqlError("The anonymous block could not complete: " + e.cause(), std::string(block), e.detail(),
-                       e.code());
+                       e.code(), e.category());
     }
     if (!outValues)
         return;

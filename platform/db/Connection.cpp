@@ -487,10 +487,12 @@ void Connection::startTransaction()
         // A running query holds the write lock for its sequence values: the caller's transaction
         // goes on from there, and the query leaves it alone.
         statementTransaction_ = false;
+        ++transactionSerial_;
         return;
     }
     statementTransaction_ = false;
     executeNative("BEGIN IMMEDIATE");
+    ++transactionSerial_;
 }
 
 void Connection::beginStatementTransaction()
@@ -521,13 +523,46 @@ void Connection::commit()
         return;
     checkFileInPlace("COMMIT");
     executeNative("COMMIT");
+    ++transactionSerial_;
 }
 
 void Connection::rollback()
 {
     if (!inTransaction())
         return;
+    ++transactionSerial_;
     executeNative("ROLLBACK");
+}
+
+std::string Connection::setSavepoint()
+{
+    std::string name = "KELVO_TX_" + std::to_string(++savepoints_);
+    executeNative("SAVEPOINT " + name);
+    return name;
+}
+
+void Connection::releaseSavepoint(const std::string& name)
+{
+    executeNative("RELEASE " + name);
+}
+
+void Connection::rollbackToSavepoint(const std::string& name)
+{
+    executeNative("ROLLBACK TO " + name);
+    executeNative("RELEASE " + name);
+}
+
+void Connection::copyDatabaseFrom(const Connection& source)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(db_, "main", source.db_, "main");
+    if (!backup)
+        throw SqlError(std::string("The database cannot be copied: ") + sqlite3_errmsg(db_));
+    const int rc = sqlite3_backup_step(backup, -1);
+    const int finish = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE || finish != SQLITE_OK)
+        throw SqlError(std::string("The database cannot be copied: ") + sqlite3_errstr(rc != SQLITE_DONE ? rc : finish));
+    adaptCache_.clear();
+    createSessionTables();
 }
 
 bool Connection::inTransaction() const

@@ -85,6 +85,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // A number that changes whenever a transaction begins or ends, so that a guard (db::Transaction)
+    // tells whether the transaction it belongs to is still the open one.
+    std::uint64_t transactionSerial() const { return transactionSerial_; }
 
     // The write transaction a statement takes for itself (see Statement::execute). It is not a
     // transaction of the caller: inTransaction() stays false, and startTransaction() takes it over.
@@ -106,7 +109,17 @@ public:
     // Creates a per-session table from its adapted CREATE TEMP TABLE text and records it.
     void createTemporaryTable(const std::string& adaptedDdl);
 
+    // Replaces this database's content by a copy of `source`'s, with the per-session tables that
+    // it defines (tests start each from one prepared database).
+    void copyDatabaseFrom(const Connection& source);
+
 private:
+    friend class Transaction;
+    // A mark inside the open transaction to undo back to; returns its name.
+    std::string setSavepoint();
+    void releaseSavepoint(const std::string& name);
+    void rollbackToSavepoint(const std::string& name);
+
     Connection(sqlite3* db, std::string path, ConnectionOptions options);
     void registerEngineFunctions();
     bool hasEngineTables() const;
@@ -133,6 +146,8 @@ private:
     };
     std::map<std::string, Installed> installedRoutines_;
     bool statementTransaction_ = false;
+    std::uint64_t transactionSerial_ = 0;
+    std::uint64_t savepoints_ = 0;
 };
 
 std::string upper(std::string_view text); // ASCII upper case, for names

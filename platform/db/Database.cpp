@@ -189,20 +189,4 @@ Database& Database::byName(std::string_view name)
     throw SqlError("Unknown database: " + std::string(name));
 }
 
-TransactionGuard::~TransactionGuard()
-{
-    if (done_)
-        return;
-    try {
-        db_.rollback();
-    } catch (...) {
-    }
-}
-
-void TransactionGuard::commit()
-{
-    db_.commit();
-    done_ = true;
-}
-
 } // namespace db

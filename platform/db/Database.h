@@ -5,6 +5,7 @@
 // after-connect event runs). Transactions are started, committed and rolled back here.
 
 #include "db/Connection.h"
+#include "db/Transaction.h" // db::TransactionGuard, the guard's earlier name
 
 #include <functional>
 #include <memory>
@@ -78,20 +79,6 @@ private:
     std::vector<std::string> params_;
     std::shared_ptr<Connection> connection_;
     std::vector<DatabaseClient*> clients_;
-};
-
-// Rolls back on scope exit unless committed. Starts the transaction itself.
-class TransactionGuard {
-public:
-    explicit TransactionGuard(Database& db) : db_(db) { db_.startTransaction(); }
-    ~TransactionGuard();
-    void commit();
-    TransactionGuard(const TransactionGuard&) = delete;
-    TransactionGuard& operator=(const TransactionGuard&) = delete;
-
-private:
-    Database& db_;
-    bool done_ = false;
 };
 
 } // namespace db

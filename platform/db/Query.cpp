@@ -294,7 +294,7 @@ void Query::prepare()
     try {
         statement_ = std::make_unique<Statement>(*conn, text);
     } catch (const SqlError& e) {
-        throw SqlError(label() + ": " + e.cause(), e.statement(), e.detail(), e.code());
+        throw SqlError(label() + ": " + e.cause(), e.statement(), e.detail(), e.code(), e.category());
     }
     preparedSql_ = std::move(text);
 }
@@ -364,7 +364,7 @@ void Query::open()
     } catch (const SqlError& e) {
         st.reset();
         store_.reset();
-        throw SqlError(label() + ": " + e.cause(), e.statement(), e.detail(), e.code());
+        throw SqlError(label() + ": " + e.cause(), e.statement(), e.detail(), e.code(), e.category());
     }
     fetchedAll_ = !any;
     if (any) {
@@ -451,7 +451,7 @@ int Query::execSQL()
             }
     } catch (const SqlError& e) {
         st.reset();
-        throw SqlError(label() + ": " + e.cause(), e.statement(), e.detail(), e.code());
+        throw SqlError(label() + ": " + e.cause(), e.statement(), e.detail(), e.code(), e.category());
     }
     rowsAffected_ = st.changes();
     st.reset();

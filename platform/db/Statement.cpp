@@ -55,6 +55,22 @@ bool looksLikeIsoDateTime(const unsigned char* s, int n)
     return true;
 }
 
+SqlError::Category categoryOf(int rc, const std::string& message)
+{
+    switch (rc & 0xff) {
+    case SQLITE_CONSTRAINT: return SqlError::Category::Constraint;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return SqlError::Category::Busy;
+    case SQLITE_ABORT: return SqlError::Category::Aborted;
+    default: break;
+    }
+    if (message.rfind("no such ", 0) == 0)
+        return SqlError::Category::NoSuchObject;
+    if (message.find("syntax error") != std::string::npos)
+        return SqlError::Category::Syntax;
+    return SqlError::Category::Other;
+}
+
 } // namespace
 
 Statement::Statement(Connection& connection, std::string_view oracleSql)
@@ -76,7 +92,7 @@ Statement::Statement(Connection& connection, std::string_view oracleSql)
                 msg = sqlite3_errmsg(db);
         }
         if (rc != SQLITE_OK)
-            throw SqlError(msg, sql_, "SQLite text: " + adapted.sql, rc);
+            throw SqlError(msg, sql_, "SQLite text: " + adapted.sql, rc, categoryOf(rc, msg));
     }
     if (!stmt_)
         throw SqlError("the statement is empty", sql_);
@@ -241,7 +257,7 @@ bool Statement::next()
     std::string msg = sqlite3_errmsg(db);
     sqlite3_reset(stmt_);
     finishOwnTransaction();
-    throw SqlError(msg, sql_, {}, rc);
+    throw SqlError(msg, sql_, {}, rc, categoryOf(rc, msg));
 }
 
 void Statement::reset()

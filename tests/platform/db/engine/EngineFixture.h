@@ -5,23 +5,14 @@
 #include "db/Connection.h"
 #include "db/Database.h"
 #include "db/Statement.h"
-
-#include <sqlite3.h>
+#include "testdb/TestDatabase.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <random>
 
 // A fresh database built from the schema, adopted by a "Data_Base" component.
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        conn = database::openDatabase(":memory:");
-        base.adoptHandle(conn);
-    }
-
+    // The first value of the first row; a failing statement raises.
     db::Value scalar(const std::string& sql)
     {
         db::Statement st(*conn, sql);
@@ -30,22 +21,9 @@ protected:
         return st.value(0);
     }
 
-    std::shared_ptr<db::Connection> conn;
-    db::Database base{"Data_Base"};
+    testdb::TestDatabase t;
+    std::shared_ptr<db::Connection> conn = t.connection();
+    db::Database& base = t.database();
 };
 
-// A database file in a temporary folder, removed at the end.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("kelvo-test-" + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = testdb::TempDir;

@@ -1,6 +1,8 @@
 #include "db/SqlError.h"
 #include "EngineFixture.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 int count(db::Connection& c, const std::string& sql)

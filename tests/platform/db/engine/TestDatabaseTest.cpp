@@ -1,0 +1,59 @@
+// The shared test database itself: a fresh copy of the schema for each test, sessions on a file,
+// and checks that show what failed.
+
+#include "testdb/TestDatabase.h"
+#include "db/Statement.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TestDatabase, EachOneIsAFreshCopyOfTheSchema)
+{
+    {
+        testdb::TestDatabase first;
+        first.execute("INSERT INTO KELVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Alfa')");
+        first.execute("INSERT INTO KELVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 2)");
+        EXPECT_EQ(first.scalar("SELECT COUNT(*) FROM KELVO_FIS.EMPRESA").toInt(), 1);
+    }
+    testdb::TestDatabase second;
+    EXPECT_EQ(second.scalar("SELECT COUNT(*) FROM KELVO_FIS.EMPRESA").toInt(), 0);
+    EXPECT_EQ(second.scalar("SELECT COUNT(*) FROM KELVO.CLAUSULA_IN").toInt(), 0) << "the working tables exist, empty";
+    EXPECT_EQ(second.scalar("SELECT KELVO_FIS.SQ_INCONSISTENCIA_EXECUCAO.NEXTVAL FROM DUAL").toInt(), 1);
+    EXPECT_EQ(second.scalar("SELECT KELVO.PKG_KELVO.GET_EMPRESA FROM DUAL"), db::Value())
+        << "the stored packages are registered";
+    EXPECT_EQ(second.database().connectionPtr(), second.connection());
+    EXPECT_EQ(second.scalar("SELECT USER FROM DUAL").toString(), "KELVO_USER_DEMO");
+}
+
+TEST(TestDatabase, ASecondSessionSharesTheFileButNotTheWorkingTables)
+{
+    testdb::TestDatabase t({.user = "ANA", .onFile = true});
+    t.execute("INSERT INTO KELVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Alfa')");
+    t.execute("INSERT INTO KELVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 2)");
+    auto other = t.openSession("BETO");
+    db::Statement companies(*other, "SELECT COUNT(*) FROM KELVO_FIS.EMPRESA");
+    ASSERT_TRUE(companies.execute());
+    EXPECT_EQ(companies.value(0).toInt(), 1);
+    db::Statement keys(*other, "SELECT COUNT(*) FROM KELVO.CLAUSULA_IN");
+    ASSERT_TRUE(keys.execute());
+    EXPECT_EQ(keys.value(0).toInt(), 0);
+    EXPECT_EQ(other->user(), "BETO");
+    EXPECT_THROW(testdb::TestDatabase().openSession(), std::logic_error);
+}
+
+TEST(TestDatabase, AFailedStatementShowsTheStatementAndTheBackendDetail)
+{
+    testdb::TestDatabase t;
+    EXPECT_NONFATAL_FAILURE(t.execute("INSERT INTO KELVO.NAO_EXISTE (A) VALUES (1)"),
+                            "running: INSERT INTO KELVO.NAO_EXISTE (A) VALUES (1)");
+    EXPECT_NONFATAL_FAILURE(t.execute("INSERT INTO KELVO.NAO_EXISTE (A) VALUES (1)"), "no such table");
+    EXPECT_NONFATAL_FAILURE(EXPECT_SQL(t.conn().execute("SELECT * FROM KELVO.NAO_EXISTE")),
+                            "backend: SQLite");
+    EXPECT_NONFATAL_FAILURE(EXPECT_SQL(t.conn().execute("SELECT * FROM KELVO.NAO_EXISTE")),
+                            "running: t.conn().execute(\"SELECT * FROM KELVO.NAO_EXISTE\")");
+    EXPECT_SQL(t.conn().execute("SELECT * FROM DUAL"));
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+#include "testdb/TestDatabase.h"
+
+#include "database/Schema.h"
+#include "database/packages/Packages.h"
+#include "db/Statement.h"
+
+#include <random>
+
+namespace testdb {
+namespace {
+
+// The database with the schema applied, built on first use in each test program.
+db::Connection& schemaTemplate(Backend backend)
+{
+    switch (backend) {
+    case Backend::Sqlite: {
+        static std::shared_ptr<db::Connection> sqlite = database::openDatabase(":memory:");
+        return *sqlite;
+    }
+    }
+    throw std::logic_error("unknown test backend");
+}
+
+std::shared_ptr<db::Connection> openCopy(const Options& options, const std::string& path)
+{
+    db::ConnectionOptions connectionOptions;
+    connectionOptions.user = options.user;
+    auto conn = db::Connection::open(path, connectionOptions);
+    conn->copyDatabaseFrom(schemaTemplate(options.backend));
+    database::registerPackages(*conn);
+    conn->installRoutines();
+    return conn;
+}
+
+std::string text(const db::Value& v)
+{
+    return v.toString();
+}
+
+} // namespace
+
+const char* backendName(Backend backend)
+{
+    switch (backend) {
+    case Backend::Sqlite: return "SQLite";
+    }
+    return "?";
+}
+
+TempDir::TempDir()
+{
+    std::random_device rd;
+    std::uniform_int_distribution<unsigned long long> pick;
+    path_ = std::filesystem::temp_directory_path() / ("kelvo-test-" + std::to_string(pick(rd)));
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+TestDatabase::TestDatabase(Options options) : options_(std::move(options))
+{
+    if (options_.onFile) {
+        dir_ = std::make_unique<TempDir>();
+        file_ = dir_->file("test.db");
+    }
+    connection_ = openCopy(options_, options_.onFile ? file_ : std::string(":memory:"));
+    if (!options_.databaseName.empty()) {
+        database_ = std::make_unique<db::Database>(options_.databaseName);
+        database_->adoptHandle(connection_);
+    }
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (database_)
+        database_->close();
+    database_.reset();
+    connection_.reset();
+}
+
+db::Database& TestDatabase::database() const
+{
+    if (!database_)
+        throw std::logic_error("this test database has no database component");
+    return *database_;
+}
+
+int TestDatabase::execute(std::string_view sql, const Params& params)
+{
+    try {
+        return connection_->execute(sql, params);
+    } catch (const db::SqlError& e) {
+        ADD_FAILURE() << describe(e, sql);
+        return -1;
+    }
+}
+
+db::Value TestDatabase::scalar(std::string_view sql, const Params& params)
+{
+    try {
+        db::Statement st(*connection_, sql);
+        for (const auto& [name, value] : params)
+            st.bind(name, value);
+        if (!st.execute())
+            return {};
+        return st.value(0);
+    } catch (const db::SqlError& e) {
+        ADD_FAILURE() << describe(e, sql);
+        return {};
+    }
+}
+
+std::vector<std::string> TestDatabase::rows(std::string_view sql, const Params& params)
+{
+    std::vector<std::string> out;
+    try {
+        db::Statement st(*connection_, sql);
+        for (const auto& [name, value] : params)
+            st.bind(name, value);
+        for (bool row = st.execute(); row; row = st.next()) {
+            std::string line;
+            for (int i = 0; i < st.columnCount(); ++i) {
+                if (i)
+                    line += '|';
+                line += text(st.value(i));
+            }
+            out.push_back(std::move(line));
+        }
+    } catch (const db::SqlError& e) {
+        ADD_FAILURE() << describe(e, sql);
+    }
+    return out;
+}
+
+std::shared_ptr<db::Connection> TestDatabase::openSession(std::string user)
+{
+    if (!options_.onFile)
+        throw std::logic_error("a second session needs a test database on a file (Options::onFile)");
+    db::ConnectionOptions connectionOptions;
+    connectionOptions.user = user.empty() ? options_.user : std::move(user);
+    return database::openDatabase(file_, connectionOptions);
+}
+
+std::string describe(const db::SqlError& e, std::string_view what)
+{
+    std::string out = "running: " + std::string(what) + "\nraised:  " + e.cause();
+    if (!e.statement().empty())
+        out += "\nSQL:     " + e.statement();
+    if (!e.detail().empty())
+        out += "\nbackend: " + e.detail();
+    return out;
+}
+
+} // namespace testdb

@@ -1,5 +1,7 @@
 #include "framework/RotinasArquivo.h"
 
+#include "framework/LinhaRegistro.h"
+
 #include "db/Query.h"
 #include "db/SqlError.h"
 #include "textfile/TextFile.h"
@@ -107,9 +109,7 @@ std::string SubstituiTexto(std::string_view Texto, std::string_view Procurado, s
     return out;
 }
 
-namespace {
-
-std::string_view aparaControle(std::string_view texto)
+std::string_view AparaControle(std::string_view texto)
 {
     while (!texto.empty() && static_cast<unsigned char>(texto.front()) <= 0x20)
         texto.remove_prefix(1);
@@ -118,51 +118,40 @@ std::string_view aparaControle(std::string_view texto)
     return texto;
 }
 
-// The field's value as the line writer writes it: a text value as it is, any other kind in the
-// module's text form (null empty, decimal comma, "dd/mm/yyyy"). `espaco` holds the text of the
-// kinds that are not texts, so a text value costs no second copy.
-std::string_view textoDoCampo(const db::Value& valor, std::string& espaco)
-{
-    if (valor.kind() == db::Kind::String)
-        return valor.stringRef();
-    espaco = valor.toString();
-    return espaco;
-}
-
-} // namespace
-
 std::string TrimControle(std::string_view texto)
 {
-    return std::string(aparaControle(texto));
+    return std::string(AparaControle(texto));
 }
+
+namespace {
+
+// The dataset's current row as the line writer reads it.
+class LinhaDataset final : public LinhaRegistro {
+public:
+    explicit LinhaDataset(const db::Query& query) : query_(query) {}
+
+    int colunas() const override { return query_.fieldCount(); }
+    std::string_view texto(int coluna, std::string& espaco) const override
+    {
+        espaco = query_.field(coluna).value().toString();
+        return espaco;
+    }
+    [[noreturn]] void semColuna(int coluna) const override
+    {
+        query_.field(coluna);
+        throw db::SqlError("no field number " + std::to_string(coluna));
+    }
+
+private:
+    const db::Query& query_;
+};
+
+} // namespace
 
 void GravaLinhaArquivo(const db::Query& Query, int QtdeCampos, std::string_view Separador,
                        textfile::TextFile& Arquivo, int Tipo)
 {
-    const bool apara = !aparaControle(Separador).empty() && (Tipo == 1 || Tipo == 9);
-    if (Tipo == 1)
-        Arquivo.write(Separador);
-
-    std::string espaco;
-    if (QtdeCampos > 0) {
-        for (int i = 0; i < QtdeCampos; ++i) {
-            const db::Value valor = Query.field(i).value();
-            std::string_view texto = textoDoCampo(valor, espaco);
-            Arquivo.write(apara ? aparaControle(texto) : texto);
-            if (Tipo != 0 || i + 1 < QtdeCampos)
-                Arquivo.write(Separador);
-        }
-    } else {
-        for (int i = 0;; ++i) {
-            const db::Value valor = Query.field(i).value();
-            std::string_view texto = textoDoCampo(valor, espaco);
-            if (texto == "#FIM#")
-                break;
-            Arquivo.write(apara ? aparaControle(texto) : texto);
-            Arquivo.write(Separador);
-        }
-    }
-    Arquivo.endLine();
+    GravaLinhaArquivo(LinhaDataset(Query), QtdeCampos, Separador, Arquivo, Tipo);
 }
 
 std::string JuntaLinhas(std::string_view Texto)

@@ -72,5 +72,6 @@ void GravaLinhaArquivo(const db::Query& Query, int QtdeCampos, std::string_view 
 
 // Trims every character up to U+0020 (blanks, tabs, line breaks, control characters) at both ends.
 std::string TrimControle(std::string_view texto);
+std::string_view AparaControle(std::string_view texto); // the same, as a view into `texto`
 
 } // namespace framework

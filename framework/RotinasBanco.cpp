@@ -273,9 +273,27 @@ base::DateTime DataHoraServidor()
     return st.value(0, db::ColumnType::DateTime).toDateTime();
 }
 
+const char* const SqlLimpaClausulaIN = "DELETE KELVO.CLAUSULA_IN WHERE CHAVE = :Chave";
+
+const char* SqlInsereClausulaIN(db::Kind Tipo)
+{
+    switch (Tipo) {
+    case db::Kind::Int32:
+    case db::Kind::Float:
+    case db::Kind::Currency:
+        return "INSERT INTO KELVO.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )";
+    case db::Kind::DateTime:
+        return "INSERT INTO KELVO.CLAUSULA_IN ( CHAVE , \nDATA )\nVALUES ( :CHAVE , :DADOS )";
+    case db::Kind::String:
+        return "INSERT INTO KELVO.CLAUSULA_IN ( CHAVE , \nCARACTER ) \nVALUES ( :CHAVE , :DADOS )";
+    default:
+        return nullptr;
+    }
+}
+
 void LimpaClausulaIN(int Chave)
 {
-    db::Statement st(conexao(), "DELETE KELVO.CLAUSULA_IN WHERE CHAVE = :Chave");
+    db::Statement st(conexao(), SqlLimpaClausulaIN);
     st.bind("Chave", db::Value(Chave));
     st.execute();
 }
@@ -284,25 +302,9 @@ void LimpaClausulaIN(int Chave)
 // and a typed value gives what the text form converted with the session's formats gave.
 void InsereClausulaIN(int Chave, const db::Value& Valor)
 {
-    const char* coluna = nullptr;
-    switch (Valor.kind()) {
-    case db::Kind::Int32:
-    case db::Kind::Float:
-    case db::Kind::Currency:
-        coluna = "NUMERO ) ";
-        break;
-    case db::Kind::DateTime:
-        coluna = "DATA )";
-        break;
-    case db::Kind::String:
-        coluna = "CARACTER ) ";
-        break;
-    default:
+    const char* sql = SqlInsereClausulaIN(Valor.kind());
+    if (!sql)
         throw std::invalid_argument("Tipo de dado inválido!");
-    }
-    std::string sql = "INSERT INTO KELVO.CLAUSULA_IN ( CHAVE , \n";
-    sql += coluna;
-    sql += "\nVALUES ( :CHAVE , :DADOS )";
     db::Statement st(conexao(), sql);
     st.bind("CHAVE", db::Value(Chave));
     st.bind("DADOS", Valor.kind() == db::Kind::Currency ? db::Value(Valor.toDouble()) : Valor);

@@ -70,6 +70,10 @@ base::DateTime DataHoraServidor();
 bool DataSetAlterado(const db::Query* Query);
 
 void LimpaClausulaIN(int Chave);
+// The statements of the two routines, for code that prepares them once and binds them per row (the
+// EFD writers): :Chave; :CHAVE and :DADOS. nullptr for a kind the key list refuses.
+extern const char* const SqlLimpaClausulaIN;
+const char* SqlInsereClausulaIN(db::Kind Tipo);
 // One row of the key list: integers and floating-point numbers into NUMERO, dates into DATA,
 // texts into CARACTER; any other kind raises "Tipo de dado inválido!".
 void InsereClausulaIN(int Chave, const db::Value& Valor);

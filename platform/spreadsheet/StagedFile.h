@@ -1,8 +1,12 @@
 #pragma once
-// A file written under a temporary name beside its target and renamed over the target only when
-// complete: readers never see a half-written file, a failed export leaves an existing file as it
-// was, and an abandoned one (an exception) removes its temporary file.
+// The staged file of the spreadsheet exports (base::StagedFile), with the exports' own errors: a
+// file written under a temporary name beside its target and renamed over the target only when
+// complete; a failed export leaves an existing file as it was, and an abandoned one (an
+// exception) removes its temporary file.
 
+#include "base/StagedFile.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +20,8 @@ public:
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
-    const std::string& target() const { return target_; }
-    const std::string& tempPath() const { return temp_; }
+    const std::string& target() const { return staged_->target(); }
+    const std::string& tempPath() const { return staged_->tempPath(); }
 
     // Appends to the temporary file through its descriptor; every write checked.
     void write(std::string_view data);
@@ -27,12 +31,10 @@ public:
     void commit();
 
 private:
-    void fail(const std::string& message, int osError);
+    template <class Action>
+    void guard(Action&& action);
 
-    std::string target_;
-    std::string temp_;
-    int fd_ = -1;
-    bool committed_ = false;
+    std::optional<base::StagedFile> staged_;
 };
 
 } // namespace spreadsheet

@@ -1,0 +1,67 @@
+#pragma once
+// Walks a layout's nodes over the database: a node whose condition fails is skipped with its
+// subtree; otherwise its query is executed (or reused, as its cursor kind says) with its binds,
+// and per row the line is written, the key effects applied, the after-row hook run and the
+// children walked. Blocks add their opening, their data rule and their closing; after each group
+// (a top-level node of a block with its subtree) the codes of the group are registered under the
+// count key, counts of 0 included, each code once per run.
+
+#include "efd/engine/RunContext.h"
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace efd {
+
+class Walker {
+public:
+    explicit Walker(RunContext& context);
+
+    // False when the node's condition or its before-open hook skipped it.
+    bool walk(const Node& node);
+    void block(const Block& block);
+    void check(const Step& step);
+    void runHook(const std::string& name);
+
+private:
+    // What a node walks: the live cursor's rows, or copied rows.
+    struct Opened {
+        QueryCursor* live = nullptr;
+        const CopiedRow* copies = nullptr;
+        std::size_t count = 0;
+        std::size_t at = 0;
+        std::string id;
+
+        bool first() const { return live ? live->onRow() : count > 0; }
+        bool next();
+        const Row& row() const { return live ? static_cast<const Row&>(*live) : copies[at]; }
+    };
+    struct Buffer {
+        std::vector<db::Value> binds;
+        std::vector<CopiedRow> rows;
+        bool valid = false;
+    };
+
+    Opened open(const Node& node);
+    QueryCursor& execute(const Node& node, const std::vector<db::Value>* values);
+    std::vector<db::Value> bindValues(const std::vector<Bind>& binds);
+    void bind(QueryCursor& cursor, const std::vector<Bind>& binds, const std::vector<db::Value>& values);
+    void applyKeys(const Node& node);
+    bool callNodeHook(const std::string& name, const Node& node);
+    void registerGroup(const Node& group);
+    void registerCode(int code, std::int64_t count);
+    void fileEnd();
+    int codeOf(const Node& node);
+    void planRegistrations();
+
+    RunContext& ctx_;
+    std::unordered_map<const Node*, Opened> preOpened_;
+    std::unordered_set<const Node*> rewound_;
+    std::unordered_map<const Node*, Buffer> buffers_;
+    std::unordered_set<const Node*> keptDone_;
+    std::unordered_map<const Node*, int> codes_;
+    std::unordered_map<const Node*, std::vector<int>> registerAfter_;
+};
+
+} // namespace efd

@@ -1,0 +1,24 @@
+#include "bankslip/Relogio.h"
+
+namespace bankslip {
+namespace {
+
+std::optional<base::DateTime>& diaFixo()
+{
+    static std::optional<base::DateTime> dia;
+    return dia;
+}
+
+} // namespace
+
+base::DateTime Hoje()
+{
+    return diaFixo() ? diaFixo()->date() : base::DateTime::now().date();
+}
+
+void DefinirHoje(std::optional<base::DateTime> dia)
+{
+    diaFixo() = dia;
+}
+
+} // namespace bankslip

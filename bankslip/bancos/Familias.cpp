@@ -1,0 +1,46 @@
+#include "Familias.h"
+
+#include "Campos.h"
+
+#include "bankslip/Digitos.h"
+
+namespace bankslip::bancos {
+
+std::string DigitoBradesco(std::string_view texto)
+{
+    const int r = RestoModulo11(texto, 7);
+    if (r == 1)
+        return "P";
+    if (r == 0)
+        return "0";
+    return std::to_string(11 - r);
+}
+
+std::string CampoLivreBradesco(std::string_view banco, const TbsTitulo& t, std::string_view contaOuCedente)
+{
+    const auto& conta = t.Cedente.ContaBancaria;
+    return Juntar({Num(banco, campo::CodigoAgencia, conta.CodigoAgencia, 4), Num(banco, campo::Carteira, t.Carteira, 2),
+                   NossoNumero(banco, t, 11), contaOuCedente, "0"});
+}
+
+std::string DigitoFamiliaModulo10(std::string_view banco, const TbsTitulo& t)
+{
+    return CalcularModulo10(Juntar({Num(banco, campo::CodigoAgencia, t.Cedente.ContaBancaria.CodigoAgencia, 4),
+                                    Num(banco, campo::Carteira, t.Carteira, 3), NossoNumero(banco, t, 10)}));
+}
+
+std::string CampoLivreFamiliaModulo10(std::string_view banco, const TbsTitulo& t)
+{
+    const std::string agencia = Num(banco, campo::CodigoAgencia, t.Cedente.ContaBancaria.CodigoAgencia, 4);
+    const std::string carteira = Num(banco, campo::Carteira, t.Carteira, 3);
+    const std::string nn = NossoNumero(banco, t, 10);
+    return Juntar({agencia, carteira, Num(banco, campo::CodigoConvenio, t.Cedente.CodigoConvenio, 7), nn,
+                   CalcularModulo10(Juntar({agencia, carteira, nn}))});
+}
+
+std::string_view Trecho(std::string_view texto, std::size_t inicio, std::size_t tamanho)
+{
+    return inicio >= texto.size() ? std::string_view() : texto.substr(inicio, tamanho);
+}
+
+} // namespace bankslip::bancos

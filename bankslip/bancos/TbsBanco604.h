@@ -1,0 +1,19 @@
+#pragma once
+// The handler of bank 604, Banco Industrial do Brasil, of the modulo-10 family.
+
+#include "bankslip/ClasseBanco.h"
+
+#include <string>
+#include <string_view>
+
+namespace bankslip {
+
+class TbsBanco604 {
+public:
+    static std::string GetNomeBanco();
+    static std::string CalcularDigitoNossoNumero(const TbsTitulo& ATitulo);
+    static std::string GetCampoLivreCodigoBarra(const TbsTitulo& ATitulo);
+    static void FormatarBoleto(const TbsTitulo& ATitulo, TextosBoleto& textos);
+};
+
+} // namespace bankslip

@@ -12,8 +12,7 @@ template <std::size_t Capacidade, class Nome>
 class TextoLimitado {
 public:
     TextoLimitado() = default;
-    TextoLimitado(std::string_view valor) { atribuir(valor); }
-    TextoLimitado(const char* valor) { atribuir(valor); }
+    explicit TextoLimitado(std::string_view valor) { atribuir(valor); }
     TextoLimitado& operator=(std::string_view valor)
     {
         atribuir(valor);
@@ -26,7 +25,7 @@ public:
     operator std::string_view() const { return valor_; }
     bool empty() const { return valor_.empty(); }
     bool operator==(const TextoLimitado&) const = default;
-    bool operator==(std::string_view outro) const { return valor_ == outro; }
+    friend bool operator==(const TextoLimitado& a, std::string_view b) { return a.valor_ == b; }
 
     static constexpr std::size_t capacidade = Capacidade;
 

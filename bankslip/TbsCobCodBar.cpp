@@ -53,6 +53,21 @@ std::string TbsCobCodBar::LinhaDigitavel() const
     return linha;
 }
 
+std::string TbsCobCodBar::CalcularDigitoGeral(std::string_view semDigito)
+{
+    const std::string digito = CalcularModulo11(semDigito, 9, false);
+    return digito == "0" ? "1" : digito;
+}
+
+std::string TbsCobCodBar::CodigoDaLinhaDigitavel(std::string_view d)
+{
+    std::string codigo;
+    codigo.reserve(44);
+    codigo.append(d.substr(0, 4)).append(d.substr(32, 1)).append(d.substr(33, 14));
+    codigo.append(d.substr(4, 5)).append(d.substr(10, 10)).append(d.substr(21, 10));
+    return codigo;
+}
+
 std::string TbsCobCodBar::MontarBarras() const
 {
     if (!SoDigitos(Codigo))

@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <string>
+#include <string_view>
 
 namespace bankslip {
 
@@ -36,6 +37,14 @@ public:
     // space alternating from a bar: start "0000", the digit pairs (a leading "0" for an odd
     // count), stop "100". 44 digits give 227 elements. "Erro" for a code with a non-digit.
     std::string MontarBarras() const;
+
+    // The general check digit of the 43 other digits (bank, currency, factor, value and free
+    // field): modulo 11 with weights 2 to 9, the results 0 (remainders 0, 1 and 10) written as 1.
+    static std::string CalcularDigitoGeral(std::string_view semDigito);
+
+    // The 44 digits of the barcode that a digitable line of 47 digits regroups (its three field
+    // digits dropped); nothing is checked.
+    static std::string CodigoDaLinhaDigitavel(std::string_view digitos);
 
     bool operator==(const TbsCobCodBar&) const = default;
 };

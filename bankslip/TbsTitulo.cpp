@@ -55,10 +55,7 @@ TbsCobCodBar TbsTitulo::CodigoBarra()
     codigo.append(banco).append("9").append(fator);
     AcrescentarCampo(codigo, std::to_string(centavos), 10, false, '0');
     codigo.append(livre);
-    std::string geral = CalcularModulo11(codigo, 9, false);
-    if (geral == "0")
-        geral = "1";
-    codigo.insert(4, geral);
+    codigo.insert(4, TbsCobCodBar::CalcularDigitoGeral(codigo));
 
     if (FormatarCampo(Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0') == "021")
         ChaveASBACE = livre;

@@ -1,0 +1,359 @@
+#include "tools/kelvo-boleto/BoletoConsole.h"
+
+#include "bankslip/ClasseBanco.h"
+#include "bankslip/Digitos.h"
+#include "bankslip/Erro.h"
+#include "bankslip/FatorVencimento.h"
+#include "bankslip/Propriedades.h"
+#include "bankslip/RegistroBancos.h"
+#include "bankslip/Relogio.h"
+#include "bankslip/TbsCobCodBar.h"
+#include "bankslip/TbsTitulo.h"
+
+#include "base/Money.h"
+
+#include <optional>
+#include <ostream>
+#include <string_view>
+#include <utility>
+
+namespace tools {
+namespace {
+
+using namespace bankslip;
+
+constexpr std::string_view uso =
+    "Uso: kelvo-boleto codigo --banco CÓDIGO --nosso-numero NÚMERO --vencimento DATA --valor VALOR [OPÇÕES] "
+    "| kelvo-boleto valida TEXTO [--hoje DATA]   (kelvo-boleto --help)";
+
+constexpr std::string_view ajuda = R"(kelvo-boleto codigo OPÇÕES
+  Monta o código de barras e a linha digitável de um título.
+  Obrigatórias: --banco, --nosso-numero, --vencimento DATA, --valor VALOR.
+  Conta e cedente: --agencia, --digito-agencia, --posto, --conta, --digito-conta, --cedente,
+    --digito-cedente, --cedente-7, --convenio, --codigo-empresa.
+  Título: --carteira, --parcela, --data-documento DATA, --data-juliana, --cobranca-registrada N.
+  Correspondente: --correspondente, --agencia-correspondente.
+  Banco 453: --tipo-conta, --tipo-contrato, --numero-contrato, --digito-contrato.
+  --campo CAMINHO=VALOR  qualquer propriedade do título (Cedente.ContaBancaria.NossoNumeroRegraPadrao=1).
+  --hoje DATA  a data tomada por hoje.   --padrao  imprime também o padrão das barras.
+kelvo-boleto valida TEXTO [--hoje DATA]
+  Confere um código de barras (44 dígitos) ou uma linha digitável (47 dígitos).
+Datas dd/mm/aaaa ou aaaa-mm-dd; valores com vírgula decimal e até duas casas (1234,56).
+)";
+
+// A refused input (exit 1) and a usage error (exit 2).
+struct Recusa {
+    std::string mensagem;
+};
+struct ErroUso {
+    std::string mensagem;
+};
+
+// The options of `codigo` that set one property each; the first four are required.
+struct OpcaoPropriedade {
+    std::string_view opcao;
+    std::string_view caminho;
+};
+constexpr OpcaoPropriedade opcoesPropriedade[] = {
+    {"--banco", "Cedente.ContaBancaria.Banco.Codigo"},
+    {"--nosso-numero", "NossoNumero"},
+    {"--vencimento", "DataVencimento"},
+    {"--valor", "ValorDocumento"},
+    {"--agencia", "Cedente.ContaBancaria.CodigoAgencia"},
+    {"--digito-agencia", "Cedente.ContaBancaria.DigitoAgencia"},
+    {"--posto", "Cedente.ContaBancaria.PostoAgencia"},
+    {"--conta", "Cedente.ContaBancaria.NumeroConta"},
+    {"--digito-conta", "Cedente.ContaBancaria.DigitoConta"},
+    {"--cedente", "Cedente.CodigoCedente"},
+    {"--digito-cedente", "Cedente.DigitoCodigoCedente"},
+    {"--convenio", "Cedente.CodigoConvenio"},
+    {"--codigo-empresa", "Cedente.CodigoEmpresaBanco"},
+    {"--carteira", "Carteira"},
+    {"--parcela", "Parcela"},
+    {"--data-documento", "DataDocumento"},
+    {"--data-juliana", "DataJuliana"},
+    {"--cobranca-registrada", "CobrancaRegistrada"},
+    {"--correspondente", "Cedente.ContaBancaria.BancoCorrespondente"},
+    {"--agencia-correspondente", "Cedente.ContaBancaria.CodigoAgenciaCorrespondente"},
+    {"--tipo-conta", "Cedente.ContaBancaria.TipoConta"},
+    {"--tipo-contrato", "Cedente.ContaBancaria.TipoContrato"},
+    {"--numero-contrato", "Cedente.ContaBancaria.NumeroContrato"},
+    {"--digito-contrato", "Cedente.ContaBancaria.DigitoContrato"},
+};
+constexpr std::size_t obrigatorias = 4;
+
+// The arguments one by one; an option's value may follow it or come after "=".
+class Argumentos {
+public:
+    explicit Argumentos(const std::vector<std::string>& a, std::size_t inicio) : args_(a), i_(inicio) {}
+    bool fim() const { return i_ >= args_.size() && !pendente_; }
+    // The next argument; for "--opcao=valor" the option, keeping the value for valor().
+    std::string proximo()
+    {
+        std::string a = args_[i_++];
+        if (a.starts_with("--")) {
+            if (const auto igual = a.find('='); igual != std::string::npos) {
+                pendente_ = a.substr(igual + 1);
+                a.resize(igual);
+            }
+        }
+        return a;
+    }
+    std::string valor(const std::string& opcao)
+    {
+        if (pendente_)
+            return *std::exchange(pendente_, std::nullopt);
+        if (i_ >= args_.size())
+            throw ErroUso{"a opção " + opcao + " pede um valor"};
+        return args_[i_++];
+    }
+    // An option given "--flag=x" when it takes no value.
+    void semValor(const std::string& opcao)
+    {
+        if (pendente_)
+            throw ErroUso{"a opção " + opcao + " não leva valor"};
+    }
+
+private:
+    const std::vector<std::string>& args_;
+    std::size_t i_;
+    std::optional<std::string> pendente_;
+};
+
+// Today's date of the run, given back to the computer's clock when the run ends.
+class HojeDaExecucao {
+public:
+    void definir(const std::string& texto)
+    {
+        const auto dia = LerData(texto);
+        if (!dia)
+            throw Recusa{"--hoje: \"" + texto + "\" não é uma data dd/mm/aaaa ou aaaa-mm-dd"};
+        DefinirHoje(*dia);
+    }
+    ~HojeDaExecucao() { DefinirHoje(std::nullopt); }
+};
+
+std::string semPontuacao(std::string valor)
+{
+    std::erase_if(valor, [](char c) { return c == '-' || c == '.' || c == '/'; });
+    return valor;
+}
+
+// One value into the title, through the property table; a refusal names the option.
+void atribuir(TbsTitulo& t, const std::string& opcao, const Propriedade& p, std::string valor)
+{
+    if (p.SomenteLeitura())
+        throw Recusa{opcao + ": " + p.caminho + " é somente leitura"};
+    if (p.caminho.ends_with(".CEP") || p.caminho.ends_with(".NumeroCPFCGC"))
+        valor = semPontuacao(std::move(valor));
+    try {
+        ValorPropriedade v = ValorDeTexto(p, valor);
+        if (p.tipo == TipoPropriedade::Linhas) { // each --campo Instrucoes=... adds a line
+            auto linhas = std::get<std::vector<std::string>>(p.ler(t));
+            for (auto& linha : std::get<std::vector<std::string>>(v))
+                linhas.push_back(std::move(linha));
+            v = std::move(linhas);
+        }
+        p.escrever(t, v);
+    } catch (const ErroCobranca& e) {
+        throw Recusa{opcao + ": " + e.what()};
+    }
+}
+
+struct Atribuicao {
+    std::string opcao;
+    const Propriedade* propriedade;
+    std::string valor;
+};
+
+void linha(std::ostream& out, std::string_view chave, std::string_view valor)
+{
+    out << chave << '=' << valor << '\n';
+}
+
+int codigo(const std::vector<std::string>& args, std::ostream& out)
+{
+    std::vector<Atribuicao> atribuicoes;
+    bool padrao = false;
+    bool dadas[obrigatorias] = {};
+    std::optional<std::string> hoje;
+    Argumentos a(args, 1);
+    while (!a.fim()) {
+        const std::string opcao = a.proximo();
+        if (opcao == "--padrao") {
+            a.semValor(opcao);
+            padrao = true;
+        } else if (opcao == "--cedente-7") {
+            a.semValor(opcao);
+            atribuicoes.push_back({opcao, ProcurarPropriedade("Cedente.Cedente7posicoes"), "True"});
+        } else if (opcao == "--hoje") {
+            hoje = a.valor(opcao);
+        } else if (opcao == "--campo") {
+            const std::string campo = a.valor(opcao);
+            const auto igual = campo.find('=');
+            if (igual == std::string::npos)
+                throw ErroUso{"--campo pede CAMINHO=VALOR: \"" + campo + "\""};
+            const std::string caminho = campo.substr(0, igual);
+            const Propriedade* p = ProcurarPropriedade(caminho);
+            if (!p)
+                throw ErroUso{"--campo: o título não tem a propriedade " + caminho};
+            atribuicoes.push_back({"--campo " + caminho, p, campo.substr(igual + 1)});
+        } else {
+            const OpcaoPropriedade* o = nullptr;
+            for (const auto& x : opcoesPropriedade)
+                if (x.opcao == opcao)
+                    o = &x;
+            if (!o)
+                throw ErroUso{"opção desconhecida: " + opcao};
+            if (const auto indice = static_cast<std::size_t>(o - opcoesPropriedade); indice < obrigatorias)
+                dadas[indice] = true;
+            atribuicoes.push_back({opcao, ProcurarPropriedade(o->caminho), a.valor(opcao)});
+        }
+    }
+    for (std::size_t i = 0; i < obrigatorias; ++i)
+        if (!dadas[i])
+            throw ErroUso{"falta a opção " + std::string(opcoesPropriedade[i].opcao)};
+
+    HojeDaExecucao dia;
+    if (hoje)
+        dia.definir(*hoje);
+    TbsTitulo t;
+    for (const auto& x : atribuicoes)
+        atribuir(t, x.opcao, *x.propriedade, x.valor);
+
+    try {
+        const TbsCobCodBar codigo = t.CodigoBarra();
+        const std::string banco = t.CodigoBanco();
+        const std::string digito = t.CalcularDigitoNossoNumero();
+        const std::string nome = OperacaoDoBanco(banco, &ClasseBanco::GetNomeBanco, ChamadaBanco::NomeBanco)();
+        const std::string digitos = codigo.LinhaDigitavelDigitos();
+        const std::string formatada = codigo.LinhaDigitavel();
+        linha(out, "banco", banco);
+        linha(out, "nome_banco", nome);
+        linha(out, "nosso_numero_dv", digito);
+        linha(out, "fator", codigo.Codigo.substr(5, 4));
+        linha(out, "campo_livre", codigo.Codigo.substr(19));
+        linha(out, "codigo_barras", codigo.Codigo);
+        linha(out, "linha_digitavel", digitos);
+        linha(out, "linha_formatada", formatada);
+        if (padrao)
+            linha(out, "padrao_barras", codigo.MontarBarras());
+    } catch (const ErroCobranca& e) {
+        throw Recusa{e.what()};
+    }
+    return 0;
+}
+
+std::string umDigito(char c)
+{
+    return std::string(1, c);
+}
+
+int valida(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    std::string texto;
+    std::optional<std::string> hoje;
+    Argumentos a(args, 1);
+    bool algum = false;
+    while (!a.fim()) {
+        const std::string arg = a.proximo();
+        if (arg == "--hoje") {
+            hoje = a.valor(arg);
+        } else if (arg.starts_with("--")) {
+            throw ErroUso{"opção desconhecida: " + arg};
+        } else {
+            // A line typed as its five fields may come as five arguments.
+            texto += (algum ? " " : "") + arg;
+            algum = true;
+        }
+    }
+    if (!algum)
+        throw ErroUso{"valida pede o código de barras ou a linha digitável"};
+    HojeDaExecucao dia;
+    if (hoje)
+        dia.definir(*hoje);
+
+    std::string d;
+    for (char c : texto) {
+        if (c == '.' || c == ' ')
+            continue;
+        if (c < '0' || c > '9')
+            throw Recusa{"\"" + texto + "\" tem caracteres que não são dígitos, pontos nem espaços"};
+        d += c;
+    }
+    if (d.size() != 44 && d.size() != 47)
+        throw Recusa{"Informe 44 dígitos (código de barras) ou 47 (linha digitável); foram informados "
+                     + std::to_string(d.size())};
+    if (d[0] == '8')
+        throw Recusa{"Linha de arrecadação (começa com 8): não é um boleto de cobrança"};
+    if (d[3] != '9')
+        throw Recusa{"Moeda " + umDigito(d[3]) + ": um boleto de cobrança é em reais (moeda 9)"};
+
+    const bool ehLinha = d.size() == 47;
+    std::vector<std::string> falhas;
+    const auto conferir = [&](const std::string& campo, const std::string& esperado, char informado) {
+        if (esperado != umDigito(informado))
+            falhas.push_back(campo + ": dígito verificador " + esperado + " esperado, " + umDigito(informado) + " informado");
+    };
+    std::string codigo = d;
+    if (ehLinha) {
+        conferir("Campo 1", CalcularModulo10(std::string_view(d).substr(0, 9)), d[9]);
+        conferir("Campo 2", CalcularModulo10(std::string_view(d).substr(10, 10)), d[20]);
+        conferir("Campo 3", CalcularModulo10(std::string_view(d).substr(21, 10)), d[31]);
+        codigo = TbsCobCodBar::CodigoDaLinhaDigitavel(d);
+    }
+    conferir(ehLinha ? "Campo 4 (dígito geral)" : "Dígito geral (posição 5)",
+             TbsCobCodBar::CalcularDigitoGeral(codigo.substr(0, 4) + codigo.substr(5)), codigo[4]);
+    if (!falhas.empty()) {
+        for (const auto& f : falhas)
+            err << "kelvo-boleto: " << f << '\n';
+        return 1;
+    }
+
+    const TbsCobCodBar c(codigo);
+    const int fator = std::stoi(codigo.substr(5, 4));
+    const auto vencimento = DataDoFatorVencimento(fator, Hoje());
+    linha(out, "entrada", ehLinha ? "linha_digitavel" : "codigo_barras");
+    linha(out, "banco", codigo.substr(0, 3));
+    linha(out, "moeda", codigo.substr(3, 1));
+    linha(out, "dv_geral", codigo.substr(4, 1));
+    linha(out, "fator", codigo.substr(5, 4));
+    linha(out, "vencimento", vencimento ? vencimento->toBrDate() : "sem vencimento");
+    linha(out, "valor", base::Money::fromCents(std::stoll(codigo.substr(9, 10))).format(2, ','));
+    linha(out, "campo_livre", codigo.substr(19));
+    linha(out, "codigo_barras", codigo);
+    linha(out, "linha_digitavel", c.LinhaDigitavelDigitos());
+    linha(out, "linha_formatada", c.LinhaDigitavel());
+    return 0;
+}
+
+} // namespace
+
+int boletoConsoleMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    RegistrarBancos();
+    try {
+        if (args.empty())
+            throw ErroUso{"falta o comando: codigo ou valida"};
+        if (args[0] == "-h" || args[0] == "--help") {
+            out << ajuda;
+            return 0;
+        }
+        if (args[0] == "codigo")
+            return codigo(args, out);
+        if (args[0] == "valida")
+            return valida(args, out, err);
+        throw ErroUso{"comando desconhecido: " + args[0]};
+    } catch (const ErroUso& e) {
+        err << "kelvo-boleto: " << e.mensagem << '\n' << uso << '\n';
+        return 2;
+    } catch (const Recusa& e) {
+        err << "kelvo-boleto: " << e.mensagem << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        err << "kelvo-boleto: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+} // namespace tools

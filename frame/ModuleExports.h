@@ -9,6 +9,9 @@
 //   void <feature entry>(void* aplicacao, unsigned char modal)
 //        any non-zero `modal` means modal; `aplicacao` is not used
 //   void LibExit()
+//   int ClasseRegistrada(const char* nome)
+//        1 when the library registered a class of that name at load (a bank handler,
+//        "TbsBanco341"), else 0; for diagnostics, called by nothing of the suite
 
 #define KELVO_MODULE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -17,5 +20,6 @@ namespace frame {
 using DBSyncFn = void (*)(void* aplicacao, void* handle, void* reservado);
 using FeatureEntryFn = void (*)(void* aplicacao, unsigned char modal);
 using LibExitFn = void (*)();
+using ClasseRegistradaFn = int (*)(const char* nome);
 
 } // namespace frame

@@ -166,8 +166,9 @@ void compararTudo(const TbsTitulo& original, const TbsTitulo& copia)
             continue;
         const std::string esperado = ValorComoTexto(p, p.ler(original));
         EXPECT_EQ(ValorComoTexto(p, p.ler(copia)), esperado) << p.caminho;
-        if (!p.SomenteLeitura())
+        if (!p.SomenteLeitura()) {
             EXPECT_NE(ValorComoTexto(p, p.ler(novo)), esperado) << p.caminho << " kept its initial value";
+        }
     }
 }
 

@@ -4,12 +4,16 @@
 #include "frame/Frame.h"
 #include "frame/ModuleExports.h"
 
+#include "bankslip/ClasseBanco.h"
+#include "bankslip/RegistroBancos.h"
+
 namespace {
 
 // Runs when the host loads the library: the library's registrations (outside services, bank
 // slips) are called here first, then the frame's load block.
 [[gnu::constructor]] void carrega()
 {
+    bankslip::RegistrarBancos();
     frame::CarregaModulo();
 }
 
@@ -23,4 +27,9 @@ KELVO_MODULE_EXPORT void DBSync(void*, void* handle, void*)
 KELVO_MODULE_EXPORT void LibExit()
 {
     frame::LibExit();
+}
+
+KELVO_MODULE_EXPORT int ClasseRegistrada(const char* nome)
+{
+    return nome && bankslip::ProcurarClasse(nome) ? 1 : 0;
 }

@@ -23,19 +23,16 @@ std::string CampoLivreBradesco(std::string_view banco, const TbsTitulo& t, std::
                    NossoNumero(banco, t, 11), contaOuCedente, "0"});
 }
 
-std::string DigitoFamiliaModulo10(std::string_view banco, const TbsTitulo& t)
+std::string DigitoBradescoCarteira(std::string_view banco, const TbsTitulo& t, int largura)
 {
-    return CalcularModulo10(Juntar({Num(banco, campo::CodigoAgencia, t.Cedente.ContaBancaria.CodigoAgencia, 4),
-                                    Num(banco, campo::Carteira, t.Carteira, 3), NossoNumero(banco, t, 10)}));
+    return DigitoBradesco(Juntar({Num(banco, campo::Carteira, t.Carteira, 2), NossoNumero(banco, t, largura)}));
 }
 
-std::string CampoLivreFamiliaModulo10(std::string_view banco, const TbsTitulo& t)
+std::string DigitoBancoReal(std::string_view banco, const TbsTitulo& t)
 {
-    const std::string agencia = Num(banco, campo::CodigoAgencia, t.Cedente.ContaBancaria.CodigoAgencia, 4);
-    const std::string carteira = Num(banco, campo::Carteira, t.Carteira, 3);
-    const std::string nn = NossoNumero(banco, t, 10);
-    return Juntar({agencia, carteira, Num(banco, campo::CodigoConvenio, t.Cedente.CodigoConvenio, 7), nn,
-                   CalcularModulo10(Juntar({agencia, carteira, nn}))});
+    const auto& conta = t.Cedente.ContaBancaria;
+    return CalcularModulo10(Juntar({NossoNumero(banco, t, 15), Num(banco, campo::CodigoAgencia, conta.CodigoAgencia, 4),
+                                    Num(banco, campo::NumeroConta, conta.NumeroConta, 7)}));
 }
 
 std::string_view Trecho(std::string_view texto, std::size_t inicio, std::size_t tamanho)

@@ -16,11 +16,13 @@ std::string DigitoBradesco(std::string_view texto);
 // then `contaOuCedente` (the account, or the beneficiary code, in 7 places) and "0".
 std::string CampoLivreBradesco(std::string_view banco, const TbsTitulo& titulo, std::string_view contaOuCedente);
 
-// The modulo-10 family (212, 224, 246, 604, 643, 707): the digit is modulo 10 of agency (4),
-// carteira (3) and nosso número (10); the free field is those with the convênio (7) between
-// carteira and nosso número, and the digit at the end.
-std::string DigitoFamiliaModulo10(std::string_view banco, const TbsTitulo& titulo);
-std::string CampoLivreFamiliaModulo10(std::string_view banco, const TbsTitulo& titulo);
+// DigitoBradesco of the carteira (2) and the nosso número in `largura` places: bank 237 without a
+// correspondent (11), and banks 094 (10), 329 and 457 (11).
+std::string DigitoBradescoCarteira(std::string_view banco, const TbsTitulo& titulo, int largura);
+
+// The digit of the Banco Real banks (275, 356): modulo 10 of nosso número (15), agency (4) and
+// account (7).
+std::string DigitoBancoReal(std::string_view banco, const TbsTitulo& titulo);
 
 // A slice of a text by position, empty where the text is shorter.
 std::string_view Trecho(std::string_view texto, std::size_t inicio, std::size_t tamanho);

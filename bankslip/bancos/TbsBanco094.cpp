@@ -1,4 +1,4 @@
-#include "bankslip/bancos/TbsBanco094.h"
+#include "bankslip/bancos/Bancos.h"
 
 #include "Campos.h"
 #include "Familias.h"
@@ -23,7 +23,7 @@ std::string TbsBanco094::GetNomeBanco()
 
 std::string TbsBanco094::CalcularDigitoNossoNumero(const TbsTitulo& t)
 {
-    return DigitoBradesco(Juntar({Num(banco, campo::Carteira, t.Carteira, 2), NossoNumero(banco, t, 10)}));
+    return DigitoBradescoCarteira(banco, t, 10);
 }
 
 std::string TbsBanco094::GetCampoLivreCodigoBarra(const TbsTitulo& t)

@@ -1,4 +1,4 @@
-#include "bankslip/bancos/TbsBanco237.h"
+#include "bankslip/bancos/Bancos.h"
 
 #include "Campos.h"
 #include "Familias.h"
@@ -41,7 +41,7 @@ std::string TbsBanco237::CalcularDigitoNossoNumero(const TbsTitulo& t)
                                       NossoNumero(banco, t, 9)}));
     if (conta.BancoCorrespondente == "422")
         return DigitoBradesco(carteira + nossoNumeroSafra(t));
-    return DigitoBradesco(carteira + NossoNumero(banco, t, 11));
+    return DigitoBradescoCarteira(banco, t, 11);
 }
 
 // Agency, carteira, nosso número, and the account (7) and "0"; correspondents 229 and 707 put the

@@ -1,6 +1,7 @@
-#include "bankslip/bancos/TbsBanco275.h"
+#include "bankslip/bancos/Bancos.h"
 
 #include "Campos.h"
+#include "Familias.h"
 
 #include "bankslip/Digitos.h"
 #include "bankslip/TbsTitulo.h"
@@ -22,9 +23,7 @@ std::string TbsBanco275::GetNomeBanco()
 
 std::string TbsBanco275::CalcularDigitoNossoNumero(const TbsTitulo& t)
 {
-    const auto& conta = t.Cedente.ContaBancaria;
-    return CalcularModulo10(Juntar({NossoNumero(banco, t, 15), Num(banco, campo::CodigoAgencia, conta.CodigoAgencia, 4),
-                                    Num(banco, campo::NumeroConta, conta.NumeroConta, 7)}));
+    return DigitoBancoReal(banco, t);
 }
 
 std::string TbsBanco275::GetCampoLivreCodigoBarra(const TbsTitulo& t)

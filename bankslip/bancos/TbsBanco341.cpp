@@ -1,4 +1,4 @@
-#include "bankslip/bancos/TbsBanco341.h"
+#include "bankslip/bancos/Bancos.h"
 
 #include "Campos.h"
 

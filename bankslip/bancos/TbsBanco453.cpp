@@ -1,4 +1,4 @@
-#include "bankslip/bancos/TbsBanco453.h"
+#include "bankslip/bancos/Bancos.h"
 
 #include "Campos.h"
 

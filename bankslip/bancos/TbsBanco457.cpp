@@ -1,4 +1,4 @@
-#include "bankslip/bancos/TbsBanco457.h"
+#include "bankslip/bancos/Bancos.h"
 
 #include "Campos.h"
 #include "Familias.h"
@@ -23,7 +23,7 @@ std::string TbsBanco457::GetNomeBanco()
 
 std::string TbsBanco457::CalcularDigitoNossoNumero(const TbsTitulo& t)
 {
-    return DigitoBradesco(Juntar({Num(banco, campo::Carteira, t.Carteira, 2), NossoNumero(banco, t, 11)}));
+    return DigitoBradescoCarteira(banco, t, 11);
 }
 
 std::string TbsBanco457::GetCampoLivreCodigoBarra(const TbsTitulo& t)

@@ -1,4 +1,4 @@
-#include "bankslip/bancos/TbsBanco748.h"
+#include "bankslip/bancos/Bancos.h"
 
 #include "Campos.h"
 #include "Familias.h"

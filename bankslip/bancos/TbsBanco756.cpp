@@ -1,4 +1,4 @@
-#include "bankslip/bancos/TbsBanco756.h"
+#include "bankslip/bancos/Bancos.h"
 
 #include "Campos.h"
 #include "bankslip/Formatacao.h"

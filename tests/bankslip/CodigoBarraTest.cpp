@@ -26,16 +26,6 @@ TituloTeste tituloCom(const char* banco, const std::vector<std::pair<const char*
     return t;
 }
 
-std::string mensagemDe(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ErroCobranca& e) {
-        return e.what();
-    }
-    return "(nenhum erro)";
-}
-
 TEST(CodigoBarra, TheWorkedExamples)
 {
     for (const auto& e : ExemplosBoleto()) {
@@ -135,7 +125,7 @@ TEST(CodigoBarra, RefusalsNameWhatIsWrongAndChangeNothing)
         auto t = TituloDeTeste(c.banco, c.entradas);
         c.ajuste(t);
         t.ChaveASBACE = "de antes";
-        EXPECT_EQ(mensagemDe([&] { t.CodigoBarra(); }), c.mensagem) << c.banco;
+        EXPECT_EQ(MensagemDe([&] { t.CodigoBarra(); }), c.mensagem) << c.banco;
         EXPECT_EQ(t.ChaveASBACE, "de antes");
     }
     // Leading zeros beyond the width are no digits lost.
@@ -154,7 +144,7 @@ TEST(CodigoBarra, AFreeFieldThatIsNotTwentyFiveDigitsIsRefused)
     TbsTitulo t;
     t.Cedente.ContaBancaria.Banco.SetCodigo("996");
     t.DataVencimento = base::DateTime::fromParts(2025, 3, 10);
-    EXPECT_EQ(mensagemDe([&] { t.CodigoBarra(); }), "O campo livre do banco 996 tem de ter 25 dígitos; o banco deu \"123\"");
+    EXPECT_EQ(MensagemDe([&] { t.CodigoBarra(); }), "O campo livre do banco 996 tem de ter 25 dígitos; o banco deu \"123\"");
 }
 
 TEST(LinhaDigitavel, FiftyFourCharactersWithTheDotsAndBlanksInPlace)
@@ -169,7 +159,7 @@ TEST(LinhaDigitavel, FiftyFourCharactersWithTheDotsAndBlanksInPlace)
         const char real = linha[posicao - 1];
         EXPECT_EQ(esperado == 'd' ? (real >= '0' && real <= '9' ? 'd' : real) : real, esperado) << posicao;
     }
-    EXPECT_EQ(mensagemDe([] { TbsCobCodBar(std::string(43, '1')).LinhaDigitavel(); }),
+    EXPECT_EQ(MensagemDe([] { TbsCobCodBar(std::string(43, '1')).LinhaDigitavel(); }),
               "A linha digitável pede um código de barras de 44 dígitos; \"" + std::string(43, '1') + "\" tem 43 caracteres");
     EXPECT_THROW(TbsCobCodBar(std::string(45, '1')).LinhaDigitavelDigitos(), ErroCobranca);
     EXPECT_THROW(TbsCobCodBar(std::string(43, '1') + "A").LinhaDigitavel(), ErroCobranca);

@@ -1,7 +1,6 @@
 #include "bankslip/Digitos.h"
 #include "bankslip/Erro.h"
-#include "bankslip/bancos/TbsBanco021.h"
-#include "bankslip/bancos/TbsBanco756.h"
+#include "bankslip/bancos/Bancos.h"
 
 #include <gtest/gtest.h>
 

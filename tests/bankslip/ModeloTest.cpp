@@ -15,16 +15,6 @@ namespace {
 
 using namespace bankslip;
 
-std::string mensagemDe(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ErroCobranca& e) {
-        return e.what();
-    }
-    return "(nenhum erro)";
-}
-
 TEST(TbsBanco, TheCodeIsThreeDigitsOrEmptyAndTheDigitAndNameFollowIt)
 {
     RegistrarBancos();
@@ -51,7 +41,7 @@ TEST(TbsBanco, TheCodeIsThreeDigitsOrEmptyAndTheDigitAndNameFollowIt)
                                            {"999", "O banco 999 não está disponível"},
                                            {"229", "O banco 229 não está disponível"}}) { // the name does not map 229
         b.SetCodigo(codigo);
-        EXPECT_EQ(mensagemDe([&] { b.Nome(); }), mensagem);
+        EXPECT_EQ(MensagemDe([&] { b.Nome(); }), mensagem);
     }
 }
 
@@ -195,8 +185,8 @@ TEST(TbsTitulo, StateAndPostcodeRefuseALongerValue)
     TbsEndereco e;
     e.Estado = "SP";
     e.CEP = "01310100";
-    EXPECT_EQ(mensagemDe([&] { e.CEP = "01310-100"; }), "CEP \"01310-100\" tem mais de 8 caracteres");
-    EXPECT_EQ(mensagemDe([&] { e.Estado = "SPX"; }), "Estado \"SPX\" tem mais de 2 caracteres");
+    EXPECT_EQ(MensagemDe([&] { e.CEP = "01310-100"; }), "CEP \"01310-100\" tem mais de 8 caracteres");
+    EXPECT_EQ(MensagemDe([&] { e.Estado = "SPX"; }), "Estado \"SPX\" tem mais de 2 caracteres");
     EXPECT_EQ(e.CEP, "01310100");
     EXPECT_EQ(e.Estado, "SP");
     e.Estado = "PÁ"; // characters, not bytes
@@ -215,7 +205,7 @@ TEST(TbsTitulo, ModuloHsbcAddsThreeNumbersWithADecimalComma)
     EXPECT_EQ(t.ModuloHsbc("1,5", "2", "0,25"), "3,75");
     EXPECT_EQ(t.ModuloHsbc("1", "2", "3"), "6");
     EXPECT_EQ(t.ModuloHsbc("-1,5", "0", "0"), "-1,5");
-    EXPECT_EQ(mensagemDe([&] { t.ModuloHsbc("1.5", "2", "3"); }), "\"1.5\" não é um número válido");
+    EXPECT_EQ(MensagemDe([&] { t.ModuloHsbc("1.5", "2", "3"); }), "\"1.5\" não é um número válido");
     EXPECT_THROW(t.ModuloHsbc("x", "2", "3"), ErroCobranca);
 }
 
@@ -264,7 +254,7 @@ TEST(TbsTituloList, AddStoresACopyInsertTakesTheTitleAndTheListFreesWhatItOwns)
     lista.Clear();
     EXPECT_EQ(TituloContado::vivos, 0);
 
-    EXPECT_EQ(mensagemDe([&] { lista.Items(0); }), "Índice da lista de títulos fora dos limites (0)");
+    EXPECT_EQ(MensagemDe([&] { lista.Items(0); }), "Índice da lista de títulos fora dos limites (0)");
     EXPECT_THROW(lista.Insert(1, std::make_unique<TbsTitulo>()), ErroCobranca);
     EXPECT_THROW(lista.Insert(0, nullptr), ErroCobranca);
     EXPECT_EQ(lista.Count(), 0);
@@ -330,7 +320,7 @@ TEST(Despacho, EachCallerNamesTheMissingBankOrOperationWithTheThreeDigitCode)
     for (const auto& c : casos) {
         TbsTitulo t;
         preparar(t, c.banco);
-        EXPECT_EQ(mensagemDe([&] { c.chamada(t); }), c.mensagem);
+        EXPECT_EQ(MensagemDe([&] { c.chamada(t); }), c.mensagem);
         EXPECT_EQ(t.ChaveASBACE, "antes");
     }
     TbsBanco banco;
@@ -352,7 +342,7 @@ TEST(Despacho, ABank229TitleIsServedBy237)
     EXPECT_EQ(t229.Cedente.ContaBancaria.Banco.Codigo(), "229");
     // Messages name the bank that serves the title.
     t229.NossoNumero = "12A";
-    EXPECT_EQ(mensagemDe([&] { t229.CalcularDigitoNossoNumero(); }), "Banco 237: NossoNumero \"12A\" não é numérico");
+    EXPECT_EQ(MensagemDe([&] { t229.CalcularDigitoNossoNumero(); }), "Banco 237: NossoNumero \"12A\" não é numérico");
 }
 
 } // namespace

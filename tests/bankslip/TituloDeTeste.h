@@ -2,13 +2,27 @@
 // A title with one value in every property that a bank rule reads, set through the property
 // table, then the given values over them.
 
+#include "bankslip/Erro.h"
 #include "bankslip/Propriedades.h"
 #include "bankslip/RegistroBancos.h"
 #include "bankslip/TbsTitulo.h"
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+// The message of the ErroCobranca that `f` raises, or "(nenhum erro)".
+inline std::string MensagemDe(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const bankslip::ErroCobranca& e) {
+        return e.what();
+    }
+    return "(nenhum erro)";
+}
 
 inline bankslip::TbsTitulo& DefinirPropriedade(bankslip::TbsTitulo& t, const std::string& caminho, const std::string& valor)
 {

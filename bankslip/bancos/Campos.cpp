@@ -84,6 +84,12 @@ bool EmBranco(std::string_view valor)
     return Aparado(valor).empty();
 }
 
+void UsoBancoSeHouver(const TbsContaBancaria& conta, TextosBoleto& textos)
+{
+    if (!EmBranco(conta.UsoBanco))
+        textos.UsoBanco = Z(conta.UsoBanco, 7);
+}
+
 std::string Juntar(std::initializer_list<std::string_view> partes)
 {
     std::size_t total = 0;

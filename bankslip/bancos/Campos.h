@@ -4,6 +4,7 @@
 // fitted; a nosso número must also fit its place without losing a significant digit (cutting it
 // would give another title's number). Both refusals name the bank, the property and its value.
 
+#include "bankslip/ClasseBanco.h"
 #include "bankslip/TbsTitulo.h"
 
 #include <initializer_list>
@@ -52,6 +53,9 @@ std::string B(std::string_view valor, int largura);
 // Without leading and trailing blanks and control characters; whether nothing else is left.
 std::string Aparado(std::string_view valor);
 bool EmBranco(std::string_view valor);
+
+// The slip's bank-use text in 7 places when the account has one; otherwise the slip's own stays.
+void UsoBancoSeHouver(const TbsContaBancaria& conta, TextosBoleto& textos);
 
 // The texts joined, in one allocation.
 std::string Juntar(std::initializer_list<std::string_view> partes);

@@ -42,8 +42,7 @@ void TbsBanco094::FormatarBoleto(const TbsTitulo& t, TextosBoleto& textos)
     r.NossoNumero = Juntar({Z(Trecho(t.NossoNumero, 0, 10), 10), "-", CalcularDigitoNossoNumero(t)});
     r.Carteira = Z(t.Carteira, 2);
     r.EspecieDocumento = "DM";
-    if (!EmBranco(conta.UsoBanco))
-        r.UsoBanco = Z(conta.UsoBanco, 7);
+    UsoBancoSeHouver(conta, r);
     textos = std::move(r);
 }
 

@@ -73,8 +73,7 @@ void TbsBanco237::FormatarBoleto(const TbsTitulo& t, TextosBoleto& textos)
         // The bank's own grouping cuts the nosso número on purpose: carteira/first four/last seven.
         r.NossoNumero = Juntar({Z(t.Carteira, 3), "/", Z(Trecho(t.NossoNumero, 0, 4), 4), "/", Z(t.NossoNumero, 7), "-", digito});
         r.Carteira = Z(t.Carteira, 3);
-        if (!EmBranco(conta.UsoBanco))
-            r.UsoBanco = Z(conta.UsoBanco, 7);
+        UsoBancoSeHouver(conta, r);
     } else if (conta.BancoCorrespondente == "422") {
         const std::string nn = Digitos(banco, campo::NossoNumero, t.NossoNumero);
         r.NossoNumero = Juntar({Z(t.Carteira, 2), "/", Z(AnoDoTitulo(t), 2), Z(t.NossoNumero, 8),

@@ -41,8 +41,7 @@ void TbsBanco329::FormatarBoleto(const TbsTitulo& t, TextosBoleto& textos)
     r.NossoNumero = Juntar({Z(Trecho(t.NossoNumero, 0, 11), 11), "-", CalcularDigitoNossoNumero(t)});
     r.Carteira = Z(t.Carteira, 3);
     r.EspecieDocumento = "DM";
-    if (!EmBranco(conta.UsoBanco))
-        r.UsoBanco = Z(conta.UsoBanco, 7);
+    UsoBancoSeHouver(conta, r);
     textos = std::move(r);
 }
 

@@ -63,8 +63,7 @@ void TbsBanco748::FormatarBoleto(const TbsTitulo& t, TextosBoleto& textos)
                             CalcularDigitoNossoNumero(t)});
     r.Carteira = Z(t.Carteira, 3);
     r.EspecieDocumento = "DM";
-    if (!EmBranco(conta.UsoBanco))
-        r.UsoBanco = Z(conta.UsoBanco, 7);
+    UsoBancoSeHouver(conta, r);
     textos = std::move(r);
 }
 

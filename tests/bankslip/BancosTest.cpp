@@ -178,7 +178,11 @@ const CasoBanco casos[] = {
 
 class Bancos : public ::testing::Test {
 protected:
-    void SetUp() override { DefinirHoje(base::DateTime::fromParts(2026, 5, 5)); }
+    void SetUp() override
+    {
+        RegistrarBancos();
+        DefinirHoje(base::DateTime::fromParts(2026, 5, 5));
+    }
     void TearDown() override { DefinirHoje(std::nullopt); }
 };
 

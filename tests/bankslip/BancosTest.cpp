@@ -227,6 +227,17 @@ TEST_F(Bancos, TheTwentyEightHandlersAreRegisteredInTheirLoadOrder)
     }
 }
 
+TEST_F(Bancos, TheJulianDateOfBank399)
+{
+    const std::pair<base::DateTime, const char*> casos[] = {
+        {base::DateTime::fromParts(2025, 3, 10), "0695"},
+        {base::DateTime::fromParts(2024, 12, 31), "3664"}, // a leap year has 366 days
+        {base::DateTime::fromParts(2026, 1, 1), "0016"},
+    };
+    for (const auto& [dia, juliana] : casos)
+        EXPECT_EQ(ProcurarClasse("TbsBanco399")->DataJuliano(dia), juliana) << dia.toBr();
+}
+
 TEST_F(Bancos, KindsOfDocumentOnTheSlipsOf104_347And745)
 {
     const char* const esperado104[] = {"", "AP", "CH", "", "", "", "", "", "", "DM", "DMI", "DR", "DS", "DSI", "FAT", "LC",

@@ -1,3 +1,6 @@
+# The folder of this file, for the scripts beside it.
+set(KELVO_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 # Headers
 # -------
 # Every project header is included with its folder, from the include root of the library that
@@ -234,5 +237,57 @@ function(kelvo_check_layers)
     list(REMOVE_DUPLICATES faults)
     list(JOIN faults "\n  " text)
     message(FATAL_ERROR "A folder may link only folders of its own layer or of a lower one:\n  ${text}")
+  endif()
+endfunction()
+
+# SQL files
+# ---------
+# kelvo_sql(TARGET [NAME set] [DIR folder] [BASE set]): embeds the .sql files of DIR (default:
+# the calling folder), and those of DIR/_fragments, into TARGET as the SQL set NAME (default: the
+# folder from the project's root), whose base set is BASE. See platform/db/SqlSet.h. A file added
+# to the folder is embedded at the next build; the test of every SQL file walks every set.
+function(kelvo_sql target)
+  cmake_parse_arguments(K "" "NAME;DIR;BASE" "" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(DEFINED K_DIR)
+    get_filename_component(dir ${K_DIR} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
+  set(name ${folder})
+  if(DEFINED K_NAME)
+    set(name ${K_NAME})
+  endif()
+  get_property(owner GLOBAL PROPERTY KELVO_SQL_SET_${name})
+  if(owner)
+    message(FATAL_ERROR "kelvo_sql: the SQL set ${name} is already defined (${owner})")
+  endif()
+  set_property(GLOBAL PROPERTY KELVO_SQL_SET_${name} ${folder})
+  file(GLOB files CONFIGURE_DEPENDS ${dir}/*.sql ${dir}/_fragments/*.sql)
+  if(NOT files)
+    message(FATAL_ERROR "kelvo_sql: ${folder} holds no .sql file")
+  endif()
+  string(MAKE_C_IDENTIFIER "${name}" id)
+  set(symbol kelvo_sql_set_${id})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/sql_${id}.cpp)
+  # The list of files, rewritten only when it changes: a file removed rebuilds the set too.
+  string(REPLACE ";" "\n" listing "${files}")
+  file(CONFIGURE OUTPUT ${out}.files CONTENT "${listing}\n" @ONLY)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DNAME=${name} -DFOLDER=${folder} "-DBASE=${K_BASE}"
+      -DSYMBOL=${symbol} -DDIR=${dir} -P ${KELVO_CMAKE_DIR}/EmbedSql.cmake
+    DEPENDS ${files} ${out}.files ${KELVO_CMAKE_DIR}/EmbedSql.cmake
+    COMMENT "Embedding the SQL files of ${folder}")
+  # A library of its own, in the calling folder, so that its rule lies beside it; the linker is
+  # told to keep its one object, which registers the set, in every program that links it.
+  set(lib sql_${id})
+  add_library(${lib} STATIC ${out})
+  target_link_libraries(${lib} PUBLIC kelvo_db)
+  target_link_options(${lib} INTERFACE "LINKER:--undefined=${symbol}")
+  target_link_libraries(${target} PUBLIC ${lib})
+  # The sets of the system, for the test that prepares them all (not the tests' own sets).
+  string(FIND "${folder}/" "tests/" in_tests)
+  if(NOT in_tests EQUAL 0)
+    set_property(GLOBAL APPEND PROPERTY KELVO_SQL_LIBRARIES ${lib})
   endif()
 endfunction()

@@ -1,57 +1,65 @@
 // Every SQL text the code holds in a .sql file must prepare against the schema, so that a wrong
-// table or column name fails here and not in front of a user.
+// table or column name fails here and not in front of a user. The files are walked as the
+// program holds them: every embedded set, each statement as that set sees it (its bases' files
+// and its own fragments included).
 
 #include "database/Schema.h"
 #include "db/BlockRunner.h"
+#include "db/SqlSet.h"
 #include "db/Statement.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::vector<fs::path> sqlFiles()
-{
-    std::vector<fs::path> out;
-    fs::path root(KELVO_SOURCE_DIR);
-    for (const char* top : {"frame", "framework", "assessment", "efd", "declarations", "entrycat", "services", "bankslip"}) {
-        if (!fs::exists(root / top))
-            continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root / top))
-            if (entry.is_regular_file() && entry.path().extension() == ".sql")
-                out.push_back(entry.path());
-    }
-    return out;
-}
-
-std::string readFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-} // namespace
-
-TEST(SqlFiles, EveryQueryFilePreparesAgainstTheSchema)
+TEST(SqlFiles, EveryStatementOfEverySetPreparesAgainstTheSchema)
 {
     auto conn = database::openDatabase(":memory:");
-    for (const auto& file : sqlFiles()) {
-        std::string text = readFile(file);
-        SCOPED_TRACE(file.string());
-        try {
-            if (db::isAnonymousBlock(text))
-                db::checkBlock(*conn, text);
-            else
-                db::Statement st(*conn, text);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << fs::relative(file, KELVO_SOURCE_DIR).string() << ": " << e.what();
+    for (const db::SqlSet* set : db::SqlSet::all()) {
+        for (const auto& statement : set->statements()) {
+            try {
+                const auto file = set->file(statement);
+                SCOPED_TRACE(set->name() + ": " + file.path);
+                try {
+                    if (db::isAnonymousBlock(file.text))
+                        db::checkBlock(*conn, file.text);
+                    else
+                        db::Statement st(*conn, file.text);
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << file.path << " (as " << set->name() << " sees it): " << e.what();
+                }
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << set->name() << ", " << statement << ": " << e.what();
+            }
+        }
+    }
+}
+
+// A .sql file of the system outside every embedded set is a query nobody can reach (or a set
+// not declared with kelvo_sql): the safety net of the walk above.
+TEST(SqlFiles, EverySqlFileOfTheSystemBelongsToASet)
+{
+    std::set<fs::path> folders;
+    for (const db::SqlSet* set : db::SqlSet::all())
+        folders.insert(fs::path(KELVO_SOURCE_DIR) / set->folder());
+    const fs::path root(KELVO_SOURCE_DIR);
+    for (const auto& top : fs::directory_iterator(root)) {
+        const std::string name = top.path().filename().string();
+        if (!top.is_directory() || name.starts_with("build") || name.starts_with(".") || name == "tests")
+            continue;
+        for (const auto& entry : fs::recursive_directory_iterator(top.path())) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".sql")
+                continue;
+            if (entry.path().parent_path() == root / "database" / "schema")
+                continue;
+            fs::path folder = entry.path().parent_path();
+            if (folder.filename() == "_fragments")
+                folder = folder.parent_path();
+            EXPECT_TRUE(folders.contains(folder))
+                << fs::relative(entry.path(), root).string() << " is in no SQL set (kelvo_sql in its CMakeLists)";
         }
     }
 }

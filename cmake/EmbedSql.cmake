@@ -1,0 +1,66 @@
+# cmake -DOUT=... -DNAME=... -DFOLDER=... -DBASE=... -DSYMBOL=... -DDIR=... -P EmbedSql.cmake
+# Writes the C++ file that embeds the SQL files of DIR (and of DIR/_fragments) as the set NAME.
+file(GLOB statements RELATIVE ${DIR} ${DIR}/*.sql)
+file(GLOB fragments RELATIVE ${DIR}/_fragments ${DIR}/_fragments/*.sql)
+list(SORT statements)
+list(SORT fragments)
+set(entries "")
+foreach(kind IN ITEMS statement fragment)
+  if(kind STREQUAL "statement")
+    set(files ${statements})
+    set(from ${DIR})
+    set(flag false)
+  else()
+    set(files ${fragments})
+    set(from ${DIR}/_fragments)
+    set(flag true)
+  endif()
+  foreach(f IN LISTS files)
+    string(REGEX REPLACE "\\.sql$" "" name ${f})
+    file(READ ${from}/${f} text)
+    if(text MATCHES "\\)kelvo_sql\"")
+      message(FATAL_ERROR "${from}/${f} holds the text )kelvo_sql\", which the embedding cannot hold")
+    endif()
+    # Raw string literals have a length limit per token in some compilers: split into chunks.
+    string(LENGTH "${text}" len)
+    set(pos 0)
+    set(chunks "")
+    while(pos LESS len)
+      string(SUBSTRING "${text}" ${pos} 8000 piece)
+      string(APPEND chunks "R\"kelvo_sql(${piece})kelvo_sql\"\n")
+      math(EXPR pos "${pos} + 8000")
+    endwhile()
+    if(chunks STREQUAL "")
+      set(chunks "\"\"")
+    endif()
+    string(APPEND entries "    {\"${name}\", ${flag}, ${chunks}},\n")
+  endforeach()
+endforeach()
+if(BASE STREQUAL "")
+  set(base "nullptr")
+else()
+  set(base "\"${BASE}\"")
+endif()
+if(entries STREQUAL "")
+  set(entries "    {\"\", false, \"\"},\n")
+  set(count 0)
+else()
+  set(count "std::size(kFiles)")
+endif()
+set(content "// Generated from ${FOLDER}; do not edit.
+#include \"db/SqlSet.h\"
+
+#include <iterator>
+
+namespace {
+const db::SqlSource kFiles[] = {
+${entries}};
+const db::SqlSetRegistration kRegistration(\"${NAME}\", \"${FOLDER}\", ${base}, kFiles, ${count});
+} // namespace
+
+// Named in the link of every program that links the set, so that the linker keeps this file.
+extern \"C\" const int ${SYMBOL} = 0;
+")
+file(WRITE ${OUT}.tmp "${content}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.tmp)

@@ -1,0 +1,3 @@
+SELECT razao_social
+  FROM KELVO_FIS.EMPRESA
+ WHERE codigo_empresa IN (/*@include grupo_empresa*/)

@@ -1,0 +1,1 @@
+SELECT :codigo_empresa FROM DUAL

@@ -276,7 +276,7 @@ function(kelvo_sql target)
     OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DNAME=${name} -DFOLDER=${folder} "-DBASE=${K_BASE}"
       -DSYMBOL=${symbol} -DDIR=${dir} -P ${KELVO_CMAKE_DIR}/EmbedSql.cmake
-    DEPENDS ${files} ${out}.files ${KELVO_CMAKE_DIR}/EmbedSql.cmake
+    DEPENDS ${files} ${out}.files ${KELVO_CMAKE_DIR}/EmbedSql.cmake ${KELVO_CMAKE_DIR}/RawLiteral.cmake
     COMMENT "Embedding the SQL files of ${folder}")
   # A library of its own, in the calling folder, so that its rule lies beside it; the linker is
   # told to keep its one object, which registers the set, in every program that links it.

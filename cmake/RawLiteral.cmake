@@ -1,0 +1,21 @@
+# kelvo_raw_literal(TEXT DELIMITER OUT): OUT is C++ source text that spells TEXT as adjacent raw
+# string literals R"DELIMITER(...)DELIMITER" of 8000 characters at most (some compilers limit
+# the length of one literal), or "" for an empty text. A text holding )DELIMITER" is refused.
+function(kelvo_raw_literal text delimiter out)
+  string(FIND "${text}" ")${delimiter}\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "A text to embed holds )${delimiter}\", which a raw literal cannot hold")
+  endif()
+  string(LENGTH "${text}" len)
+  set(pos 0)
+  set(chunks "")
+  while(pos LESS len)
+    string(SUBSTRING "${text}" ${pos} 8000 piece)
+    string(APPEND chunks "R\"${delimiter}(${piece})${delimiter}\"\n")
+    math(EXPR pos "${pos} + 8000")
+  endwhile()
+  if(chunks STREQUAL "")
+    set(chunks "\"\"")
+  endif()
+  set(${out} "${chunks}" PARENT_SCOPE)
+endfunction()

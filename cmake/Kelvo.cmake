@@ -117,6 +117,10 @@ function(kelvo_library name)
   endif()
 endfunction()
 
+# The private PostgreSQL cluster of a test run (tests/support/postgresql). A test program that links
+# the shared test database or the PostgreSQL driver requires it.
+set(KELVO_TEST_POSTGRESQL_DIR ${CMAKE_BINARY_DIR}/pgtest)
+
 # kelvo_test(NAME [QT] DEPS ...): one test program of every .cpp in the calling folder. The
 # headers of a test folder are its own, included by plain name.
 function(kelvo_test name)
@@ -136,8 +140,13 @@ function(kelvo_test name)
   endif()
   target_compile_definitions(${name} PRIVATE
     KELVO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-    KELVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    KELVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    KELVO_TEST_POSTGRESQL_DIR="${KELVO_TEST_POSTGRESQL_DIR}")
+  set(fixture "")
+  if("kelvo_testdb" IN_LIST K_DEPS OR "kelvo_db_postgresql" IN_LIST K_DEPS)
+    set(fixture FIXTURES_REQUIRED kelvo_postgresql)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${fixture})
 endfunction()
 
 # Layers

@@ -1,0 +1,85 @@
+#pragma once
+// One libpq connection to a PostgreSQL server: opened from a postgresql:// URL and a password
+// given apart (never part of the URL, so that it appears on no command line and in no log), set
+// up for the engine (UTF-8, ISO dates, the engine's search path), with every failure raised as a
+// db::SqlError that carries the server's message and its SQLSTATE.
+
+#include "db/postgresql/PgResult.h"
+#include "db/postgresql/PgValues.h"
+
+#include <libpq-fe.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db::postgresql {
+
+// Whether a database name is a server's address (postgresql://... or postgres://...).
+bool isServerUrl(std::string_view name);
+// The address as messages show it: a password in it (user:password@, password=...) masked.
+std::string displayUrl(std::string_view url);
+
+// What the server said about a failure.
+struct ServerError {
+    std::string sqlstate; // five characters; empty when the connection itself failed
+    std::string message;  // the primary message
+    std::string detail;   // the server's DETAIL and HINT, when it gave any
+};
+
+class PgSession {
+public:
+    // Connects; raises db::SqlError with one line saying why not (unreachable, refused password,
+    // no such database). A URL that holds a password is refused.
+    static std::unique_ptr<PgSession> connect(const std::string& url, const std::string& password);
+    ~PgSession();
+    PgSession(const PgSession&) = delete;
+    PgSession& operator=(const PgSession&) = delete;
+
+    PGconn* raw() const { return conn_; }
+    // The address for messages (any password in it masked).
+    const std::string& url() const { return url_; }
+
+    // Runs a text of commands without parameters (several may be separated by ';'). `statement`
+    // is what an error names (the module's own text), when it differs.
+    PgResult exec(std::string_view sql, std::string_view statement = {});
+    // Runs one statement with parameters; the result in text form.
+    PgResult execParams(std::string_view sql, const std::vector<PgParam>& params, std::string_view statement = {});
+    void prepare(const std::string& name, std::string_view sql, const std::vector<unsigned>& types,
+                 std::string_view statement = {});
+    PgResult execPrepared(const std::string& name, const std::vector<PgParam>& params, std::string_view statement = {});
+    // Several commands sent at once, in one round trip to the server: one result per command, in
+    // order. A command after a failed one is not run (its result is PGRES_PIPELINE_ABORTED). Only
+    // the connection's own failure raises; check() the results.
+    struct Command {
+        std::string sql;      // a statement text, or
+        std::string prepared; // the name of a prepared statement
+        std::vector<PgParam> params;
+    };
+    std::vector<PgResult> pipeline(const std::vector<Command>& commands);
+    // The result itself when it succeeded; raises for a failed one.
+    PgResult check(PgResult result, std::string_view sql, std::string_view statement) const;
+    static bool succeeded(const PgResult& result);
+
+    // Drops a prepared statement; errors are ignored (the connection may be gone).
+    void deallocate(const std::string& name) noexcept;
+
+    // Whether a transaction block is open (also a failed one that waits for its ROLLBACK).
+    bool inTransaction() const;
+    // Whether the connection still works.
+    bool ok() const { return PQstatus(conn_) == CONNECTION_OK; }
+
+    // Raises a db::SqlError for a failed result (or for the connection's own error when there is
+    // no result), with the message, the SQLSTATE and the server's text in the detail.
+    [[noreturn]] void raise(const PGresult* result, std::string_view statement, std::string_view serverText) const;
+    static ServerError errorOf(const PGresult* result, const PGconn* conn);
+
+private:
+    PgSession(PGconn* conn, std::string url) : conn_(conn), url_(std::move(url)) {}
+
+    PGconn* conn_ = nullptr;
+    std::string url_;
+};
+
+} // namespace db::postgresql

@@ -1,0 +1,176 @@
+#include "db/postgresql/PgCursor.h"
+#include "db/postgresql/PgSession.h"
+#include "TestCluster.h"
+
+#include "db/SqlError.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace db::postgresql {
+namespace {
+
+std::unique_ptr<PgSession> connectToCluster()
+{
+    return PgSession::connect(pgtest::clusterUrl(), pgtest::clusterPassword());
+}
+
+std::string failureOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const SqlError& e) {
+        return e.cause() + " | " + e.detail();
+    }
+    return "no error";
+}
+
+TEST(PgSession, RefusesAWrongOrMissingPasswordAndAPasswordInTheAddress)
+{
+    const std::string url = pgtest::clusterUrl();
+    const std::string wrong = failureOf([&] { PgSession::connect(url, "not-the-password"); });
+    EXPECT_NE(wrong.find("refused the password"), std::string::npos) << wrong;
+    EXPECT_EQ(wrong.find("not-the-password"), std::string::npos) << wrong;
+
+    const std::string none = failureOf([&] { PgSession::connect(url, ""); });
+    EXPECT_NE(none.find("asks for a password"), std::string::npos) << none;
+
+    std::string withPassword = url;
+    withPassword.replace(withPassword.find("kelvo_test@"), 11, "kelvo_test:secret123@");
+    const std::string inUrl = failureOf([&] { PgSession::connect(withPassword, pgtest::clusterPassword()); });
+    EXPECT_NE(inUrl.find("holds a password"), std::string::npos) << inUrl;
+    EXPECT_EQ(inUrl.find("secret123"), std::string::npos) << inUrl;
+}
+
+TEST(PgSession, MessagesShowTheAddressWithItsPasswordMasked)
+{
+    EXPECT_EQ(displayUrl("postgresql://kelvo:s3cret@db.example:5433/kelvo"), "postgresql://kelvo:***@db.example:5433/kelvo");
+    EXPECT_EQ(displayUrl("postgresql://kelvo@db/kelvo?password=s3cret&sslmode=require"),
+              "postgresql://kelvo@db/kelvo?password=***&sslmode=require");
+    EXPECT_EQ(displayUrl("postgresql://db.example:5433/kelvo"), "postgresql://db.example:5433/kelvo");
+    EXPECT_EQ(displayUrl("postgresql://[::1]:5433/kelvo"), "postgresql://[::1]:5433/kelvo");
+}
+
+TEST(PgSession, AnUnreachableServerSaysSoInOneLine)
+{
+    const std::string message =
+        failureOf([] { PgSession::connect("postgresql://kelvo@/kelvo?host=%2Fnonexistent-socket-dir&port=5432", "x"); });
+    EXPECT_NE(message.find("The server database postgresql://kelvo@/kelvo?host=%2Fnonexistent-socket-dir"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("cannot be opened"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+}
+
+TEST(PgSession, TypedValuesTravelBothWaysExactly)
+{
+    auto s = connectToCluster();
+    const std::vector<Value> values = {Value(std::int64_t{123456789012345678}), Value(19.99 * 3), Value(Currency{-12345}),
+                                       Value(base::DateTime::fromParts(2024, 2, 29, 13, 7, 9)), Value("Março"),
+                                       Value(Blob{std::string("\0\xff", 2)}), Value(std::string())};
+    std::vector<PgParam> params;
+    for (const Value& v : values)
+        params.push_back(toParam(v));
+    PgResult r = s->execParams("SELECT $1, $2, $2 * 3, $3, $4, $4 + interval '1 day', $5::text, $6, $7::text, "
+                               "pg_typeof($2)::text",
+                               params);
+    ASSERT_EQ(r.rows(), 1);
+    auto cell = [&](int c, ColumnType as) { return fromText(r.text(0, c), PQftype(r.get(), c), as); };
+    EXPECT_EQ(cell(0, ColumnType::Integer).toInt64(), 123456789012345678);
+    EXPECT_EQ(cell(1, ColumnType::Float), Value(59.97));
+    EXPECT_EQ(r.text(0, 2), "179.91"); // exact on the server: 59.97 * 3
+    EXPECT_EQ(r.text(0, 3), "-1.2345");
+    EXPECT_EQ(cell(4, ColumnType::DateTime), values[3]);
+    EXPECT_EQ(cell(5, ColumnType::DateTime), Value(base::DateTime::fromParts(2024, 3, 1, 13, 7, 9)));
+    EXPECT_EQ(cell(6, ColumnType::String), Value("Março"));
+    EXPECT_EQ(cell(7, ColumnType::Blob), values[5]);
+    EXPECT_TRUE(r.isNull(0, 8)); // the empty text is NULL
+    EXPECT_EQ(r.text(0, 9), "numeric");
+}
+
+TEST(PgSession, ErrorsCarryTheServersMessageAndSqlstate)
+{
+    auto s = connectToCluster();
+    s->exec("CREATE TEMP TABLE T (ID INT PRIMARY KEY)");
+    s->exec("INSERT INTO T VALUES (1)");
+    try {
+        s->exec("INSERT INTO T VALUES (1)", "INSERT INTO T (ID) VALUES (:ID)");
+        FAIL() << "no error";
+    } catch (const SqlError& e) {
+        EXPECT_NE(e.cause().find("duplicate key value violates unique constraint"), std::string::npos) << e.cause();
+        EXPECT_EQ(e.statement(), "INSERT INTO T (ID) VALUES (:ID)");
+        EXPECT_NE(e.detail().find("SQLSTATE 23505"), std::string::npos) << e.detail();
+        EXPECT_NE(e.detail().find("Key (id)=(1) already exists"), std::string::npos) << e.detail();
+        EXPECT_NE(e.detail().find("PostgreSQL text: INSERT INTO T VALUES (1)"), std::string::npos) << e.detail();
+    }
+    const std::string syntax = failureOf([&] { s->exec("SELEC 1"); });
+    EXPECT_NE(syntax.find("SQLSTATE 42601"), std::string::npos) << syntax;
+}
+
+TEST(PgSession, ABatchStopsAtItsFirstFailure)
+{
+    auto s = connectToCluster();
+    auto results = s->pipeline({{"SELECT 1", {}, {}}, {"SELECT 1/0", {}, {}}, {"SELECT 3", {}, {}}});
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_TRUE(PgSession::succeeded(results[0]));
+    EXPECT_EQ(PQresultStatus(results[1].get()), PGRES_FATAL_ERROR);
+    EXPECT_EQ(PQresultStatus(results[2].get()), PGRES_PIPELINE_ABORTED);
+    EXPECT_EQ(s->exec("SELECT 4").text(0, 0), "4"); // the session goes on
+}
+
+int openCursors(PgSession& s)
+{
+    return std::stoi(std::string(s.exec("SELECT COUNT(*) FROM pg_cursors").text(0, 0)));
+}
+
+TEST(PgCursor, ReadsALargeResultInBatchesAndClosesAtTheEnd)
+{
+    auto s = connectToCluster();
+    PgCursor c(*s, "kelvo_test_cursor");
+    c.open("SELECT g, g * 0.5 FROM generate_series(1, $1::int) g", {toParam(Value(std::int64_t{20000}))}, "Q");
+    std::int64_t rows = 0, sum = 0;
+    int largest = 0;
+    do {
+        const PgResult& b = c.batch();
+        largest = std::max(largest, b.rows());
+        for (int i = 0; i < b.rows(); ++i, ++rows)
+            sum += std::stoll(std::string(b.text(i, 0)));
+    } while (c.fetchNext());
+    EXPECT_EQ(rows, 20000);
+    EXPECT_EQ(sum, 20000LL * 20001 / 2);
+    EXPECT_LE(largest, 4096);
+    EXPECT_TRUE(c.atEnd());
+    EXPECT_EQ(openCursors(*s), 0);
+}
+
+TEST(PgCursor, ASmallResultIsClosedAtOnceAndAnOpenCursorOutlivesACommit)
+{
+    auto s = connectToCluster();
+    PgCursor small(*s, "kelvo_small");
+    small.open("SELECT 1", {}, "Q");
+    EXPECT_EQ(small.batch().rows(), 1);
+    EXPECT_EQ(openCursors(*s), 0);
+
+    s->exec("BEGIN");
+    PgCursor large(*s, "kelvo_large");
+    large.open("SELECT g FROM generate_series(1, 1000) g", {}, "Q");
+    s->exec("COMMIT");
+    int rows = large.batch().rows();
+    while (large.fetchNext())
+        rows += large.batch().rows();
+    EXPECT_EQ(rows, 1000);
+}
+
+TEST(PgCursor, AFailingQueryRaisesAtOpen)
+{
+    auto s = connectToCluster();
+    PgCursor c(*s, "kelvo_failing");
+    const std::string message = failureOf([&] { c.open("SELECT 1 / (g - 5) FROM generate_series(1, 10) g", {}, "Q_DIV"); });
+    EXPECT_NE(message.find("division by zero"), std::string::npos) << message;
+    EXPECT_NE(message.find("SQLSTATE 22012"), std::string::npos) << message;
+    EXPECT_EQ(openCursors(*s), 0);
+}
+
+} // namespace
+} // namespace db::postgresql

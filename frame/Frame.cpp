@@ -81,9 +81,10 @@ void InicializaModulo()
     ui::ModuleApplication::instance().createForm(framework::DataModule_Library);
 }
 
-void CarregaModulo() noexcept
+void CarregaModulo(const services::Library& contratos, services::Registries& registros) noexcept
 {
     try {
+        services::Load(contratos, registros);
         InicializaModulo();
         falhaDeCarga().reset();
     } catch (const std::exception& e) {

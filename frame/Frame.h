@@ -5,6 +5,7 @@
 
 #include "base/DateTime.h"
 #include "ui/ModuleApplication.h"
+#include "services/Registration.h"
 
 #include <functional>
 #include <memory>
@@ -18,9 +19,11 @@ namespace frame {
 
 // The load block: the framework's global dialogs and error form, then the data module.
 void InicializaModulo();
-// The load function of a library: InicializaModulo, with a failure kept (and written to stderr)
-// instead of thrown, since nothing can catch it while the library loads; DBSync then reports it.
-void CarregaModulo() noexcept;
+// The load function of a library: the library's outside-service contracts on its registries,
+// then InicializaModulo; a failure is kept (and written to stderr) instead of thrown, since
+// nothing can catch it while the library loads, and DBSync then reports it.
+void CarregaModulo(const services::Library& contratos,
+                   services::Registries& registros = services::LibraryRegistries()) noexcept;
 
 // Takes over the host's connection and its session rows; switches the forms' language.
 void DBSync(db::Connection* handle);

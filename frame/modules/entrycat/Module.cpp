@@ -3,6 +3,7 @@
 
 #include "frame/Frame.h"
 #include "frame/ModuleExports.h"
+#include "services/Registration.h"
 
 #include "bankslip/ClasseBanco.h"
 #include "bankslip/RegistroBancos.h"
@@ -14,7 +15,7 @@ namespace {
 [[gnu::constructor]] void carrega()
 {
     bankslip::RegistrarBancos();
-    frame::CarregaModulo();
+    frame::CarregaModulo(services::EntrycatLibrary());
 }
 
 } // namespace

@@ -21,7 +21,7 @@ TF_Teste* F_Teste = nullptr;
 
 [[gnu::constructor]] void carrega()
 {
-    frame::CarregaModulo();
+    frame::CarregaModulo(services::EntrycatLibrary());
 }
 
 } // namespace

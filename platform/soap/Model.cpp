@@ -1,0 +1,112 @@
+#include "soap/Model.h"
+
+#include "soap/Error.h"
+
+namespace soap {
+
+Model::Model(std::string name) : name_(std::move(name)) {}
+
+template <class T>
+T& Model::add(std::deque<T>& list, std::string_view name)
+{
+    if (finished_)
+        throw Error("the contract " + name_ + " is finished: no type " + std::string(name) + " can be added");
+    if (byName_.count(name))
+        throw Error("the contract " + name_ + " has two types named " + std::string(name));
+    T& t = list.emplace_back(name, this);
+    byName_.emplace(t.name, &t);
+    return t;
+}
+
+ClassInfo& Model::addClass(std::string_view name)
+{
+    return add(classes_, name);
+}
+
+ArrayInfo& Model::addArray(std::string_view name)
+{
+    return add(arrays_, name);
+}
+
+EnumInfo& Model::addEnum(std::string_view name)
+{
+    return add(enums_, name);
+}
+
+TypeInfo& Model::addText(std::string_view name)
+{
+    if (byName_.count(name))
+        throw Error("the contract " + name_ + " has two types named " + std::string(name));
+    TypeInfo& t = others_.emplace_back(TypeInfo::Form::Text, name, this);
+    byName_.emplace(t.name, &t);
+    return t;
+}
+
+TypeInfo& Model::addBytes(std::string_view name)
+{
+    if (byName_.count(name))
+        throw Error("the contract " + name_ + " has two types named " + std::string(name));
+    TypeInfo& t = others_.emplace_back(TypeInfo::Form::Bytes, name, this);
+    byName_.emplace(t.name, &t);
+    return t;
+}
+
+PortTypeInfo& Model::addPortType(std::string_view name, std::string_view guid)
+{
+    for (const PortTypeInfo& p : ports_)
+        if (p.name == name)
+            throw Error("the contract " + name_ + " has two port types named " + std::string(name));
+    return ports_.emplace_back(name, guid, this);
+}
+
+// The position of the class's first own member: the bases' member count.
+std::size_t Model::place(ClassInfo& c, int depth)
+{
+    if (depth > static_cast<int>(classes_.size()))
+        throw Error("the class " + std::string(c.name) + " of " + name_ + " is its own base");
+    std::size_t first = 0;
+    if (c.base)
+        first = place(const_cast<ClassInfo&>(*c.base), depth + 1) + c.base->members.size();
+    c.firstPosition = first;
+    for (std::size_t i = 0; i < c.members.size(); ++i)
+        c.members[i].position = first + i;
+    return first;
+}
+
+void Model::finish()
+{
+    for (ClassInfo& c : classes_)
+        place(c, 0);
+    finished_ = true;
+}
+
+std::string_view Model::keep(std::string_view text)
+{
+    if (auto it = keptIndex_.find(text); it != keptIndex_.end())
+        return it->second;
+    const std::string& kept = kept_.emplace_back(text);
+    keptIndex_.emplace(kept, kept);
+    return kept;
+}
+
+const TypeInfo* Model::type(std::string_view name) const
+{
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const ClassInfo* Model::classNamed(std::string_view name) const
+{
+    const TypeInfo* t = type(name);
+    return t && t->form == TypeInfo::Form::Class ? static_cast<const ClassInfo*>(t) : nullptr;
+}
+
+const PortTypeInfo* Model::portType(std::string_view name) const
+{
+    for (const PortTypeInfo& p : ports_)
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
+} // namespace soap

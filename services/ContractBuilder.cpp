@@ -574,13 +574,15 @@ private:
     void checkClasses()
     {
         for (const soap::ClassInfo& c : model_->classes()) {
-            std::set<std::string_view> seen;
-            std::size_t steps = 0;
-            for (const soap::ClassInfo* k = &c; k && steps <= model_->classes().size(); k = k->base, ++steps)
-                for (const soap::MemberInfo& m : k->members)
-                    if (!seen.insert(m.name).second && k == &c)
-                        fail("class " + std::string(c.name) + ", member " + std::string(m.name),
-                             "the member name is used twice in the class or its bases");
+            std::set<std::string_view> inherited;
+            for (const soap::ClassInfo* b = c.base; b; b = b->base)
+                for (const soap::MemberInfo& m : b->members)
+                    inherited.insert(m.name);
+            std::set<std::string_view> own;
+            for (const soap::MemberInfo& m : c.members)
+                if (!own.insert(m.name).second || inherited.count(m.name))
+                    fail("class " + std::string(c.name) + ", member " + std::string(m.name),
+                         "the member name is used twice in the class or its bases");
         }
     }
 

@@ -103,8 +103,9 @@ TEST_F(RecordTest, WritingTheZeroValueOfEachKindSetsTheFlagForGood)
         w.write(r, w.member);
         EXPECT_TRUE(r.stored(w.member)) << w.member;
         for (std::size_t i = 0; i < r.type().memberCount(); ++i)
-            if (r.member(i).name != w.member && r.member(i).optional())
+            if (r.member(i).name != w.member && r.member(i).optional()) {
                 EXPECT_FALSE(r.stored(i)) << w.member << " set " << r.member(i).name;
+            }
         w.write(r, w.member);
         EXPECT_TRUE(r.stored(w.member)) << w.member << " stays stored";
         const std::string mandatory = std::string(w.member) + "M";
@@ -179,8 +180,9 @@ TEST_F(RecordTest, DestructionFreesArraysItemByItemThenObjectsThenTheBase)
             break;
         case FreeEvent::Step::EmptyArray: line += " emptied"; break;
         case FreeEvent::Step::FreeObject:
-            if (e.member.kind == Kind::Record)
+            if (e.member.kind == Kind::Record) {
                 EXPECT_EQ(e.holder.record(e.member.name), nullptr) << "the slot is cleared before the free";
+            }
             break;
         }
         log.push_back(line);

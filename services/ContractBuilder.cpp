@@ -4,6 +4,7 @@
 #include "soap/Error.h"
 #include "soap/Namespaces.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -58,6 +59,49 @@ bool sameType(const Type& a, const Type& b)
     return a.form == Type::Form::Builtin ? a.kind == b.kind : same(a.name, b.name);
 }
 
+// Where a row is, written out only when it is at fault: "class Pessoa2 (shared Pessoa), member Nome".
+struct Row {
+    struct Part {
+        const char* label = nullptr;
+        std::string_view name;
+    };
+    Part parts[3];
+    const char* shared = nullptr;
+
+    Row(const char* label, std::string_view name) { parts[0] = {label, name}; }
+    Row with(const char* label, std::string_view name = {}) const
+    {
+        Row r = *this;
+        for (Part& p : r.parts)
+            if (!p.label) {
+                p = {label, name};
+                break;
+            }
+        return r;
+    }
+    std::string text() const
+    {
+        std::string t;
+        for (const Part& p : parts) {
+            if (!p.label)
+                break;
+            if (!t.empty())
+                t += ", ";
+            t += p.label;
+            if (!p.name.empty())
+                t += " " + std::string(p.name);
+            if (&p == &parts[0] && shared)
+                t += std::string(" (shared ") + shared + ")";
+        }
+        return t;
+    }
+};
+
+std::string_view view(const char* s)
+{
+    return s ? std::string_view(s) : std::string_view("(none)");
+}
+
 class Builder {
 public:
     Builder(const table::Contract& contract, std::vector<std::string>& failures)
@@ -71,6 +115,8 @@ public:
         built_.model = std::make_unique<soap::Model>(table_.name);
         model_ = built_.model.get();
         failuresAtStart_ = failures_.size();
+        members_.reserve(table_.types.size() + shared().size());
+        typeSteps_.reserve(table_.types.size());
         declareTypes();
         resolveArrays();
         resolveMembers();
@@ -95,7 +141,7 @@ private:
         soap::ClassInfo* cls;
         std::size_t index;
         Type type;
-        std::string row;
+        Row row;
     };
     struct PendingArray {
         soap::ArrayInfo* array;
@@ -103,8 +149,8 @@ private:
     };
     struct PendingItem {
         const soap::ClassInfo* holder;
-        std::string member;
-        std::string row;
+        std::string_view member;
+        Row row;
     };
     struct PendingBase {
         soap::ClassInfo* cls;
@@ -116,14 +162,14 @@ private:
 
     bool clean() const { return failures_.size() == failuresAtStart_; }
 
-    void fail(const std::string& row, const std::string& why)
+    void fail(const Row& row, const std::string& why)
     {
-        failures_.push_back("contract " + model_->name() + ", " + row + ": " + why);
+        failures_.push_back("contract " + model_->name() + ", " + row.text() + ": " + why);
     }
 
     // --- types -----------------------------------------------------------------------------
 
-    bool needNamespace(const std::string& row)
+    bool needNamespace(const Row& row)
     {
         if (haveNamespace_)
             return true;
@@ -131,7 +177,7 @@ private:
         return false;
     }
 
-    soap::ClassInfo* addClass(const char* name, const std::string& row)
+    soap::ClassInfo* addClass(const char* name, const Row& row)
     {
         if (model_->type(name)) {
             fail(row, "the class " + str(name) + " is registered twice");
@@ -141,7 +187,7 @@ private:
     }
 
     template <class T, class Add>
-    T* addType(const char* name, const std::string& row, Add add)
+    T* addType(const char* name, const Row& row, Add add)
     {
         if (model_->type(name)) {
             fail(row, "the type " + str(name) + " is registered twice");
@@ -152,12 +198,9 @@ private:
 
     // Records the use of (namespace, XML name); refuses a second use that is neither the element
     // class of the first nor marked as its twin.
-    void useXmlName(const soap::TypeInfo& t, std::string_view xml, const char* twinOf, const std::string& row)
+    void useXmlName(const soap::TypeInfo& t, std::string_view xml, const char* twinOf, const Row& row)
     {
-        std::string key(uri_);
-        key += '\n';
-        key += xml;
-        auto [it, fresh] = xmlNames_.emplace(key, XmlUse{&t});
+        auto [it, fresh] = xmlNames_.emplace(std::make_pair(uri_, xml), XmlUse{&t});
         if (fresh)
             return;
         const soap::TypeInfo* first = it->second.type;
@@ -201,7 +244,7 @@ private:
         openEnum_ = nullptr;
     }
 
-    void openTypeClass(soap::ClassInfo* c, const TypeRow& r, const std::string& row)
+    void openTypeClass(soap::ClassInfo* c, const TypeRow& r, const Row& row)
     {
         open_ = c;
         if (r.soapHeader)
@@ -212,7 +255,7 @@ private:
     }
 
     soap::ClassInfo* pairOf(const char* typeName, const char* elementName, const char* xml, const TypeRow& r,
-                            const std::string& row)
+                            const Row& row)
     {
         soap::ClassInfo* t = addClass(typeName, row);
         if (!t)
@@ -235,9 +278,9 @@ private:
         return t;
     }
 
-    void addMember(const TypeRow& r, const std::string& owner)
+    void addMember(const TypeRow& r, const Row& owner)
     {
-        const std::string row = owner + ", member " + str(r.name);
+        const Row row = owner.with("member", view(r.name));
         if (!open_) {
             fail(row, "a member row that follows no class");
             return;
@@ -250,9 +293,9 @@ private:
         members_.push_back({open_, open_->members.size() - 1, r.type, row});
     }
 
-    void addItem(const TypeRow& r, const char* holderName, const std::string& owner)
+    void addItem(const TypeRow& r, const char* holderName, const Row& owner)
     {
-        const std::string row = owner + ", item name of " + str(r.second);
+        const Row row = owner.with("item name of", view(r.second));
         if (!open_ || openIsElement_ || !holderName || open_->name != std::string_view(holderName)) {
             fail(row, "the item name of " + str(r.name) + "." + str(r.second)
                           + " does not come directly after its holder's class");
@@ -263,17 +306,19 @@ private:
         s.first = r.second;
         s.text = soap::itemNameList(r.third ? r.third : "");
         typeSteps_.push_back(std::move(s));
-        items_.push_back({open_, str(r.second), row});
+        items_.push_back({open_, view(r.second), row});
         if (!r.third || !*r.third)
             fail(row, "the item name is empty");
     }
 
-    const TypeRow* sharedRow(TypeRow::Tag tag, const char* key) const
+    const TypeRow* sharedRow(TypeRow::Tag tag, const char* key)
     {
-        for (const TypeRow& r : shared())
-            if (r.tag == tag && same(r.name, key))
-                return &r;
-        return nullptr;
+        if (sharedIndex_.empty())
+            for (const TypeRow& r : shared())
+                if (r.tag == TypeRow::Tag::SharedType || r.tag == TypeRow::Tag::SharedEnumType)
+                    sharedIndex_.emplace(std::make_pair(r.tag, view(r.name)), &r);
+        auto it = sharedIndex_.find(std::make_pair(tag, view(key)));
+        return it == sharedIndex_.end() ? nullptr : it->second;
     }
 
     int column() const { return static_cast<int>(table_.column) - 1; }
@@ -281,7 +326,7 @@ private:
 
     void declareShared(const TypeRow& r)
     {
-        const std::string row = "shared type " + str(r.name);
+        const Row row("shared type", view(r.name));
         if (!needNamespace(row))
             return;
         const TypeRow* def = table_.column == Column::None ? nullptr : sharedRow(TypeRow::Tag::SharedType, r.name);
@@ -297,7 +342,8 @@ private:
         if (uriText(def->uri) != uri_)
             fail(row, "the shared type " + str(r.name) + " belongs to the namespace "
                           + soap::namespaceExpression(uriText(def->uri)) + ", not " + soap::namespaceExpression(uri_));
-        const std::string owner = "class " + std::string(names.typeClass) + " (shared " + str(r.name) + ")";
+        Row owner("class", names.typeClass);
+        owner.shared = r.name;
         if (!pairOf(names.typeClass, names.elementClass, def->second, *def, owner))
             return;
         for (const TypeRow* f = def + 1; f < shared().data() + shared().size(); ++f) {
@@ -305,7 +351,7 @@ private:
                 addMember(*f, owner);
             } else if (f->tag == TypeRow::Tag::Item) {
                 if (!same(f->name, r.name)) {
-                    fail(owner + ", item name of " + str(f->second),
+                    fail(owner.with("item name of", view(f->second)),
                          "the shared item name's holder " + str(f->name) + " is not " + str(r.name));
                     continue;
                 }
@@ -319,7 +365,7 @@ private:
 
     void declareSharedEnum(const TypeRow& r)
     {
-        const std::string row = "shared enumeration " + str(r.name);
+        const Row row("shared enumeration", view(r.name));
         if (!needNamespace(row))
             return;
         const TypeRow* def =
@@ -359,13 +405,13 @@ private:
                 haveNamespace_ = true;
                 break;
             case TypeRow::Tag::Pair: {
-                const std::string row = "class " + str(r.name);
+                const Row row("class", view(r.name));
                 if (needNamespace(row))
                     pairOf(r.name, r.second, r.third, r, row);
                 break;
             }
             case TypeRow::Tag::Class: {
-                const std::string row = "class " + str(r.name);
+                const Row row("class", view(r.name));
                 if (!needNamespace(row))
                     break;
                 soap::ClassInfo* c = addClass(r.name, row);
@@ -379,7 +425,7 @@ private:
                 break;
             }
             case TypeRow::Tag::Element: {
-                const std::string row = "element class " + str(r.name);
+                const Row row("element class", view(r.name));
                 if (!needNamespace(row))
                     break;
                 const soap::ClassInfo* of = model_->classNamed(r.second ? r.second : "");
@@ -401,10 +447,10 @@ private:
                 openIsElement_ = true;
                 break;
             }
-            case TypeRow::Tag::Field: addMember(r, open_ ? "class " + std::string(open_->name) : "a class"); break;
-            case TypeRow::Tag::Item: addItem(r, r.name, "class " + str(r.name)); break;
+            case TypeRow::Tag::Field: addMember(r, open_ ? Row("class", open_->name) : Row("a class", {})); break;
+            case TypeRow::Tag::Item: addItem(r, r.name, Row("class", view(r.name))); break;
             case TypeRow::Tag::Array: {
-                const std::string row = "array " + str(r.name);
+                const Row row("array", view(r.name));
                 if (!needNamespace(row))
                     break;
                 soap::ArrayInfo* a = addType<soap::ArrayInfo>(r.name, row, [&]() -> soap::ArrayInfo& { return model_->addArray(r.name); });
@@ -417,7 +463,7 @@ private:
                 break;
             }
             case TypeRow::Tag::Enum: {
-                const std::string row = "enumeration " + str(r.name);
+                const Row row("enumeration", view(r.name));
                 if (!needNamespace(row))
                     break;
                 soap::EnumInfo* e = addType<soap::EnumInfo>(r.name, row, [&]() -> soap::EnumInfo& { return model_->addEnum(r.name); });
@@ -431,13 +477,13 @@ private:
             }
             case TypeRow::Tag::Value:
                 if (!openEnum_)
-                    fail("value " + str(r.name), "a value row that follows no enumeration");
+                    fail(Row("value", view(r.name)), "a value row that follows no enumeration");
                 else
                     openEnum_->values.push_back(r.name);
                 break;
             case TypeRow::Tag::Text:
             case TypeRow::Tag::Bytes: {
-                const std::string row = "type " + str(r.name);
+                const Row row("type", view(r.name));
                 if (!needNamespace(row))
                     break;
                 soap::TypeInfo* t = addType<soap::TypeInfo>(r.name, row, [&]() -> soap::TypeInfo& {
@@ -454,7 +500,7 @@ private:
             case TypeRow::Tag::SharedEnum: declareSharedEnum(r); break;
             case TypeRow::Tag::SharedType:
             case TypeRow::Tag::SharedEnumType:
-                fail("shared definition " + str(r.name), "a shared definition belongs to the shared table");
+                fail(Row("shared definition", view(r.name)), "a shared definition belongs to the shared table");
                 break;
             }
         }
@@ -464,7 +510,7 @@ private:
     // --- resolution ------------------------------------------------------------------------
 
     // The contract's name of a shared key.
-    const char* sharedName(const char* key, const std::string& row)
+    const char* sharedName(const char* key, const Row& row)
     {
         if (const TypeRow* def = sharedRow(TypeRow::Tag::SharedType, key)) {
             if (table_.column != Column::None && def->columns[column()].typeClass)
@@ -480,7 +526,7 @@ private:
         return nullptr;
     }
 
-    bool resolve(const Type& t, soap::TypeRef& out, const std::string& row)
+    bool resolve(const Type& t, soap::TypeRef& out, const Row& row)
     {
         switch (t.form) {
         case Type::Form::None: fail(row, "no type is given"); return false;
@@ -509,7 +555,7 @@ private:
     void resolveArrays()
     {
         for (PendingArray& p : arrays_) {
-            const std::string row = "array " + std::string(p.array->name);
+            const Row row("array", p.array->name);
             soap::TypeRef items;
             if (!resolve(p.items, items, row))
                 continue;
@@ -551,7 +597,7 @@ private:
         for (PendingBase& b : bases_) {
             const soap::ClassInfo* base = model_->classNamed(b.base);
             if (!base) {
-                fail("class " + std::string(b.cls->name), "its base class " + str(b.base) + " does not exist");
+                fail(Row("class", b.cls->name), "its base class " + str(b.base) + " does not exist");
                 continue;
             }
             b.cls->baseKind = soap::ClassInfo::Base::Class;
@@ -562,7 +608,7 @@ private:
             std::size_t steps = 0;
             for (const soap::ClassInfo* b = c.base; b; b = b->base)
                 if (++steps > model_->classes().size()) {
-                    fail("class " + std::string(c.name), "the class is its own base");
+                    fail(Row("class", c.name), "the class is its own base");
                     cycle_ = true;
                     break;
                 }
@@ -571,47 +617,65 @@ private:
 
     // --- checks ----------------------------------------------------------------------------
 
+    // Sorted names with one listed twice: the first such name, or none.
+    static std::string_view repeated(std::vector<std::string_view>& names)
+    {
+        std::sort(names.begin(), names.end());
+        const auto it = std::adjacent_find(names.begin(), names.end());
+        return it == names.end() ? std::string_view() : *it;
+    }
+
     void checkClasses()
     {
+        std::vector<std::string_view> names;
         for (const soap::ClassInfo& c : model_->classes()) {
-            std::set<std::string_view> inherited;
-            for (const soap::ClassInfo* b = c.base; b; b = b->base)
-                for (const soap::MemberInfo& m : b->members)
-                    inherited.insert(m.name);
-            std::set<std::string_view> own;
+            names.clear();
+            for (const soap::ClassInfo* k = &c; k; k = k->base)
+                for (const soap::MemberInfo& m : k->members)
+                    names.push_back(m.name);
+            const std::string_view twice = repeated(names);
+            if (twice.empty())
+                continue;
+            // Reported on the class that declares it second: the derived one, or the class itself.
+            bool own = false;
+            int count = 0;
             for (const soap::MemberInfo& m : c.members)
-                if (!own.insert(m.name).second || inherited.count(m.name))
-                    fail("class " + std::string(c.name) + ", member " + std::string(m.name),
-                         "the member name is used twice in the class or its bases");
+                count += m.name == twice;
+            for (const soap::ClassInfo* b = c.base; b && !own; b = b->base)
+                for (const soap::MemberInfo& m : b->members)
+                    own = own || m.name == twice;
+            if (count > 1 || (count == 1 && own))
+                fail(Row("class", c.name).with("member", twice), "the member name is used twice in the class or its bases");
         }
     }
 
     void checkEnums()
     {
+        std::vector<std::string_view> values;
         for (const soap::EnumInfo& e : model_->enums()) {
-            const std::string row = "enumeration " + std::string(e.name);
+            const Row row("enumeration", e.name);
             if (e.values.empty())
                 fail(row, "the enumeration has no values");
-            std::set<std::string_view> seen;
-            for (std::string_view v : e.values)
-                if (!seen.insert(v).second)
-                    fail(row, "the value " + std::string(v) + " is listed twice");
+            values.assign(e.values.begin(), e.values.end());
+            const std::string_view twice = repeated(values);
+            if (!twice.empty())
+                fail(row, "the value " + std::string(twice) + " is listed twice");
         }
     }
 
     void checkItems()
     {
-        std::set<std::pair<const soap::ClassInfo*, std::string>> seen;
+        std::set<std::pair<const soap::ClassInfo*, std::string_view>> seen;
         for (const PendingItem& i : items_) {
             const soap::MemberInfo* m = i.holder->member(i.member);
             if (!m) {
-                fail(i.row, "the class " + std::string(i.holder->name) + " has no member " + i.member);
+                fail(i.row, "the class " + std::string(i.holder->name) + " has no member " + std::string(i.member));
                 continue;
             }
             if (!m->type || m->type->form != soap::TypeInfo::Form::Array)
-                fail(i.row, "the member " + i.member + " is not an array member");
+                fail(i.row, "the member " + std::string(i.member) + " is not an array member");
             if (!seen.insert({i.holder, i.member}).second)
-                fail(i.row, "the item name of " + i.member + " is registered twice");
+                fail(i.row, "the item name of " + std::string(i.member) + " is registered twice");
         }
     }
 
@@ -637,7 +701,7 @@ private:
     {
         if (!port)
             return;
-        const std::string portRow = "port type " + std::string(port->name);
+        const Row portRow("port type", port->name);
         std::set<const PortRow*> used;
         if (!rules.methods) {
             bool marks = !rules.rules.empty();
@@ -713,7 +777,7 @@ private:
                 rules = {};
                 op = nullptr;
                 interfaceSeen = false;
-                const std::string row = "port type " + str(r.name);
+                const Row row("port type", view(r.name));
                 if (model_->portType(r.name ? r.name : "")) {
                     fail(row, "the port type is declared twice");
                     port = nullptr;
@@ -725,10 +789,10 @@ private:
                 continue;
             }
             if (!port) {
-                fail("port row", "a row that follows no port type");
+                fail(Row("port row", {}), "a row that follows no port type");
                 continue;
             }
-            const std::string portRow = "port type " + std::string(port->name);
+            const Row portRow("port type", port->name);
             const bool registration = r.tag == PortRow::Tag::Interface || r.tag == PortRow::Tag::Action
                                       || r.tag == PortRow::Tag::Document || r.tag == PortRow::Tag::HeaderClass;
             if (registration && r.tag != PortRow::Tag::Interface && !interfaceSeen)
@@ -765,7 +829,7 @@ private:
             case PortRow::Tag::ParamsOfType:
             case PortRow::Tag::ParamsNamed: rules.rules.push_back(&r); break;
             case PortRow::Tag::Operation: {
-                const std::string row = portRow + ", operation " + str(r.name);
+                const Row row = portRow.with("operation", view(r.name));
                 if (port->operation(r.name ? r.name : ""))
                     fail(row, "the operation is declared twice");
                 op = &port->operations.emplace_back();
@@ -774,16 +838,16 @@ private:
                 rules.opRows.push_back(&r);
                 if (r.type.form != Type::Form::None) {
                     op->hasResult = true;
-                    resolve(r.type, op->result, row + ", result");
+                    resolve(r.type, op->result, row.with("result"));
                 }
                 break;
             }
             case PortRow::Tag::Param: {
                 if (!op) {
-                    fail(portRow + ", parameter " + str(r.name), "a parameter that follows no operation");
+                    fail(portRow.with("parameter", view(r.name)), "a parameter that follows no operation");
                     break;
                 }
-                const std::string row = portRow + ", operation " + std::string(op->name) + ", parameter " + str(r.name);
+                const Row row = portRow.with("operation", op->name).with("parameter", view(r.name));
                 if (op->param(r.name ? r.name : ""))
                     fail(row, "the parameter is declared twice");
                 soap::ParamInfo& p = op->params.emplace_back();
@@ -818,7 +882,15 @@ private:
     std::vector<PendingItem> items_;
     std::vector<PendingBase> bases_;
     std::unordered_map<const soap::TypeInfo*, std::string_view> xmlOf_;
-    std::unordered_map<std::string, XmlUse> xmlNames_;
+    struct PairHash {
+        std::size_t operator()(const std::pair<std::string_view, std::string_view>& k) const
+        {
+            const std::size_t h = std::hash<std::string_view>()(k.first);
+            return h ^ (std::hash<std::string_view>()(k.second) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+        }
+    };
+    std::unordered_map<std::pair<std::string_view, std::string_view>, XmlUse, PairHash> xmlNames_;
+    std::map<std::pair<TypeRow::Tag, std::string_view>, const TypeRow*> sharedIndex_;
     std::vector<Step> portSteps_;
     std::vector<Step> typeSteps_;
 };

@@ -60,15 +60,20 @@ struct TypeInfo {
 struct ClassInfo;
 
 struct MemberInfo {
+    MemberInfo(std::string_view name, Kind kind, const TypeInfo* type = nullptr, Flags flags = 0)
+        : name(name), kind(kind), flags(flags), type(type)
+    {
+    }
+
     std::string_view name;
     Kind kind;
+    // Position in a record of the declaring class (the base's members first); set by
+    // Model::finish().
+    std::uint16_t position = 0;
+    Flags flags = 0;
     // The class of a record, the array type of an array, the enumeration of an enumeration;
     // null for the other kinds.
     const TypeInfo* type = nullptr;
-    Flags flags = 0;
-    // Position in a record of the declaring class (the base's members first); set by
-    // Model::finish().
-    std::size_t position = 0;
 
     bool optional() const { return flags & Optional; }
     // An object member, or an array whose items the holder frees.

@@ -81,11 +81,13 @@ std::string portLines(const PortTypeInfo& port, const InvocationRegistry::Entry&
                 return "RegisterInvokeOptions " + name + " ioDocument\n";
             } else if constexpr (std::is_same_v<T, InvocationRegistry::MethodCall>) {
                 return "RegisterMethodInfo " + name + " " + std::string(call.operation->name)
-                       + " ext=" + quoted(call.externalName) + " return=" + attributes(call.returnName)
+                       + " ext=" + quoted(call.externalName)
+                       + " return=" + attributes(AttributeList::parse(call.returnName, {"ReturnName"}))
                        + " flags=" + flagWords(call.flags) + "\n";
             } else if constexpr (std::is_same_v<T, InvocationRegistry::ParamCall>) {
                 return "RegisterParamInfo " + name + " " + std::string(call.operation->name) + " "
-                       + call.internalName + " ext=" + quoted(call.externalName) + " namespace=" + attributes(call.ns)
+                       + std::string(call.internalName) + " ext=" + quoted(call.externalName)
+                       + " namespace=" + attributes(AttributeList::parse(call.ns, {"Namespace", "ArrayItemName"}))
                        + " flags=" + flagWords(call.flags) + "\n";
             } else {
                 return "RegisterHeaderClass " + name + " " + std::string(call.cls->name) + " name=" + quoted(call.name)
@@ -156,7 +158,7 @@ std::string typeLines(const TypeRegistry::Entry& e)
         return s + args + "\n";
     }
     case TypeRegistry::Entry::Call::ExternalPropName:
-        return "RegisterExternalPropName " + std::string(e.type->name) + " " + e.name + " "
+        return "RegisterExternalPropName " + std::string(e.type->name) + " " + std::string(e.name) + " "
                + attributes(AttributeList::parse(e.extName, {"ArrayItemName"})) + "\n";
     }
     return {};

@@ -3,6 +3,8 @@
 #include "soap/Error.h"
 #include "soap/TypeRegistry.h"
 
+#include "TextPool.h"
+
 namespace soap {
 namespace {
 
@@ -34,6 +36,9 @@ const InvocationRegistry::Port& InvocationRegistry::portOf(const PortTypeInfo& i
     return it->second;
 }
 
+InvocationRegistry::InvocationRegistry() : texts_(std::make_unique<TextPool>()) {}
+InvocationRegistry::~InvocationRegistry() = default;
+
 void InvocationRegistry::RegisterInterface(const PortTypeInfo& info, std::string_view ns, std::string_view wsdlEncoding,
                                            std::string_view doc, std::string_view extName)
 {
@@ -41,10 +46,10 @@ void InvocationRegistry::RegisterInterface(const PortTypeInfo& info, std::string
     if (ports_.count(&info))
         return;
     Port& port = ports_[&info];
-    port.ns = ns;
-    port.encoding = wsdlEncoding;
+    port.ns = texts_->intern(ns);
+    port.encoding = texts_->intern(wsdlEncoding);
     entries_.push_back({detail::nextSequence(), &info,
-                        InterfaceCall{std::string(ns), std::string(wsdlEncoding), std::string(doc), std::string(extName)}});
+                        InterfaceCall{port.ns, port.encoding, texts_->add(doc), texts_->add(extName)}});
 }
 
 void InvocationRegistry::RegisterDefaultSOAPAction(const PortTypeInfo& info, std::string_view defSOAPAction)
@@ -53,8 +58,8 @@ void InvocationRegistry::RegisterDefaultSOAPAction(const PortTypeInfo& info, std
     auto it = ports_.find(&info);
     if (it == ports_.end() || it->second.action)
         return;
-    it->second.action = std::string(defSOAPAction);
-    entries_.push_back({detail::nextSequence(), &info, ActionCall{std::string(defSOAPAction)}});
+    it->second.action = texts_->add(defSOAPAction);
+    entries_.push_back({detail::nextSequence(), &info, ActionCall{*it->second.action}});
 }
 
 void InvocationRegistry::RegisterInvokeOptions(const PortTypeInfo& info, InvokeOption option)
@@ -72,13 +77,14 @@ void InvocationRegistry::RegisterMethodInfo(const PortTypeInfo& info, std::strin
                                             Flags xmlOptions)
 {
     const OperationInfo& op = operationOf(info, internalName);
-    AttributeList list = AttributeList::parse(returnName, {"ReturnName"});
+    const AttributeList list = AttributeList::parse(returnName, {"ReturnName"});
     std::lock_guard guard(lock_);
     auto it = ports_.find(&info);
     if (it == ports_.end() || it->second.methods.count(&op))
         return;
-    it->second.methods.emplace(&op, Method{entries_.size(), std::string(list.value("ReturnName").value_or("")), xmlOptions});
-    entries_.push_back({detail::nextSequence(), &info, MethodCall{&op, std::string(externalName), std::move(list), xmlOptions}});
+    it->second.methods.emplace(&op, Method{texts_->intern(list.value("ReturnName").value_or("")), xmlOptions});
+    entries_.push_back({detail::nextSequence(), &info,
+                        MethodCall{&op, texts_->add(externalName), texts_->add(list.text()), xmlOptions}});
 }
 
 void InvocationRegistry::RegisterParamInfo(const PortTypeInfo& info, std::string_view methodName,
@@ -86,26 +92,29 @@ void InvocationRegistry::RegisterParamInfo(const PortTypeInfo& info, std::string
                                            std::string_view ns, Flags xmlOptions)
 {
     const OperationInfo& op = operationOf(info, methodName);
-    AttributeList list = AttributeList::parse(ns, {"Namespace", "ArrayItemName"});
+    const AttributeList list = AttributeList::parse(ns, {"Namespace", "ArrayItemName"});
     std::lock_guard guard(lock_);
     auto it = ports_.find(&info);
     if (it == ports_.end())
         return;
     Port& port = it->second;
-    if (!op.param(internalParamName)) {
+    std::string_view name;
+    if (const ParamInfo* p = op.param(internalParamName)) {
+        name = p->name;
+    } else {
         auto m = port.methods.find(&op);
         if (m == port.methods.end() || m->second.returnName != internalParamName)
             throw Error(where(info, methodName) + ": no parameter or result part " + std::string(internalParamName));
+        name = m->second.returnName;
     }
-    ParamRegistration& p = port.params[{&op, std::string(internalParamName)}];
-    if (!p.registered) {
-        p.ns = list.value("Namespace").value_or("");
-        p.itemName = list.value("ArrayItemName").value_or("");
-        p.registered = true;
+    auto [p, fresh] = port.params.try_emplace({&op, name});
+    if (fresh) {
+        p->second.ns = texts_->intern(list.value("Namespace").value_or(""));
+        p->second.itemName = texts_->intern(list.value("ArrayItemName").value_or(""));
     }
-    p.flags |= xmlOptions;
+    p->second.flags |= xmlOptions;
     entries_.push_back({detail::nextSequence(), &info,
-                        ParamCall{&op, std::string(internalParamName), std::string(externalParamName), std::move(list), xmlOptions}});
+                        ParamCall{&op, name, texts_->add(externalParamName), texts_->intern(list.text()), xmlOptions}});
 }
 
 void InvocationRegistry::RegisterHeaderClass(const PortTypeInfo& info, const ClassInfo& cls, std::string_view headerName,
@@ -116,12 +125,12 @@ void InvocationRegistry::RegisterHeaderClass(const PortTypeInfo& info, const Cla
     auto it = ports_.find(&info);
     if (it == ports_.end())
         return;
-    for (const Header& h : it->second.headers)
+    for (const HeaderCall& h : it->second.headers)
         if (h.cls == &cls)
             return;
-    it->second.headers.push_back({&cls, std::string(headerName), std::string(headerNamespace), defaultMethodType, required});
-    entries_.push_back({detail::nextSequence(), &info,
-                        HeaderCall{&cls, std::string(headerName), std::string(headerNamespace), defaultMethodType, required}});
+    const HeaderCall call{&cls, texts_->add(headerName), texts_->intern(headerNamespace), defaultMethodType, required};
+    it->second.headers.push_back(call);
+    entries_.push_back({detail::nextSequence(), &info, call});
 }
 
 bool InvocationRegistry::registered(const PortTypeInfo& info) const
@@ -133,13 +142,13 @@ bool InvocationRegistry::registered(const PortTypeInfo& info) const
 std::string InvocationRegistry::ns(const PortTypeInfo& info) const
 {
     std::lock_guard guard(lock_);
-    return portOf(info).ns;
+    return std::string(portOf(info).ns);
 }
 
 std::string InvocationRegistry::encoding(const PortTypeInfo& info) const
 {
     std::lock_guard guard(lock_);
-    return portOf(info).encoding;
+    return std::string(portOf(info).encoding);
 }
 
 Style InvocationRegistry::style(const PortTypeInfo& info) const
@@ -151,14 +160,17 @@ Style InvocationRegistry::style(const PortTypeInfo& info) const
 std::vector<InvocationRegistry::Header> InvocationRegistry::headers(const PortTypeInfo& info) const
 {
     std::lock_guard guard(lock_);
-    return portOf(info).headers;
+    std::vector<Header> list;
+    for (const HeaderCall& h : portOf(info).headers)
+        list.push_back({h.cls, std::string(h.name), std::string(h.ns), h.type, h.required});
+    return list;
 }
 
 std::string InvocationRegistry::soapAction(const PortTypeInfo& info, std::string_view operation) const
 {
     const OperationInfo& op = operationOf(info, operation);
     std::lock_guard guard(lock_);
-    std::string action = portOf(info, operation).action.value_or("");
+    std::string action(portOf(info, operation).action.value_or(""));
     for (auto at = action.find(kOperationName); at != std::string::npos;
          at = action.find(kOperationName, at + op.name.size()))
         action.replace(at, kOperationName.size(), op.name);
@@ -171,7 +183,7 @@ std::string InvocationRegistry::returnName(const PortTypeInfo& info, std::string
     std::lock_guard guard(lock_);
     const Port& port = portOf(info, operation);
     auto it = port.methods.find(&op);
-    return it == port.methods.end() ? std::string() : it->second.returnName;
+    return it == port.methods.end() ? std::string() : std::string(it->second.returnName);
 }
 
 Flags InvocationRegistry::resultFlags(const PortTypeInfo& info, std::string_view operation) const
@@ -189,9 +201,9 @@ InvocationRegistry::ParamRegistration InvocationRegistry::param(const PortTypeIn
     const OperationInfo& op = operationOf(info, operation);
     std::lock_guard guard(lock_);
     const Port& port = portOf(info, operation);
-    auto it = port.params.find({&op, std::string(param)});
+    auto it = port.params.find({&op, param});
     if (it != port.params.end())
-        return it->second;
+        return {std::string(it->second.ns), std::string(it->second.itemName), it->second.flags, true};
     if (op.param(param))
         return {};
     auto m = port.methods.find(&op);
@@ -203,7 +215,7 @@ InvocationRegistry::ParamRegistration InvocationRegistry::param(const PortTypeIn
 std::vector<InvocationRegistry::Entry> InvocationRegistry::entries() const
 {
     std::lock_guard guard(lock_);
-    return entries_;
+    return std::vector<Entry>(entries_.begin(), entries_.end());
 }
 
 std::size_t InvocationRegistry::size() const

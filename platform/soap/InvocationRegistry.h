@@ -14,7 +14,9 @@
 #include "soap/Descriptors.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,40 +27,44 @@
 
 namespace soap {
 
+class TextPool;
+
 enum class InvokeOption : std::uint8_t { Document }; // document style, literal bodies
 enum class HeaderMethodType : std::uint8_t { All, Request, Response };
 enum class Style : std::uint8_t { Rpc, Document };
 
 class InvocationRegistry {
 public:
+    // The calls, as the registry holds them; their texts live as long as the registry. The
+    // attribute lists are kept as they were given.
     struct InterfaceCall {
-        std::string ns, encoding, doc, extName;
+        std::string_view ns, encoding, doc, extName;
     };
     struct ActionCall {
-        std::string pattern;
+        std::string_view pattern;
     };
     struct OptionsCall {
         InvokeOption option;
     };
     struct MethodCall {
         const OperationInfo* operation;
-        std::string externalName;
-        AttributeList returnName;
+        std::string_view externalName;
+        std::string_view returnName;
         Flags flags;
     };
     struct ParamCall {
         const OperationInfo* operation;
-        std::string internalName, externalName;
-        AttributeList ns;
+        std::string_view internalName, externalName;
+        std::string_view ns;
         Flags flags;
     };
     struct HeaderCall {
         const ClassInfo* cls;
-        std::string name, ns;
+        std::string_view name, ns;
         HeaderMethodType type;
         bool required;
     };
-    // One registration call, as the registry holds it.
+    // One registration call.
     struct Entry {
         std::uint64_t sequence;
         const PortTypeInfo* port;
@@ -79,7 +85,8 @@ public:
         bool required;
     };
 
-    InvocationRegistry() = default;
+    InvocationRegistry();
+    ~InvocationRegistry();
     InvocationRegistry(const InvocationRegistry&) = delete;
     InvocationRegistry& operator=(const InvocationRegistry&) = delete;
 
@@ -117,24 +124,28 @@ public:
 
 private:
     struct Method {
-        std::size_t entry;
-        std::string returnName;
+        std::string_view returnName;
+        Flags flags;
+    };
+    struct Param {
+        std::string_view ns, itemName;
         Flags flags;
     };
     struct Port {
-        std::string ns, encoding;
-        std::optional<std::string> action;
+        std::string_view ns, encoding;
+        std::optional<std::string_view> action;
         bool document = false;
-        std::vector<Header> headers;
+        std::vector<HeaderCall> headers;
         std::unordered_map<const OperationInfo*, Method> methods;
-        std::map<std::pair<const OperationInfo*, std::string>, ParamRegistration> params;
+        std::map<std::pair<const OperationInfo*, std::string_view>, Param> params;
     };
 
     const Port& portOf(const PortTypeInfo& info, std::string_view operation = {}) const;
     const OperationInfo& operationOf(const PortTypeInfo& info, std::string_view operation) const;
 
     mutable std::mutex lock_;
-    std::vector<Entry> entries_;
+    std::unique_ptr<TextPool> texts_;
+    std::deque<Entry> entries_;
     std::unordered_map<const PortTypeInfo*, Port> ports_;
 };
 

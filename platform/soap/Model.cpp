@@ -2,6 +2,8 @@
 
 #include "soap/Error.h"
 
+#include <algorithm>
+
 namespace soap {
 
 Model::Model(std::string name) : name_(std::move(name)) {}
@@ -68,15 +70,30 @@ std::size_t Model::place(ClassInfo& c, int depth)
     if (c.base)
         first = place(const_cast<ClassInfo&>(*c.base), depth + 1) + c.base->members.size();
     c.firstPosition = first;
+    if (first + c.members.size() > 65535)
+        throw Error("the class " + std::string(c.name) + " of " + name_ + " has too many members");
     for (std::size_t i = 0; i < c.members.size(); ++i)
-        c.members[i].position = first + i;
+        c.members[i].position = static_cast<std::uint16_t>(first + i);
     return first;
 }
 
 void Model::finish()
 {
-    for (ClassInfo& c : classes_)
+    for (ClassInfo& c : classes_) {
         place(c, 0);
+        c.members.shrink_to_fit();
+    }
+    for (EnumInfo& e : enums_)
+        e.values.shrink_to_fit();
+    for (PortTypeInfo& p : ports_) {
+        p.operations.shrink_to_fit();
+        for (OperationInfo& op : p.operations)
+            op.params.shrink_to_fit();
+    }
+    // A sorted list answers the lookups by name of a finished model in less room than a hash.
+    sorted_.assign(byName_.begin(), byName_.end());
+    std::sort(sorted_.begin(), sorted_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::unordered_map<std::string_view, TypeInfo*>().swap(byName_);
     finished_ = true;
 }
 
@@ -91,8 +108,13 @@ std::string_view Model::keep(std::string_view text)
 
 const TypeInfo* Model::type(std::string_view name) const
 {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
+    if (!finished_) {
+        auto it = byName_.find(name);
+        return it == byName_.end() ? nullptr : it->second;
+    }
+    auto it = std::lower_bound(sorted_.begin(), sorted_.end(), name,
+                               [](const auto& entry, std::string_view n) { return entry.first < n; });
+    return it != sorted_.end() && it->first == name ? it->second : nullptr;
 }
 
 const ClassInfo* Model::classNamed(std::string_view name) const

@@ -59,7 +59,8 @@ private:
     std::deque<EnumInfo> enums_;
     std::deque<TypeInfo> others_;
     std::deque<PortTypeInfo> ports_;
-    std::unordered_map<std::string_view, TypeInfo*> byName_;
+    std::unordered_map<std::string_view, TypeInfo*> byName_; // while the model is built
+    std::vector<std::pair<std::string_view, TypeInfo*>> sorted_; // once it is finished
     std::deque<std::string> kept_;
     std::unordered_map<std::string_view, std::string_view> keptIndex_;
     bool finished_ = false;

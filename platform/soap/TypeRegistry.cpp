@@ -3,6 +3,8 @@
 #include "soap/Error.h"
 #include "soap/Model.h"
 
+#include "TextPool.h"
+
 #include <atomic>
 
 namespace soap {
@@ -18,14 +20,6 @@ std::uint64_t nextSequence()
 } // namespace detail
 
 namespace {
-
-std::string key(std::string_view uri, std::string_view name)
-{
-    std::string k(uri);
-    k += '\n';
-    k += name;
-    return k;
-}
 
 std::string describe(const TypeInfo& t)
 {
@@ -45,16 +39,27 @@ const char* builtinItemName(Kind kind)
 
 } // namespace
 
+TypeRegistry::TypeRegistry() : texts_(std::make_unique<TextPool>()) {}
+TypeRegistry::~TypeRegistry() = default;
+
+std::size_t TypeRegistry::NameHash::operator()(const std::pair<std::string_view, std::string_view>& k) const
+{
+    const std::size_t h = std::hash<std::string_view>()(k.first);
+    return h ^ (std::hash<std::string_view>()(k.second) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
 void TypeRegistry::RegisterXSClass(const ClassInfo& cls, std::string_view uri, std::string_view name,
                                    std::string_view extName, bool isScalar, ObjectOptions multiRefOpt)
 {
     std::lock_guard guard(lock_);
     if (byType_.count(&cls))
         return;
-    entries_.push_back({detail::nextSequence(), Entry::Call::XSClass, &cls, std::string(uri), std::string(name),
-                        std::string(extName), isScalar, multiRefOpt});
-    byType_.emplace(&cls, entries_.size() - 1);
-    byXmlName_.emplace(key(uri, extName.empty() ? name : extName), entries_.size() - 1);
+    Entry e{detail::nextSequence(), &cls, texts_->intern(uri), texts_->add(name), texts_->add(extName),
+            Entry::Call::XSClass, isScalar, multiRefOpt};
+    const auto index = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back(e);
+    byType_.emplace(&cls, index);
+    byXmlName_.emplace(std::make_pair(e.uri, e.extName.empty() ? e.name : e.extName), index);
 }
 
 void TypeRegistry::RegisterXSInfo(const TypeInfo& info, std::string_view uri, std::string_view name,
@@ -65,10 +70,12 @@ void TypeRegistry::RegisterXSInfo(const TypeInfo& info, std::string_view uri, st
     std::lock_guard guard(lock_);
     if (byType_.count(&info))
         return;
-    entries_.push_back({detail::nextSequence(), Entry::Call::XSInfo, &info, std::string(uri), std::string(name),
-                        std::string(extName)});
-    byType_.emplace(&info, entries_.size() - 1);
-    byXmlName_.emplace(key(uri, extName.empty() ? name : extName), entries_.size() - 1);
+    Entry e{detail::nextSequence(), &info, texts_->intern(uri), texts_->add(name), texts_->add(extName),
+            Entry::Call::XSInfo};
+    const auto index = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back(e);
+    byType_.emplace(&info, index);
+    byXmlName_.emplace(std::make_pair(e.uri, e.extName.empty() ? e.name : e.extName), index);
 }
 
 void TypeRegistry::RegisterExternalPropName(const ClassInfo& holder, std::string_view internalName,
@@ -82,12 +89,12 @@ void TypeRegistry::RegisterExternalPropName(const ClassInfo& holder, std::string
                     + ": an item name is given only to an array member");
     const AttributeList list = AttributeList::parse(externalName, {"ArrayItemName"});
     std::lock_guard guard(lock_);
-    auto k = std::make_pair(&holder, std::string(internalName));
-    if (items_.count(k))
+    if (items_.count({&holder, m->name}))
         return;
-    entries_.push_back({detail::nextSequence(), Entry::Call::ExternalPropName, &holder, std::string(),
-                        std::string(internalName), list.text()});
-    items_.emplace(std::move(k), std::make_pair(entries_.size() - 1, std::string(list.value("ArrayItemName").value_or(""))));
+    const auto index = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back({detail::nextSequence(), &holder, {}, m->name, texts_->add(list.text()),
+                        Entry::Call::ExternalPropName});
+    items_.emplace(std::make_pair(&holder, m->name), Item{index, texts_->add(list.value("ArrayItemName").value_or(""))});
 }
 
 bool TypeRegistry::registered(const TypeInfo& type) const
@@ -102,7 +109,7 @@ std::optional<XmlName> TypeRegistry::xmlNameLocked(const TypeInfo& type) const
     if (it == byType_.end())
         return std::nullopt;
     const Entry& e = entries_[it->second];
-    return XmlName{e.uri, e.extName.empty() ? e.name : e.extName};
+    return XmlName{std::string(e.uri), std::string(e.extName.empty() ? e.name : e.extName)};
 }
 
 std::optional<XmlName> TypeRegistry::xmlName(const TypeInfo& type) const
@@ -114,7 +121,7 @@ std::optional<XmlName> TypeRegistry::xmlName(const TypeInfo& type) const
 const TypeInfo* TypeRegistry::find(std::string_view uri, std::string_view name) const
 {
     std::lock_guard guard(lock_);
-    auto it = byXmlName_.find(key(uri, name));
+    auto it = byXmlName_.find(std::make_pair(uri, name));
     return it == byXmlName_.end() ? nullptr : entries_[it->second].type;
 }
 
@@ -127,9 +134,9 @@ std::string TypeRegistry::itemName(const ClassInfo& holder, std::string_view mem
         throw Error(describe(holder) + ", member " + std::string(member) + " is not an array member");
     std::lock_guard guard(lock_);
     for (const ClassInfo* c = &holder; c; c = c->base) {
-        auto it = items_.find(std::make_pair(c, std::string(member)));
+        auto it = items_.find(std::make_pair(c, m->name));
         if (it != items_.end())
-            return it->second.second;
+            return std::string(it->second.itemName);
     }
     const auto& array = static_cast<const ArrayInfo&>(*m->type);
     if (array.itemKind == Kind::Record || array.itemKind == Kind::Enumeration) {
@@ -142,14 +149,14 @@ std::string TypeRegistry::itemName(const ClassInfo& holder, std::string_view mem
 std::string TypeRegistry::externalPropName(const ClassInfo& holder, std::string_view member) const
 {
     std::lock_guard guard(lock_);
-    auto it = items_.find(std::make_pair(&holder, std::string(member)));
-    return it == items_.end() ? std::string() : entries_[it->second.first].extName;
+    auto it = items_.find(std::make_pair(&holder, member));
+    return it == items_.end() ? std::string() : std::string(entries_[it->second.entry].extName);
 }
 
 std::vector<TypeRegistry::Entry> TypeRegistry::entries() const
 {
     std::lock_guard guard(lock_);
-    return entries_;
+    return std::vector<Entry>(entries_.begin(), entries_.end());
 }
 
 std::size_t TypeRegistry::size() const

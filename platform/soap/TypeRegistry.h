@@ -12,7 +12,9 @@
 #include "soap/Descriptors.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,6 +24,8 @@
 #include <vector>
 
 namespace soap {
+
+class TextPool;
 
 // The object options of a class registration; only the default is used.
 enum class ObjectOptions : std::uint8_t { Default };
@@ -34,20 +38,21 @@ struct XmlName {
 
 class TypeRegistry {
 public:
-    // One registration call, as the registry holds it.
+    // One registration call, as the registry holds it (its texts live as long as the registry).
     struct Entry {
         enum class Call : std::uint8_t { XSClass, XSInfo, ExternalPropName };
         std::uint64_t sequence;
-        Call call;
         const TypeInfo* type; // the class or type; for ExternalPropName, the holder
-        std::string uri;
-        std::string name;    // the registered name; for ExternalPropName, the member
-        std::string extName; // for ExternalPropName, the attribute list's text
+        std::string_view uri;
+        std::string_view name;    // the registered name; for ExternalPropName, the member
+        std::string_view extName; // for ExternalPropName, the attribute list's text
+        Call call;
         bool isScalar = false;
         ObjectOptions options = ObjectOptions::Default;
     };
 
-    TypeRegistry() = default;
+    TypeRegistry();
+    ~TypeRegistry();
     TypeRegistry(const TypeRegistry&) = delete;
     TypeRegistry& operator=(const TypeRegistry&) = delete;
 
@@ -77,13 +82,23 @@ public:
     std::size_t size() const;
 
 private:
+    struct NameHash {
+        std::size_t operator()(const std::pair<std::string_view, std::string_view>& k) const;
+    };
+    struct Item {
+        std::uint32_t entry;
+        std::string_view itemName;
+    };
+
     std::optional<XmlName> xmlNameLocked(const TypeInfo& type) const;
 
     mutable std::mutex lock_;
-    std::vector<Entry> entries_;
-    std::unordered_map<const TypeInfo*, std::size_t> byType_;
-    std::unordered_map<std::string, std::size_t> byXmlName_; // uri '\n' name -> first entry
-    std::map<std::pair<const ClassInfo*, std::string>, std::pair<std::size_t, std::string>> items_;
+    std::unique_ptr<TextPool> texts_;
+    std::deque<Entry> entries_;
+    std::unordered_map<const TypeInfo*, std::uint32_t> byType_;
+    // The first registration of each namespace and XML name.
+    std::unordered_map<std::pair<std::string_view, std::string_view>, std::uint32_t, NameHash> byXmlName_;
+    std::map<std::pair<const ClassInfo*, std::string_view>, Item> items_;
 };
 
 namespace detail {

@@ -125,7 +125,7 @@ const RegistryCase kCases[] = {
          const auto e = r.calls.entries();
          const auto& m = std::get<InvocationRegistry::MethodCall>(e[1].call);
          const auto& p = std::get<InvocationRegistry::ParamCall>(e[2].call);
-         return m.returnName.text() + " " + p.ns.text() + "; " + r.calls.returnName(*s.port, "Buy") + " "
+         return std::string(m.returnName) + " " + std::string(p.ns) + "; " + r.calls.returnName(*s.port, "Buy") + " "
                 + r.calls.param(*s.port, "Buy", "return").itemName + " " + flagWords(r.calls.resultFlags(*s.port, "Buy"));
      },
      "[ReturnName=\"return\"] [ArrayItemName=\"fields\"]; return fields optional|unqualified (9)"},

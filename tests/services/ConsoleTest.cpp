@@ -1,0 +1,100 @@
+// kelvo-services: its dump is the contracts' golden files; lookups, names and actions; an unknown
+// name is one line on standard error and a non-zero result.
+
+#include "tools/kelvo-services/ServicesConsole.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int result;
+    std::string out;
+    std::string err;
+};
+
+Outcome run(std::vector<std::string> args)
+{
+    std::ostringstream out, err;
+    const int result = services::runServicesConsole(args, out, err);
+    return {result, out.str(), err.str()};
+}
+
+std::string golden(const char* contract)
+{
+    std::ifstream in(std::string(KELVO_TEST_DATA) + "/services/" + contract + ".dump", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(ServicesConsole, DumpsEachLibraryAndEachContractAsTheGoldenFiles)
+{
+    std::string entrycat;
+    for (const char* c : {"cep", "monitoramento", "carnes", "nfe", "cte", "mdfe", "dadosnfe", "destinadas", "rotas", "risco",
+                          "pagamentofrete", "averbacao"})
+        entrycat += golden(c);
+    const Outcome e = run({"dump", "--library", "entrycat"});
+    EXPECT_EQ(e.result, 0) << e.err;
+    EXPECT_TRUE(e.out == entrycat);
+    const Outcome t = run({"dump"});
+    EXPECT_TRUE(t.out == entrycat + golden("copia"));
+    EXPECT_TRUE(run({"--contract", "INFe", "dump"}).out == golden("nfe")) << "a contract by its port type";
+    EXPECT_TRUE(run({"dump", "--contract", "risco"}).out == golden("risco"));
+}
+
+TEST(ServicesConsole, LooksUpNamesAndActions)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* out;
+    };
+    const Case cases[] = {
+        {{"lookup", "DataContractNamespace+\"Dominio.ObjetosDeValor.Didoderari.Pessoas\"", "Pessoa"}, "Pessoa2 (nfe)\n"},
+        {{"lookup", "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor", "Motorista"}, "Motorista3 (cte)\n"},
+        {{"lookup", "urn:ActionWebService", "CepStruct"}, "CepStruct (cep)\n"},
+        {{"name", "mdfe", "Empresa3"}, "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor Empresa\n"},
+        {{"name", "ICTe", "UnidadeMedida2"}, "http://schemas.datacontract.org/2004/07/Dominio.Enumeradores UnidadeMedida\n"},
+        {{"action", "IVQXCep", "ConsultaCep"}, "urn:U_VQX-IVQXCep#ConsultaCep\n"},
+        {{"action", "LeitorCarnesWS", "xml"}, "\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.result, 0) << c.args[0] << " " << c.args[1] << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(ServicesConsole, AnUnknownNameIsOneLineAndANonZeroResult)
+{
+    const std::vector<std::string> cases[] = {
+        {"lookup", "urn:nowhere", "Pessoa"},
+        {"name", "nfe", "Empresa9"},
+        {"name", "cargas", "Pessoa2"},
+        {"action", "INFe", "Vender"},
+        {"action", "nfe", "BuscarCTes"},
+        {"dump", "--contract", "copia", "--library", "entrycat"},
+        {"dump", "--library", "outra"},
+        {"dump", "--verbose"},
+        {"listar"},
+        {},
+    };
+    for (const auto& args : cases) {
+        const Outcome r = run(args);
+        std::string line;
+        for (const auto& a : args)
+            line += a + " ";
+        EXPECT_NE(r.result, 0) << line;
+        EXPECT_EQ(r.out, "") << line;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << line << ": " << r.err;
+    }
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+// Two libraries that carry the outside-service contracts, loaded in one process, keep registries
+// of their own: what one registers is absent from the other, and unloading one leaves the other's
+// as it was. Run with AddressSanitizer by ./test: no leak and no invalid access at the unload.
+
+#include "soap/Namespaces.h"
+
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using DumpFn = const char* (*)();
+using LookupFn = const char* (*)(const char*, const char*);
+
+struct Probe {
+    explicit Probe(const char* path) : handle(dlopen(path, RTLD_NOW | RTLD_LOCAL))
+    {
+        if (!handle)
+            throw std::runtime_error(dlerror());
+        dump = reinterpret_cast<DumpFn>(dlsym(handle, "soap_probe_dump"));
+        lookup = reinterpret_cast<LookupFn>(dlsym(handle, "soap_probe_lookup"));
+    }
+    ~Probe() { unload(); }
+    void unload()
+    {
+        if (handle)
+            dlclose(handle);
+        handle = nullptr;
+    }
+    void* handle;
+    DumpFn dump = nullptr;
+    LookupFn lookup = nullptr;
+};
+
+std::string golden(const char* contract)
+{
+    std::ifstream in(std::string(KELVO_TEST_DATA) + "/services/" + contract + ".dump", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(RegistriesOfTwoLibraries, AreApartAndOneUnloadLeavesTheOther)
+{
+    std::string entrycat;
+    for (const char* c : {"cep", "monitoramento", "carnes", "nfe", "cte", "mdfe", "dadosnfe", "destinadas", "rotas", "risco",
+                          "pagamentofrete", "averbacao"})
+        entrycat += golden(c);
+
+    Probe taxassess(KELVO_PROBE_TAXASSESS);
+    Probe other(KELVO_PROBE_ENTRYCAT);
+    ASSERT_TRUE(taxassess.dump && taxassess.lookup && other.dump && other.lookup);
+    const std::string soapLogin(soap::DefaultServiceNamespace);
+    EXPECT_EQ(std::string(taxassess.lookup(soapLogin.c_str(), "SoapLogin")), "copia SoapLogin2");
+    EXPECT_EQ(std::string(other.lookup(soapLogin.c_str(), "SoapLogin")), "") << "registered in the other library only";
+    EXPECT_TRUE(std::string(taxassess.dump()) == entrycat + golden("copia"));
+    const std::string before = other.dump();
+    EXPECT_TRUE(before == entrycat);
+
+    taxassess.unload();
+    EXPECT_TRUE(std::string(other.dump()) == before) << "the other library's registries outlive the unload";
+    EXPECT_EQ(std::string(other.lookup(soap::dataContractNamespace("Dominio.ObjetosDeValor").c_str(), "Motorista")),
+              "cte Motorista3");
+}
+
+} // namespace

@@ -212,19 +212,11 @@ private:
                       + " are registered twice (first for " + std::string(first->name) + ")");
     }
 
-    void classStep(const soap::ClassInfo& c, std::string_view xml)
+    // RegisterXSClass or RegisterXSInfo: the type under its own name, the XML name as external
+    // name where the two differ.
+    void typeStep(const soap::TypeInfo& t, std::string_view xml)
     {
-        Step s{Step::Call::XSClass};
-        s.type = &c;
-        s.first = uri_;
-        s.second = c.name;
-        s.third = c.name == xml ? std::string_view() : xml;
-        typeSteps_.push_back(std::move(s));
-    }
-
-    void infoStep(const soap::TypeInfo& t, std::string_view xml)
-    {
-        Step s{Step::Call::XSInfo};
+        Step s{t.form == soap::TypeInfo::Form::Class ? Step::Call::XSClass : Step::Call::XSInfo};
         s.type = &t;
         s.first = uri_;
         s.second = t.name;
@@ -236,7 +228,7 @@ private:
     void closeBlock()
     {
         if (pendingElement_) {
-            classStep(*pendingElement_, pendingElementXml_);
+            typeStep(*pendingElement_, pendingElementXml_);
             pendingElement_ = nullptr;
         }
         open_ = nullptr;
@@ -262,7 +254,7 @@ private:
             return nullptr;
         const std::string_view xmlView = model_->keep(xml);
         xmlOf_[t] = xmlView;
-        classStep(*t, xmlView);
+        typeStep(*t, xmlView);
         useXmlName(*t, xmlView, r.twinOf, row);
         openTypeClass(t, r, row);
         soap::ClassInfo* e = addClass(elementName, row);
@@ -388,7 +380,7 @@ private:
         for (const TypeRow* v = def + 1; v < shared().data() + shared().size() && v->tag == TypeRow::Tag::Value; ++v)
             e->values.push_back(v->name);
         const std::string_view xml = model_->keep(def->second);
-        infoStep(*e, xml);
+        typeStep(*e, xml);
         useXmlName(*e, xml, nullptr, row);
     }
 
@@ -419,7 +411,7 @@ private:
                     break;
                 const std::string_view xml = model_->keep(r.second);
                 xmlOf_[c] = xml;
-                classStep(*c, xml);
+                typeStep(*c, xml);
                 useXmlName(*c, xml, r.twinOf, row);
                 openTypeClass(c, r, row);
                 break;
@@ -441,7 +433,7 @@ private:
                 e->elementOf = of;
                 const std::string_view xml = xmlOf_[of];
                 xmlOf_[e] = xml;
-                classStep(*e, xml);
+                typeStep(*e, xml);
                 useXmlName(*e, xml, nullptr, row);
                 open_ = e;
                 openIsElement_ = true;
@@ -458,7 +450,7 @@ private:
                     break;
                 arrays_.push_back({a, r.type});
                 const std::string_view xml = model_->keep(r.second);
-                infoStep(*a, xml);
+                typeStep(*a, xml);
                 useXmlName(*a, xml, r.twinOf, row);
                 break;
             }
@@ -470,7 +462,7 @@ private:
                 if (!e)
                     break;
                 const std::string_view xml = model_->keep(r.second);
-                infoStep(*e, xml);
+                typeStep(*e, xml);
                 useXmlName(*e, xml, r.twinOf, row);
                 openEnum_ = e;
                 break;
@@ -492,7 +484,7 @@ private:
                 if (!t)
                     break;
                 const std::string_view xml = model_->keep(r.second);
-                infoStep(*t, xml);
+                typeStep(*t, xml);
                 useXmlName(*t, xml, r.twinOf, row);
                 break;
             }

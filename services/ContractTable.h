@@ -43,7 +43,10 @@
 #include "soap/Descriptors.h"
 #include "soap/InvocationRegistry.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <span>
 
 namespace services::table {
@@ -455,6 +458,17 @@ constexpr PortRow Out(const char* name, Type type)
     PortRow r = P(name, type);
     r.direction = soap::Direction::Out;
     return r;
+}
+
+// The rows of several tables one after the other: a block of operations that two port types
+// declare alike is written once.
+template <class Row, std::size_t... N>
+constexpr std::array<Row, (N + ...)> Join(const Row (&... parts)[N])
+{
+    std::array<Row, (N + ...)> all{};
+    std::size_t at = 0;
+    ((std::copy(std::begin(parts), std::end(parts), all.begin() + at), at += N), ...);
+    return all;
 }
 
 // One contract: its name, its port rows, its type rows, and where shared types come from.

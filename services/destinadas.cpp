@@ -2,6 +2,7 @@
 // generic data-provider operations, the stored-XML state of an access key and the invoices
 // addressed to a company.
 
+#include "services/ApplicationServerOperations.h"
 #include "services/Contracts.h"
 
 namespace services::contracts {
@@ -9,41 +10,13 @@ namespace {
 
 using namespace table;
 
-constexpr PortRow kPorts[] = {
+constexpr PortRow kDestinedHead[] = {
     Port("IVQX", "{6607CE3B-B9F4-6F4A-23F9-A2B5F01AC181}"),
     Interface(kVqxDestinedInvoices, "utf-8"),
     Action(kVqxDestinedInvoices + "#%operationName%"),
-    Op("AS_ApplyUpdates", xsAnyType),
-        P("ProviderName", xsString),
-        P("Delta", xsAnyType),
-        P("MaxErrors", xsInt),
-        InOut("OwnerData", xsAnyType),
-        Out("ErrorCount", xsInt),
-    Op("AS_GetRecords", xsAnyType),
-        P("ProviderName", xsString),
-        P("Count", xsInt),
-        P("Options", xsInt),
-        P("CommandText", xsString),  // sent to the server as it stands: never built from a user's input
-        InOut("Params", xsAnyType),
-        InOut("OwnerData", xsAnyType),
-        Out("RecsOut", xsInt),
-    Op("AS_DataRequest", xsAnyType),
-        P("ProviderName", xsString),
-        P("Data", xsAnyType),
-    Op("AS_GetProviderNames", xsAnyType),
-    Op("AS_GetParams", xsAnyType),
-        P("ProviderName", xsString),
-        InOut("OwnerData", xsAnyType),
-    Op("AS_RowRequest", xsAnyType),
-        P("ProviderName", xsString),
-        P("Row", xsAnyType),
-        P("RequestType", xsInt),
-        InOut("OwnerData", xsAnyType),
-    Op("AS_Execute"),
-        P("ProviderName", xsString),
-        P("CommandText", xsString),  // sent to the server as it stands: never built from a user's input
-        InOut("Params", xsAnyType),
-        InOut("OwnerData", xsAnyType),
+};
+
+constexpr PortRow kDestinedOperations[] = {
     Op("XmlArmazenado", xsUnsignedByte),
         P("grupo", xsString),
         P("chave", xsString),
@@ -55,6 +28,8 @@ constexpr PortRow kPorts[] = {
         P("limit", xsInt),
         P("customwhere", xsString),  // sent to the server as it stands: never built from a user's input
 };
+
+constexpr auto kPorts = Join(kDestinedHead, appserver::kOperations, kDestinedOperations);
 
 constexpr TypeRow kTypes[] = {
     Namespace(kVqx),

@@ -10,7 +10,7 @@ namespace {
 
 using namespace table;
 
-constexpr PortRow kPorts[] = {
+constexpr PortRow kSoapBinding[] = {
     Port("SiviraFullWebServiceSoap", "{E24CA0A5-92F0-51BF-1AA6-0E95E3A55D99}"),
     Interface(kTripMonitoring, "utf-8"),
     Action(kTripMonitoring + "/%operationName%"),
@@ -154,79 +154,16 @@ constexpr PortRow kPorts[] = {
         P("IdViagem", xsInt),
         P("Identificador", xsString),
         P("Anomalia", xsString),
+};
 
+constexpr PortRow kHttpGet[] = {
     Port("SiviraFullWebServiceHttpGet", "{B967EE7D-5068-8102-A688-E873E4CF59D9}"),
     Interface(kTripMonitoring, "utf-8"),
     Action(kNone),
-    Op("sgrCancelaProgramacao", T("sgrCancelaProgramacaoResult")),
-        P("Login", xsString),
-        P("Senha", xsString),
-        P("CNPJUnidade", xsString),
-        P("IdUnidade", xsString),
-        P("cdProgramacao", xsString),
-        P("cdMotivoCancelaProg", xsString),
-        P("dsDetalhamentoCancela", xsString),
-        P("dsEmail", xsString),
-    Op("sgrRetornaReservasCliente", T("sgrRetornaReservasClienteResult")),
-        P("Login", xsString),
-        P("Senha", xsString),
-        P("CNPJUnidade", xsString),
-        P("IdUnidade", xsString),
-        P("dtInicial", xsString),
-        P("dtFinal", xsString),
-    Op("Autenticar", T("Retorno")),
-        P("Login", xsString),
-        P("Senha", xsString),
-    Op("GravarLog"),
-        P("Login", xsString),
-        P("Senha", xsString),
-        P("Texto", xsString),
-        P("Arquivo", xsString),
-    Op("RetornarViagemDevolucao", T("ArrayOfRetornoDevolucao")),
-        P("Login", xsString),
-        P("Senha", xsString),
-        P("CNPJEmissor", xsString),
-        P("viagemFechadas", xsString),
-        P("viagensCanceladas", xsString),
-        P("periodoHoras", xsString),
-    Op("CancelarViagem", T("Retorno")),
-        P("Login", xsString),
-        P("Senha", xsString),
-        P("IdViagem", xsString),
-        P("Identificador", xsString),
-        P("Cnpj", xsString),
-        P("Anomalia", xsString),
-    Op("RetornarAnomalias", T("ArrayOfAnomalia")),
-        P("Login", xsString),
-        P("Senha", xsString),
-        P("CNPJEmissor", xsString),
-        P("viagemFechadas", xsString),
-        P("viagensCanceladas", xsString),
-        P("periodoHoras", xsString),
-    Op("RetornarNFsEntregues", T("ArrayOfNotaEntregue")),
-        P("Login", xsString),
-        P("Senha", xsString),
-        P("CNPJEmissor", xsString),
-        P("viagemFechadas", xsString),
-        P("periodoHoras", xsString),
-    Op("RetornarStatusVeiculo", T("StatusVeiculo")),
-        P("Login", xsString),
-        P("Senha", xsString),
-        P("Placa", xsString),
-    Op("ConsultarPlacaDisponivel", T("StatusVeiculo")),
-        P("Login", xsString),
-        P("Senha", xsString),
-        P("Placa", xsString),
-    Op("CancelarViagemPlanejada", T("Retorno")),
-        P("Login", xsString),
-        P("Senha", xsString),
-        P("IdViagem", xsString),
-        P("Identificador", xsString),
-        P("Anomalia", xsString),
+};
 
-    Port("SiviraFullWebServiceHttpPost", "{6C49A10C-1583-6431-6EDC-3E776CC236E0}"),
-    Interface(kTripMonitoring, "utf-8"),
-    Action(kNone),
+constexpr PortRow kHttpOperations[] = {
+    // The same eleven operations in both plain HTTP bindings, every parameter as text.
     Op("sgrCancelaProgramacao", T("sgrCancelaProgramacaoResult")),
         P("Login", xsString),
         P("Senha", xsString),
@@ -293,6 +230,14 @@ constexpr PortRow kPorts[] = {
         P("Identificador", xsString),
         P("Anomalia", xsString),
 };
+
+constexpr PortRow kHttpPost[] = {
+    Port("SiviraFullWebServiceHttpPost", "{6C49A10C-1583-6431-6EDC-3E776CC236E0}"),
+    Interface(kTripMonitoring, "utf-8"),
+    Action(kNone),
+};
+
+constexpr auto kPorts = Join(kSoapBinding, kHttpGet, kHttpOperations, kHttpPost, kHttpOperations);
 
 constexpr TypeRow kTypes[] = {
     Namespace(kTripMonitoring),

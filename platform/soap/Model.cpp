@@ -8,14 +8,14 @@ namespace soap {
 
 Model::Model(std::string name) : name_(std::move(name)) {}
 
-template <class T>
-T& Model::add(std::deque<T>& list, std::string_view name)
+template <class T, class... Form>
+T& Model::add(std::deque<T>& list, std::string_view name, Form... form)
 {
     if (finished_)
         throw Error("the contract " + name_ + " is finished: no type " + std::string(name) + " can be added");
     if (byName_.count(name))
         throw Error("the contract " + name_ + " has two types named " + std::string(name));
-    T& t = list.emplace_back(name, this);
+    T& t = list.emplace_back(form..., name, this);
     byName_.emplace(t.name, &t);
     return t;
 }
@@ -37,20 +37,12 @@ EnumInfo& Model::addEnum(std::string_view name)
 
 TypeInfo& Model::addText(std::string_view name)
 {
-    if (byName_.count(name))
-        throw Error("the contract " + name_ + " has two types named " + std::string(name));
-    TypeInfo& t = others_.emplace_back(TypeInfo::Form::Text, name, this);
-    byName_.emplace(t.name, &t);
-    return t;
+    return add(others_, name, TypeInfo::Form::Text);
 }
 
 TypeInfo& Model::addBytes(std::string_view name)
 {
-    if (byName_.count(name))
-        throw Error("the contract " + name_ + " has two types named " + std::string(name));
-    TypeInfo& t = others_.emplace_back(TypeInfo::Form::Bytes, name, this);
-    byName_.emplace(t.name, &t);
-    return t;
+    return add(others_, name, TypeInfo::Form::Bytes);
 }
 
 PortTypeInfo& Model::addPortType(std::string_view name, std::string_view guid)

@@ -49,8 +49,8 @@ public:
     const std::deque<PortTypeInfo>& portTypes() const { return ports_; }
 
 private:
-    template <class T>
-    T& add(std::deque<T>& list, std::string_view name);
+    template <class T, class... Form>
+    T& add(std::deque<T>& list, std::string_view name, Form... form);
     std::size_t place(ClassInfo& c, int depth);
 
     std::string name_;

@@ -52,6 +52,9 @@ TEST_F(LoadContracts, EachLibraryRegistersExactlyItsContractsBeforeTheLoadBlock)
     EXPECT_TRUE(taxassess.dump()
                 == goldens({"cep", "monitoramento", "carnes", "nfe", "cte", "mdfe", "dadosnfe", "destinadas", "rotas",
                             "risco", "pagamentofrete", "averbacao", "copia"}));
+    const std::string once = taxassess.dump();
+    services::Load(services::TaxassessLibrary(), taxassess);
+    EXPECT_TRUE(taxassess.dump() == once) << "a second call registers nothing again";
     frame::LibExit();
 
     services::Registries entrycat;

@@ -629,6 +629,14 @@ TEST(Contracts, RealTypesFreeEverythingTheyHoldOnce)
         EXPECT_THROW(raw->setRecords("Reboques", std::move(self)), soap::Error) << "a vehicle among its own trailers";
         EXPECT_THROW(raw->setRecord("Transportador", soap::Record::create(cls("mdfe", "Empresa3"))), soap::Error)
             << "the manifest's Empresa3 in the invoice's Empresa3 member";
+        auto owner = soap::Record::create(cls("mdfe", "Proprietario2"));
+        try {
+            owner->setRecord("FornecedorValePedagio", soap::Record::create(cls("nfe", "Pessoa2")));
+            ADD_FAILURE() << "the invoice's Pessoa2 is taken into a manifest member";
+        } catch (const soap::Error& e) {
+            EXPECT_STREQ(e.what(), "Proprietario2 (mdfe), member FornecedorValePedagio: a record of class Pessoa2 (nfe) "
+                                   "is not a Pessoa2 (mdfe)");
+        }
         EXPECT_NO_THROW(raw->setRecord("Transportador", soap::Record::create(cls("nfe", "Empresa"))))
             << "the element class where its type class is";
     }

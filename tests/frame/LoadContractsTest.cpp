@@ -7,31 +7,29 @@
 #include "framework/TDataModule_Library.h"
 #include "services/Registration.h"
 #include "services/copia/Taxassess.h"
+#include "testsupport/Golden.h"
 #include "ui/ModuleApplication.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
-std::string golden(const std::string& contract)
+// The registries hold each contract's golden dump, and nothing else.
+void expectContracts(const services::Registries& r, std::initializer_list<const char*> contracts)
 {
-    std::ifstream in(std::string(KELVO_TEST_DATA) + "/services/" + contract + ".dump", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string goldens(std::initializer_list<const char*> contracts)
-{
-    std::string all;
-    for (const char* c : contracts)
-        all += golden(c);
-    return all;
+    std::string joined;
+    std::vector<std::string> names;
+    for (const soap::Model* m : r.contracts()) {
+        EXPECT_TRUE(testsupport::matchesGolden(r.dump(m), "services/" + m->name() + ".dump"));
+        joined += r.dump(m);
+        names.push_back(m->name());
+    }
+    EXPECT_EQ(names, std::vector<std::string>(contracts.begin(), contracts.end()));
+    EXPECT_TRUE(r.dump() == joined);
 }
 
 class LoadContracts : public ::testing::Test {
@@ -49,9 +47,8 @@ TEST_F(LoadContracts, EachLibraryRegistersExactlyItsContractsBeforeTheLoadBlock)
     services::Registries taxassess;
     frame::CarregaModulo(services::TaxassessLibrary(), taxassess);
     ASSERT_NE(framework::DataModule_Library, nullptr) << "the load block ran after the contracts";
-    EXPECT_TRUE(taxassess.dump()
-                == goldens({"cep", "monitoramento", "carnes", "nfe", "cte", "mdfe", "dadosnfe", "destinadas", "rotas",
-                            "risco", "pagamentofrete", "averbacao", "copia"}));
+    expectContracts(taxassess, {"cep", "monitoramento", "carnes", "nfe", "cte", "mdfe", "dadosnfe", "destinadas", "rotas",
+                                "risco", "pagamentofrete", "averbacao", "copia"});
     const std::string once = taxassess.dump();
     services::Load(services::TaxassessLibrary(), taxassess);
     EXPECT_TRUE(taxassess.dump() == once) << "a second call registers nothing again";
@@ -59,10 +56,8 @@ TEST_F(LoadContracts, EachLibraryRegistersExactlyItsContractsBeforeTheLoadBlock)
 
     services::Registries entrycat;
     frame::CarregaModulo(services::EntrycatLibrary(), entrycat);
-    EXPECT_TRUE(entrycat.dump()
-                == goldens({"cep", "monitoramento", "carnes", "nfe", "cte", "mdfe", "dadosnfe", "destinadas", "rotas",
-                            "risco", "pagamentofrete", "averbacao"}));
-    EXPECT_EQ(entrycat.contract("copia"), nullptr);
+    expectContracts(entrycat, {"cep", "monitoramento", "carnes", "nfe", "cte", "mdfe", "dadosnfe", "destinadas", "rotas",
+                               "risco", "pagamentofrete", "averbacao"});
 }
 
 TEST_F(LoadContracts, AFaultyTableIsTheLoadFailureThatDBSyncRaises)

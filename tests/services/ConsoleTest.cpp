@@ -3,10 +3,11 @@
 
 #include "tools/kelvo-services/ServicesConsole.h"
 
+#include "testsupport/Golden.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,27 +27,20 @@ Outcome run(std::vector<std::string> args)
     return {result, out.str(), err.str()};
 }
 
-std::string golden(const char* contract)
-{
-    std::ifstream in(std::string(KELVO_TEST_DATA) + "/services/" + contract + ".dump", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(ServicesConsole, DumpsEachLibraryAndEachContractAsTheGoldenFiles)
 {
     std::string entrycat;
     for (const char* c : {"cep", "monitoramento", "carnes", "nfe", "cte", "mdfe", "dadosnfe", "destinadas", "rotas", "risco",
-                          "pagamentofrete", "averbacao"})
-        entrycat += golden(c);
-    const Outcome e = run({"dump", "--library", "entrycat"});
-    EXPECT_EQ(e.result, 0) << e.err;
-    EXPECT_TRUE(e.out == entrycat);
-    const Outcome t = run({"dump"});
-    EXPECT_TRUE(t.out == entrycat + golden("copia"));
-    EXPECT_TRUE(run({"--contract", "INFe", "dump"}).out == golden("nfe")) << "a contract by its port type";
-    EXPECT_TRUE(run({"dump", "--contract", "risco"}).out == golden("risco"));
+                          "pagamentofrete", "averbacao"}) {
+        const Outcome o = run({"dump", "--contract", c, "--library", "entrycat"});
+        EXPECT_EQ(o.result, 0) << o.err;
+        EXPECT_TRUE(testsupport::matchesGolden(o.out, std::string("services/") + c + ".dump"));
+        entrycat += o.out;
+    }
+    EXPECT_TRUE(run({"dump", "--library", "entrycat"}).out == entrycat);
+    const Outcome copia = run({"--contract", "WsCopiaSoap", "dump"});
+    EXPECT_TRUE(testsupport::matchesGolden(copia.out, "services/copia.dump")) << "a contract by its port type";
+    EXPECT_TRUE(run({"dump"}).out == entrycat + copia.out);
 }
 
 TEST(ServicesConsole, LooksUpNamesAndActions)

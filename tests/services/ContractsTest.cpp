@@ -5,6 +5,8 @@
 #include "services/Registration.h"
 #include "services/copia/Taxassess.h"
 
+#include "testsupport/Golden.h"
+
 #include "soap/Error.h"
 #include "soap/LiveObjects.h"
 #include "soap/Namespaces.h"
@@ -12,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -37,30 +38,6 @@ const Registries& loaded(const Library& library)
 const Registries& taxassess()
 {
     return loaded(TaxassessLibrary());
-}
-
-std::string golden(const std::string& contract)
-{
-    std::ifstream in(std::string(KELVO_TEST_DATA) + "/services/" + contract + ".dump", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The first line where two texts differ, for a readable failure.
-std::string firstDifference(const std::string& expected, const std::string& actual)
-{
-    std::istringstream e(expected), a(actual);
-    std::string le, la;
-    for (int line = 1;; ++line) {
-        const bool me = static_cast<bool>(std::getline(e, le));
-        const bool ma = static_cast<bool>(std::getline(a, la));
-        if (!me && !ma)
-            return "the same";
-        if (me != ma || le != la)
-            return "line " + std::to_string(line) + ": expected \"" + (me ? le : "(end)") + "\", got \""
-                   + (ma ? la : "(end)") + "\"";
-    }
 }
 
 const soap::Model& contract(const char* name)
@@ -92,13 +69,11 @@ TEST(Contracts, EachContractsDumpIsItsGoldenFileAndEachLibrarysIsTheirJoinInLoad
         std::vector<std::string> names;
         for (const soap::Model* m : r.contracts()) {
             const std::string dump = r.dump(m);
-            const std::string expected = golden(m->name());
-            EXPECT_FALSE(expected.empty()) << m->name() << ": no golden file";
-            EXPECT_TRUE(dump == expected) << m->name() << ": " << firstDifference(expected, dump);
+            EXPECT_TRUE(testsupport::matchesGolden(dump, "services/" + m->name() + ".dump"));
             joined += dump;
             names.push_back(m->name());
         }
-        EXPECT_TRUE(r.dump() == joined) << library->name << ": " << firstDifference(joined, r.dump());
+        EXPECT_TRUE(r.dump() == joined) << library->name << ": the library's dump is its contracts' in load order";
         std::vector<std::string> order = {"cep", "monitoramento", "carnes", "nfe", "cte", "mdfe", "dadosnfe",
                                           "destinadas", "rotas", "risco", "pagamentofrete", "averbacao", "copia"};
         if (library == &EntrycatLibrary())

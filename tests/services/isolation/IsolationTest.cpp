@@ -3,18 +3,17 @@
 // as it was. Run with AddressSanitizer by ./test: no leak and no invalid access at the unload.
 
 #include "soap/Namespaces.h"
+#include "testsupport/Golden.h"
 
 #include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-using DumpFn = const char* (*)();
+using DumpFn = const char* (*)(const char*);
 using LookupFn = const char* (*)(const char*, const char*);
 
 struct Probe {
@@ -37,33 +36,29 @@ struct Probe {
     LookupFn lookup = nullptr;
 };
 
-std::string golden(const char* contract)
-{
-    std::ifstream in(std::string(KELVO_TEST_DATA) + "/services/" + contract + ".dump", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(RegistriesOfTwoLibraries, AreApartAndOneUnloadLeavesTheOther)
 {
-    std::string entrycat;
-    for (const char* c : {"cep", "monitoramento", "carnes", "nfe", "cte", "mdfe", "dadosnfe", "destinadas", "rotas", "risco",
-                          "pagamentofrete", "averbacao"})
-        entrycat += golden(c);
-
     Probe taxassess(KELVO_PROBE_TAXASSESS);
     Probe other(KELVO_PROBE_ENTRYCAT);
     ASSERT_TRUE(taxassess.dump && taxassess.lookup && other.dump && other.lookup);
+    std::string joined;
+    for (const char* c : {"cep", "monitoramento", "carnes", "nfe", "cte", "mdfe", "dadosnfe", "destinadas", "rotas", "risco",
+                          "pagamentofrete", "averbacao"}) {
+        const std::string dump = other.dump(c);
+        EXPECT_TRUE(testsupport::matchesGolden(dump, std::string("services/") + c + ".dump"));
+        EXPECT_TRUE(dump == taxassess.dump(c)) << c;
+        joined += dump;
+    }
+    const std::string before = other.dump(nullptr);
+    EXPECT_TRUE(before == joined) << "the library without the document copy holds the others";
+    EXPECT_TRUE(std::string(taxassess.dump(nullptr)) == joined + taxassess.dump("copia"));
+    EXPECT_TRUE(testsupport::matchesGolden(taxassess.dump("copia"), "services/copia.dump"));
     const std::string soapLogin(soap::DefaultServiceNamespace);
     EXPECT_EQ(std::string(taxassess.lookup(soapLogin.c_str(), "SoapLogin")), "copia SoapLogin2");
     EXPECT_EQ(std::string(other.lookup(soapLogin.c_str(), "SoapLogin")), "") << "registered in the other library only";
-    EXPECT_TRUE(std::string(taxassess.dump()) == entrycat + golden("copia"));
-    const std::string before = other.dump();
-    EXPECT_TRUE(before == entrycat);
 
     taxassess.unload();
-    EXPECT_TRUE(std::string(other.dump()) == before) << "the other library's registries outlive the unload";
+    EXPECT_TRUE(std::string(other.dump(nullptr)) == before) << "the other library's registries outlive the unload";
     EXPECT_EQ(std::string(other.lookup(soap::dataContractNamespace("Dominio.ObjetosDeValor").c_str(), "Motorista")),
               "cte Motorista3");
 }

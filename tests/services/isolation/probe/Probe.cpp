@@ -22,11 +22,14 @@ namespace {
 
 } // namespace
 
-// The dump of the library's registries; valid until the next call or the unload.
-extern "C" __attribute__((visibility("default"))) const char* soap_probe_dump()
+// The dump of the library's registries, or of one contract ("" when the library has none of that
+// name); valid until the next call or the unload.
+extern "C" __attribute__((visibility("default"))) const char* soap_probe_dump(const char* contract)
 {
     static std::string text;
-    text = services::LibraryRegistries().dump();
+    const services::Registries& r = services::LibraryRegistries();
+    const soap::Model* model = contract ? r.contract(contract) : nullptr;
+    text = contract && !model ? std::string() : r.dump(model);
     return text.c_str();
 }
 

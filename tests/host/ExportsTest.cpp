@@ -49,7 +49,9 @@ std::set<std::string> definedDynamicSymbols(const std::string& path)
 
 TEST(ModuleLibraries, DefineNoDynamicSymbolButTheirExports)
 {
-    const std::set<std::string> exports = {"DBSync", "LibExit", "Ex_F_ApuracaoIcmsIPI", "ex_categoria_nota_entrada"};
+    // The exports of frame/ModuleExports.h.
+    const std::set<std::string> exports = {"DBSync", "LibExit", "ClasseRegistrada", "Ex_F_ApuracaoIcmsIPI",
+                                           "ex_categoria_nota_entrada"};
     for (const char* module : {"taxassess", "entrycat"}) {
         const auto names = definedDynamicSymbols(std::string(KELVO_HOST_DIR) + "/lib" + module + ".so");
         for (const std::string& n : names)

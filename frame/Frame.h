@@ -4,6 +4,7 @@
 // (ExecutaFormulario / ExibeFormulario) and the release of everything before unload (LibExit).
 
 #include "base/DateTime.h"
+#include "base/ScopeExit.h"
 #include "ui/ModuleApplication.h"
 #include "services/Registration.h"
 
@@ -57,10 +58,7 @@ void ExibeFormulario(F*& global, bool modal)
         global->showModeless();
         return;
     }
-    struct Libera {
-        F*& global;
-        ~Libera() { ui::ModuleApplication::instance().freeForm(global); }
-    } libera{global};
+    base::ScopeExit libera([&global] { ui::ModuleApplication::instance().freeForm(global); });
     if (mostra)
         global->showModal();
 }

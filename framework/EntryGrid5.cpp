@@ -1,5 +1,6 @@
 #include "framework/EntryGrid5.h"
 
+#include "base/ScopeExit.h"
 #include "framework/ClausulaSql.h"
 #include "framework/FiltroGlobal2.h"
 #include "framework/Listagem5.h"
@@ -167,10 +168,7 @@ void TF_EntryGrid5::B_FiltroClick()
 {
     auto dialogo = std::make_unique<TF_FiltroGlobal2>(this);
     F_FiltroGlobal2 = dialogo.get();
-    struct Libera {
-        TF_FiltroGlobal2*& f;
-        ~Libera() { f = nullptr; }
-    } libera{F_FiltroGlobal2};
+    base::ScopeExit libera([this] { F_FiltroGlobal2 = nullptr; });
     if (!Q_Criterio_Filtro2.active())
         Q_Criterio_Filtro2.open();
     TF_FiltroGlobal2::CopiaCriterios(Q_Criterio_Filtro2, dialogo->Q_Criterio);

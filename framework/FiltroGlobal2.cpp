@@ -1,5 +1,6 @@
 #include "framework/FiltroGlobal2.h"
 
+#include "base/ScopeExit.h"
 #include "framework/FiltroSql.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
@@ -205,10 +206,7 @@ void TF_FiltroGlobal2::grava(int linha, const char* campo, const QString& valor)
     if (gravando_)
         return;
     gravando_ = true;
-    struct Fim {
-        bool& f;
-        ~Fim() { f = false; }
-    } fim{gravando_};
+    base::ScopeExit fim([this] { gravando_ = false; });
     vaiPara(linha);
     Q_Criterio.edit();
     Q_Criterio.fieldByName(campo).setAsString(valor.toStdString());
@@ -352,10 +350,7 @@ void TF_FiltroGlobal2::Filtro(db::Query& MTable)
     reconstroiLinhas();
     Q_Criterio.first();
     OK = false;
-    struct Limpa {
-        std::vector<std::pair<std::string, db::Value>>& v;
-        ~Limpa() { v.clear(); }
-    } limpa{ParametersValues};
+    base::ScopeExit limpa([this] { ParametersValues.clear(); });
 
     if (showModal() != ui::mrOk)
         return;

@@ -1,5 +1,6 @@
 #include "framework/Preview.h"
 
+#include "base/ScopeExit.h"
 #include "report/PreviewDialog.h"
 #include "report/ReportPrinter.h"
 #include "ui/Dialogs.h"
@@ -99,10 +100,7 @@ void TF_Preview::Execute(Relatorio Report)
     if (auto* zoom = dialog.findChild<QComboBox*>(QStringLiteral("AdrockComboBox1")))
         zoom->setCurrentIndex(0);
     viewer_ = &dialog;
-    struct Limpa {
-        TF_Preview* self;
-        ~Limpa() { self->viewer_ = nullptr; }
-    } limpa{this};
+    base::ScopeExit limpa([this] { viewer_ = nullptr; });
     ui::Dialogs::instance().exec(dialog);
 }
 

@@ -1,5 +1,6 @@
 #include "framework/PrintForm5.h"
 
+#include "base/ScopeExit.h"
 #include "db/Query.h"
 #include "framework/RelatorioExportar.h"
 #include "report/PdfExporter.h"
@@ -116,10 +117,7 @@ void TF_Print_Form5::executa(const Handler& handler, QObject* sender)
     if (BotaoClicado)
         return;
     BotaoClicado = true;
-    struct Libera {
-        bool& flag;
-        ~Libera() { flag = false; }
-    } libera{BotaoClicado};
+    base::ScopeExit libera([this] { BotaoClicado = false; });
     if (handler)
         handler(sender);
 }
@@ -201,10 +199,7 @@ void TF_Print_Form5::exportar_relatorio(db::Query* Q_Registro, const Relatorio& 
 {
     auto& aplicacao = ui::ModuleApplication::instance();
     auto* dialogo = aplicacao.createForm(F_RelatorioExportar);
-    struct Libera {
-        ui::ModuleApplication& aplicacao;
-        ~Libera() { aplicacao.freeForm(F_RelatorioExportar); }
-    } libera{aplicacao};
+    base::ScopeExit libera([&] { aplicacao.freeForm(F_RelatorioExportar); });
     dialogo->Q_Registro = Q_Registro;
     dialogo->ppRelatorio = relatorio;
     dialogo->NumeroTotalColunas = NumeroTotalColunas;

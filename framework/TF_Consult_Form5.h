@@ -17,10 +17,10 @@ class TF_Consult_Form5 : public TF_Single_Form5 {
 public:
     explicit TF_Consult_Form5(const QString& name = QStringLiteral("F_Consult_Form5"), QWidget* parent = nullptr);
 
-    QToolButton* B_Localiza;
-    QToolButton* b_detalhe;
-    QToolButton* b_imprime;
-    QToolButton* b_grafico;
+    QToolButton* B_Localiza = nullptr;
+    QToolButton* b_detalhe = nullptr;
+    QToolButton* b_imprime = nullptr;
+    QToolButton* b_grafico = nullptr;
 
     // Ends the editing of the focused control; descendants call it first.
     void B_LocalizaClick();

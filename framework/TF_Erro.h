@@ -26,11 +26,11 @@ public:
 
     QString sMensagemTecnica;
 
-    QPlainTextEdit* Memo1;
-    QMenu* PopupMenu1;
-    QAction* Copiarinformaestcnicas1;
-    QAction* Fechar1;
-    QToolButton* SpeedButton1;
+    QPlainTextEdit* Memo1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Copiarinformaestcnicas1 = nullptr;
+    QAction* Fechar1 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
 
     // The application's exception handler. Its own database calls are not guarded: their errors
     // leave it as new errors.

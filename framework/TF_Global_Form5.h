@@ -15,11 +15,11 @@ class TF_Global_Form5 : public ui::Form {
 public:
     explicit TF_Global_Form5(const QString& name = QStringLiteral("F_Global_Form5"), QWidget* parent = nullptr);
 
-    QWidget* Panel_ToolBar;
-    QWidget* Bevel_Panel;
-    QWidget* Panel_TopToolBar;
-    QToolBar* ToolBar1;
-    QWidget* Panel_Separator_1;
+    QWidget* Panel_ToolBar = nullptr;
+    QWidget* Bevel_Panel = nullptr;
+    QWidget* Panel_TopToolBar = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QWidget* Panel_Separator_1 = nullptr;
 
     // The client area below the toolbar, for a descendant's controls.
     QWidget* areaCliente() const { return barra_.areaCliente; }

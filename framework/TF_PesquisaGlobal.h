@@ -38,22 +38,22 @@ public:
     db::Query Query{"Query"};
     db::DataSource DataSource1{&Query};
 
-    QWidget* Panel1;
-    QLineEdit* Word_Search;
-    QToolButton* B_Pesquisa;
-    QRadioButton* RadioButton1; // "Conteúdo"
-    QRadioButton* RadioButton2; // "Iniciado por"
-    QRadioButton* RadioButton3; // "Finalizado por"
-    ui::DataGrid* DBGrid1;
-    QToolButton* B_OK;
-    QToolButton* B_Cancela;
-    QToolButton* B_Tabela;
-    QMenu* PopupMenu1;
-    QAction* Pesquisar1;
-    QAction* OK1;
-    QAction* Cancela1;
-    QMenu* PopupMenu2;
-    QAction* Pesquisar2;
+    QWidget* Panel1 = nullptr;
+    QLineEdit* Word_Search = nullptr;
+    QToolButton* B_Pesquisa = nullptr;
+    QRadioButton* RadioButton1 = nullptr; // "Conteúdo"
+    QRadioButton* RadioButton2 = nullptr; // "Iniciado por"
+    QRadioButton* RadioButton3 = nullptr; // "Finalizado por"
+    ui::DataGrid* DBGrid1 = nullptr;
+    QToolButton* B_OK = nullptr;
+    QToolButton* B_Cancela = nullptr;
+    QToolButton* B_Tabela = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Pesquisar1 = nullptr;
+    QAction* OK1 = nullptr;
+    QAction* Cancela1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QAction* Pesquisar2 = nullptr;
 
     void FormShow();
     void B_PesquisaClick();

@@ -44,30 +44,30 @@ public:
     db::UpdateSql UpdateSQL1{"UpdateSQL1"}; // no statements: the marks stay in the cache
     db::DataSource DataSource1{&Query};
 
-    QWidget* Panel1;
-    QComboBox* ComboBox1;
-    QComboBox* ComboBox2;
-    QLineEdit* Word_Search;
-    QRadioButton* RadioMaiuscula;
-    QRadioButton* RadioMinuscula;
-    QRadioButton* RadioIdentico;
-    QWidget* pnlAtivo;
-    QCheckBox* chkAtivos;
-    QCheckBox* chkInativos;
-    ui::DataGrid* cxGrid1;
-    QWidget* pnlMultiplasSelecao;
-    QToolButton* b_SelecionarTodos;
-    QToolButton* b_DesmarcarTodos;
-    QToolButton* b_InverterSelecao;
-    QToolButton* B_OK;
-    QToolButton* B_Cancela;
-    QToolButton* B_Localiza;
-    QMenu* PopupMenu1;
-    QAction* Pesquisar1;
-    QAction* OK1;
-    QAction* Cancela1;
-    QMenu* PopupMenu2;
-    QAction* Localizar1;
+    QWidget* Panel1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QLineEdit* Word_Search = nullptr;
+    QRadioButton* RadioMaiuscula = nullptr;
+    QRadioButton* RadioMinuscula = nullptr;
+    QRadioButton* RadioIdentico = nullptr;
+    QWidget* pnlAtivo = nullptr;
+    QCheckBox* chkAtivos = nullptr;
+    QCheckBox* chkInativos = nullptr;
+    ui::DataGrid* cxGrid1 = nullptr;
+    QWidget* pnlMultiplasSelecao = nullptr;
+    QToolButton* b_SelecionarTodos = nullptr;
+    QToolButton* b_DesmarcarTodos = nullptr;
+    QToolButton* b_InverterSelecao = nullptr;
+    QToolButton* B_OK = nullptr;
+    QToolButton* B_Cancela = nullptr;
+    QToolButton* B_Localiza = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Pesquisar1 = nullptr;
+    QAction* OK1 = nullptr;
+    QAction* Cancela1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QAction* Localizar1 = nullptr;
 
     // The active column of the current opening; empty when none.
     const std::string& campoAtivo() const { return campoAtivo_; }

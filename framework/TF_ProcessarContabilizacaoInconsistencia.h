@@ -33,10 +33,10 @@ public:
     QString sEmpresaContabil;
     QString sPeriodoContabil;
 
-    QToolButton* B_Imprime;
+    QToolButton* B_Imprime = nullptr;
     db::Query Q_Inconsistencia{"Q_Inconsistencia"};
     db::DataSource DS_Inconsistencia{&Q_Inconsistencia};
-    ui::DataGrid* cxGrid1; // its footer counts the rows ("Total:n")
+    ui::DataGrid* cxGrid1 = nullptr; // its footer counts the rows ("Total:n")
     report::ReportDefinition Relatorio;
 
     void FormCreate();

@@ -14,10 +14,10 @@ class TFilter5 : public ui::Form {
 public:
     explicit TFilter5(const QString& name = QStringLiteral("Filter5"), QWidget* parent = nullptr);
 
-    QWidget* Panel_ToolBar;
-    QToolBar* ToolBar1;
-    QToolButton* SpeedButton2; // OK
-    QToolButton* SpeedButton1; // Cancel
+    QWidget* Panel_ToolBar = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr; // OK
+    QToolButton* SpeedButton1 = nullptr; // Cancel
 
     QWidget* areaCliente() const { return barra_.areaCliente; }
     QVBoxLayout* layoutCliente() const { return barra_.layoutCliente; }

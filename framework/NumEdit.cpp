@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -52,13 +51,12 @@ TNumEdit::~TNumEdit() = default;
 
 QChar TNumEdit::decimalSeparator()
 {
-    const QString sep = QLocale().decimalPoint();
-    return sep.isEmpty() ? QChar(u',') : sep.front();
+    return QChar(u',');
 }
 
 QString TNumEdit::groupSeparator()
 {
-    return QLocale().groupSeparator();
+    return QStringLiteral(".");
 }
 
 double TNumEdit::parse(const QString& text)

@@ -4,9 +4,9 @@
 // when asked) while it does not have the focus and a plain editable form while it has it, and can
 // keep the focus while the number lies outside a range.
 //
-// The decimal and thousands separators are those of the application's number format (the default
-// QLocale); numbers are formatted and read by the module's own decimal routines, never through
-// the process locale.
+// The decimal and thousands separators are the module's text forms, the decimal comma and the
+// dot between thousands, whatever the machine's or the process's locale; numbers are formatted
+// and read by the module's own decimal routines.
 
 #include "ui/NumericEditBase.h"
 
@@ -48,8 +48,8 @@ public:
     // decimals, grouped in thousands when showSeparator().
     QString formattedText() const;
 
-    static QChar decimalSeparator();
-    static QString groupSeparator();
+    static QChar decimalSeparator();  // ','
+    static QString groupSeparator();  // "."
     // Reads a text by the parsing rule of value() (without the name rule).
     static double parse(const QString& text);
 

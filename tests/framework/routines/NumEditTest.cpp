@@ -6,11 +6,14 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <clocale>
 #include <memory>
+#include <ostream>
 #include <string>
 
 using framework::TNumEdit;
@@ -28,12 +31,36 @@ protected:
     void beep() override { ++beeps; }
 };
 
-// A window with the numeric edit and a second control to move the focus to. The test program
-// runs on the offscreen platform with the pt_BR locale: decimal comma, dot for thousands.
-class NumEditTest : public ::testing::Test {
+// The locales the edit is tried under: its texts are the module's (decimal comma, dot between
+// thousands) under both, though C writes a decimal point and groups with commas.
+struct Localidade {
+    const char* nome;
+    const char* posix; // for the C library
+    QLocale qt;        // for Qt
+};
+
+void PrintTo(const Localidade& l, std::ostream* os)
+{
+    *os << l.nome;
+}
+
+const Localidade kLocalidades[] = {
+    {"C", "C", QLocale::c()},
+    {"pt_BR", "pt_BR.UTF-8", QLocale(QLocale::Portuguese, QLocale::Brazil)},
+};
+
+// A window with the numeric edit and a second control to move the focus to, on the offscreen
+// platform, under the locale of the test's parameter (the process's and Qt's).
+class NumEditTest : public ::testing::TestWithParam<Localidade> {
 protected:
     void SetUp() override
     {
+        const char* antes = std::setlocale(LC_ALL, nullptr);
+        localeAntes = antes ? antes : "C";
+        qtAntes = QLocale();
+        ASSERT_NE(std::setlocale(LC_ALL, GetParam().posix), nullptr)
+            << "the locale " << GetParam().posix << " is not installed (scripts/install-deps generates it)";
+        QLocale::setDefault(GetParam().qt);
         janela = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(janela.get());
         edit = new NumEditContado(janela.get());
@@ -66,12 +93,20 @@ protected:
         }
     }
 
+    void TearDown() override
+    {
+        std::setlocale(LC_ALL, localeAntes.c_str());
+        QLocale::setDefault(qtAntes);
+    }
+
+    std::string localeAntes;
+    QLocale qtAntes;
     std::unique_ptr<QWidget> janela;
     NumEditContado* edit = nullptr;
     QLineEdit* outro = nullptr;
 };
 
-TEST(NumEditParse, ReadsDigitsAndTheFirstSeparatorOnly)
+TEST_P(NumEditTest, ParseReadsDigitsAndTheFirstSeparatorOnly)
 {
     struct Case {
         QString texto;
@@ -85,7 +120,7 @@ TEST(NumEditParse, ReadsDigitsAndTheFirstSeparatorOnly)
         EXPECT_DOUBLE_EQ(TNumEdit::parse(c.texto), c.valor) << c.texto.toStdString();
 }
 
-TEST_F(NumEditTest, StartsWithTwoDecimalsRightAlignedAndSeparators)
+TEST_P(NumEditTest, StartsWithTwoDecimalsRightAlignedAndSeparators)
 {
     EXPECT_EQ(edit->decimals(), 2);
     EXPECT_EQ(edit->alignment(), Qt::AlignRight);
@@ -95,13 +130,13 @@ TEST_F(NumEditTest, StartsWithTwoDecimalsRightAlignedAndSeparators)
     EXPECT_EQ(edit->alignment(), Qt::AlignHCenter);
 }
 
-TEST_F(NumEditTest, ATextEqualToTheControlsNameReadsZero)
+TEST_P(NumEditTest, ATextEqualToTheControlsNameReadsZero)
 {
     edit->setText(u"edtNumero"_s);
     EXPECT_EQ(edit->value(), 0.0);
 }
 
-TEST_F(NumEditTest, ShowsGroupedWithoutFocusAndPlainWithIt)
+TEST_P(NumEditTest, ShowsGroupedWithoutFocusAndPlainWithIt)
 {
     outro->setFocus();
     edit->setValue(1234.5);
@@ -132,7 +167,7 @@ TEST_F(NumEditTest, ShowsGroupedWithoutFocusAndPlainWithIt)
     EXPECT_FALSE(edit->grab().isNull());
 }
 
-TEST_F(NumEditTest, EnteringRewritesTheTextWithTheDecimalsAndSelectsIt)
+TEST_P(NumEditTest, EnteringRewritesTheTextWithTheDecimalsAndSelectsIt)
 {
     edit->setText(u"1.234,5"_s);
     focaEdit();
@@ -140,7 +175,7 @@ TEST_F(NumEditTest, EnteringRewritesTheTextWithTheDecimalsAndSelectsIt)
     EXPECT_EQ(edit->selectedText(), u"1234,50"_s);
 }
 
-TEST_F(NumEditTest, ChangingTheDecimalsRewritesTheValue)
+TEST_P(NumEditTest, ChangingTheDecimalsRewritesTheValue)
 {
     edit->setText(u"1,5"_s);
     edit->setDecimals(3);
@@ -150,7 +185,7 @@ TEST_F(NumEditTest, ChangingTheDecimalsRewritesTheValue)
 }
 
 // Key sequences typed into the focused edit from a given text, caret and selection.
-TEST_F(NumEditTest, KeySequences)
+TEST_P(NumEditTest, KeySequences)
 {
     struct Case {
         const char* comportamento;
@@ -203,7 +238,7 @@ TEST_F(NumEditTest, KeySequences)
     }
 }
 
-TEST_F(NumEditTest, TheKeyPressHandlerRunsFirstAndMayDropOrChangeTheKey)
+TEST_P(NumEditTest, TheKeyPressHandlerRunsFirstAndMayDropOrChangeTheKey)
 {
     edit->OnKeyPress = [](QChar& key) {
         if (key == u'x')
@@ -219,7 +254,7 @@ TEST_F(NumEditTest, TheKeyPressHandlerRunsFirstAndMayDropOrChangeTheKey)
     EXPECT_EQ(edit->beeps, 0);
 }
 
-TEST_F(NumEditTest, ClipboardKeysAndMovementAreTheEditsOwn)
+TEST_P(NumEditTest, ClipboardKeysAndMovementAreTheEditsOwn)
 {
     focaEdit();
     edit->setText(u"12,34"_s);
@@ -234,7 +269,7 @@ TEST_F(NumEditTest, ClipboardKeysAndMovementAreTheEditsOwn)
     EXPECT_EQ(edit->beeps, 0);
 }
 
-TEST_F(NumEditTest, AReadOnlyEditTakesNoKeys)
+TEST_P(NumEditTest, AReadOnlyEditTakesNoKeys)
 {
     focaEdit();
     edit->setText(u"12,00"_s);
@@ -244,7 +279,7 @@ TEST_F(NumEditTest, AReadOnlyEditTakesNoKeys)
     EXPECT_EQ(edit->text(), u"12,00"_s);
 }
 
-TEST_F(NumEditTest, LeavingOutsideTheRangeKeepsTheFocusAndCallsTheHandler)
+TEST_P(NumEditTest, LeavingOutsideTheRangeKeepsTheFocusAndCallsTheHandler)
 {
     focaEdit();
     edit->setMinValue(1);
@@ -264,7 +299,7 @@ TEST_F(NumEditTest, LeavingOutsideTheRangeKeepsTheFocusAndCallsTheHandler)
     EXPECT_EQ(chamadas, 1);
 }
 
-TEST_F(NumEditTest, LeavingOutsideTheRangeWithoutAHandlerBeeps)
+TEST_P(NumEditTest, LeavingOutsideTheRangeWithoutAHandlerBeeps)
 {
     focaEdit();
     edit->setMinValue(1);
@@ -275,7 +310,7 @@ TEST_F(NumEditTest, LeavingOutsideTheRangeWithoutAHandlerBeeps)
     EXPECT_EQ(edit->beeps, 1);
 }
 
-TEST_F(NumEditTest, HidingTheControlIsNoExit)
+TEST_P(NumEditTest, HidingTheControlIsNoExit)
 {
     focaEdit();
     edit->setMinValue(1);
@@ -289,7 +324,7 @@ TEST_F(NumEditTest, HidingTheControlIsNoExit)
     EXPECT_EQ(edit->beeps, 0);
 }
 
-TEST_F(NumEditTest, NoRangeWhileBothBoundsAreZero)
+TEST_P(NumEditTest, NoRangeWhileBothBoundsAreZero)
 {
     focaEdit();
     edit->setText(u"-99999"_s);
@@ -298,7 +333,7 @@ TEST_F(NumEditTest, NoRangeWhileBothBoundsAreZero)
     EXPECT_EQ(edit->beeps, 0);
 }
 
-TEST_F(NumEditTest, AClickThatBringsTheFocusSelectsTheWholeText)
+TEST_P(NumEditTest, AClickThatBringsTheFocusSelectsTheWholeText)
 {
     edit->setValue(12.5);
     outro->setFocus();
@@ -311,3 +346,6 @@ TEST_F(NumEditTest, AClickThatBringsTheFocusSelectsTheWholeText)
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Localidades, NumEditTest, ::testing::ValuesIn(kLocalidades),
+                         [](const ::testing::TestParamInfo<Localidade>& info) { return std::string(info.param.nome); });

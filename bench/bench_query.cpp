@@ -1,10 +1,12 @@
-// Reading a large result through db::Query against a bare sqlite3_step loop over the same rows.
-// A million rows of ten columns (integers, NUMBER(15,2) amounts, VARCHAR2 texts of 10 to 40
-// characters and a DATE) in a temporary database file; the dataset walk (open, next() to eof,
-// every field's value) must stay within 1.5 times the bare loop.
+// Reading a large result through db::Query and db::ForwardQuery against a bare sqlite3_step loop
+// over the same rows. A million rows of ten columns (integers, NUMBER(15,2) amounts, VARCHAR2
+// texts of 10 to 40 characters and a DATE) in a temporary database file; the dataset walk (open,
+// next() to eof, every field's value) must stay within 1.5 times the bare loop, the forward walk
+// within 1.2 times, with its memory flat in the number of rows.
 
 #include "db/Connection.h"
 #include "db/Database.h"
+#include "db/ForwardQuery.h"
 #include "db/Query.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +30,7 @@ struct BenchDatabase {
     std::filesystem::path path;
     std::shared_ptr<db::Connection> conn;
     std::unique_ptr<db::Database> database;
+    sqlite3* bare = nullptr; // a connection of SQLite's own to the same file, for the bare loop
 
     BenchDatabase()
     {
@@ -36,14 +39,16 @@ struct BenchDatabase {
         conn = db::Connection::open(path.string());
         database = std::make_unique<db::Database>("Data_Base");
         database->adoptHandle(conn);
-        conn->executeNative("CREATE TABLE BENCH_ROWS (ID NUMBER(9), CODE NUMBER(9), QTY NUMBER(9), "
-                            "PRICE NUMBER(15,2), TOTAL NUMBER(15,2), TAX NUMBER(15,2), NAME VARCHAR2(40), "
-                            "DESCR VARCHAR2(40), CITY VARCHAR2(20), CREATED DATE)");
+        conn->execute("CREATE TABLE BENCH_ROWS (ID NUMBER(9), CODE NUMBER(9), QTY NUMBER(9), "
+                      "PRICE NUMBER(15,2), TOTAL NUMBER(15,2), TAX NUMBER(15,2), NAME VARCHAR2(40), "
+                      "DESCR VARCHAR2(40), CITY VARCHAR2(20), CREATED DATE)");
+        sqlite3_open_v2(path.c_str(), &bare, SQLITE_OPEN_READWRITE, nullptr);
         fill();
     }
 
     ~BenchDatabase()
     {
+        sqlite3_close(bare);
         database.reset();
         conn.reset();
         std::error_code ec;
@@ -62,7 +67,7 @@ struct BenchDatabase {
                 c = static_cast<char>(ch(rng));
             return s;
         };
-        sqlite3* h = conn->handle();
+        sqlite3* h = bare;
         sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* ins = nullptr;
         sqlite3_prepare_v2(h, "INSERT INTO BENCH_ROWS VALUES (?,?,?,?,?,?,?,?,?,?)", -1, &ins, nullptr);
@@ -157,6 +162,47 @@ std::int64_t queryWalk(long* residentAtEnd = nullptr)
     return rows;
 }
 
+// The forward walk: open, next() to eof, every field's value, holding only the current row.
+std::int64_t forwardWalk(const char* sql = selectSql)
+{
+    db::ForwardQuery q("Q_Bench");
+    q.setSql(sql);
+    q.open();
+    std::vector<db::ForwardField*> fields;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        fields.push_back(&q.field(i));
+    std::int64_t rows = 0;
+    for (; !q.eof(); q.next()) {
+        for (auto* f : fields) {
+            db::Value v = f->value();
+            benchmark::DoNotOptimize(v);
+        }
+        ++rows;
+    }
+    return rows;
+}
+
+long statusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(key.size()));
+    return 0;
+}
+
+// The peak resident memory of one run of `walk` above what the process held before it.
+template <class Walk>
+long peakGrowthKb(Walk walk)
+{
+    std::ofstream("/proc/self/clear_refs") << "5"; // resets the peak to the present size
+    const long before = statusKb("VmRSS");
+    walk();
+    return std::max(0L, statusKb("VmHWM") - before);
+}
+
 long residentKb()
 {
     std::ifstream status("/proc/self/status");
@@ -177,7 +223,7 @@ void BM_BareSqliteStep(benchmark::State& state)
     auto& b = benchDatabase();
     std::int64_t rows = 0;
     for (auto _ : state)
-        rows = bareWalk(b.conn->handle());
+        rows = bareWalk(b.bare);
     state.counters["rows"] = static_cast<double>(rows);
 }
 
@@ -200,31 +246,90 @@ void BM_QueryWalk(benchmark::State& state)
     state.counters["cache_MB"] = static_cast<double>(growthKb) / 1024.0;
 }
 
-// Both walks in turn, so they meet the same cache; reports the ratio the engine must keep.
-void BM_QueryVersusBare(benchmark::State& state)
+// A walk and the bare loop in turn, so they meet the same cache; reports the ratio the engine
+// must keep.
+template <class Walk>
+void versusBare(benchmark::State& state, const char* what, double limit, Walk walk)
 {
     auto& b = benchDatabase();
-    double bare = 0, query = 0;
+    double bare = 0, engine = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(bareWalk(b.conn->handle()));
+        benchmark::DoNotOptimize(bareWalk(b.bare));
         bare += seconds(t0);
         t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(queryWalk());
-        query += seconds(t0);
+        benchmark::DoNotOptimize(walk());
+        engine += seconds(t0);
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["bare_s"] = bare / n;
-    state.counters["query_s"] = query / n;
-    state.counters["ratio"] = query / bare;
-    std::printf("bench_query: bare sqlite3_step %.3f s, db::Query %.3f s, ratio %.2f (limit 1.50)\n", bare / n,
-                query / n, query / bare);
+    state.counters["engine_s"] = engine / n;
+    state.counters["ratio"] = engine / bare;
+    std::printf("bench_query: bare sqlite3_step %.3f s, %s %.3f s, ratio %.2f (limit %.2f)\n", bare / n, what,
+                engine / n, engine / bare, limit);
+}
+
+void BM_QueryVersusBare(benchmark::State& state)
+{
+    versusBare(state, "db::Query", 1.5, [] { return queryWalk(); });
+}
+
+void BM_ForwardWalk(benchmark::State& state)
+{
+    benchDatabase();
+    std::int64_t rows = 0;
+    for (auto _ : state)
+        rows = forwardWalk();
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_ForwardVersusBare(benchmark::State& state)
+{
+    versusBare(state, "db::ForwardQuery", 1.2, [] { return forwardWalk(); });
+}
+
+// Peak memory of each walk over the first 100,000 rows and over all 1,000,000: flat for the
+// forward walk, in proportion to the rows for the dataset's cache (less what the first dataset
+// left in the row cache's pool for the second).
+void BM_WalkMemory(benchmark::State& state)
+{
+    benchDatabase();
+    const std::string tenth = std::string(selectSql) + " WHERE ID <= 100000";
+    long forwardSmall = 0, forwardLarge = 0, querySmall = 0, queryLarge = 0;
+    for (auto _ : state) {
+        forwardSmall = peakGrowthKb([&] { forwardWalk(tenth.c_str()); });
+        forwardLarge = peakGrowthKb([&] { forwardWalk(); });
+        querySmall = peakGrowthKb([&] {
+            db::Query q;
+            q.setSql(tenth);
+            q.open();
+            q.last();
+        });
+        queryLarge = peakGrowthKb([&] {
+            db::Query q;
+            q.setSql(selectSql);
+            q.open();
+            q.last();
+        });
+    }
+    state.counters["forward_100k_MB"] = forwardSmall / 1024.0;
+    state.counters["forward_1M_MB"] = forwardLarge / 1024.0;
+    state.counters["query_100k_MB"] = querySmall / 1024.0;
+    state.counters["query_1M_MB"] = queryLarge / 1024.0;
+    std::printf("bench_query: peak memory, forward walk %.1f MB (100,000 rows) and %.1f MB (1,000,000 rows); "
+                "dataset %.1f MB and %.1f MB\n",
+                forwardSmall / 1024.0, forwardLarge / 1024.0, querySmall / 1024.0, queryLarge / 1024.0);
 }
 
 } // namespace
 
+// First, while no walk has left memory in the row cache's pool.
+BENCHMARK(BM_WalkMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BareSqliteStep)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QueryWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QueryVersusBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ForwardWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ForwardVersusBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 
 BENCHMARK_MAIN();

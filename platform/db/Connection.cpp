@@ -530,7 +530,7 @@ void Connection::rollback()
 {
     if (!inTransaction())
         return;
-    ++transactionSerial_;
+    lastRolledBack_ = transactionSerial_++;
     executeNative("ROLLBACK");
 }
 

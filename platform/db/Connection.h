@@ -88,6 +88,8 @@ public:
     // A number that changes whenever a transaction begins or ends, so that a guard (db::Transaction)
     // tells whether the transaction it belongs to is still the open one.
     std::uint64_t transactionSerial() const { return transactionSerial_; }
+    // The serial of the last transaction that was rolled back (0: none yet).
+    std::uint64_t lastRolledBackSerial() const { return lastRolledBack_; }
 
     // The write transaction a statement takes for itself (see Statement::execute). It is not a
     // transaction of the caller: inTransaction() stays false, and startTransaction() takes it over.
@@ -147,6 +149,7 @@ private:
     std::map<std::string, Installed> installedRoutines_;
     bool statementTransaction_ = false;
     std::uint64_t transactionSerial_ = 0;
+    std::uint64_t lastRolledBack_ = 0;
     std::uint64_t savepoints_ = 0;
 };
 

@@ -291,6 +291,39 @@ ColumnType Statement::columnType(int i) const
     return columnTypes_.at(static_cast<size_t>(i));
 }
 
+Storage Statement::storage(int i) const
+{
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_NULL: return Storage::Null;
+    case SQLITE_INTEGER: return Storage::Integer;
+    case SQLITE_FLOAT: return Storage::Float;
+    case SQLITE_BLOB: return Storage::Blob;
+    default: return Storage::Text;
+    }
+}
+
+std::int64_t Statement::integerAt(int i) const
+{
+    return sqlite3_column_int64(stmt_, i);
+}
+
+double Statement::realAt(int i) const
+{
+    return sqlite3_column_double(stmt_, i);
+}
+
+std::string_view Statement::textAt(int i) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))) : std::string_view();
+}
+
+std::string_view Statement::blobAt(int i) const
+{
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
+    return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))) : std::string_view();
+}
+
 bool Statement::isNull(int i) const
 {
     return sqlite3_column_type(stmt_, i) == SQLITE_NULL;

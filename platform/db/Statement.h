@@ -4,6 +4,7 @@
 
 #include "db/Value.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ class Connection;
 // The kind a result column's values are read as, from the column's declared type (DATE,
 // NUMBER(p,s), VARCHAR2, BLOB...) or, for an expression, from the values themselves.
 enum class ColumnType { Unknown, Integer, Float, DateTime, String, Blob };
+
+// How the backend holds a value of the current row.
+enum class Storage : std::uint8_t { Null, Integer, Float, Text, Blob };
 
 class Statement {
 public:
@@ -52,6 +56,14 @@ public:
     Value value(int i) const;                 // the current row's value, read as columnType()
     Value value(int i, ColumnType as) const;
     bool isNull(int i) const;
+
+    // The current row's value as the backend holds it, without a db::Value in between: texts and
+    // blobs are views into the row, valid until the next step, reset or bind.
+    Storage storage(int i) const;
+    std::int64_t integerAt(int i) const;
+    double realAt(int i) const;
+    std::string_view textAt(int i) const;
+    std::string_view blobAt(int i) const;
 
     sqlite3_stmt* handle() const { return stmt_; }
 

@@ -1,0 +1,37 @@
+#pragma once
+// Small text helpers shared by the engine and the framework. ASCII rules only: names of tables,
+// columns, parameters and settings are ASCII in this system, and their case folds as SQL folds
+// unquoted names; accented user texts go through sqlfuncs' Unicode functions instead.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace base::text {
+
+constexpr char upperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The text with a-z in capitals, every other byte as it is (for names and keys).
+std::string upper(std::string_view text);
+// The same comparison without regard to the case of a-z.
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
+// Whether `text` starts with `upperWord` (given in capitals), matched without regard to case and
+// followed by no further letter, digit, '_', '$', '#' or non-ASCII byte: "BEGIN" starts "begin\n"
+// and "BEGIN;", not "BEGINNING".
+bool startsWithWord(std::string_view text, std::string_view upperWord);
+
+// Whether the text has the exact shape "YYYY-MM-DD HH:MM:SS" (digits where the letters stand),
+// the form in which the database keeps a DATE.
+bool isIsoDateTime(std::string_view text);
+
+// The text without blanks (space, tab, CR, LF, FF, VT) at its ends.
+std::string_view trim(std::string_view text);
+
+// The lines of a text split at CR LF, CR or LF, without their ends. A last line without an end is
+// a line; the end of the last line does not start another one ("a\nb\n" gives "a", "b").
+std::vector<std::string> splitLines(std::string_view text);
+
+} // namespace base::text

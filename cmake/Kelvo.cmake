@@ -1,5 +1,8 @@
 # The folder of this file, for the scripts beside it.
 set(KELVO_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+# Where the host program, the module libraries and the state-registration library they load are
+# written, side by side, as an installation holds them (./run starts the host there).
+set(KELVO_MODULE_DIR ${CMAKE_BINARY_DIR}/host)
 
 # Headers
 # -------

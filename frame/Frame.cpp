@@ -7,10 +7,13 @@
 #include "framework/GridLocalizer.h"
 #include "framework/RotinasBanco.h"
 #include "framework/TDataModule_Library.h"
+#include "framework/ValidaInscricao.h"
 #include "ui/Dialogs.h"
 #include "ui/Translator.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -151,6 +154,24 @@ void LibExit()
         framework::LiberaFormularioGlobal(form);
     ui::ModuleApplication::instance().freeForm(framework::DataModule_Library);
     finalizaGrade();
+}
+
+int VerificaInscricao(const char* inscricao, const char* uf, char* mensagem, int tamanho) noexcept
+{
+    std::string erro;
+    try {
+        return framework::ValidaInscricaoEstadual(inscricao ? inscricao : "", uf ? uf : "");
+    } catch (const std::exception& e) {
+        erro = e.what();
+    } catch (...) {
+        erro = "erro desconhecido";
+    }
+    if (mensagem && tamanho > 0) {
+        const std::size_t n = std::min(erro.size(), static_cast<std::size_t>(tamanho - 1));
+        std::memcpy(mensagem, erro.data(), n);
+        mensagem[n] = '\0';
+    }
+    return -1;
 }
 
 // Compared in whole milliseconds, so that exactly 3 hours passes whatever the rounding of the

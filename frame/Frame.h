@@ -34,6 +34,11 @@ std::string CarregaParametrosBDE();
 // Frees the module-wide instances (the report search dialog stays with the application object).
 void LibExit();
 
+// The state-registration check of the declaration writers (framework::ValidaInscricaoEstadual)
+// for a diagnostic export: 0 valid, 1 invalid, -1 when the check fails, its message then copied
+// into `mensagem` (at most `tamanho` bytes with the final zero).
+int VerificaInscricao(const char* inscricao, const char* uf, char* mensagem, int tamanho) noexcept;
+
 // The language number of the parameter "LANGUAGE": its integer value, 1 when missing or not an integer.
 int IdiomaDoParametro(const std::string& valor);
 

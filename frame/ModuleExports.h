@@ -12,6 +12,10 @@
 //   int ClasseRegistrada(const char* nome)
 //        1 when the library registered a class of that name at load (a bank handler,
 //        "TbsBanco341"), else 0; for diagnostics, called by nothing of the suite
+//   int VerificaInscricaoEstadual(const char* inscricao, const char* uf, char* mensagem, int tamanho)
+//        (libtaxassess.so) the module's state-registration check, through the library beside
+//        the module: 0 valid, 1 invalid, -1 when the check fails, its message then in `mensagem`
+//        (cut to `tamanho` bytes, ended by a zero); for diagnostics, called by nothing of the suite
 
 #define KELVO_MODULE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -21,5 +25,6 @@ using DBSyncFn = void (*)(void* aplicacao, void* handle, void* reservado);
 using FeatureEntryFn = void (*)(void* aplicacao, unsigned char modal);
 using LibExitFn = void (*)();
 using ClasseRegistradaFn = int (*)(const char* nome);
+using VerificaInscricaoEstadualFn = int (*)(const char* inscricao, const char* uf, char* mensagem, int tamanho);
 
 } // namespace frame

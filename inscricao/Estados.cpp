@@ -155,11 +155,12 @@ bool ce(std::string_view d)
     return noveDigitosModulo11(d);
 }
 
-// DF (SEEC/DF): 13 digits "07" + 9 digits + 2 check digits, computed as for AC: weights
+// DF (SEEC/DF): 13 digits "07" or "08" (both series are issued) + 9 digits + 2 check digits,
+// computed as for AC: weights
 // 4,3,2,9..2 and then 5,4,3,2,9..2, modulus 11, 10 and 11 giving 0.
 bool df(std::string_view d)
 {
-    if (d.size() != 13 || !soDigitos(d) || !comecaCom(d, {"07"}))
+    if (d.size() != 13 || !soDigitos(d) || !comecaCom(d, {"07", "08"}))
         return false;
     const int dv1 = modulo11(somaPonderada(d, {4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
     const int dv2 = modulo11(somaPonderada(d, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
@@ -361,13 +362,13 @@ bool sc(std::string_view d)
 // SP (Sefaz/SP): industry and trade, 12 digits with check digits in the 9th and 12th place: the
 // first over the first 8 digits with weights 1,3..8,10, the second over the first 11 with weights
 // 3,2,10..2; each the last digit of the remainder of modulus 11. Rural producer, "P" and 12
-// digits: one check digit in the 9th digit after the P, over the 8 before it with weights
-// 1,3..8,10, the same way.
+// digits of which the first is always 0: one check digit in the 9th digit after the P, over the
+// 8 before it with weights 1,3..8,10, the same way.
 bool sp(std::string_view d)
 {
     const bool rural = !d.empty() && d.front() == 'P';
     const std::string_view digitos = rural ? d.substr(1) : d;
-    if (digitos.size() != 12 || !soDigitos(digitos))
+    if (digitos.size() != 12 || !soDigitos(digitos) || (rural && digitos.front() != '0'))
         return false;
     const int dv1 = somaPonderada(digitos, {1, 3, 4, 5, 6, 7, 8, 10}) % 11 % 10;
     if (rural)

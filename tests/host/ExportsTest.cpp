@@ -50,7 +50,8 @@ std::set<std::string> definedDynamicSymbols(const std::string& path)
 TEST(ModuleLibraries, DefineNoDynamicSymbolButTheirExports)
 {
     // The exports of frame/ModuleExports.h.
-    const std::set<std::string> exports = {"DBSync", "LibExit", "ClasseRegistrada", "Ex_F_ApuracaoIcmsIPI",
+    const std::set<std::string> exports = {"DBSync", "LibExit", "ClasseRegistrada", "VerificaInscricaoEstadual",
+                                           "Ex_F_ApuracaoIcmsIPI",
                                            "ex_categoria_nota_entrada"};
     for (const char* module : {"taxassess", "entrycat"}) {
         const auto names = definedDynamicSymbols(std::string(KELVO_HOST_DIR) + "/lib" + module + ".so");

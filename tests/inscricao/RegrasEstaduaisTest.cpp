@@ -89,7 +89,9 @@ const std::vector<Caso> casos = {
     {"DF", "0730000100119", false, "RefusesWrongFirstCheckDigit"},
     {"DF", "0730000100108", false, "RefusesWrongSecondCheckDigit"},
     {"DF", "073000010010", false, "RefusesTwelveDigits"},
-    {"DF", "0830000100109", false, "RefusesPrefixOtherThan07"},
+    {"DF", "0830000100172", true, "AcceptsTheSeries08"},
+    {"DF", "0830000100109", false, "RefusesWrongCheckDigitsInTheSeries08"},
+    {"DF", "0930000100144", false, "RefusesPrefixOtherThan07Or08"},
     {"DF", "0100482300112", false, "RefusesAcreNumber"},
 
     {"ES", "999999990", true, "AcceptsPublishedExample"},
@@ -254,6 +256,7 @@ const std::vector<Caso> casos = {
     {"SP", "P043776117001", true, "AcceptsComputedRuralProducerNumber"},
     {"SP", "P011004244002", false, "RefusesWrongRuralProducerCheckDigit"},
     {"SP", "P01100424300", false, "RefusesShortRuralProducerNumber"},
+    {"SP", "P111004244002", false, "RefusesRuralProducerNumberWithoutTheZeroAfterP"},
     {"SP", "Q011004243002", false, "RefusesOtherLeadingLetter"},
     {"SP", "011004243002P", false, "RefusesTrailingLetter"},
 

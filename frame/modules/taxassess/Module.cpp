@@ -34,3 +34,8 @@ KELVO_MODULE_EXPORT int ClasseRegistrada(const char* nome)
 {
     return nome && bankslip::ProcurarClasse(nome) ? 1 : 0;
 }
+
+KELVO_MODULE_EXPORT int VerificaInscricaoEstadual(const char* inscricao, const char* uf, char* mensagem, int tamanho)
+{
+    return frame::VerificaInscricao(inscricao, uf, mensagem, tamanho);
+}

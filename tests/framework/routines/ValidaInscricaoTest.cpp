@@ -19,10 +19,12 @@ using namespace framework;
 
 namespace {
 
-// Every test chooses the folder of the library through the module-wide CaminhoDllInscricao and
-// gets the module's folder back afterwards.
+// The tests name the folder of the library through the module-wide CaminhoDllInscricao, the built
+// library's by default (the test program is no module, and nothing is copied beside it), and get
+// the module's folder back afterwards.
 class ValidaInscricaoTest : public ::testing::Test {
 protected:
+    void SetUp() override { CaminhoDllInscricao = KELVO_PASTA_DLL; }
     void TearDown() override { CaminhoDllInscricao.clear(); }
 
     static std::string mensagem(std::string_view inscricao, std::string_view uf)
@@ -68,7 +70,7 @@ constexpr Estado kEstados[] = {
     {"TO", "29010227836", "29010227837"},
 };
 
-TEST_F(ValidaInscricaoTest, ChecksEveryStateThroughTheLibraryBesideTheModule)
+TEST_F(ValidaInscricaoTest, ChecksEveryStateThroughTheLibrary)
 {
     for (const Estado& e : kEstados) {
         EXPECT_EQ(ValidaInscricaoEstadual(e.valida, e.uf), 0) << e.uf << " " << e.valida;
@@ -85,6 +87,7 @@ TEST_F(ValidaInscricaoTest, RemovesDotsBeforeTheCheck)
 
 TEST_F(ValidaInscricaoTest, LoadsTheLibraryByFullPathFromTheModulesFolder)
 {
+    CaminhoDllInscricao.clear();
     const std::string esperado = pastaDoPrograma() + "DllInscE32.Dll";
     EXPECT_EQ(CaminhoCompletoDllInscricao(), esperado);
     // A relative folder stays inside the module's folder, never the working directory.

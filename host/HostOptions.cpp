@@ -12,11 +12,21 @@ QString defaultDatabasePath()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/kelvo/kelvo.db"_s;
 }
 
+QString missingDisplay(const char* (*env)(const char*))
+{
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = env(name); v && *v)
+            return {};
+    return u"No display to open the windows on (neither DISPLAY nor WAYLAND_DISPLAY is set); run "
+           "it on a desktop, or without windows with QT_QPA_PLATFORM=offscreen."_s;
+}
+
 std::optional<HostOptions> parseOptions(const QStringList& arguments, QString& error, bool& help)
 {
     help = false;
     QCommandLineParser parser;
-    parser.setApplicationDescription(u"Opens a KELVO module on a database, as the suite's host does."_s);
+    parser.setApplicationDescription(u"Opens a KELVO module on a database, as the suite's host does. Its windows need a "
+                                     "display, or QT_QPA_PLATFORM=offscreen to run without one."_s);
     parser.addHelpOption();
     QCommandLineOption database({u"d"_s, u"database"_s},
                                 u"The database file (default: %1; created on first use)."_s.arg(defaultDatabasePath()),

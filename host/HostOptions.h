@@ -26,4 +26,9 @@ std::optional<HostOptions> parseOptions(const QStringList& arguments, QString& e
 // A file in the user's data folder.
 QString defaultDatabasePath();
 
+// Empty when a window can be opened: QT_QPA_PLATFORM names a platform (the offscreen one
+// included), or DISPLAY or WAYLAND_DISPLAY is set. Otherwise the one line that says what is
+// needed. `env` reads a variable of the environment (nullptr when unset).
+QString missingDisplay(const char* (*env)(const char*));
+
 } // namespace host

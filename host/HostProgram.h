@@ -16,6 +16,7 @@ enum ExitCode {
     ExitDatabase = 2,
     ExitModule = 3,
     ExitModuleError = 4,
+    ExitNoDisplay = 5,
 };
 
 // The feature entry of each module library.

@@ -158,6 +158,67 @@ TEST_F(HostRun, EveryFailureIsOneLineAndANonZeroExit)
     EXPECT_EQ(lines(), 1);
 }
 
+TEST(HostOptions, ADisplayIsNeededUnlessAPlatformIsNamed)
+{
+    struct Case {
+        const char* platform;
+        const char* display;
+        const char* wayland;
+        bool missing;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, true}, {"", "", "", true},           {nullptr, ":0", nullptr, false},
+        {nullptr, nullptr, "wayland-0", false}, {"offscreen", nullptr, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        static const Case* current;
+        current = &c;
+        const QString line = missingDisplay([](const char* name) -> const char* {
+            const std::string n = name;
+            return n == "QT_QPA_PLATFORM" ? current->platform : n == "DISPLAY" ? current->display
+                   : n == "WAYLAND_DISPLAY"   ? current->wayland
+                                              : nullptr;
+        });
+        EXPECT_EQ(!line.isEmpty(), c.missing) << (c.platform ? c.platform : "-") << " " << (c.display ? c.display : "-");
+        if (c.missing)
+            EXPECT_TRUE(line.contains(QStringLiteral("QT_QPA_PLATFORM=offscreen"))) << line.toStdString();
+    }
+}
+
+// Without any display: the options and the help still answer, and a run says in one line what
+// it needs instead of the window system's own failure.
+TEST(HostProgram, WithoutADisplayHelpAndRefusalsAnswerAndARunSaysWhatItNeeds)
+{
+    auto env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {{QStringLiteral("--help")}, ExitOk, "--database <file>", ""},
+        {{QStringLiteral("--language"), QStringLiteral("9")}, ExitUsage, "", "kelvo-host: The language must be 1, 2 or 3"},
+        {{QStringLiteral("--nada")}, ExitUsage, "", "kelvo-host: Unknown option 'nada'."},
+        {{QStringLiteral("--module"), QStringLiteral("entrycat")}, ExitNoDisplay, "",
+         "kelvo-host: No display to open the windows on"},
+    };
+    for (const auto& c : cases) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KELVO_HOST_DIR "/kelvo-host"), c.args);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const std::string out = p.readAllStandardOutput().toStdString();
+        const std::string err = p.readAllStandardError().toStdString();
+        SCOPED_TRACE(c.args.join(u' ').toStdString() + "\nout: " + out + "\nerr: " + err);
+        EXPECT_EQ(p.exitCode(), c.exitCode);
+        EXPECT_NE(out.find(c.out), std::string::npos);
+        EXPECT_EQ(err.rfind(c.err, 0), 0u);
+        if (!err.empty())
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    }
+}
+
 TEST_F(HostRun, ProgramStartsLoadsAndExitsCleanly)
 {
     for (const char* module : {"taxassess", "entrycat"}) {

@@ -12,25 +12,23 @@ const char* nonEmptyEnv(const char* name)
     return value && *value ? value : nullptr;
 }
 
-} // namespace
-
-std::string rolePasswordFile()
+std::string settingFile(const char* fileVariable, const char* name)
 {
-    if (const char* file = nonEmptyEnv("KELVO_ROLE_PASSWORD_FILE"))
+    if (const char* file = nonEmptyEnv(fileVariable))
         return file;
     std::string config;
     if (const char* xdg = nonEmptyEnv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
         config = xdg;
     else if (const char* home = nonEmptyEnv("HOME"))
         config = std::string(home) + "/.config";
-    return config + "/kelvo/role-password";
+    return config + "/kelvo/" + name;
 }
 
-std::string moduleRolePassword()
+std::string passwordSetting(const char* variable, const std::string& file)
 {
-    if (const char* env = nonEmptyEnv("KELVO_ROLE_PASSWORD"))
+    if (const char* env = nonEmptyEnv(variable))
         return env;
-    std::ifstream in(rolePasswordFile(), std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     std::string line;
     if (!in || !std::getline(in, line))
         return {};
@@ -39,6 +37,28 @@ std::string moduleRolePassword()
         return {};
     const auto last = line.find_last_not_of(" \t\r\n");
     return line.substr(first, last - first + 1);
+}
+
+} // namespace
+
+std::string rolePasswordFile()
+{
+    return settingFile("KELVO_ROLE_PASSWORD_FILE", "role-password");
+}
+
+std::string moduleRolePassword()
+{
+    return passwordSetting("KELVO_ROLE_PASSWORD", rolePasswordFile());
+}
+
+std::string serverPasswordFile()
+{
+    return settingFile("KELVO_DB_PASSWORD_FILE", "db-password");
+}
+
+std::string serverPassword()
+{
+    return passwordSetting("KELVO_DB_PASSWORD", serverPasswordFile());
 }
 
 } // namespace database

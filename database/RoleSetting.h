@@ -16,4 +16,10 @@ std::string moduleRolePassword();
 // The file that holds the setting when the environment names none.
 std::string rolePasswordFile();
 
+// The password of the login on a server database (a postgresql:// address, which never holds it),
+// by the same mechanism: KELVO_DB_PASSWORD, else the first line of the file named by
+// KELVO_DB_PASSWORD_FILE, else of "kelvo/db-password" in the user's configuration folder.
+std::string serverPassword();
+std::string serverPasswordFile();
+
 } // namespace database

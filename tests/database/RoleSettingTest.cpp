@@ -73,3 +73,25 @@ TEST(RoleSetting, TheEnvironmentComesBeforeTheFileWhoseFirstLineIsThePassword)
     EnvVar env("KELVO_ROLE_PASSWORD", nullptr);
     EXPECT_EQ(database::moduleRolePassword(), "");
 }
+
+TEST(RoleSetting, TheServerPasswordComesFromASettingOfItsOwnByTheSameRules)
+{
+    EnvVar home("HOME", "/home/contador");
+    EnvVar xdg("XDG_CONFIG_HOME", nullptr);
+    EnvVar roleEnv("KELVO_ROLE_PASSWORD", "PAPEL");
+    {
+        EnvVar file("KELVO_DB_PASSWORD_FILE", nullptr);
+        EXPECT_EQ(database::serverPasswordFile(), "/home/contador/.config/kelvo/db-password");
+    }
+    const auto path = std::filesystem::temp_directory_path() / ("server-setting-" + std::to_string(getpid()));
+    std::ofstream(path) << "servidor-42\n";
+    EnvVar file("KELVO_DB_PASSWORD_FILE", path.c_str());
+    {
+        EnvVar env("KELVO_DB_PASSWORD", nullptr);
+        EXPECT_EQ(database::serverPassword(), "servidor-42");
+    }
+    EnvVar env("KELVO_DB_PASSWORD", "DOAMBIENTE");
+    EXPECT_EQ(database::serverPassword(), "DOAMBIENTE");
+    EXPECT_EQ(database::moduleRolePassword(), "PAPEL");
+    std::filesystem::remove(path);
+}

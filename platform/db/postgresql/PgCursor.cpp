@@ -8,7 +8,7 @@ constexpr int largestBatch = 4096;
 
 } // namespace
 
-PgCursor::PgCursor(PgSession& session, std::string name) : session_(session), name_(std::move(name)) {}
+PgCursor::PgCursor(PgDriver& driver, std::string name) : driver_(driver), name_(std::move(name)) {}
 
 PgCursor::~PgCursor()
 {
@@ -22,10 +22,9 @@ void PgCursor::open(const std::string& sql, const std::vector<PgParam>& params, 
     batchSize_ = firstBatch;
     const std::string declare = "DECLARE " + name_ + " NO SCROLL CURSOR WITH HOLD FOR " + sql;
     const std::string fetch = "FETCH FORWARD " + std::to_string(batchSize_) + " FROM " + name_;
-    std::vector<PgResult> results = session_.pipeline({{declare, {}, params}, {fetch, {}, {}}});
-    session_.check(std::move(results[0]), declare, statement_);
+    std::vector<PgResult> results = driver_.runAtomically({{declare, {}, params}, {fetch, {}, {}}}, statement_);
     open_ = true;
-    batch_ = session_.check(std::move(results[1]), fetch, statement_);
+    batch_ = std::move(results[1]);
     if (batch_.rows() < batchSize_)
         close();
 }
@@ -39,7 +38,7 @@ bool PgCursor::fetchNext()
     batchSize_ = std::min(batchSize_ * 4, largestBatch);
     const std::string fetch = "FETCH FORWARD " + std::to_string(batchSize_) + " FROM " + name_;
     try {
-        batch_ = session_.exec(fetch, statement_);
+        batch_ = std::move(driver_.runAtomically({{fetch, {}, {}}}, statement_)[0]);
     } catch (...) {
         open_ = false;
         throw;
@@ -54,11 +53,11 @@ void PgCursor::close() noexcept
     if (!open_)
         return;
     open_ = false;
-    if (!session_.ok())
+    if (!driver_.session().ok())
         return;
     // A failed transaction has closed the cursor already; the error of CLOSE then says nothing.
     const std::string sql = "CLOSE " + name_;
-    PQclear(PQexec(session_.raw(), sql.c_str()));
+    PQclear(PQexec(driver_.session().raw(), sql.c_str()));
 }
 
 } // namespace db::postgresql

@@ -6,10 +6,10 @@
 // whole by the server at once and handed out in batches.
 //
 // The first batch travels with the DECLARE, in one round trip; a result that fits in it is closed
-// at once.
+// at once. Inside a transaction each round trip is atomic (PgDriver::runAtomically).
 
+#include "db/postgresql/PgDriver.h"
 #include "db/postgresql/PgResult.h"
-#include "db/postgresql/PgSession.h"
 
 #include <cstdint>
 #include <string>
@@ -20,7 +20,7 @@ namespace db::postgresql {
 class PgCursor {
 public:
     // `name` must be unique on the session while the cursor is open.
-    PgCursor(PgSession& session, std::string name);
+    PgCursor(PgDriver& driver, std::string name);
     ~PgCursor();
     PgCursor(const PgCursor&) = delete;
     PgCursor& operator=(const PgCursor&) = delete;
@@ -39,7 +39,7 @@ public:
     int nextBatchSize() const { return batchSize_; }
 
 private:
-    PgSession& session_;
+    PgDriver& driver_;
     std::string name_;
     std::string statement_;
     PgResult batch_;

@@ -246,6 +246,8 @@ std::vector<PgResult> PgSession::pipeline(const std::vector<Command>& commands)
         if (c.prepared.empty())
             sent = PQsendQueryParams(conn_, c.sql.c_str(), n, a.types.data(), a.values.data(), a.lengths.data(),
                                      a.formats.data(), 0);
+        else if (!c.sql.empty())
+            sent = PQsendPrepare(conn_, c.prepared.c_str(), c.sql.c_str(), n, a.types.data());
         else
             sent = PQsendQueryPrepared(conn_, c.prepared.c_str(), n, a.values.data(), a.lengths.data(),
                                        a.formats.data(), 0);

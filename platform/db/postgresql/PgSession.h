@@ -54,8 +54,8 @@ public:
     // the connection's own failure raises; check() the results.
     struct Command {
         std::string sql;      // a statement text, or
-        std::string prepared; // the name of a prepared statement
-        std::vector<PgParam> params;
+        std::string prepared; // the name of a prepared statement (with `sql` too: prepare it under that name)
+        std::vector<PgParam> params; // for a prepare: only their types count
     };
     std::vector<PgResult> pipeline(const std::vector<Command>& commands);
     // The result itself when it succeeded; raises for a failed one.

@@ -1,4 +1,5 @@
 #include "db/postgresql/PgCursor.h"
+#include "db/postgresql/PgDriver.h"
 #include "db/postgresql/PgSession.h"
 #include "TestCluster.h"
 
@@ -124,10 +125,14 @@ int openCursors(PgSession& s)
     return std::stoi(std::string(s.exec("SELECT COUNT(*) FROM pg_cursors").text(0, 0)));
 }
 
-TEST(PgCursor, ReadsALargeResultInBatchesAndClosesAtTheEnd)
+struct CursorTest : ::testing::Test {
+    pgtest::ScratchDatabase database;
+    std::unique_ptr<PgDriver> driver = PgDriver::open(database.url(), pgtest::clusterPassword(), {});
+};
+
+TEST_F(CursorTest, ReadsALargeResultInBatchesAndClosesAtTheEnd)
 {
-    auto s = connectToCluster();
-    PgCursor c(*s, "kelvo_test_cursor");
+    PgCursor c(*driver, "kelvo_test_cursor");
     c.open("SELECT g, g * 0.5 FROM generate_series(1, $1::int) g", {toParam(Value(std::int64_t{20000}))}, "Q");
     std::int64_t rows = 0, sum = 0;
     int largest = 0;
@@ -141,35 +146,38 @@ TEST(PgCursor, ReadsALargeResultInBatchesAndClosesAtTheEnd)
     EXPECT_EQ(sum, 20000LL * 20001 / 2);
     EXPECT_LE(largest, 4096);
     EXPECT_TRUE(c.atEnd());
-    EXPECT_EQ(openCursors(*s), 0);
+    EXPECT_EQ(openCursors(driver->session()), 0);
 }
 
-TEST(PgCursor, ASmallResultIsClosedAtOnceAndAnOpenCursorOutlivesACommit)
+TEST_F(CursorTest, ASmallResultIsClosedAtOnceAndAnOpenCursorOutlivesACommit)
 {
-    auto s = connectToCluster();
-    PgCursor small(*s, "kelvo_small");
+    PgCursor small(*driver, "kelvo_small");
     small.open("SELECT 1", {}, "Q");
     EXPECT_EQ(small.batch().rows(), 1);
-    EXPECT_EQ(openCursors(*s), 0);
+    EXPECT_EQ(openCursors(driver->session()), 0);
 
-    s->exec("BEGIN");
-    PgCursor large(*s, "kelvo_large");
+    driver->begin();
+    PgCursor large(*driver, "kelvo_large");
     large.open("SELECT g FROM generate_series(1, 1000) g", {}, "Q");
-    s->exec("COMMIT");
+    driver->commit();
     int rows = large.batch().rows();
     while (large.fetchNext())
         rows += large.batch().rows();
     EXPECT_EQ(rows, 1000);
 }
 
-TEST(PgCursor, AFailingQueryRaisesAtOpen)
+TEST_F(CursorTest, AFailingQueryRaisesAtOpenAndLeavesTheTransactionUsable)
 {
-    auto s = connectToCluster();
-    PgCursor c(*s, "kelvo_failing");
+    driver->begin();
+    driver->session().exec("CREATE TABLE T (ID INT)");
+    PgCursor c(*driver, "kelvo_failing");
     const std::string message = failureOf([&] { c.open("SELECT 1 / (g - 5) FROM generate_series(1, 10) g", {}, "Q_DIV"); });
     EXPECT_NE(message.find("division by zero"), std::string::npos) << message;
     EXPECT_NE(message.find("SQLSTATE 22012"), std::string::npos) << message;
-    EXPECT_EQ(openCursors(*s), 0);
+    driver->session().exec("INSERT INTO T VALUES (1)");
+    driver->commit();
+    EXPECT_EQ(driver->session().exec("SELECT COUNT(*) FROM T").text(0, 0), "1");
+    EXPECT_EQ(openCursors(driver->session()), 0);
 }
 
 } // namespace

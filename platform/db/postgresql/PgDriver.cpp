@@ -1,0 +1,427 @@
+#include "db/postgresql/PgDriver.h"
+
+#include "base/Decimal.h"
+#include "db/SqlError.h"
+
+#include <ctime>
+
+namespace db::postgresql {
+
+const char* engineSql(); // EngineSql.cpp, generated from engine.sql
+
+namespace {
+
+// The advisory lock that serialises installing the engine's objects (any number, fixed).
+constexpr const char* kInstallLock = "7154118260471";
+
+std::string upperAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string lowerAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// FNV-1a: a fingerprint of the engine's script and the schema list, to tell whether a database
+// has them as this program knows them.
+std::string fingerprint(std::string_view text)
+{
+    std::uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+// A session value in the text form the server functions read: numbers with '.', dates in ISO
+// form, texts as they are.
+std::string settingText(const Value& v)
+{
+    switch (v.kind()) {
+    case Kind::Null: return {};
+    case Kind::Bool: return v.toBool() ? "1" : "0";
+    case Kind::Int32:
+    case Kind::Int64: return std::to_string(v.toInt64());
+    case Kind::Float:
+    case Kind::Currency: return base::decimal::toPlain(v.toDouble());
+    case Kind::DateTime: return v.dateTimeIf()->toIso();
+    case Kind::String: return v.stringRef();
+    case Kind::Blob: return v.toString();
+    }
+    return {};
+}
+
+// The setting that mirrors a session value: kelvo.v_ and the key in lower case with its dots
+// written "__" (a setting's name is two identifiers joined by a dot).
+std::string settingName(std::string_view key)
+{
+    std::string name = "kelvo.v_";
+    for (char c : lowerAscii(key)) {
+        if (c == '.')
+            name += "__";
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')
+            name += c;
+        else
+            name += '_';
+    }
+    return name;
+}
+
+// Milliseconds that the client's local time stands ahead of UTC now, so that SYSDATE on the server
+// reads the client's clock, as the embedded database does.
+std::int64_t localOffsetMs()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<std::int64_t>(local.tm_gmtoff) * 1000;
+}
+
+std::string quoteLiteral(PGconn* conn, std::string_view text)
+{
+    char* quoted = PQescapeLiteral(conn, text.data(), text.size());
+    if (!quoted)
+        throw SqlError(std::string("a text cannot be quoted for the server: ") + PQerrorMessage(conn));
+    std::string out(quoted);
+    PQfreemem(quoted);
+    return out;
+}
+
+// The qualified name of a sequence as PostgreSQL reads it unquoted (KELVO_FIS.SQ_X).
+std::string sequenceName(std::string_view name)
+{
+    return upperAscii(name);
+}
+
+} // namespace
+
+std::unique_ptr<PgDriver> PgDriver::open(const std::string& url, const std::string& password,
+                                         const std::vector<std::string>& schemas)
+{
+    std::unique_ptr<PgDriver> driver(new PgDriver(PgSession::connect(url, password)));
+    driver->checkServer();
+    driver->installEngine(schemas);
+    driver->loadSessionTables();
+    driver->createMissingSessionTables();
+    return driver;
+}
+
+PgDriver::~PgDriver() = default;
+
+void PgDriver::checkServer()
+{
+    PgResult r = session_->exec("SELECT current_setting('server_encoding'), "
+                                "EXISTS (SELECT 1 FROM pg_extension WHERE extname = 'orafce'), "
+                                "EXISTS (SELECT 1 FROM pg_available_extensions WHERE name = 'orafce')");
+    const std::string where = "The server database " + url();
+    if (r.text(0, 0) != "UTF8")
+        throw SqlError(where + " is encoded in " + std::string(r.text(0, 0))
+                       + "; the program needs a database in UTF8 (CREATE DATABASE ... ENCODING 'UTF8')");
+    if (r.text(0, 1) == "t")
+        return;
+    if (r.text(0, 2) != "t")
+        throw SqlError(where + " lacks the extension orafce, and the server does not have it: install the "
+                               "server's package postgresql-15-orafce, then run CREATE EXTENSION orafce in the database");
+    try {
+        session_->exec("CREATE EXTENSION IF NOT EXISTS orafce");
+    } catch (const SqlError& e) {
+        throw SqlError(where + " lacks the extension orafce, and this login cannot create it (" + e.cause()
+                       + "): run CREATE EXTENSION orafce in the database as its owner");
+    }
+}
+
+void PgDriver::installEngine(const std::vector<std::string>& schemas)
+{
+    std::string script = engineSql();
+    script += "\nCREATE TABLE IF NOT EXISTS kelvo_engine.session_tables (name text PRIMARY KEY, kind text NOT NULL, "
+              "table_name text NOT NULL, ddl text NOT NULL);\n";
+    for (const std::string& schema : schemas)
+        script += "CREATE SCHEMA IF NOT EXISTS " + upperAscii(schema) + ";\n";
+    const std::string stamp = "kelvo engine " + fingerprint(script);
+    const char* check = "SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = 'kelvo_engine'";
+    auto installed = [&] {
+        PgResult r = session_->exec(check);
+        return r.rows() == 1 && !r.isNull(0, 0) && r.text(0, 0) == stamp;
+    };
+    if (installed())
+        return;
+    // Another program may be installing at the same moment: the lock makes it wait, and it then
+    // finds the work done.
+    session_->exec("BEGIN");
+    try {
+        session_->exec(std::string("SELECT pg_advisory_xact_lock(") + kInstallLock + ")");
+        if (!installed()) {
+            session_->exec("SET LOCAL check_function_bodies = off");
+            session_->exec(script, "the engine's objects on the server (kelvo_engine)");
+            session_->exec("COMMENT ON SCHEMA kelvo_engine IS " + quoteLiteral(session_->raw(), stamp));
+        }
+        session_->exec("COMMIT");
+    } catch (const SqlError& e) {
+        PQclear(PQexec(session_->raw(), "ROLLBACK"));
+        throw SqlError("The server database " + url() + " cannot receive the engine's objects: " + e.cause(),
+                       e.statement(), e.detail());
+    }
+}
+
+void PgDriver::syncSession(const SessionState& state)
+{
+    std::map<std::string, std::string> wanted;
+    wanted["kelvo.user"] = state.user;
+    wanted["kelvo.clock_offset_ms"] = std::to_string(localOffsetMs() + state.clockOffsetMs);
+    wanted["kelvo.nls_decimal"] = std::string(1, state.decimal);
+    wanted["kelvo.nls_group"] = std::string(1, state.group);
+    wanted["kelvo.nls_date_format"] = state.dateFormat;
+    if (state.values)
+        for (const auto& [key, value] : *state.values)
+            wanted[settingName(key)] = settingText(value);
+    // A value that went away is set empty (NULL to the server functions).
+    for (const auto& [name, value] : sent_)
+        if (!wanted.count(name) && !value.empty())
+            wanted[name] = std::string();
+
+    std::string sql;
+    std::vector<PgParam> params;
+    for (const auto& [name, value] : wanted) {
+        auto it = sent_.find(name);
+        if (it != sent_.end() && it->second == value)
+            continue;
+        PgParam n, v;
+        n.type = v.type = 25; // text
+        n.null = v.null = false;
+        n.text = name;
+        v.text = value;
+        params.push_back(std::move(n));
+        params.push_back(std::move(v));
+        sql += sql.empty() ? "SELECT " : ", ";
+        sql += "set_config($" + std::to_string(params.size() - 1) + ", $" + std::to_string(params.size()) + ", false)";
+    }
+    if (sql.empty())
+        return;
+    session_->execParams(sql, params, "the session's settings");
+    for (const auto& [name, value] : wanted)
+        sent_[name] = value;
+}
+
+std::vector<PgResult> PgDriver::runAtomically(std::vector<PgSession::Command> commands, std::string_view statement)
+{
+    if (!inTransaction()) {
+        std::vector<PgResult> results = session_->pipeline(commands);
+        for (std::size_t i = 0; i < results.size(); ++i)
+            if (!PgSession::succeeded(results[i]))
+                session_->raise(results[i].get(), statement, commands[i].sql);
+        return results;
+    }
+    commands.insert(commands.begin(), PgSession::Command{"SAVEPOINT kelvo_statement", {}, {}});
+    commands.push_back(PgSession::Command{"RELEASE SAVEPOINT kelvo_statement", {}, {}});
+    std::vector<PgResult> results = session_->pipeline(commands);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (PgSession::succeeded(results[i]))
+            continue;
+        // The statement undoes itself alone; the transaction goes on, as in Oracle.
+        if (i > 0)
+            PQclear(PQexec(session_->raw(), "ROLLBACK TO SAVEPOINT kelvo_statement; RELEASE SAVEPOINT kelvo_statement"));
+        session_->raise(results[i].get(), statement, commands[i].sql);
+    }
+    results.erase(results.begin());
+    results.pop_back();
+    return results;
+}
+
+void PgDriver::begin()
+{
+    session_->exec("BEGIN");
+}
+
+void PgDriver::commit()
+{
+    if (PQtransactionStatus(session_->raw()) == PQTRANS_INERROR) {
+        rollback();
+        throw SqlError("The transaction failed on the server and was rolled back; nothing of it was kept");
+    }
+    PgResult r = session_->exec("COMMIT");
+    // A COMMIT of a failed transaction rolls it back and says so.
+    if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK") {
+        sent_.clear();
+        throw SqlError("The transaction failed on the server and was rolled back; nothing of it was kept");
+    }
+}
+
+void PgDriver::rollback()
+{
+    session_->exec("ROLLBACK");
+    sent_.clear();
+}
+
+std::string PgDriver::savepoint()
+{
+    std::string name = nextName("kelvo_sp");
+    session_->exec("SAVEPOINT " + name);
+    return name;
+}
+
+void PgDriver::releaseSavepoint(const std::string& name)
+{
+    session_->exec("RELEASE SAVEPOINT " + name);
+}
+
+void PgDriver::rollbackToSavepoint(const std::string& name)
+{
+    session_->exec("ROLLBACK TO SAVEPOINT " + name);
+    sent_.clear();
+}
+
+void PgDriver::createSequence(const SequenceDef& def)
+{
+    std::string sql = "CREATE SEQUENCE " + sequenceName(def.name) + " INCREMENT BY " + std::to_string(def.increment);
+    sql += def.minValue ? " MINVALUE " + std::to_string(*def.minValue) : std::string(" NO MINVALUE");
+    sql += def.maxValue ? " MAXVALUE " + std::to_string(*def.maxValue) : std::string(" NO MAXVALUE");
+    sql += " START WITH " + std::to_string(def.start);
+    sql += def.cycle ? " CYCLE" : " NO CYCLE";
+    runAtomically({{sql, {}, {}}}, "CREATE SEQUENCE " + def.name);
+}
+
+bool PgDriver::sequenceExists(std::string_view name)
+{
+    PgParam p;
+    p.type = 25;
+    p.null = false;
+    p.text = lowerAscii(name);
+    PgResult r = session_->execParams("SELECT to_regclass($1) IS NOT NULL AND "
+                                      "(SELECT relkind FROM pg_class WHERE oid = to_regclass($1)) = 'S'",
+                                      {p});
+    return r.text(0, 0) == "t";
+}
+
+std::int64_t PgDriver::nextval(std::string_view name)
+{
+    PgParam p;
+    p.type = 25;
+    p.null = false;
+    p.text = sequenceName(name);
+    std::vector<PgResult> r = runAtomically({{"SELECT nextval($1::regclass)", {}, {p}}}, "NEXTVAL " + std::string(name));
+    return std::stoll(std::string(r[0].text(0, 0)));
+}
+
+std::string PgDriver::sessionTableName(std::string_view qualifiedName)
+{
+    std::string out;
+    for (char c : upperAscii(qualifiedName))
+        out += c == '.' ? std::string("__") : std::string(1, c);
+    return out;
+}
+
+void PgDriver::loadSessionTables()
+{
+    sessionTables_.clear();
+    PgResult r = session_->exec("SELECT name FROM kelvo_engine.session_tables WHERE kind = 'table'");
+    for (int i = 0; i < r.rows(); ++i)
+        sessionTables_.insert(std::string(r.text(i, 0)));
+}
+
+bool PgDriver::isSessionTable(std::string_view qualifiedName) const
+{
+    return sessionTables_.count(upperAscii(qualifiedName)) > 0;
+}
+
+void PgDriver::defineSessionTable(std::string_view qualifiedName, const std::string& ddl)
+{
+    const std::string name = upperAscii(qualifiedName);
+    PgParam n, d;
+    n.type = d.type = 25;
+    n.null = d.null = false;
+    n.text = name;
+    d.text = ddl;
+    // The table and its record go together: on a failure neither stays.
+    const bool own = !inTransaction();
+    if (own)
+        begin();
+    try {
+        runAtomically({{ddl, {}, {}},
+                       {"INSERT INTO kelvo_engine.session_tables (name, kind, table_name, ddl) VALUES ($1, 'table', $1, $2) "
+                        "ON CONFLICT (name) DO UPDATE SET ddl = EXCLUDED.ddl",
+                        {},
+                        {n, d}}},
+                      ddl);
+        if (own)
+            commit();
+    } catch (...) {
+        if (own && inTransaction())
+            rollback();
+        throw;
+    }
+    sessionTables_.insert(name);
+    createdHere_.insert(sessionTableName(name));
+}
+
+void PgDriver::defineSessionIndex(std::string_view indexName, std::string_view qualifiedTable, const std::string& ddl)
+{
+    PgParam n, t, d;
+    n.type = t.type = d.type = 25;
+    n.null = t.null = d.null = false;
+    n.text = upperAscii(indexName);
+    t.text = upperAscii(qualifiedTable);
+    d.text = ddl;
+    runAtomically({{ddl, {}, {}},
+                   {"INSERT INTO kelvo_engine.session_tables (name, kind, table_name, ddl) VALUES ($1, 'index', $2, $3) "
+                    "ON CONFLICT (name) DO UPDATE SET ddl = EXCLUDED.ddl, table_name = EXCLUDED.table_name",
+                    {},
+                    {n, t, d}}},
+                  ddl);
+    createdHere_.insert(sessionTableName(n.text));
+}
+
+bool PgDriver::createMissingSessionTables()
+{
+    loadSessionTables();
+    PgResult r = session_->exec("SELECT kind, name, table_name, ddl FROM kelvo_engine.session_tables "
+                                "ORDER BY CASE kind WHEN 'table' THEN 0 ELSE 1 END, name");
+    bool made = false;
+    for (int i = 0; i < r.rows(); ++i) {
+        const std::string object = sessionTableName(r.text(i, 1));
+        if (createdHere_.count(object))
+            continue;
+        // An index waits for its table; a table this session made before it was recorded is there.
+        if (r.text(i, 0) != "table" && !createdHere_.count(sessionTableName(r.text(i, 2))))
+            continue;
+        PgResult exists = session_->exec("SELECT to_regclass('pg_temp." + lowerAscii(object) + "') IS NOT NULL");
+        if (exists.text(0, 0) != "t") {
+            const std::string ddl(r.text(i, 3));
+            runAtomically({{ddl, {}, {}}}, ddl);
+            made = true;
+        }
+        createdHere_.insert(object);
+    }
+    return made;
+}
+
+void PgDriver::forgetSessionTable(std::string_view qualifiedName)
+{
+    PgParam n;
+    n.type = 25;
+    n.null = false;
+    n.text = upperAscii(qualifiedName);
+    runAtomically({{"DELETE FROM kelvo_engine.session_tables WHERE name = $1 OR table_name = $1", {}, {n}}},
+                  "DROP TABLE " + std::string(qualifiedName));
+    sessionTables_.erase(n.text);
+    createdHere_.erase(sessionTableName(n.text));
+}
+
+std::string PgDriver::nextName(std::string_view prefix)
+{
+    return std::string(prefix) + std::to_string(++names_);
+}
+
+} // namespace db::postgresql

@@ -1,0 +1,242 @@
+#include "db/postgresql/PgStatement.h"
+
+#include "db/SqlError.h"
+
+namespace db::postgresql {
+namespace {
+
+// Whether a statement text is a query (its first word SELECT or WITH, or a parenthesis).
+bool startsQuery(std::string_view sql)
+{
+    std::size_t i = 0;
+    while (i < sql.size()) {
+        if (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\r' || sql[i] == '\n') {
+            ++i;
+        } else if (sql.substr(i, 2) == "--") {
+            i = sql.find('\n', i);
+            if (i == std::string_view::npos)
+                return false;
+        } else if (sql.substr(i, 2) == "/*") {
+            i = sql.find("*/", i);
+            if (i == std::string_view::npos)
+                return false;
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    if (i < sql.size() && sql[i] == '(')
+        return true;
+    std::string word;
+    while (i < sql.size() && ((sql[i] >= 'a' && sql[i] <= 'z') || (sql[i] >= 'A' && sql[i] <= 'Z')))
+        word += static_cast<char>(sql[i++] & ~0x20);
+    return word == "SELECT" || word == "WITH" || word == "VALUES";
+}
+
+// PostgreSQL folds unquoted names to lower case, Oracle to upper case: the adapter sends quoted
+// names with their ASCII case swapped, and result names come back swapped again, so that an
+// unquoted alias reads TOTAL and a quoted "Valor" keeps its case.
+std::string swapCase(std::string_view name)
+{
+    std::string out(name);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+} // namespace
+
+PgStatement::PgStatement(PgDriver& driver, std::string sql, int paramCount, std::string statement)
+    : driver_(driver), sql_(std::move(sql)), statement_(std::move(statement)), query_(startsQuery(sql_)),
+      params_(static_cast<std::size_t>(paramCount)), bound_(static_cast<std::size_t>(paramCount), false)
+{
+}
+
+PgStatement::~PgStatement()
+{
+    cursor_.reset();
+    if (!prepared_.empty())
+        driver_.session().deallocate(prepared_);
+}
+
+void PgStatement::bind(int index, const Value& value)
+{
+    if (started_)
+        reset();
+    params_.at(static_cast<std::size_t>(index)) = toParam(value);
+    bound_[static_cast<std::size_t>(index)] = true;
+}
+
+void PgStatement::clearBindings()
+{
+    reset();
+    for (auto& p : params_)
+        p = PgParam();
+    std::fill(bound_.begin(), bound_.end(), false);
+}
+
+std::vector<unsigned> PgStatement::paramTypes() const
+{
+    std::vector<unsigned> types;
+    types.reserve(params_.size());
+    for (const PgParam& p : params_)
+        types.push_back(p.type);
+    return types;
+}
+
+void PgStatement::describe(const PGresult* result)
+{
+    columns_.clear();
+    const int n = PQnfields(result);
+    columns_.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        Column c;
+        c.name = swapCase(PQfname(result, i));
+        c.type = PQftype(result, i);
+        c.typmod = PQfmod(result, i);
+        c.tableColumn = PQftable(result, i) != InvalidOid;
+        c.kind = columnTypeOf(c.type, c.typmod, c.tableColumn);
+        columns_.push_back(std::move(c));
+    }
+    described_ = true;
+}
+
+void PgStatement::ensurePrepared(const std::vector<unsigned>& types)
+{
+    if (!prepared_.empty() && types == preparedTypes_)
+        return;
+    if (!prepared_.empty())
+        driver_.session().deallocate(prepared_);
+    prepared_.clear();
+    const std::string name = driver_.nextName("kelvo_st");
+    driver_.session().prepare(name, sql_, types, statement_);
+    prepared_ = name;
+    preparedTypes_ = types;
+}
+
+bool PgStatement::execute()
+{
+    for (std::size_t i = 0; i < bound_.size(); ++i)
+        if (!bound_[i])
+            throw SqlError("No value for parameter $" + std::to_string(i + 1), statement_);
+    if (started_)
+        reset();
+    started_ = true;
+    done_ = false;
+    changes_ = 0;
+    row_ = -1;
+    if (query_) {
+        cursor_ = std::make_unique<PgCursor>(driver_, driver_.nextName("kelvo_cur"));
+        cursor_->open(sql_, params_, statement_);
+        if (!described_ || columns_.size() != static_cast<std::size_t>(PQnfields(cursor_->batch().get())))
+            describe(cursor_->batch().get());
+        return next();
+    }
+    ensurePrepared(paramTypes());
+    std::vector<PgResult> results = driver_.runAtomically({{{}, prepared_, params_}}, statement_);
+    changes_ = results[0].changedRows();
+    done_ = true;
+    return false;
+}
+
+bool PgStatement::next()
+{
+    if (done_ || !cursor_)
+        return false;
+    ++row_;
+    if (row_ < cursor_->batch().rows())
+        return true;
+    if (cursor_->fetchNext()) {
+        row_ = 0;
+        return true;
+    }
+    done_ = true;
+    return false;
+}
+
+void PgStatement::reset()
+{
+    cursor_.reset();
+    started_ = false;
+    done_ = false;
+    row_ = -1;
+}
+
+int PgStatement::columnCount()
+{
+    if (!described_) {
+        if (!query_)
+            return 0;
+        // Described without running: the server prepares the query with the types bound so far.
+        ensurePrepared(paramTypes());
+        PgResult d = driver_.session().check(PgResult(PQdescribePrepared(driver_.session().raw(), prepared_.c_str())),
+                                             sql_, statement_);
+        describe(d.get());
+    }
+    return static_cast<int>(columns_.size());
+}
+
+const std::string& PgStatement::columnName(int i)
+{
+    columnCount();
+    return columns_.at(static_cast<std::size_t>(i)).name;
+}
+
+ColumnType PgStatement::columnType(int i)
+{
+    columnCount();
+    return columns_.at(static_cast<std::size_t>(i)).kind;
+}
+
+std::string PgStatement::columnDeclType(int i)
+{
+    columnCount();
+    const Column& c = columns_.at(static_cast<std::size_t>(i));
+    if (!c.tableColumn)
+        return {};
+    switch (c.type) {
+    case oid::Varchar: return c.typmod >= 4 ? "VARCHAR2(" + std::to_string(c.typmod - 4) + ")" : "VARCHAR2";
+    case oid::Bpchar: return c.typmod >= 4 ? "CHAR(" + std::to_string(c.typmod - 4) + ")" : "CHAR";
+    case oid::Text: return "CLOB";
+    case oid::Numeric:
+        if (c.typmod < 4)
+            return "NUMBER";
+        return "NUMBER(" + std::to_string(((c.typmod - 4) >> 16) & 0xffff) + "," + std::to_string((c.typmod - 4) & 0xffff)
+            + ")";
+    case oid::Int2:
+    case oid::Int4:
+    case oid::Int8: return "INTEGER";
+    case oid::Timestamp:
+    case oid::Date: return "DATE";
+    case oid::Bytea: return "BLOB";
+    default: return {};
+    }
+}
+
+bool PgStatement::isNull(int i) const
+{
+    return cursor_->batch().isNull(row_, i);
+}
+
+std::string_view PgStatement::text(int i) const
+{
+    return cursor_->batch().text(row_, i);
+}
+
+Value PgStatement::value(int i) const
+{
+    return value(i, columns_[static_cast<std::size_t>(i)].kind);
+}
+
+Value PgStatement::value(int i, ColumnType as) const
+{
+    if (isNull(i))
+        return {};
+    return fromText(text(i), columns_[static_cast<std::size_t>(i)].type, as);
+}
+
+} // namespace db::postgresql

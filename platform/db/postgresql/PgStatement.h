@@ -1,0 +1,84 @@
+#pragma once
+// One statement of PostgreSQL SQL (the adapter's output, parameters $1..$n) on a driver session.
+//
+// Parameters are typed by the values bound: the statement is prepared on the server at its first
+// run with those types, and again when a later run binds other kinds, so that the server never
+// guesses a number's type from its context. A query is read through a server-side cursor
+// (PgCursor) in batches; other statements run as prepared statements and report the rows they
+// changed. Inside a transaction each run is atomic as in Oracle (see PgDriver).
+
+#include "db/postgresql/PgCursor.h"
+#include "db/postgresql/PgDriver.h"
+#include "db/postgresql/PgValues.h"
+#include "db/Statement.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace db::postgresql {
+
+class PgStatement {
+public:
+    // `sql` with placeholders $1..$`paramCount`; `statement` is the module's own text, for errors.
+    PgStatement(PgDriver& driver, std::string sql, int paramCount, std::string statement);
+    ~PgStatement();
+    PgStatement(const PgStatement&) = delete;
+    PgStatement& operator=(const PgStatement&) = delete;
+
+    bool isQuery() const { return query_; }
+    void bind(int index, const Value& value); // 0-based
+    void clearBindings();
+
+    // Runs to the first row (true) or to the end (false).
+    bool execute();
+    bool next();
+    void reset();
+    int changes() const { return changes_; }
+
+    // The columns: known after a run, or described by the server on first ask before one.
+    int columnCount();
+    const std::string& columnName(int i);
+    ColumnType columnType(int i);
+    // The column's type as the schema declares it in Oracle's words (VARCHAR2(40), NUMBER(15,2),
+    // DATE), for a column of a table or view; empty for an expression.
+    std::string columnDeclType(int i);
+    bool isNull(int i) const;
+    Value value(int i) const;
+    Value value(int i, ColumnType as) const;
+    // The current cell's text as the server sent it (no copy).
+    std::string_view text(int i) const;
+
+private:
+    struct Column {
+        std::string name;
+        unsigned type = 0;
+        int typmod = -1;
+        bool tableColumn = false;
+        ColumnType kind = ColumnType::Unknown;
+    };
+    std::vector<unsigned> paramTypes() const;
+    void describe(const PGresult* result);
+    void ensurePrepared(const std::vector<unsigned>& types);
+
+    PgDriver& driver_;
+    std::string sql_;
+    std::string statement_;
+    bool query_ = false;
+    std::vector<PgParam> params_;
+    std::vector<bool> bound_;
+    std::vector<Column> columns_;
+    bool described_ = false;
+
+    std::string prepared_;              // the server's name of the prepared statement, when prepared
+    std::vector<unsigned> preparedTypes_;
+
+    std::unique_ptr<PgCursor> cursor_;
+    int row_ = -1; // in the cursor's current batch
+    bool started_ = false;
+    bool done_ = false;
+    int changes_ = 0;
+};
+
+} // namespace db::postgresql

@@ -1,0 +1,143 @@
+#include "db/postgresql/PgDriver.h"
+#include "db/postgresql/PgStatement.h"
+#include "TestCluster.h"
+
+#include "db/SqlError.h"
+
+#include <gtest/gtest.h>
+
+namespace db::postgresql {
+namespace {
+
+struct PgDriverTest : ::testing::Test {
+    pgtest::ScratchDatabase database;
+    std::unique_ptr<PgDriver> driver = PgDriver::open(database.url(), pgtest::clusterPassword(), {"KELVO", "KELVO_FIS"});
+
+    std::unique_ptr<PgDriver> secondSession() { return PgDriver::open(database.url(), pgtest::clusterPassword(), {"KELVO"}); }
+
+    std::string scalar(PgDriver& d, const std::string& sql)
+    {
+        PgStatement st(d, sql, 0, sql);
+        if (!st.execute())
+            return "no row";
+        return st.isNull(0) ? "NULL" : st.value(0, ColumnType::String).toString();
+    }
+};
+
+TEST_F(PgDriverTest, TheSessionStateReachesTheServer)
+{
+    std::map<std::string, Value, std::less<>> values{{"KELVO.PKG_KELVO.EMPRESA", Value(std::int64_t{7})}};
+    SessionState state;
+    state.user = "KELVO_USER_DEMO";
+    state.clockOffsetMs = 3LL * 86400 * 1000;
+    state.values = &values;
+    driver->syncSession(state);
+    EXPECT_EQ(scalar(*driver, "SELECT kelvo_engine.session_user_name()"), "KELVO_USER_DEMO");
+    EXPECT_EQ(scalar(*driver, "SELECT current_setting('kelvo.v_kelvo__pkg_kelvo__empresa')"), "7");
+    const base::DateTime expected = base::DateTime::now().addDays(3);
+    PgStatement st(*driver, "SELECT kelvo_engine.sysdate()", 0, "SYSDATE");
+    ASSERT_TRUE(st.execute());
+    EXPECT_LE(std::llabs(st.value(0).toDateTime().msecs() - expected.msecs()), 2000);
+
+    // A rollback undoes the settings made in the transaction; they are sent again.
+    driver->begin();
+    values["KELVO.PKG_KELVO.EMPRESA"] = Value(std::int64_t{8});
+    driver->syncSession(state);
+    driver->rollback();
+    EXPECT_EQ(scalar(*driver, "SELECT current_setting('kelvo.v_kelvo__pkg_kelvo__empresa')"), "7");
+    driver->syncSession(state);
+    EXPECT_EQ(scalar(*driver, "SELECT current_setting('kelvo.v_kelvo__pkg_kelvo__empresa')"), "8");
+    values.erase("KELVO.PKG_KELVO.EMPRESA");
+    driver->syncSession(state);
+    EXPECT_EQ(scalar(*driver, "SELECT nullif(current_setting('kelvo.v_kelvo__pkg_kelvo__empresa', true), '')"), "NULL");
+}
+
+TEST_F(PgDriverTest, AFailedStatementInsideATransactionUndoesItselfAlone)
+{
+    PgStatement create(*driver, "CREATE TABLE KELVO.T (ID NUMERIC(9) PRIMARY KEY)", 0, "CREATE");
+    create.execute();
+    driver->begin();
+    PgStatement insert(*driver, "INSERT INTO KELVO.T (ID) VALUES ($1)", 1, "INSERT INTO KELVO.T (ID) VALUES (:ID)");
+    insert.bind(0, Value(1));
+    insert.execute();
+    EXPECT_EQ(insert.changes(), 1);
+    EXPECT_THROW(insert.execute(), SqlError); // the same key again
+    insert.bind(0, Value(2));
+    insert.execute();
+    driver->commit();
+    EXPECT_EQ(scalar(*driver, "SELECT COUNT(*) FROM KELVO.T"), "2");
+}
+
+TEST_F(PgDriverTest, ParametersAreTypedByTheValuesBound)
+{
+    PgStatement st(*driver, "SELECT $1 * 2 AS dobro, $1 AS \"Valor\"", 1, "SELECT :V * 2 DOBRO, :V \"Valor\" FROM DUAL");
+    st.bind(0, Value(21));
+    ASSERT_TRUE(st.execute());
+    EXPECT_EQ(st.value(0).toDouble(), 42);
+    EXPECT_EQ(st.columnName(0), "DOBRO");
+    EXPECT_EQ(st.columnName(1), "vALOR"); // the adapter sends "Valor" as "vALOR"
+    st.bind(0, Value(1.25));
+    ASSERT_TRUE(st.execute());
+    EXPECT_EQ(st.value(0).toDouble(), 2.5);
+    st.bind(0, Value(base::DateTime::fromParts(2024, 1, 31)));
+    EXPECT_THROW(st.execute(), SqlError); // a date times two
+}
+
+TEST_F(PgDriverTest, ColumnsAreKnownBeforeTheFirstRunAndKeepTheirDeclaredTypes)
+{
+    PgStatement create(*driver,
+                       "CREATE TABLE KELVO.NOTA (NUMERO NUMERIC(9), VALOR NUMERIC(15,2), NOME VARCHAR(40), DATA TIMESTAMP(0))",
+                       0, "CREATE");
+    create.execute();
+    PgStatement st(*driver, "SELECT NUMERO, VALOR, NOME, DATA, NUMERO + 1 FROM KELVO.NOTA WHERE NUMERO = $1", 1, "Q");
+    ASSERT_EQ(st.columnCount(), 5);
+    EXPECT_EQ(st.columnDeclType(0), "NUMBER(9,0)");
+    EXPECT_EQ(st.columnType(0), ColumnType::Integer);
+    EXPECT_EQ(st.columnDeclType(1), "NUMBER(15,2)");
+    EXPECT_EQ(st.columnType(1), ColumnType::Float);
+    EXPECT_EQ(st.columnDeclType(2), "VARCHAR2(40)");
+    EXPECT_EQ(st.columnType(3), ColumnType::DateTime);
+    EXPECT_EQ(st.columnDeclType(4), "");
+    EXPECT_EQ(st.columnType(4), ColumnType::Float);
+}
+
+TEST_F(PgDriverTest, SequencesAreNotUndoneByARollback)
+{
+    SequenceDef def;
+    def.name = "KELVO_FIS.SQ_TESTE";
+    def.start = 10;
+    def.increment = 5;
+    driver->createSequence(def);
+    EXPECT_TRUE(driver->sequenceExists("kelvo_fis.sq_teste"));
+    EXPECT_FALSE(driver->sequenceExists("KELVO_FIS.SQ_OUTRA"));
+    driver->begin();
+    EXPECT_EQ(driver->nextval("KELVO_FIS.SQ_TESTE"), 10);
+    driver->rollback();
+    EXPECT_EQ(driver->nextval("KELVO_FIS.SQ_TESTE"), 15);
+    EXPECT_EQ(secondSession()->nextval("KELVO_FIS.SQ_TESTE"), 20);
+}
+
+TEST_F(PgDriverTest, WorkingTablesHoldEachSessionsRowsAlone)
+{
+    driver->defineSessionTable("KELVO.CLAUSULA_IN", "CREATE TEMP TABLE KELVO__CLAUSULA_IN (CHAVE NUMERIC(10) NOT NULL)");
+    driver->defineSessionIndex("KELVO.IX_CLAUSULA", "KELVO.CLAUSULA_IN",
+                               "CREATE INDEX KELVO__IX_CLAUSULA ON pg_temp.KELVO__CLAUSULA_IN (CHAVE)");
+    EXPECT_TRUE(driver->isSessionTable("kelvo.clausula_in"));
+    auto other = secondSession();
+    EXPECT_TRUE(other->isSessionTable("KELVO.CLAUSULA_IN"));
+    PgStatement mine(*driver, "INSERT INTO pg_temp.KELVO__CLAUSULA_IN (CHAVE) VALUES (1), (2)", 0, "I");
+    mine.execute();
+    PgStatement theirs(*other, "INSERT INTO pg_temp.KELVO__CLAUSULA_IN (CHAVE) VALUES (3)", 0, "I");
+    theirs.execute();
+    EXPECT_EQ(scalar(*driver, "SELECT string_agg(CHAVE::text, ',' ORDER BY CHAVE) FROM pg_temp.KELVO__CLAUSULA_IN"), "1,2");
+    EXPECT_EQ(scalar(*other, "SELECT string_agg(CHAVE::text, ',' ORDER BY CHAVE) FROM pg_temp.KELVO__CLAUSULA_IN"), "3");
+    EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'kelvo__ix_clausula' "
+                             "AND schemaname::regnamespace = pg_my_temp_schema()"), "1");
+    // Rows stay across commits, as ON COMMIT PRESERVE ROWS keeps them.
+    driver->begin();
+    driver->commit();
+    EXPECT_EQ(scalar(*driver, "SELECT COUNT(*) FROM pg_temp.KELVO__CLAUSULA_IN"), "2");
+}
+
+} // namespace
+} // namespace db::postgresql

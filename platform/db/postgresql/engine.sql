@@ -230,48 +230,11 @@ $$ SELECT kelvo_engine.substr(kelvo_engine.to_char(n), pos) $$;
 -- forward from position or, for a negative one, backward from that many characters before the
 -- end; occurrences may overlap; 0 when not found or for position 0.
 CREATE OR REPLACE FUNCTION kelvo_engine.instr(s text, sub text, pos numeric, occurrence numeric) RETURNS numeric
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS
-$$
-DECLARE
-    n bigint := pg_catalog.length(s);
-    m bigint := pg_catalog.length(sub);
-    p bigint := pg_catalog.trunc(pos);
-    wanted bigint := pg_catalog.trunc(occurrence);
-    found bigint := 0;
-    i bigint;
-BEGIN
-    IF wanted < 1 THEN
-        PERFORM kelvo_engine.fail(format('ORA-01428: argument ''%s'' is out of range', wanted));
-    END IF;
-    IF p = 0 OR m > n THEN
-        RETURN 0;
-    END IF;
-    IF p > 0 THEN
-        i := p - 1;
-        WHILE i + m <= n LOOP
-            IF pg_catalog.substr(s, (i + 1)::int, m::int) = sub THEN
-                found := found + 1;
-                IF found = wanted THEN
-                    RETURN i + 1;
-                END IF;
-            END IF;
-            i := i + 1;
-        END LOOP;
-    ELSE
-        i := least(n + p, n - m);
-        WHILE i >= 0 LOOP
-            IF pg_catalog.substr(s, (i + 1)::int, m::int) = sub THEN
-                found := found + 1;
-                IF found = wanted THEN
-                    RETURN i + 1;
-                END IF;
-            END IF;
-            i := i - 1;
-        END LOOP;
-    END IF;
-    RETURN 0;
-END
-$$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS
+$$ SELECT CASE WHEN pg_catalog.trunc(occurrence) < 1
+                THEN kelvo_engine.fail_numeric(format('ORA-01428: argument ''%s'' is out of range', pg_catalog.trunc(occurrence)))
+               WHEN pg_catalog.trunc(pos) = 0 OR pg_catalog.length(sub) > pg_catalog.length(s) THEN 0
+               ELSE oracle.instr(s, sub, pg_catalog.trunc(pos)::int, pg_catalog.trunc(occurrence)::int) END $$;
 
 CREATE OR REPLACE FUNCTION kelvo_engine.instr(s text, sub text, pos numeric DEFAULT 1) RETURNS numeric
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS
@@ -413,33 +376,14 @@ $$;
 -- ADD_MONTHS(d, n): the same day n months later; from a month's last day, or into a shorter
 -- month, the target month's last day.
 CREATE OR REPLACE FUNCTION kelvo_engine.add_months(d timestamp, months numeric) RETURNS timestamp(0)
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS
-$$
-DECLARE
-    n bigint := pg_catalog.trunc(months);
-    target bigint := extract(year FROM d)::bigint * 12 + extract(month FROM d)::bigint - 1 + n;
-    first_of_target timestamp;
-    last_of_target timestamp;
-BEGIN
-    IF target < 12 OR target >= 120000 THEN
-        PERFORM kelvo_engine.fail('ORA-01841: (full) year must be between -4713 and +9999, and not be 0');
-    END IF;
-    first_of_target := make_timestamp((target / 12)::int, (target % 12 + 1)::int, 1, 0, 0, 0);
-    last_of_target := first_of_target OPERATOR(pg_catalog.+) interval '1 month' OPERATOR(pg_catalog.-) interval '1 day';
-    IF extract(day FROM d) >= extract(day FROM last_of_target)
-       OR (d OPERATOR(pg_catalog.+) interval '1 day')::date = date_trunc('month', d OPERATOR(pg_catalog.+) interval '1 day')::date THEN
-        RETURN last_of_target OPERATOR(pg_catalog.+) (d::time)::interval;
-    END IF;
-    RETURN first_of_target OPERATOR(pg_catalog.+) (extract(day FROM d)::int - 1) * interval '1 day'
-           OPERATOR(pg_catalog.+) (d::time)::interval;
-END
-$$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS
+$$ SELECT CASE WHEN extract(year FROM d) * 12 + extract(month FROM d) - 1 + pg_catalog.trunc(months) NOT BETWEEN 12 AND 119999
+               THEN kelvo_engine.fail_date('ORA-01841: (full) year must be between -4713 and +9999, and not be 0')
+               ELSE oracle.add_months(d, pg_catalog.trunc(months)::int)::timestamp(0) END $$;
 
 -- LAST_DAY(d): the last day of d's month, at d's time of day.
 CREATE OR REPLACE FUNCTION kelvo_engine.last_day(d timestamp) RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS
-$$ SELECT (date_trunc('month', d) OPERATOR(pg_catalog.+) interval '1 month' OPERATOR(pg_catalog.-) interval '1 day'
-           OPERATOR(pg_catalog.+) (d::time)::interval)::timestamp(0) $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT oracle.last_day(d)::timestamp(0) $$;
 
 -- MONTHS_BETWEEN(a, b): whole when both fall on the same day of the month or both on their
 -- month's last day; else the rest counted in days of a 31-day month, the time of day included.

@@ -1,8 +1,8 @@
 #include "db/postgresql/PgDriver.h"
 #include "db/postgresql/PgStatement.h"
-#include "TestCluster.h"
 
 #include "db/SqlError.h"
+#include "testdb/ServerDatabases.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@ namespace db::postgresql {
 namespace {
 
 struct PgDriverTest : ::testing::Test {
-    pgtest::ScratchDatabase database;
-    std::unique_ptr<PgDriver> driver = PgDriver::open(database.url(), pgtest::clusterPassword(), {"KELVO", "KELVO_FIS"});
+    testdb::server::ScratchDatabase database;
+    std::unique_ptr<PgDriver> driver = PgDriver::open(database.url(), testdb::server::password(), {"KELVO", "KELVO_FIS"});
 
-    std::unique_ptr<PgDriver> secondSession() { return PgDriver::open(database.url(), pgtest::clusterPassword(), {"KELVO"}); }
+    std::unique_ptr<PgDriver> secondSession() { return PgDriver::open(database.url(), testdb::server::password(), {"KELVO"}); }
 
     std::string scalar(PgDriver& d, const std::string& sql)
     {

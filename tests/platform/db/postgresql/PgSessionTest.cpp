@@ -1,9 +1,9 @@
 #include "db/postgresql/PgCursor.h"
 #include "db/postgresql/PgDriver.h"
 #include "db/postgresql/PgSession.h"
-#include "TestCluster.h"
 
 #include "db/SqlError.h"
+#include "testdb/ServerDatabases.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 std::unique_ptr<PgSession> connectToCluster()
 {
-    return PgSession::connect(pgtest::clusterUrl(), pgtest::clusterPassword());
+    return PgSession::connect(testdb::server::databaseUrl("postgres"), testdb::server::password());
 }
 
 std::string failureOf(const std::function<void()>& f)
@@ -29,7 +29,7 @@ std::string failureOf(const std::function<void()>& f)
 
 TEST(PgSession, RefusesAWrongOrMissingPasswordAndAPasswordInTheAddress)
 {
-    const std::string url = pgtest::clusterUrl();
+    const std::string url = testdb::server::databaseUrl("postgres");
     const std::string wrong = failureOf([&] { PgSession::connect(url, "not-the-password"); });
     EXPECT_NE(wrong.find("refused the password"), std::string::npos) << wrong;
     EXPECT_EQ(wrong.find("not-the-password"), std::string::npos) << wrong;
@@ -39,7 +39,7 @@ TEST(PgSession, RefusesAWrongOrMissingPasswordAndAPasswordInTheAddress)
 
     std::string withPassword = url;
     withPassword.replace(withPassword.find("kelvo_test@"), 11, "kelvo_test:secret123@");
-    const std::string inUrl = failureOf([&] { PgSession::connect(withPassword, pgtest::clusterPassword()); });
+    const std::string inUrl = failureOf([&] { PgSession::connect(withPassword, testdb::server::password()); });
     EXPECT_NE(inUrl.find("holds a password"), std::string::npos) << inUrl;
     EXPECT_EQ(inUrl.find("secret123"), std::string::npos) << inUrl;
 }
@@ -126,8 +126,8 @@ int openCursors(PgSession& s)
 }
 
 struct CursorTest : ::testing::Test {
-    pgtest::ScratchDatabase database;
-    std::unique_ptr<PgDriver> driver = PgDriver::open(database.url(), pgtest::clusterPassword(), {});
+    testdb::server::ScratchDatabase database;
+    std::unique_ptr<PgDriver> driver = PgDriver::open(database.url(), testdb::server::password(), {});
 };
 
 TEST_F(CursorTest, ReadsALargeResultInBatchesAndClosesAtTheEnd)

@@ -53,7 +53,10 @@ TEST(SqlFiles, EverySqlFileOfTheSystemBelongsToASet)
         for (const auto& entry : fs::recursive_directory_iterator(top.path())) {
             if (!entry.is_regular_file() || entry.path().extension() != ".sql")
                 continue;
-            if (entry.path().parent_path() == root / "database" / "schema")
+            // The schema files (and the server's own, in PostgreSQL's SQL) are read by the schema
+            // loader; the PostgreSQL driver's script of the engine's objects is no module SQL.
+            const fs::path rel = fs::relative(entry.path(), root);
+            if (rel.string().starts_with("database/schema/") || rel.string().starts_with("platform/db/postgresql/"))
                 continue;
             fs::path folder = entry.path().parent_path();
             if (folder.filename() == "_fragments")

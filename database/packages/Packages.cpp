@@ -1,5 +1,6 @@
 #include "database/packages/Packages.h"
 
+#include "database/packages/KelvoTexto.h"
 #include "database/packages/PkgErro.h"
 #include "database/packages/PkgInconsistenciaContabil.h"
 #include "database/packages/PkgKelvo.h"
@@ -14,6 +15,7 @@ void registerPackages(db::Connection& conn)
     registerKelvoNls(conn);
     registerPkgErro(conn);
     registerPkgInconsistenciaContabil(conn);
+    registerKelvoTexto(conn);
 }
 
 } // namespace database

@@ -8,20 +8,14 @@ namespace framework {
 
 namespace {
 
-// The line goes to a text file or into a text; one implementation for both.
-struct ParaTexto {
-    std::string& texto;
-    void write(std::string_view t) { texto.append(t); }
-    void endLine() {}
-};
-
-template <class Saida>
-void grava(const LinhaRegistro& Linha, int QtdeCampos, std::string_view Separador, Saida& Arquivo, int Tipo,
-           std::optional<bool> Aparar)
+// The line's text without its end, assembled in `linha`. A missing column raises (through the
+// row) with `linha` holding what came before it.
+void monta(const LinhaRegistro& Linha, int QtdeCampos, std::string_view Separador, int Tipo,
+           std::optional<bool> Aparar, std::string& linha)
 {
     const bool apara = Aparar ? *Aparar : !AparaControle(Separador).empty() && (Tipo == 1 || Tipo == 9);
     if (Tipo == 1)
-        Arquivo.write(Separador);
+        linha.append(Separador);
 
     const int colunas = Linha.colunas();
     std::string espaco;
@@ -30,39 +24,47 @@ void grava(const LinhaRegistro& Linha, int QtdeCampos, std::string_view Separado
             if (i >= colunas)
                 Linha.semColuna(i);
             const std::string_view texto = Linha.texto(i, espaco);
-            Arquivo.write(apara ? AparaControle(texto) : texto);
+            linha.append(apara ? AparaControle(texto) : texto);
             if (Tipo != 0 || i + 1 < QtdeCampos)
-                Arquivo.write(Separador);
+                linha.append(Separador);
         }
-    } else {
-        for (int i = 0;; ++i) {
-            if (i >= colunas)
-                Linha.semColuna(i);
-            const std::string_view texto = Linha.texto(i, espaco);
-            if (texto == "#FIM#")
-                break;
-            Arquivo.write(apara ? AparaControle(texto) : texto);
-            Arquivo.write(Separador);
-        }
+        return;
     }
-    Arquivo.endLine();
+    for (int i = 0;; ++i) {
+        if (i >= colunas)
+            Linha.semColuna(i);
+        const std::string_view texto = Linha.texto(i, espaco);
+        if (texto == "#FIM#")
+            return;
+        linha.append(apara ? AparaControle(texto) : texto);
+        linha.append(Separador);
+    }
 }
 
 } // namespace
 
+// The line is assembled first and written with one call; a line that fails for a missing column
+// is written as far as it got, without its end, as a field-by-field writer leaves it.
 void GravaLinhaArquivo(const LinhaRegistro& Linha, int QtdeCampos, std::string_view Separador,
                        textfile::TextFile& Arquivo, int Tipo, std::optional<bool> Aparar)
 {
-    grava(Linha, QtdeCampos, Separador, Arquivo, Tipo, Aparar);
+    thread_local std::string linha;
+    linha.clear();
+    try {
+        monta(Linha, QtdeCampos, Separador, Tipo, Aparar, linha);
+    } catch (...) {
+        Arquivo.write(linha);
+        throw;
+    }
+    Arquivo.writeLine(linha);
 }
 
 std::string TextoLinhaArquivo(const LinhaRegistro& Linha, int QtdeCampos, std::string_view Separador, int Tipo,
                               std::optional<bool> Aparar)
 {
-    std::string texto;
-    ParaTexto saida{texto};
-    grava(Linha, QtdeCampos, Separador, saida, Tipo, Aparar);
-    return texto;
+    std::string linha;
+    monta(Linha, QtdeCampos, Separador, Tipo, Aparar, linha);
+    return linha;
 }
 
 } // namespace framework

@@ -64,8 +64,7 @@ void QueryCursor::reset()
 
 std::string_view QueryCursor::texto(int column, std::string& espaco) const
 {
-    espaco = st_.value(column).toString();
-    return espaco;
+    return st_.text(column, espaco);
 }
 
 void QueryCursor::semColuna(int column) const

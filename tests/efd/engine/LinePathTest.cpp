@@ -112,10 +112,13 @@ TEST_F(LinePathTest, TooFewColumnsFailAfterTheLastOneFromBothSources)
 TEST_F(LinePathTest, EveryColumnKindGivesTheDatasetsText)
 {
     const auto [dataset, cursor] =
-        both("SELECT P, N, I, V, D, P * 2 EXPR_NUM, V || '!' EXPR_TXT, 19.99 * 3 PRODUTO FROM KELVO.EFD_TIPOS", 8);
+        both("SELECT P, N, I, V, D, P * 2 EXPR_NUM, V || '!' EXPR_TXT, 19.99 * 3 PRODUTO, "
+             "'2024-01-31 10:00:00' TEXTO_DATA FROM KELVO.EFD_TIPOS",
+             9);
     EXPECT_EQ(dataset, cursor);
     // The file is in Windows-1252.
-    EXPECT_EQ(cursor, "|10,5|3|42|a\xE7\xE3o|29/02/2024|21|a\xE7\xE3o!|59,97|\r\n||-0,25|0|x|||x !|59,97|\r\n");
+    EXPECT_EQ(cursor, "|10,5|3|42|a\xE7\xE3o|29/02/2024|21|a\xE7\xE3o!|59,97|31/01/2024 10:00:00|\r\n"
+                      "||-0,25|0|x|||x !|59,97|31/01/2024 10:00:00|\r\n");
 }
 
 TEST_F(LinePathTest, PlainNumbersIgnoreAProcessLocaleWithADecimalPoint)

@@ -117,7 +117,8 @@ private:
         std::string query = "-";
         if (n.isQuery()) {
             const ResolvedQuery* q = l_.sql ? l_.sql->find(n.query) : nullptr;
-            query = n.query + " (" + (q ? q->folder : std::string("?")) + ")";
+            query = n.query + " (" + (q ? q->folder : std::string("?")) +
+                    (q && !q->fragmentsFrom.empty() ? "; fragments " + q->fragmentsFrom : std::string()) + ")";
         }
         std::string fields = "-";
         if (n.isHandLine())

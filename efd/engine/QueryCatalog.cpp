@@ -159,6 +159,11 @@ std::shared_ptr<const QueryCatalog> QueryCatalog::build(const SqlFiles& files, c
         ResolvedQuery q;
         q.id = id;
         q.folder = file->folder;
+        if (file->folder != folder) {
+            const std::optional<SqlFiles::File> own = files.resolve(file->folder, id);
+            if (own && own->text != file->text)
+                q.fragmentsFrom = folder;
+        }
         const std::vector<std::string> markers = markersIn(file->text);
         if (markers.empty() || variants.empty()) {
             q.texts.push_back({{}, file->text, {}});

@@ -37,7 +37,8 @@ struct QueryText {
 
 struct ResolvedQuery {
     std::string id;
-    std::string folder;
+    std::string folder;          // the layout folder that holds the file
+    std::string fragmentsFrom;   // a nearer folder whose fragments change the file's text, or empty
     std::vector<QueryText> texts;         // one, or one per variant
     std::vector<int> keysRead;            // literal keys of KELVO.CLAUSULA_IN; -1: any key
     std::vector<std::string> tablesRead;  // schema-qualified names, upper case

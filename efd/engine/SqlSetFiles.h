@@ -1,0 +1,28 @@
+#pragma once
+// The SQL files of the layouts as the embedded SQL sets hold them: layout "018" reads the set
+// "efd/018" (the prefix is the caller's), whose base chain is the layout's base chain, so a
+// layout's folder holds only the files that differ from its base.
+
+#include "efd/engine/QueryCatalog.h"
+
+#include <string>
+
+namespace db {
+class SqlSet;
+}
+
+namespace efd {
+
+class SqlSetFiles final : public SqlFiles {
+public:
+    explicit SqlSetFiles(std::string prefix) : prefix_(std::move(prefix)) {}
+
+    std::optional<File> resolve(std::string_view layout, std::string_view name) const override;
+    // The set of a layout; nullptr when none is linked in.
+    const db::SqlSet* setOf(std::string_view layout) const;
+
+private:
+    std::string prefix_;
+};
+
+} // namespace efd

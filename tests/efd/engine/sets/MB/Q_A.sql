@@ -1,0 +1,1 @@
+SELECT 'A100' REG, CODIGO FROM (/*@include escopo*/) ORDER BY CODIGO

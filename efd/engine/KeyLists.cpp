@@ -20,10 +20,10 @@ KeyLists::KeyLists(db::Connection& connection, Trace* trace) : conn_(connection)
 
 KeyLists::~KeyLists() = default;
 
-QueryCursor& KeyLists::statement(std::unique_ptr<QueryCursor>& slot, const char* id, const char* sql)
+RunStatement& KeyLists::statement(std::unique_ptr<RunStatement>& slot, const char* id, const char* sql)
 {
     if (!slot) {
-        slot = std::make_unique<QueryCursor>(conn_, id, sql, trace_);
+        slot = std::make_unique<RunStatement>(conn_, id, sql, trace_);
         ++prepares_;
     }
     return *slot;
@@ -31,7 +31,7 @@ QueryCursor& KeyLists::statement(std::unique_ptr<QueryCursor>& slot, const char*
 
 void KeyLists::clear(int key)
 {
-    QueryCursor& st = statement(clear_, "#LimpaClausulaIN", framework::SqlLimpaClausulaIN);
+    RunStatement& st = statement(clear_, "#LimpaClausulaIN", framework::SqlLimpaClausulaIN);
     st.bind("Chave", db::Value(key));
     st.run();
 }
@@ -45,7 +45,7 @@ void KeyLists::insert(int key, const db::Value& value)
     const char* sql = framework::SqlInsereClausulaIN(bound.kind());
     if (!sql)
         throw std::invalid_argument("Tipo de dado inválido!");
-    std::unique_ptr<QueryCursor>* slot = &caracter_;
+    std::unique_ptr<RunStatement>* slot = &caracter_;
     const char* id = "#InsereClausulaIN.CARACTER";
     if (bound.kind() == db::Kind::DateTime) {
         slot = &data_;
@@ -54,7 +54,7 @@ void KeyLists::insert(int key, const db::Value& value)
         slot = &numero_;
         id = "#InsereClausulaIN.NUMERO";
     }
-    QueryCursor& st = statement(*slot, id, sql);
+    RunStatement& st = statement(*slot, id, sql);
     st.bind("CHAVE", db::Value(key));
     st.bind("DADOS", bound);
     st.run();
@@ -62,7 +62,7 @@ void KeyLists::insert(int key, const db::Value& value)
 
 void KeyLists::include(int key, std::string_view caracter, const db::Value& numero)
 {
-    QueryCursor& st = statement(include_, "#IncluirClausulaIN", kIncluir);
+    RunStatement& st = statement(include_, "#IncluirClausulaIN", kIncluir);
     st.bind("CHAVE", db::Value(key));
     st.bind("CARACTER", db::Value(std::string(caracter)));
     st.bind("NUMERO", numero.isNull() ? numero : db::Value(numero.toDouble()));

@@ -36,12 +36,12 @@ public:
     static const char* incluirSql();
 
 private:
-    QueryCursor& statement(std::unique_ptr<QueryCursor>& slot, const char* id, const char* sql);
+    RunStatement& statement(std::unique_ptr<RunStatement>& slot, const char* id, const char* sql);
 
     db::Connection& conn_;
     Trace* trace_;
     int prepares_ = 0;
-    std::unique_ptr<QueryCursor> clear_, numero_, data_, caracter_, include_;
+    std::unique_ptr<RunStatement> clear_, numero_, data_, caracter_, include_;
 };
 
 } // namespace efd

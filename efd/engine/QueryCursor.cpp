@@ -7,42 +7,45 @@ namespace efd {
 
 namespace {
 
-ColumnNames namesOf(const db::Statement& st)
+void remember(Trace::Binds& binds, std::string_view name, const db::Value& value)
 {
-    auto names = std::make_shared<std::vector<std::string>>();
-    for (int i = 0; i < st.columnCount(); ++i)
-        names->push_back(st.columnName(i));
-    return names;
+    for (auto& [n, v] : binds)
+        if (n == name) {
+            v = value;
+            return;
+        }
+    binds.emplace_back(std::string(name), value);
 }
 
 } // namespace
 
 QueryCursor::QueryCursor(db::Connection& connection, std::string id, const std::string& sql, Trace* trace)
-    : id_(std::move(id)), st_(connection, sql), names_(namesOf(st_)), trace_(trace)
+    : id_(std::move(id)), query_(connection, sql), names_(std::make_shared<std::vector<std::string>>()), trace_(trace)
 {
+    query_.setName(id_);
     if (trace_)
         trace_->prepared(id_, sql, connection.adapt(sql).sql);
 }
 
 void QueryCursor::bind(std::string_view name, const db::Value& value)
 {
-    st_.bind(name, value);
-    if (!trace_)
-        return;
-    for (auto& [n, v] : binds_)
-        if (n == name) {
-            v = value;
-            return;
-        }
-    binds_.emplace_back(std::string(name), value);
+    query_.paramByName(name).setValue(value);
+    if (trace_)
+        remember(binds_, name, value);
 }
 
 bool QueryCursor::execute()
 {
     if (trace_)
         trace_->executed(id_, binds_);
-    onRow_ = st_.execute();
-    lastHadRows_ = onRow_;
+    query_.open();
+    if (names_->empty() && query_.fieldCount() > 0) {
+        auto names = std::make_shared<std::vector<std::string>>();
+        for (int i = 0; i < query_.fieldCount(); ++i)
+            names->push_back(query_.field(i).name());
+        names_ = std::move(names);
+    }
+    onRow_ = !query_.eof();
     return onRow_;
 }
 
@@ -52,24 +55,46 @@ bool QueryCursor::next()
         return false;
     if (trace_)
         trace_->stepped(id_);
-    onRow_ = st_.next();
+    query_.next();
+    onRow_ = !query_.eof();
     return onRow_;
 }
 
 void QueryCursor::reset()
 {
-    st_.reset();
+    query_.close();
     onRow_ = false;
 }
 
-std::string_view QueryCursor::texto(int column, std::string& espaco) const
+std::string_view QueryCursor::texto(int column, std::string&) const
 {
-    return st_.text(column, espaco);
+    return query_.field(column).text();
 }
 
 void QueryCursor::semColuna(int column) const
 {
-    throw db::SqlError(id_ + ": no field number " + std::to_string(column), st_.sql());
+    throw db::SqlError(id_ + ": no field number " + std::to_string(column), query_.sql());
+}
+
+RunStatement::RunStatement(db::Connection& connection, std::string id, const char* sql, Trace* trace)
+    : id_(std::move(id)), st_(connection, sql), trace_(trace)
+{
+    if (trace_)
+        trace_->prepared(id_, sql, connection.adapt(sql).sql);
+}
+
+void RunStatement::bind(std::string_view name, const db::Value& value)
+{
+    st_.bind(name, value);
+    if (trace_)
+        remember(binds_, name, value);
+}
+
+void RunStatement::run()
+{
+    if (trace_)
+        trace_->executed(id_, binds_);
+    st_.execute();
 }
 
 } // namespace efd

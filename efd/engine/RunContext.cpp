@@ -184,6 +184,8 @@ QueryCursor& RunContext::cursor(const std::string& queryId, std::string_view var
 
 std::string_view RunContext::variantOf(const Node& node) const
 {
+    if (variants_.empty())
+        return {};
     auto it = variants_.find(&node);
     return it == variants_.end() ? std::string_view() : std::string_view(it->second);
 }

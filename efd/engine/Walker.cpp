@@ -134,9 +134,21 @@ void Walker::bind(QueryCursor& cursor, const std::vector<Bind>& binds, const std
         cursor.bind(binds[i].param, values[i]);
 }
 
+QueryCursor& Walker::cursorFor(const Node& node)
+{
+    // One look-up per visit: the node's cursor stays until a hook chooses another variant.
+    NodeCursor& nc = cursors_[&node];
+    const std::string_view variant = ctx_.variantOf(node);
+    if (!nc.cursor || nc.variant != variant) {
+        nc.cursor = &ctx_.cursor(node.query, variant);
+        nc.variant = std::string(variant);
+    }
+    return *nc.cursor;
+}
+
 QueryCursor& Walker::execute(const Node& node, const std::vector<db::Value>* values)
 {
-    QueryCursor& c = ctx_.cursor(node.query, ctx_.variantOf(node));
+    QueryCursor& c = cursorFor(node);
     const bool rewind = node.cursor == Cursor::Rewind && rewound_.count(&node);
     if (!rewind) {
         if (values)
@@ -244,7 +256,7 @@ bool Walker::walk(const Node& node)
             ctx_.keys().clear(k);
         return true;
     }
-    auto pre = preOpened_.find(&node);
+    auto pre = preOpened_.empty() ? preOpened_.end() : preOpened_.find(&node);
     const bool preOpened = pre != preOpened_.end();
     if (!preOpened && !node.beforeOpen.empty() && !callNodeHook(node.beforeOpen, node))
         return false;

@@ -44,6 +44,7 @@ private:
     };
 
     Opened open(const Node& node);
+    QueryCursor& cursorFor(const Node& node);
     QueryCursor& execute(const Node& node, const std::vector<db::Value>* values);
     std::vector<db::Value> bindValues(const std::vector<Bind>& binds);
     void bind(QueryCursor& cursor, const std::vector<Bind>& binds, const std::vector<db::Value>& values);
@@ -61,6 +62,11 @@ private:
     std::unordered_map<const Node*, Buffer> buffers_;
     std::unordered_set<const Node*> keptDone_;
     std::unordered_map<const Node*, int> codes_;
+    struct NodeCursor {
+        QueryCursor* cursor = nullptr;
+        std::string variant;
+    };
+    std::unordered_map<const Node*, NodeCursor> cursors_;
     std::unordered_map<const Node*, std::vector<int>> registerAfter_;
 };
 

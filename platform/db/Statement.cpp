@@ -397,22 +397,6 @@ Value Statement::value(int i, ColumnType as) const
     }
 }
 
-std::string_view Statement::text(int i, std::string& scratch) const
-{
-    const int storage = sqlite3_column_type(stmt_, i);
-    const ColumnType as = columnTypes_[static_cast<size_t>(i)];
-    if (storage == SQLITE_TEXT && as != ColumnType::DateTime) {
-        auto p = sqlite3_column_text(stmt_, i);
-        const int n = sqlite3_column_bytes(stmt_, i);
-        if (as != ColumnType::Unknown || !looksLikeIsoDateTime(p, n))
-            return std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
-    }
-    if (storage == SQLITE_NULL)
-        return {};
-    scratch = value(i).toString();
-    return scratch;
-}
-
 void Statement::check(int rc, const char* action) const
 {
     if (rc == SQLITE_OK)

@@ -56,10 +56,6 @@ public:
     Value value(int i) const;                 // the current row's value, read as columnType()
     Value value(int i, ColumnType as) const;
     bool isNull(int i) const;
-    // The current row's value of column i in the module's text form (what value(i).toString()
-    // gives): a text's own characters without a copy, valid until the cursor moves; any other kind
-    // written into `scratch`, which the view then shows. For writers that copy rows out as text.
-    std::string_view text(int i, std::string& scratch) const;
 
     // The current row's value as the backend holds it, without a db::Value in between: texts and
     // blobs are views into the row, valid until the next step, reset or bind.

@@ -117,7 +117,11 @@ public:
         failuresAtStart_ = failures_.size();
         members_.reserve(table_.types.size() + shared().size());
         typeSteps_.reserve(table_.types.size());
+        names_.reserve(table_.types.size());
+        xmlUses_.reserve(table_.types.size());
         declareTypes();
+        checkNames();
+        checkXmlNames();
         resolveArrays();
         resolveMembers();
         resolveBases();
@@ -157,7 +161,15 @@ private:
         const char* base;
     };
     struct XmlUse {
+        std::string_view uri, xml;
         const soap::TypeInfo* type;
+        const char* twinOf;
+        Row row;
+        std::size_t order;
+    };
+    struct Named {
+        const soap::TypeInfo* type;
+        Row row;
     };
 
     bool clean() const { return failures_.size() == failuresAtStart_; }
@@ -177,39 +189,74 @@ private:
         return false;
     }
 
+    // The names are checked once every type is declared (checkNames).
     soap::ClassInfo* addClass(const char* name, const Row& row)
     {
-        if (model_->type(name)) {
-            fail(row, "the class " + str(name) + " is registered twice");
-            return nullptr;
-        }
-        return &model_->addClass(name);
+        soap::ClassInfo* c = &model_->addClass(view(name));
+        names_.push_back({c, row});
+        return c;
     }
 
     template <class T, class Add>
     T* addType(const char* name, const Row& row, Add add)
     {
-        if (model_->type(name)) {
-            fail(row, "the type " + str(name) + " is registered twice");
-            return nullptr;
-        }
-        return &add();
+        T* t = &add();
+        names_.push_back({t, row});
+        return t;
     }
 
-    // Records the use of (namespace, XML name); refuses a second use that is neither the element
-    // class of the first nor marked as its twin.
+    // Notes the use of (namespace, XML name), checked once every type is declared (checkXmlNames).
     void useXmlName(const soap::TypeInfo& t, std::string_view xml, const char* twinOf, const Row& row)
     {
-        auto [it, fresh] = xmlNames_.emplace(std::make_pair(uri_, xml), XmlUse{&t});
-        if (fresh)
-            return;
-        const soap::TypeInfo* first = it->second.type;
-        if (t.form == soap::TypeInfo::Form::Class && static_cast<const soap::ClassInfo&>(t).elementOf == first)
-            return;
-        if (twinOf && first->name == twinOf)
-            return;
-        fail(row, "the namespace " + soap::namespaceExpression(uri_) + " and XML name " + std::string(xml)
-                      + " are registered twice (first for " + std::string(first->name) + ")");
+        xmlUses_.push_back({uri_, xml, &t, twinOf, row, xmlUses_.size()});
+    }
+
+    // The XML name a class was registered under, by its registration call; empty when the class
+    // has none yet.
+    std::string_view registeredXml(const soap::ClassInfo& c) const
+    {
+        for (auto it = typeSteps_.rbegin(); it != typeSteps_.rend(); ++it)
+            if (it->type == &c)
+                return it->third.empty() ? it->second : it->third;
+        if (pendingElement_ == &c)
+            return pendingElementXml_;
+        return {};
+    }
+
+    // Every class, array and enumeration under its own name once.
+    void checkNames()
+    {
+        std::stable_sort(names_.begin(), names_.end(),
+                         [](const Named& a, const Named& b) { return a.type->name < b.type->name; });
+        for (std::size_t i = 1; i < names_.size(); ++i)
+            if (names_[i].type->name == names_[i - 1].type->name)
+                fail(names_[i].row, std::string(names_[i].type->form == soap::TypeInfo::Form::Class ? "the class " : "the type ")
+                                        + std::string(names_[i].type->name) + " is registered twice");
+    }
+
+    // No namespace and XML name registered twice, but a type class with its element class and a
+    // row marked as the twin of the first.
+    void checkXmlNames()
+    {
+        std::sort(xmlUses_.begin(), xmlUses_.end(), [](const XmlUse& a, const XmlUse& b) {
+            if (a.xml != b.xml)
+                return a.xml < b.xml;
+            return a.uri != b.uri ? a.uri < b.uri : a.order < b.order;
+        });
+        for (std::size_t i = 1, first = 0; i < xmlUses_.size(); ++i) {
+            const XmlUse& u = xmlUses_[i];
+            if (u.uri != xmlUses_[first].uri || u.xml != xmlUses_[first].xml) {
+                first = i;
+                continue;
+            }
+            const soap::TypeInfo* earlier = xmlUses_[first].type;
+            if (u.type->form == soap::TypeInfo::Form::Class && static_cast<const soap::ClassInfo&>(*u.type).elementOf == earlier)
+                continue;
+            if (u.twinOf && earlier->name == u.twinOf)
+                continue;
+            fail(u.row, "the namespace " + soap::namespaceExpression(u.uri) + " and XML name " + std::string(u.xml)
+                            + " are registered twice (first for " + std::string(earlier->name) + ")");
+        }
     }
 
     // RegisterXSClass or RegisterXSInfo: the type under its own name, the XML name as external
@@ -236,9 +283,19 @@ private:
         openEnum_ = nullptr;
     }
 
+    // The member rows that follow a class row.
+    static std::size_t fieldsAfter(const TypeRow* r, const TypeRow* end)
+    {
+        std::size_t n = 0;
+        for (++r; r < end && (r->tag == TypeRow::Tag::Field || r->tag == TypeRow::Tag::Item); ++r)
+            n += r->tag == TypeRow::Tag::Field;
+        return n;
+    }
+
     void openTypeClass(soap::ClassInfo* c, const TypeRow& r, const Row& row)
     {
         open_ = c;
+        c->members.reserve(fieldsAfter(&r, rowsEnd_));
         if (r.soapHeader)
             c->baseKind = soap::ClassInfo::Base::SoapHeader;
         if (r.baseClass)
@@ -252,8 +309,7 @@ private:
         soap::ClassInfo* t = addClass(typeName, row);
         if (!t)
             return nullptr;
-        const std::string_view xmlView = model_->keep(xml);
-        xmlOf_[t] = xmlView;
+        const std::string_view xmlView = view(xml);
         typeStep(*t, xmlView);
         useXmlName(*t, xmlView, r.twinOf, row);
         openTypeClass(t, r, row);
@@ -263,7 +319,6 @@ private:
         e->baseKind = soap::ClassInfo::Base::Class;
         e->base = t;
         e->elementOf = t;
-        xmlOf_[e] = xmlView;
         useXmlName(*e, xmlView, nullptr, row);
         pendingElement_ = e;
         pendingElementXml_ = xmlView;
@@ -296,7 +351,7 @@ private:
         Step s{Step::Call::PropName};
         s.type = open_;
         s.first = r.second;
-        s.text = soap::itemNameList(r.third ? r.third : "");
+        s.third = r.third ? r.third : "";
         typeSteps_.push_back(std::move(s));
         items_.push_back({open_, view(r.second), row});
         if (!r.third || !*r.third)
@@ -305,12 +360,16 @@ private:
 
     const TypeRow* sharedRow(TypeRow::Tag tag, const char* key)
     {
-        if (sharedIndex_.empty())
-            for (const TypeRow& r : shared())
-                if (r.tag == TypeRow::Tag::SharedType || r.tag == TypeRow::Tag::SharedEnumType)
-                    sharedIndex_.emplace(std::make_pair(r.tag, view(r.name)), &r);
-        auto it = sharedIndex_.find(std::make_pair(tag, view(key)));
-        return it == sharedIndex_.end() ? nullptr : it->second;
+        if (sharedTypes_.empty())
+            for (const TypeRow& r : shared()) {
+                if (r.tag == TypeRow::Tag::SharedType)
+                    sharedTypes_.emplace(view(r.name), &r);
+                else if (r.tag == TypeRow::Tag::SharedEnumType)
+                    sharedEnums_.emplace(view(r.name), &r);
+            }
+        const auto& index = tag == TypeRow::Tag::SharedType ? sharedTypes_ : sharedEnums_;
+        auto it = index.find(view(key));
+        return it == index.end() ? nullptr : it->second;
     }
 
     int column() const { return static_cast<int>(table_.column) - 1; }
@@ -336,7 +395,11 @@ private:
                           + soap::namespaceExpression(uriText(def->uri)) + ", not " + soap::namespaceExpression(uri_));
         Row owner("class", names.typeClass);
         owner.shared = r.name;
-        if (!pairOf(names.typeClass, names.elementClass, def->second, *def, owner))
+        const TypeRow* contractEnd = rowsEnd_;
+        rowsEnd_ = shared().data() + shared().size();
+        soap::ClassInfo* typeClass = pairOf(names.typeClass, names.elementClass, def->second, *def, owner);
+        rowsEnd_ = contractEnd;
+        if (!typeClass)
             return;
         for (const TypeRow* f = def + 1; f < shared().data() + shared().size(); ++f) {
             if (f->tag == TypeRow::Tag::Field) {
@@ -379,13 +442,14 @@ private:
             return;
         for (const TypeRow* v = def + 1; v < shared().data() + shared().size() && v->tag == TypeRow::Tag::Value; ++v)
             e->values.push_back(v->name);
-        const std::string_view xml = model_->keep(def->second);
+        const std::string_view xml = view(def->second);
         typeStep(*e, xml);
         useXmlName(*e, xml, nullptr, row);
     }
 
     void declareTypes()
     {
+        rowsEnd_ = table_.types.data() + table_.types.size();
         for (const TypeRow& r : table_.types) {
             const bool continues = (open_ && (r.tag == TypeRow::Tag::Field || r.tag == TypeRow::Tag::Item))
                                    || (openEnum_ && r.tag == TypeRow::Tag::Value);
@@ -409,8 +473,7 @@ private:
                 soap::ClassInfo* c = addClass(r.name, row);
                 if (!c)
                     break;
-                const std::string_view xml = model_->keep(r.second);
-                xmlOf_[c] = xml;
+                const std::string_view xml = view(r.second);
                 typeStep(*c, xml);
                 useXmlName(*c, xml, r.twinOf, row);
                 openTypeClass(c, r, row);
@@ -420,8 +483,11 @@ private:
                 const Row row("element class", view(r.name));
                 if (!needNamespace(row))
                     break;
-                const soap::ClassInfo* of = model_->classNamed(r.second ? r.second : "");
-                if (!of || !xmlOf_.count(of)) {
+                const soap::ClassInfo* of = nullptr;
+                for (const Named& n : names_)
+                    if (n.type->form == soap::TypeInfo::Form::Class && n.type->name == view(r.second))
+                        of = static_cast<const soap::ClassInfo*>(n.type);
+                if (!of || registeredXml(*of).empty()) {
                     fail(row, "its type class " + str(r.second) + " is not registered before it");
                     break;
                 }
@@ -431,8 +497,7 @@ private:
                 e->baseKind = soap::ClassInfo::Base::Class;
                 e->base = of;
                 e->elementOf = of;
-                const std::string_view xml = xmlOf_[of];
-                xmlOf_[e] = xml;
+                const std::string_view xml = registeredXml(*of);
                 typeStep(*e, xml);
                 useXmlName(*e, xml, nullptr, row);
                 open_ = e;
@@ -449,7 +514,7 @@ private:
                 if (!a)
                     break;
                 arrays_.push_back({a, r.type});
-                const std::string_view xml = model_->keep(r.second);
+                const std::string_view xml = view(r.second);
                 typeStep(*a, xml);
                 useXmlName(*a, xml, r.twinOf, row);
                 break;
@@ -461,7 +526,7 @@ private:
                 soap::EnumInfo* e = addType<soap::EnumInfo>(r.name, row, [&]() -> soap::EnumInfo& { return model_->addEnum(r.name); });
                 if (!e)
                     break;
-                const std::string_view xml = model_->keep(r.second);
+                const std::string_view xml = view(r.second);
                 typeStep(*e, xml);
                 useXmlName(*e, xml, r.twinOf, row);
                 openEnum_ = e;
@@ -483,7 +548,7 @@ private:
                 });
                 if (!t)
                     break;
-                const std::string_view xml = model_->keep(r.second);
+                const std::string_view xml = view(r.second);
                 typeStep(*t, xml);
                 useXmlName(*t, xml, r.twinOf, row);
                 break;
@@ -609,18 +674,23 @@ private:
 
     // --- checks ----------------------------------------------------------------------------
 
-    // Sorted names with one listed twice: the first such name, or none.
-    static std::string_view repeated(std::vector<std::string_view>& names)
+    // A name listed twice, or none. The lists are short (a class's members, an enumeration's
+    // values): every pair is compared, lengths first.
+    static std::string_view repeated(const std::vector<std::string_view>& names)
     {
-        std::sort(names.begin(), names.end());
-        const auto it = std::adjacent_find(names.begin(), names.end());
-        return it == names.end() ? std::string_view() : *it;
+        for (std::size_t i = 1; i < names.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (names[i].size() == names[j].size() && names[i] == names[j])
+                    return names[i];
+        return {};
     }
 
     void checkClasses()
     {
         std::vector<std::string_view> names;
         for (const soap::ClassInfo& c : model_->classes()) {
+            if (c.members.empty())
+                continue;
             names.clear();
             for (const soap::ClassInfo* k = &c; k; k = k->base)
                 for (const soap::MemberInfo& m : k->members)
@@ -643,13 +713,11 @@ private:
 
     void checkEnums()
     {
-        std::vector<std::string_view> values;
         for (const soap::EnumInfo& e : model_->enums()) {
             const Row row("enumeration", e.name);
             if (e.values.empty())
                 fail(row, "the enumeration has no values");
-            values.assign(e.values.begin(), e.values.end());
-            const std::string_view twice = repeated(values);
+            const std::string_view twice = repeated(e.values);
             if (!twice.empty())
                 fail(row, "the value " + std::string(twice) + " is listed twice");
         }
@@ -711,7 +779,7 @@ private:
             Step method{Step::Call::Method};
             method.port = port;
             method.first = op.name;
-            method.text = soap::returnNameList(returnName);
+            method.third = model_->keep(returnName);
             method.flags = m.flags;
             portSteps_.push_back(std::move(method));
             for (const PortRow* p : rules.paramRows[i]) {
@@ -735,7 +803,8 @@ private:
                 s.port = port;
                 s.first = op.name;
                 s.second = p->name;
-                s.text = soap::namespaceList(uriText(mark->ns), mark->item ? mark->item : "");
+                s.ns = mark->ns;
+                s.third = mark->item ? mark->item : "";
                 s.flags = mark->flags;
                 portSteps_.push_back(std::move(s));
             }
@@ -746,7 +815,8 @@ private:
             result.first = op.name;
             result.second = model_->keep(returnName);
             const PortRow& opRow = *rules.opRows[i];
-            result.text = soap::namespaceList(uriText(opRow.ownResultNs ? opRow.resultNs : m.uri), m.item ? m.item : "");
+            result.ns = opRow.ownResultNs ? opRow.resultNs : m.uri;
+            result.third = m.item ? m.item : "";
             result.flags = m.resultFlags;
             portSteps_.push_back(std::move(result));
         }
@@ -862,6 +932,7 @@ private:
 
     std::string_view uri_;
     bool haveNamespace_ = false;
+    const TypeRow* rowsEnd_ = nullptr; // the end of the table whose rows are read
     bool cycle_ = false;
     soap::ClassInfo* open_ = nullptr;
     bool openIsElement_ = false;
@@ -873,16 +944,10 @@ private:
     std::vector<PendingArray> arrays_;
     std::vector<PendingItem> items_;
     std::vector<PendingBase> bases_;
-    std::unordered_map<const soap::TypeInfo*, std::string_view> xmlOf_;
-    struct PairHash {
-        std::size_t operator()(const std::pair<std::string_view, std::string_view>& k) const
-        {
-            const std::size_t h = std::hash<std::string_view>()(k.first);
-            return h ^ (std::hash<std::string_view>()(k.second) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
-        }
-    };
-    std::unordered_map<std::pair<std::string_view, std::string_view>, XmlUse, PairHash> xmlNames_;
-    std::map<std::pair<TypeRow::Tag, std::string_view>, const TypeRow*> sharedIndex_;
+    std::vector<Named> names_;
+    std::vector<XmlUse> xmlUses_;
+
+    std::unordered_map<std::string_view, const TypeRow*> sharedTypes_, sharedEnums_;
     std::vector<Step> portSteps_;
     std::vector<Step> typeSteps_;
 };
@@ -896,6 +961,25 @@ BuiltContract build(const table::Contract& contract, std::vector<std::string>& f
 
 void registerSteps(const BuiltContract& contract, soap::TypeRegistry& types, soap::InvocationRegistry& invocations)
 {
+    // The attribute lists, written into one buffer: [ReturnName="…"], [Namespace="…",
+    // ArrayItemName="…"], [ArrayItemName="…"].
+    std::string list;
+    auto attributes = [&list](std::initializer_list<std::pair<const char*, std::string_view>> entries) -> std::string_view {
+        list.clear();
+        for (const auto& [key, value] : entries) {
+            if (value.empty())
+                continue;
+            list += list.empty() ? "[" : ", ";
+            list += key;
+            list += "=\"";
+            list += value;
+            list += '"';
+        }
+        if (!list.empty())
+            list += ']';
+        return list;
+    };
+    std::string ns;
     for (const Step& s : contract.steps) {
         switch (s.call) {
         case Step::Call::Interface: invocations.RegisterInterface(*s.port, s.first, s.second); break;
@@ -905,14 +989,21 @@ void registerSteps(const BuiltContract& contract, soap::TypeRegistry& types, soa
             invocations.RegisterHeaderClass(*s.port, static_cast<const soap::ClassInfo&>(*s.type), s.first, s.second,
                                             s.headerType, s.required);
             break;
-        case Step::Call::Method: invocations.RegisterMethodInfo(*s.port, s.first, {}, s.text, s.flags); break;
-        case Step::Call::Param: invocations.RegisterParamInfo(*s.port, s.first, s.second, {}, s.text, s.flags); break;
+        case Step::Call::Method:
+            invocations.RegisterMethodInfo(*s.port, s.first, {}, attributes({{"ReturnName", s.third}}), s.flags);
+            break;
+        case Step::Call::Param:
+            ns = uriText(s.ns);
+            invocations.RegisterParamInfo(*s.port, s.first, s.second, {},
+                                          attributes({{"Namespace", ns}, {"ArrayItemName", s.third}}), s.flags);
+            break;
         case Step::Call::XSClass:
             types.RegisterXSClass(static_cast<const soap::ClassInfo&>(*s.type), s.first, s.second, s.third);
             break;
         case Step::Call::XSInfo: types.RegisterXSInfo(*s.type, s.first, s.second, s.third); break;
         case Step::Call::PropName:
-            types.RegisterExternalPropName(static_cast<const soap::ClassInfo&>(*s.type), s.first, s.text);
+            types.RegisterExternalPropName(static_cast<const soap::ClassInfo&>(*s.type), s.first,
+                                           attributes({{"ArrayItemName", s.third}}));
             break;
         }
     }

@@ -36,8 +36,8 @@ struct Step {
     const soap::TypeInfo* type = nullptr; // the class or type; the holder of an item name; a header class
     std::string_view first{};  // namespace; pattern; operation; member of an item name; header name
     std::string_view second{}; // encoding; parameter; registered name; header namespace
-    std::string_view third{};  // external name of a class or type
-    std::string text{};        // an attribute list
+    std::string_view third{};  // external name of a class or type; return name; item name
+    table::Uri ns{};           // a parameter's namespace hint
     soap::Flags flags = 0;
     soap::HeaderMethodType headerType = soap::HeaderMethodType::All;
     bool required = false;

@@ -17,6 +17,8 @@ namespace {
 
 AttributeList AttributeList::parse(std::string_view text, std::initializer_list<std::string_view> keys)
 {
+    if (keys.size() > 4)
+        throw Error("an attribute list has at most four keys");
     AttributeList list;
     list.text_ = text;
     if (text.empty())
@@ -34,15 +36,15 @@ AttributeList AttributeList::parse(std::string_view text, std::initializer_list<
             ++i;
         if (i == keyAt)
             malformed(text, i, "expected a key");
-        std::string key(text.substr(keyAt, i - keyAt));
+        const std::string_view key = text.substr(keyAt, i - keyAt);
         bool known = false;
         for (std::string_view k : keys)
             known = known || k == key;
         if (!known)
-            malformed(text, keyAt, "the key " + key + " is not one of this registration's");
-        for (const auto& [k, v] : list.entries_)
-            if (k == key)
-                malformed(text, keyAt, "the key " + key + " is given twice");
+            malformed(text, keyAt, "the key " + std::string(key) + " is not one of this registration's");
+        for (const Entry& e : list.entries())
+            if (e.key == key)
+                malformed(text, keyAt, "the key " + std::string(key) + " is given twice");
         expect('=');
         expect('"');
         const std::size_t valueAt = i;
@@ -50,7 +52,7 @@ AttributeList AttributeList::parse(std::string_view text, std::initializer_list<
             ++i;
         if (i >= text.size())
             malformed(text, i, "the value has no closing '\"'");
-        list.entries_.emplace_back(std::move(key), std::string(text.substr(valueAt, i - valueAt)));
+        list.entries_[list.count_++] = {key, text.substr(valueAt, i - valueAt)};
         ++i;
         if (i < text.size() && text[i] == ']') {
             ++i;
@@ -66,30 +68,10 @@ AttributeList AttributeList::parse(std::string_view text, std::initializer_list<
 
 std::optional<std::string_view> AttributeList::value(std::string_view key) const
 {
-    for (const auto& [k, v] : entries_)
-        if (k == key)
-            return v;
+    for (const Entry& e : entries())
+        if (e.key == key)
+            return e.value;
     return std::nullopt;
-}
-
-std::string returnNameList(std::string_view returnName)
-{
-    return "[ReturnName=\"" + std::string(returnName) + "\"]";
-}
-
-std::string namespaceList(std::string_view ns, std::string_view itemName)
-{
-    std::string entries;
-    if (!ns.empty())
-        entries = "Namespace=\"" + std::string(ns) + "\"";
-    if (!itemName.empty())
-        entries += (entries.empty() ? "" : ", ") + std::string("ArrayItemName=\"") + std::string(itemName) + "\"";
-    return entries.empty() ? std::string() : "[" + entries + "]";
-}
-
-std::string itemNameList(std::string_view itemName)
-{
-    return "[ArrayItemName=\"" + std::string(itemName) + "\"]";
 }
 
 } // namespace soap

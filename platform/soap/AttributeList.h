@@ -3,37 +3,39 @@
 // blank, ']'; an entry is a key, '=' and the value in double quotes:
 //   [ReturnName="BuscarCTesResult"]
 //   [Namespace="...", ArrayItemName="TokenNF"]
-// The empty text is the empty list. The list keeps its text as given, so it is written back
-// unchanged.
+// The empty text is the empty list. A list is a view of its text, kept as given (so it is written
+// back unchanged): it is valid as long as the text is.
 
+#include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace soap {
 
 class AttributeList {
 public:
+    struct Entry {
+        std::string_view key, value;
+    };
+
     AttributeList() = default;
-    // Refuses a malformed text, or a key outside `keys`, quoting the text and the place.
+    // Refuses a malformed text, or a key outside `keys` (each key once), quoting the text and the
+    // place.
     static AttributeList parse(std::string_view text, std::initializer_list<std::string_view> keys);
 
-    const std::string& text() const { return text_; }
-    bool empty() const { return entries_.empty(); }
-    const std::vector<std::pair<std::string, std::string>>& entries() const { return entries_; }
+    std::string_view text() const { return text_; }
+    bool empty() const { return count_ == 0; }
+    std::span<const Entry> entries() const { return {entries_.data(), count_}; }
     std::optional<std::string_view> value(std::string_view key) const;
 
 private:
-    std::string text_;
-    std::vector<std::pair<std::string, std::string>> entries_;
+    std::string_view text_;
+    std::array<Entry, 4> entries_{};
+    std::size_t count_ = 0;
 };
-
-// The attribute lists the registrations of the system write.
-std::string returnNameList(std::string_view returnName);
-std::string namespaceList(std::string_view ns, std::string_view itemName);
-std::string itemNameList(std::string_view itemName);
 
 } // namespace soap

@@ -26,7 +26,7 @@ std::string attributes(const AttributeList& list)
     for (const auto& [key, value] : list.entries()) {
         if (s.size() > 1)
             s += ", ";
-        s += key + "=" + (key == "Namespace" ? namespaceExpression(value) : quoted(value));
+        s += std::string(key) + "=" + (key == "Namespace" ? namespaceExpression(value) : quoted(value));
     }
     return s + "]";
 }

@@ -13,10 +13,9 @@ T& Model::add(std::deque<T>& list, std::string_view name, Form... form)
 {
     if (finished_)
         throw Error("the contract " + name_ + " is finished: no type " + std::string(name) + " can be added");
-    if (byName_.count(name))
-        throw Error("the contract " + name_ + " has two types named " + std::string(name));
     T& t = list.emplace_back(form..., name, this);
-    byName_.emplace(t.name, &t);
+    index_.emplace_back(t.name, &t);
+    indexSorted_ = false;
     return t;
 }
 
@@ -82,10 +81,11 @@ void Model::finish()
         for (OperationInfo& op : p.operations)
             op.params.shrink_to_fit();
     }
-    // A sorted list answers the lookups by name of a finished model in less room than a hash.
-    sorted_.assign(byName_.begin(), byName_.end());
-    std::sort(sorted_.begin(), sorted_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::unordered_map<std::string_view, TypeInfo*>().swap(byName_);
+    sortIndex();
+    for (std::size_t i = 1; i < index_.size(); ++i)
+        if (index_[i].first == index_[i - 1].first)
+            throw Error("the contract " + name_ + " has two types named " + std::string(index_[i].first));
+    index_.shrink_to_fit();
     finished_ = true;
 }
 
@@ -98,15 +98,21 @@ std::string_view Model::keep(std::string_view text)
     return kept;
 }
 
+void Model::sortIndex() const
+{
+    if (indexSorted_)
+        return;
+    // Stable: of two types of one name, the one added first answers.
+    std::stable_sort(index_.begin(), index_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    indexSorted_ = true;
+}
+
 const TypeInfo* Model::type(std::string_view name) const
 {
-    if (!finished_) {
-        auto it = byName_.find(name);
-        return it == byName_.end() ? nullptr : it->second;
-    }
-    auto it = std::lower_bound(sorted_.begin(), sorted_.end(), name,
+    sortIndex();
+    auto it = std::lower_bound(index_.begin(), index_.end(), name,
                                [](const auto& entry, std::string_view n) { return entry.first < n; });
-    return it != sorted_.end() && it->first == name ? it->second : nullptr;
+    return it != index_.end() && it->first == name ? it->second : nullptr;
 }
 
 const ClassInfo* Model::classNamed(std::string_view name) const

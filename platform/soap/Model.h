@@ -25,7 +25,7 @@ public:
     // The contract's name ("invoice", "trip monitoring").
     const std::string& name() const { return name_; }
 
-    // Each name is a new type of the contract; a name already used is refused.
+    // Each name is a new type of the contract; two types of one name are refused by finish().
     ClassInfo& addClass(std::string_view name);
     ArrayInfo& addArray(std::string_view name);
     EnumInfo& addEnum(std::string_view name);
@@ -33,7 +33,8 @@ public:
     TypeInfo& addBytes(std::string_view name);
     PortTypeInfo& addPortType(std::string_view name, std::string_view guid);
 
-    // Sets every member's position; refuses a class that is its own base.
+    // Sets every member's position; refuses a class that is its own base and two types of one
+    // name.
     void finish();
     bool finished() const { return finished_; }
 
@@ -59,8 +60,11 @@ private:
     std::deque<EnumInfo> enums_;
     std::deque<TypeInfo> others_;
     std::deque<PortTypeInfo> ports_;
-    std::unordered_map<std::string_view, TypeInfo*> byName_; // while the model is built
-    std::vector<std::pair<std::string_view, TypeInfo*>> sorted_; // once it is finished
+    void sortIndex() const;
+
+    // Every type by name; sorted before a lookup.
+    mutable std::vector<std::pair<std::string_view, TypeInfo*>> index_;
+    mutable bool indexSorted_ = true;
     std::deque<std::string> kept_;
     std::unordered_map<std::string_view, std::string_view> keptIndex_;
     bool finished_ = false;

@@ -255,10 +255,10 @@ TEST(Registries, DumpWritesEveryCallInOrderWithNamespacesByTheirConstants)
     r.calls.RegisterDefaultSOAPAction(*s.port, std::string(DefaultServiceNamespace) + "IShop/%operationName%");
     r.calls.RegisterInvokeOptions(*s.port, InvokeOption::Document);
     r.calls.RegisterMethodInfo(*s.port, "Buy", "", "[ReturnName=\"BuyResult\"]", Optional | Nillable);
-    r.calls.RegisterParamInfo(*s.port, "Buy", "Item", "", namespaceList(dataContractNamespace("Shop.Items"), "I"), Nillable);
+    r.calls.RegisterParamInfo(*s.port, "Buy", "Item", "", "[Namespace=\"" + dataContractNamespace("Shop.Items") + "\", ArrayItemName=\"I\"]", Nillable);
     r.types.RegisterXSClass(*s.base, "urn:shop", "Base");
     r.types.RegisterXSClass(*s.holder, dataContractNamespace("Shop"), "Holder2", "Holder");
-    r.types.RegisterExternalPropName(*s.holder, "Lines", itemNameList("Line"));
+    r.types.RegisterExternalPropName(*s.holder, "Lines", "[ArrayItemName=\"Line\"]");
     r.types.RegisterXSInfo(*s.colour, ArraysNamespace, "Colour");
     EXPECT_EQ(dump(r.types, r.calls),
               "RegisterInterface IShop {00000000-0000-0000-0000-000000000001} namespace=DefaultServiceNamespace "

@@ -5,6 +5,7 @@
 #include "db/Statement.h"
 #include "framework/GlobalForms.h"
 #include "framework/GridLocalizer.h"
+#include "framework/JsonFieldMaps.h"
 #include "framework/RotinasBanco.h"
 #include "framework/TDataModule_Library.h"
 #include "framework/ValidaInscricao.h"
@@ -88,6 +89,9 @@ void CarregaModulo(const services::Library& contratos, services::Registries& reg
 {
     try {
         services::Load(contratos, registros);
+        // The bank-slip JSON field maps, with the library's other load-time tables; their owning
+        // pointers free them when the library is unloaded.
+        framework::criaMapasJson();
         InicializaModulo();
         falhaDeCarga().reset();
     } catch (const std::exception& e) {

@@ -1,7 +1,9 @@
 #pragma once
-// The texts of the data grid itself (empty-grid text, group box, sort and filter menus, the find
-// panel), as the grid suite's localizer keeps them: built-in texts until a translation file is
-// loaded and the localizer is switched on.
+// The texts that the grid suite's localizer keeps for the grid's own furniture (empty-grid text,
+// group box, sort and filter menus, the find panel): built-in texts until a translation file is
+// loaded and the localizer is switched on. The data grid of platform/ui has none of that furniture
+// yet and shows none of these texts; the localizer keeps them, as the data module loads them, for
+// the grid features that will.
 //
 // The translation file is plain UTF-8 text:
 //   ; a comment

@@ -1,8 +1,9 @@
 #pragma once
 // How the columns of a bank-slip dataset map onto the field names of the bank-slip registration
 // service's JSON documents (title, printing, issuer, account, agreement). The five maps are built
-// when the module loads (criaMapasJson) and freed when it unloads (liberaMapasJson); nothing in
-// the module reads them yet, they describe the contract for the slip registration to come.
+// when the module library loads (the frame's CarregaModulo calls criaMapasJson) and freed when it
+// is unloaded (the maps' owning pointers; liberaMapasJson frees them on demand); nothing in the
+// module reads them yet, they describe the contract for the slip registration to come.
 
 #include <memory>
 #include <string>

@@ -1,14 +1,18 @@
 #include "framework/Preview.h"
 
 #include "base/ScopeExit.h"
+#include "framework/NumEdit.h"
 #include "report/PreviewDialog.h"
 #include "report/ReportPrinter.h"
 #include "ui/Dialogs.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QLayout>
+#include <QMenu>
 #include <QPrinter>
-#include <QSpinBox>
+#include <QToolButton>
 
 namespace framework {
 
@@ -93,12 +97,54 @@ void TF_Preview::Execute(Relatorio Report)
             .value_or(QString());
     });
     dialog.setErrorHandler([](const QString& message) { ui::Dialogs::instance().error(message); });
-    if (auto* campo = dialog.findChild<QSpinBox*>(QStringLiteral("NumEdit1"))) {
-        campo->setToolTip(QStringLiteral("Ir para a página ..."));
-        campo->installEventFilter(new EntradaCampoPagina(&dialog, [this] { NumEdit1Enter(); }));
-    }
-    if (auto* zoom = dialog.findChild<QComboBox*>(QStringLiteral("AdrockComboBox1")))
+    dialog.setWindowTitle(QStringLiteral("Visualização"));
+
+    // The page-number field: the numeric edit, centred, without decimals, grouped thousands.
+    auto* campo = new TNumEdit;
+    campo->setObjectName(QStringLiteral("NumEdit1"));
+    campo->setToolTip(QStringLiteral("Ir para a página ..."));
+    campo->setAlignment(Qt::AlignHCenter);
+    campo->setDecimals(0);
+    campo->setShowSeparator(true);
+    campo->setValue(1);
+    dialog.replacePageField(
+        campo, [campo] { return static_cast<int>(campo->value()); },
+        [campo](int pagina) { campo->setValue(pagina); });
+    campo->installEventFilter(new EntradaCampoPagina(&dialog, [this] { NumEdit1Enter(); }));
+    auto* zoom = dialog.findChild<QComboBox*>(QStringLiteral("AdrockComboBox1"));
+    if (zoom)
         zoom->setCurrentIndex(0);
+
+    // The popup menu; its shortcuts work on the whole form, as the form's own.
+    auto* menu = new QMenu(&dialog);
+    menu->setObjectName(QStringLiteral("PopupMenu1"));
+    auto item = [&](const char* nome, const QString& texto, const QKeySequence& atalho, std::function<void()> acao) {
+        QAction* a = menu->addAction(texto);
+        a->setObjectName(QString::fromLatin1(nome));
+        a->setShortcut(atalho);
+        a->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(a, &QAction::triggered, &dialog, std::move(acao));
+        dialog.addAction(a);
+    };
+    auto clica = [&dialog](const char* botao) {
+        return [&dialog, botao] {
+            if (auto* b = dialog.findChild<QToolButton*>(QString::fromLatin1(botao)))
+                b->click();
+        };
+    };
+    item("Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), clica("B_Imprime"));
+    menu->addSeparator();
+    item("Irparapgina1", QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G),
+         [campo] { campo->setFocus(Qt::ShortcutFocusReason); });
+    item("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z), [zoom] {
+        if (zoom)
+            zoom->setFocus(Qt::ShortcutFocusReason);
+    });
+    menu->addSeparator();
+    item("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), clica("B_Sair"));
+    dialog.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&dialog, &QWidget::customContextMenuRequested, menu,
+                     [menu, &dialog](const QPoint& onde) { menu->popup(dialog.mapToGlobal(onde)); });
     viewer_ = &dialog;
     base::ScopeExit limpa([this] { viewer_ = nullptr; });
     ui::Dialogs::instance().exec(dialog);

@@ -1,8 +1,12 @@
 #pragma once
-// TF_Preview: the modal report preview of the module. Execute binds a report and shows it; the
-// report is rendered into its pages the first time the page-number field takes the focus in a
-// showing (once per showing), then browsed with the first/previous/next/last buttons, the
-// page-number field, Page Up/Down across page edges, the zoom list and printing.
+// TF_Preview: the modal report preview of the module, caption "Visualização". Execute binds a
+// report and shows it; the report is rendered into its pages the first time the page-number
+// field takes the focus in a showing (once per showing), then browsed with the first/previous/
+// next/last buttons, the page-number field (the numeric edit NumEdit1: Enter or leaving it goes
+// to its page, Page Up/Down scroll ten increments across page edges, the arrows one), the zoom
+// list and printing; the status line L_Status shows the viewer's status. The popup menu
+// PopupMenu1 holds Imprime1 "Imprime" (Ctrl+P), Irparapgina1 "Ir para página ..." (Ctrl+G),
+// Zoom1 "Zoom" (Ctrl+Z) and Sair1 "Sair" (Esc), its shortcuts active on the whole form.
 //
 // The viewer is report::PreviewDialog, run through ui::Dialogs so tests drive it headless;
 // printing goes through a replaceable function so that tests never reach a printer.

@@ -279,6 +279,7 @@ const char* SqlInsereClausulaIN(db::Kind Tipo)
 {
     switch (Tipo) {
     case db::Kind::Int32:
+    case db::Kind::Int64:
     case db::Kind::Float:
     case db::Kind::Currency:
         return "INSERT INTO KELVO.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )";

@@ -74,8 +74,9 @@ void LimpaClausulaIN(int Chave);
 // EFD writers): :Chave; :CHAVE and :DADOS. nullptr for a kind the key list refuses.
 extern const char* const SqlLimpaClausulaIN;
 const char* SqlInsereClausulaIN(db::Kind Tipo);
-// One row of the key list: integers and floating-point numbers into NUMERO, dates into DATA,
-// texts into CARACTER; any other kind raises "Tipo de dado inválido!".
+// One row of the key list: integers (of 32 and of 64 bits: the engine reads identifiers beyond 32
+// bits as 64-bit integers) and floating-point numbers into NUMERO, dates into DATA, texts into
+// CARACTER; any other kind raises "Tipo de dado inválido!".
 void InsereClausulaIN(int Chave, const db::Value& Valor);
 
 // The checks of the names spliced into SQL text. They raise an error naming the argument and the

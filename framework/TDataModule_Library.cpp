@@ -79,7 +79,7 @@ void TDataModule_Library::DataModuleCreate()
     if (!QFileInfo(arquivo).isFile())
         return;
     if (!cxLocalizer.loadFromFile(arquivo)) {
-        qWarning("The grid translation file %s cannot be read; the grid keeps its own texts.",
+        qWarning("The grid translation file %s cannot be read; the localizer keeps its built-in texts.",
                  qUtf8Printable(arquivo));
         return;
     }

@@ -41,6 +41,7 @@ constexpr ZoomItem kZoomItems[] = {
 };
 
 constexpr int kSheetMargin = 12; // grey border around the sheet, in screen pixels
+constexpr int kPageKeyIncrements = 10; // what Page Up and Page Down scroll, in scroll increments
 
 QToolButton* makeButton(QWidget* parent, const char* name, const QString& text, const QString& tip)
 {
@@ -82,13 +83,19 @@ void PreviewDialog::buildUi()
     prior_ = makeButton(this, "SpeedButton4", QStringLiteral("<"), QStringLiteral("Página anterior"));
     next_ = makeButton(this, "SpeedButton5", QStringLiteral(">"), QStringLiteral("Próxima página"));
     last_ = makeButton(this, "SpeedButton6", QStringLiteral(">|"), QStringLiteral("Última página"));
-    pageNumber_ = new QSpinBox(this);
-    pageNumber_->setObjectName(QStringLiteral("NumEdit1"));
-    pageNumber_->setKeyboardTracking(false);
-    pageNumber_->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    pageNumber_->setAlignment(Qt::AlignRight);
-    pageNumber_->setRange(1, std::max(1, doc_.pageCount()));
-    pageNumber_->installEventFilter(this);
+    auto* spin = new QSpinBox(this);
+    spin->setObjectName(QStringLiteral("NumEdit1"));
+    spin->setKeyboardTracking(false);
+    spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    spin->setAlignment(Qt::AlignRight);
+    spin->setRange(1, std::max(1, doc_.pageCount()));
+    spin->installEventFilter(this);
+    pageNumber_ = spin;
+    readPage_ = [spin] { return spin->value(); };
+    showPage_ = [spin](int page) {
+        QSignalBlocker block(spin);
+        spin->setValue(page);
+    };
     pageTotal_ = new QLabel(this);
     pageTotal_->setObjectName(QStringLiteral("pageTotal"));
     zoomBox_ = new QComboBox(this);
@@ -121,8 +128,8 @@ void PreviewDialog::buildUi()
     scroll_->setWidget(view_);
     scroll_->installEventFilter(this);
 
-    status_ = new QLabel(this);
-    status_->setObjectName(QStringLiteral("StatusBar"));
+    status_ = new QLabel(QStringLiteral("..."), this);
+    status_->setObjectName(QStringLiteral("L_Status"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
@@ -133,12 +140,26 @@ void PreviewDialog::buildUi()
     connect(prior_, &QToolButton::clicked, this, &PreviewDialog::priorPage);
     connect(next_, &QToolButton::clicked, this, &PreviewDialog::nextPage);
     connect(last_, &QToolButton::clicked, this, &PreviewDialog::lastPage);
-    connect(pageNumber_, &QSpinBox::valueChanged, this, &PreviewDialog::goToPage);
+    connect(spin, &QSpinBox::valueChanged, this, &PreviewDialog::goToPage);
     connect(zoomBox_, &QComboBox::currentIndexChanged, this, &PreviewDialog::zoomChosen);
     connect(printButton_, &QToolButton::clicked, this, &PreviewDialog::print);
     connect(pdfButton_, &QToolButton::clicked, this, &PreviewDialog::saveAsPdf);
     connect(closeButton_, &QToolButton::clicked, this, &QDialog::reject);
     resize(900, 700);
+}
+
+void PreviewDialog::replacePageField(QWidget* field, std::function<int()> read, std::function<void(int)> show)
+{
+    field->setParent(this);
+    if (auto* item = layout()->itemAt(0); item && item->layout())
+        delete item->layout()->replaceWidget(pageNumber_, field);
+    delete pageNumber_;
+    pageNumber_ = field;
+    readPage_ = std::move(read);
+    showPage_ = std::move(show);
+    field->installEventFilter(this);
+    setTabOrder(field, zoomBox_);
+    updateControls();
 }
 
 void PreviewDialog::goToPage(int page)
@@ -165,10 +186,7 @@ void PreviewDialog::lastPage() { goToPage(pageCount()); }
 void PreviewDialog::updateControls()
 {
     const int n = doc_.pageCount();
-    {
-        QSignalBlocker block(pageNumber_);
-        pageNumber_->setValue(currentPage());
-    }
+    showPage_(currentPage());
     pageTotal_->setText(QStringLiteral("de %1").arg(n));
     first_->setEnabled(current_ > 0);
     prior_->setEnabled(current_ > 0);
@@ -307,7 +325,7 @@ void PreviewDialog::scrollPageUp()
 {
     QScrollBar* bar = scroll_->verticalScrollBar();
     if (bar->value() > bar->minimum() || current_ == 0) {
-        bar->setValue(bar->value() - bar->pageStep());
+        bar->setValue(bar->value() - kPageKeyIncrements * bar->singleStep());
         return;
     }
     goToPage(currentPage() - 1);
@@ -318,7 +336,7 @@ void PreviewDialog::scrollPageDown()
 {
     QScrollBar* bar = scroll_->verticalScrollBar();
     if (bar->value() < bar->maximum() || current_ + 1 >= pageCount()) {
-        bar->setValue(bar->value() + bar->pageStep());
+        bar->setValue(bar->value() + kPageKeyIncrements * bar->singleStep());
         return;
     }
     goToPage(currentPage() + 1);
@@ -342,6 +360,22 @@ bool PreviewDialog::handleKey(int key, Qt::KeyboardModifiers mods)
         else
             scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->maximum());
         return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        QScrollBar* bar = scroll_->verticalScrollBar();
+        bar->setValue(bar->value() + (key == Qt::Key_Up ? -1 : 1) * bar->singleStep());
+        return true;
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        QScrollBar* bar = scroll_->horizontalScrollBar();
+        bar->setValue(bar->value() + (key == Qt::Key_Left ? -1 : 1) * bar->singleStep());
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        goToPage(readPage_());
+        return true;
     default:
         return false;
     }
@@ -354,6 +388,8 @@ bool PreviewDialog::eventFilter(QObject* watched, QEvent* event)
         if (handleKey(key->key(), key->modifiers()))
             return true;
     }
+    if (event->type() == QEvent::FocusOut && watched == pageNumber_)
+        goToPage(readPage_());
     return QDialog::eventFilter(watched, event);
 }
 

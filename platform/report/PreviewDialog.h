@@ -6,8 +6,13 @@
 //
 // The controls carry the names the module's preview form gives them: SpeedButton3 to
 // SpeedButton6 (first, previous, next, last page), NumEdit1 (page number), AdrockComboBox1
-// (zoom), B_Imprime (print), B_Sair (close), ppViewer1 (the scrolling viewer), plus B_SalvaPdf
-// (save as PDF) and StatusBar ("Página N de M").
+// (zoom), B_Imprime (print), B_Sair (close), ppViewer1 (the scrolling viewer), L_Status (the
+// viewer's status, "Página N de M"), plus B_SalvaPdf (save as PDF).
+//
+// Keys in the page-number field (and the viewer): Enter goes to the page the field holds, as
+// leaving the field does; Page Up and Page Down scroll ten increments, across the page's edge
+// to the neighbouring page; the arrows scroll one increment; Home and End go to the top and the
+// bottom of the page, with Ctrl to the first and the last page.
 
 #include "report/Document.h"
 
@@ -46,6 +51,11 @@ public:
     ZoomMode zoomMode() const { return zoomMode_; }
     double zoom() const;                              // 1.0: real size
     PageView* pageView() const { return view_; }
+
+    // Puts `field` in the place of the dialog's own page-number field (a spin box), which is
+    // deleted: `read` gives the page number the field holds, `show` puts one in it. The field
+    // takes the keys above and the page is changed on Enter and when the field is left.
+    void replacePageField(QWidget* field, std::function<int()> read, std::function<void(int)> show);
 
 public slots:
     void goToPage(int page);
@@ -91,7 +101,9 @@ private:
     QToolButton* prior_ = nullptr;
     QToolButton* next_ = nullptr;
     QToolButton* last_ = nullptr;
-    QSpinBox* pageNumber_ = nullptr;
+    QWidget* pageNumber_ = nullptr;
+    std::function<int()> readPage_;
+    std::function<void(int)> showPage_;
     QLabel* pageTotal_ = nullptr;
     QComboBox* zoomBox_ = nullptr;
     QToolButton* printButton_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "frame/Frame.h"
 
+#include "framework/JsonFieldMaps.h"
 #include "framework/TDataModule_Library.h"
 #include "services/Registration.h"
 #include "services/copia/Taxassess.h"
@@ -47,6 +48,8 @@ TEST_F(LoadContracts, EachLibraryRegistersExactlyItsContractsBeforeTheLoadBlock)
     services::Registries taxassess;
     frame::CarregaModulo(services::TaxassessLibrary(), taxassess);
     ASSERT_NE(framework::DataModule_Library, nullptr) << "the load block ran after the contracts";
+    ASSERT_NE(framework::MapaCamposTitulo, nullptr) << "the JSON field maps are built at load";
+    EXPECT_FALSE(framework::MapaCamposTitulo->empty());
     expectContracts(taxassess, {"cep", "monitoramento", "carnes", "nfe", "cte", "mdfe", "dadosnfe", "destinadas", "rotas",
                                 "risco", "pagamentofrete", "averbacao", "copia"});
     const std::string once = taxassess.dump();

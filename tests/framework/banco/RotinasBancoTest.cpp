@@ -256,6 +256,7 @@ TEST_F(RotinasBancoTest, KeyListValueGoesIntoTheColumnOfItsKind)
         db::Value stored;
     } cases[] = {
         {"integer", db::Value(42), "NUMERO", db::Value(42.0)},
+        {"identifier beyond 32 bits", db::Value(std::int64_t{1099511627777}), "NUMERO", db::Value(1099511627777.0)},
         {"double", db::Value(1.5), "NUMERO", db::Value(1.5)},
         {"currency", db::Value(db::Currency::fromDouble(12.34)), "NUMERO", db::Value(12.34)},
         {"date", db::Value(base::DateTime::fromParts(2026, 2, 28)), "DATA", db::Value(base::DateTime::fromParts(2026, 2, 28))},
@@ -279,7 +280,7 @@ TEST_F(RotinasBancoTest, KeyListValueGoesIntoTheColumnOfItsKind)
 TEST_F(RotinasBancoTest, KeyListRefusesOtherKindsAndInsertsNothing)
 {
     LimpaClausulaIN(7);
-    const db::Value refused[] = {db::Value(true), db::Value(), db::Value(std::int64_t{5}), db::Value(db::Blob{"x"})};
+    const db::Value refused[] = {db::Value(true), db::Value(), db::Value(db::Blob{"x"})};
     for (const auto& v : refused)
         EXPECT_EQ(errorOf([&] { InsereClausulaIN(7, v); }), "Tipo de dado inválido!") << db::kindName(v.kind());
     EXPECT_EQ(count("KELVO.CLAUSULA_IN"), 0);

@@ -1,6 +1,7 @@
 #include "BasesFixture.h"
 
 #include "framework/Listagem5.h"
+#include "framework/NumEdit.h"
 #include "framework/Preview.h"
 #include "framework/PrintForm5.h"
 #include "framework/RelatorioExportar.h"
@@ -11,8 +12,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -138,7 +142,7 @@ TEST_F(PrintForm5Test, PreviewRendersOncePerShowingAndNavigates)
         if (!framework::F_Preview)
             return ui::mrCancel;
         EXPECT_TRUE(framework::F_Preview->executed());
-        auto* campo = p.findChild<QSpinBox*>(QStringLiteral("NumEdit1"));
+        auto* campo = p.findChild<framework::TNumEdit*>(QStringLiteral("NumEdit1"));
         auto* zoom = p.findChild<QComboBox*>(QStringLiteral("AdrockComboBox1"));
         EXPECT_TRUE(campo && zoom);
         if (!campo || !zoom)
@@ -161,7 +165,11 @@ TEST_F(PrintForm5Test, PreviewRendersOncePerShowingAndNavigates)
         EXPECT_EQ(p.currentPage(), 2);
         p.findChild<QToolButton*>(QStringLiteral("SpeedButton3"))->click();
         EXPECT_EQ(p.currentPage(), 1);
+        // The field's page is shown on Enter.
+        campo->setFocus();
         campo->setValue(2);
+        EXPECT_EQ(p.currentPage(), 1);
+        QTest::keyClick(campo, Qt::Key_Return);
         EXPECT_EQ(p.currentPage(), 2);
         zoom->setCurrentText(QStringLiteral("50%"));
         EXPECT_DOUBLE_EQ(p.zoom(), 0.5);
@@ -177,6 +185,84 @@ TEST_F(PrintForm5Test, PreviewRendersOncePerShowingAndNavigates)
     dialogs.expectModal(QStringLiteral("F_Preview"), [](QDialog&) { return ui::mrCancel; });
     f.Preview(&f, relatorio);
     EXPECT_EQ(renders, 2);
+    framework::TF_Preview::defineImpressora({});
+}
+
+// The preview form as the module has it: its caption whatever the report's title, the status
+// line, the page field as the numeric edit with its keys, and the popup menu with its shortcuts.
+TEST_F(PrintForm5Test, PreviewHasItsCaptionStatusLinePageFieldAndPopupMenu)
+{
+    std::vector<int> impressas;
+    framework::TF_Preview::defineImpressora([&](const report::Document& d) { impressas.push_back(d.pageCount()); });
+    TF_Print_Form5 f;
+    DialogScript dialogs;
+    dialogs.expectModal(QStringLiteral("F_Preview"), [&](QDialog& d) {
+        auto& p = static_cast<report::PreviewDialog&>(d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&p));
+        EXPECT_EQ(p.windowTitle(), QStringLiteral("Visualização"));
+        auto* status = p.findChild<QLabel*>(QStringLiteral("L_Status"));
+        auto* campo = p.findChild<framework::TNumEdit*>(QStringLiteral("NumEdit1"));
+        auto* menu = p.findChild<QMenu*>(QStringLiteral("PopupMenu1"));
+        auto* zoom = p.findChild<QComboBox*>(QStringLiteral("AdrockComboBox1"));
+        EXPECT_TRUE(status && campo && menu && zoom);
+        if (!status || !campo || !menu || !zoom)
+            return ui::mrCancel;
+        EXPECT_EQ(status->text(), QStringLiteral("Página 1 de 12"));
+
+        EXPECT_EQ(campo->toolTip(), QStringLiteral("Ir para a página ..."));
+        EXPECT_EQ(campo->alignment(), Qt::AlignHCenter);
+        EXPECT_EQ(campo->decimals(), 0);
+        EXPECT_TRUE(campo->showSeparator());
+        EXPECT_EQ(campo->value(), 1.0);
+
+        // Menu items in order, separators between the groups, and their shortcuts.
+        QStringList itens;
+        for (QAction* a : menu->actions())
+            itens << (a->isSeparator() ? QStringLiteral("-")
+                                       : a->objectName() + u' ' + a->text() + u' ' + a->shortcut().toString());
+        EXPECT_EQ(itens, (QStringList{QStringLiteral("Imprime1 Imprime Ctrl+P"), QStringLiteral("-"),
+                                      QStringLiteral("Irparapgina1 Ir para página ... Ctrl+G"),
+                                      QStringLiteral("Zoom1 Zoom Ctrl+Z"), QStringLiteral("-"),
+                                      QStringLiteral("Sair1 Sair Esc")}));
+
+        // Typed page and Enter; then the arrows scroll one increment, Page Down ten.
+        p.resize(800, 600);
+        p.setZoomPercent(150);
+        campo->setFocus();
+        QTest::keyClicks(campo, QStringLiteral("10"));
+        QTest::keyClick(campo, Qt::Key_Return);
+        EXPECT_EQ(p.currentPage(), 10);
+        EXPECT_EQ(status->text(), QStringLiteral("Página 10 de 12"));
+        QScrollBar* barra = p.findChild<QScrollArea*>(QStringLiteral("ppViewer1"))->verticalScrollBar();
+        EXPECT_GT(barra->maximum(), 11 * barra->singleStep());
+        barra->setValue(0);
+        QTest::keyClick(campo, Qt::Key_Down);
+        EXPECT_EQ(barra->value(), barra->singleStep());
+        QTest::keyClick(campo, Qt::Key_PageDown);
+        EXPECT_EQ(barra->value(), 11 * barra->singleStep());
+        QTest::keyClick(campo, Qt::Key_Up);
+        EXPECT_EQ(barra->value(), 10 * barra->singleStep());
+        EXPECT_EQ(p.currentPage(), 10);
+
+        // Leaving the field goes to its page too.
+        campo->setValue(3);
+        zoom->setFocus();
+        EXPECT_EQ(p.currentPage(), 3);
+
+        // The shortcuts: Ctrl+G to the page field, Ctrl+Z to the zoom list, Ctrl+P prints,
+        // Esc closes.
+        QTest::keyClick(&p, Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(campo->hasFocus());
+        QTest::keyClick(&p, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(zoom->hasFocus());
+        QTest::keyClick(&p, Qt::Key_P, Qt::ControlModifier);
+        EXPECT_EQ(impressas, std::vector<int>{12});
+        QTest::keyClick(&p, Qt::Key_Escape);
+        EXPECT_FALSE(p.isVisible());
+        return ui::mrCancel;
+    });
+    f.Preview(&f, [] { return documentoDe(12); });
+    EXPECT_EQ(impressas, std::vector<int>{12});
     framework::TF_Preview::defineImpressora({});
 }
 

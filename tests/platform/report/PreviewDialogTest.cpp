@@ -61,7 +61,7 @@ TEST_F(Preview, NavigatesWithTheButtonsAndKeepsThemInStep)
     click("SpeedButton6");
     EXPECT_EQ(dialog->currentPage(), 4);
     EXPECT_FALSE(control<QToolButton>("SpeedButton5")->isEnabled());
-    EXPECT_EQ(control<QLabel>("StatusBar")->text(), QStringLiteral("Página 4 de 4"));
+    EXPECT_EQ(control<QLabel>("L_Status")->text(), QStringLiteral("Página 4 de 4"));
     EXPECT_EQ(dialog->pageView()->page(), &dialog->document().pages[3]);
     click("SpeedButton4");
     EXPECT_EQ(dialog->currentPage(), 3);

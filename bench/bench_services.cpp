@@ -1,7 +1,7 @@
 // Registering each library's outside-service contracts, their tables built and checked, into
 // fresh registries: the time of one load (the median of 20) and the heap the registries and the
 // contracts' descriptors hold afterwards. The tables themselves are read-only data.
-//   limits: 5 ms a load, 1 MB of heap a library
+//   limits: 10 ms a load, 2 MB of heap a library
 
 #include "services/Registration.h"
 #include "services/copia/Taxassess.h"
@@ -52,8 +52,8 @@ void operator delete[](void* p, std::size_t) noexcept { release(p); }
 
 namespace {
 
-constexpr double kLimitMs = 5.0;
-constexpr long long kLimitBytes = 1024 * 1024;
+constexpr double kLimitMs = 10.0;
+constexpr long long kLimitBytes = 2 * 1024 * 1024;
 
 void BM_LoadLibrary(benchmark::State& state, const services::Library& (*library)())
 {

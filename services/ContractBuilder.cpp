@@ -133,6 +133,8 @@ public:
         }
         checkEnums();
         declarePorts();
+        if (table_.checks & table::kEveryTypeUsed)
+            checkTypesUsed();
         built_.steps = std::move(portSteps_);
         built_.steps.insert(built_.steps.end(), std::make_move_iterator(typeSteps_.begin()),
                             std::make_move_iterator(typeSteps_.end()));
@@ -146,6 +148,7 @@ private:
         std::size_t index;
         Type type;
         Row row;
+        table::Own own;
     };
     struct PendingArray {
         soap::ArrayInfo* array;
@@ -337,7 +340,7 @@ private:
             return;
         }
         open_->members.push_back({r.name, soap::Kind::Text, nullptr, r.flags});
-        members_.push_back({open_, open_->members.size() - 1, r.type, row});
+        members_.push_back({open_, open_->members.size() - 1, r.type, row, r.own});
     }
 
     void addItem(const TypeRow& r, const char* holderName, const Row& owner)
@@ -646,7 +649,55 @@ private:
             soap::MemberInfo& m = p.cls->members[p.index];
             m.kind = t.kind;
             m.type = t.type;
+            if (t.kind == soap::Kind::Record && static_cast<const soap::ClassInfo*>(t.type)->elementOf)
+                fail(p.row, "the member is typed with the element class " + std::string(t.type->name)
+                                + "; a member refers to a type class");
+            checkOwnership(p, m);
         }
+    }
+
+    // The ownership a row states against the one its kind gives.
+    void checkOwnership(const PendingMember& p, const soap::MemberInfo& m)
+    {
+        using table::Own;
+        if (p.own == Own::Unstated && !(table_.checks & table::kStatesOwnership))
+            return;
+        const Own stated = p.own == Own::Unstated ? Own::Nothing : p.own;
+        const Own kind = soap::isOwnedObject(m.kind)           ? Own::Object
+                         : m.kind == soap::Kind::RecordArray ? Own::Items
+                                                             : Own::Nothing;
+        if (stated == kind)
+            return;
+        auto states = [](Own o) {
+            return o == Own::Object ? "an owned object" : o == Own::Items ? "owned items" : "nothing owned";
+        };
+        auto owns = [](Own o) { return o == Own::Object ? "owns its object" : o == Own::Items ? "owns its items" : "owns nothing"; };
+        fail(p.row, std::string("the row states ") + states(stated) + ", but a " + soap::kindName(m.kind) + " member "
+                        + owns(kind));
+    }
+
+    // Every array and enumeration is the type of a member, of an array's items or of a
+    // parameter or result.
+    void checkTypesUsed()
+    {
+        std::set<const soap::TypeInfo*> used;
+        for (const soap::ClassInfo& c : model_->classes())
+            for (const soap::MemberInfo& m : c.members)
+                used.insert(m.type);
+        for (const soap::ArrayInfo& a : model_->arrays())
+            used.insert(a.itemType);
+        for (const soap::PortTypeInfo& port : model_->portTypes())
+            for (const soap::OperationInfo& op : port.operations) {
+                used.insert(op.result.type);
+                for (const soap::ParamInfo& p : op.params)
+                    used.insert(p.type.type);
+            }
+        for (const soap::ArrayInfo& a : model_->arrays())
+            if (!used.count(&a))
+                fail(Row("array", a.name), "the array is used by no member, array or parameter");
+        for (const soap::EnumInfo& e : model_->enums())
+            if (!used.count(&e))
+                fail(Row("enumeration", e.name), "the enumeration is used by no member, array or parameter");
     }
 
     void resolveBases()
@@ -737,6 +788,12 @@ private:
             if (!seen.insert({i.holder, i.member}).second)
                 fail(i.row, "the item name of " + std::string(i.member) + " is registered twice");
         }
+        if (!(table_.checks & table::kEveryArrayItemNamed))
+            return;
+        for (const soap::ClassInfo& c : model_->classes())
+            for (const soap::MemberInfo& m : c.members)
+                if (m.type && m.type->form == soap::TypeInfo::Form::Array && !seen.count({&c, m.name}))
+                    fail(Row("class", c.name).with("member", m.name), "the array member has no item name");
     }
 
     // --- port types ------------------------------------------------------------------------

@@ -29,6 +29,8 @@
 //         .base("VO") / .header()          a base type class, or the SOAP header base
 //         .twin("ReturnDataset")           registered under the XML name of that earlier type on purpose
 //     F("Chave", xsString, O | N),        a member of the class above, in wire order
+//         .owns() / .ownsItems()           where the table states ownership: an owned object member,
+//                                          an array member whose item records the holder frees
 //     Item("Canhoto2", "Itens", "Canhoto"),  the item name of an array member of the class above
 //     Array("ArrayOfCanhoto", T("Canhoto2")), Array("ArrayOfNotaFiscal2", "ArrayOfNotaFiscal", T(...)),
 //     Enum("StatusNfe"), V("Autorizado"), V("Cancelado"),   an enumeration and its values in order
@@ -151,6 +153,10 @@ inline constexpr unsigned kInCte = 2;
 inline constexpr unsigned kInMdfe = 4;
 inline constexpr unsigned kInAll = kInNfe | kInCte | kInMdfe;
 
+// What a member row states of ownership. A contract whose tables state it for every member
+// (Contract::checks, kStatesOwnership) reads an unmarked row as owning nothing.
+enum class Own : std::uint8_t { Unstated, Nothing, Object, Items };
+
 struct TypeRow {
     enum class Tag : std::uint8_t {
         Namespace,
@@ -181,6 +187,20 @@ struct TypeRow {
     const char* twinOf = nullptr;
     Names columns[3] = {}; // Nfe, Cte, Mdfe
     unsigned in = 0;
+    Own own = Own::Unstated;
+
+    constexpr TypeRow owns() const
+    {
+        TypeRow r = *this;
+        r.own = Own::Object;
+        return r;
+    }
+    constexpr TypeRow ownsItems() const
+    {
+        TypeRow r = *this;
+        r.own = Own::Items;
+        return r;
+    }
 
     constexpr TypeRow base(const char* typeClass) const
     {
@@ -471,6 +491,17 @@ constexpr std::array<Row, (N + ...)> Join(const Row (&... parts)[N])
     return all;
 }
 
+// The checks a contract's tables ask for beyond those every contract passes.
+// - kStatesOwnership: every member row states its ownership (an unmarked row owns nothing), and
+//   the mark agrees with the member's kind: an object exactly on records, decimals and
+//   date-times, items exactly on arrays of records;
+// - kEveryArrayItemNamed: every array member has its item name registered;
+// - kEveryTypeUsed: every array and enumeration is the type of a member, of an array's items or
+//   of a parameter.
+inline constexpr unsigned kStatesOwnership = 1;
+inline constexpr unsigned kEveryArrayItemNamed = 2;
+inline constexpr unsigned kEveryTypeUsed = 4;
+
 // One contract: its name, its port rows, its type rows, and where shared types come from.
 struct Contract {
     const char* name;
@@ -478,6 +509,7 @@ struct Contract {
     std::span<const TypeRow> types;
     Column column = Column::None;
     const std::span<const TypeRow>* shared = nullptr;
+    unsigned checks = 0;
 };
 
 } // namespace services::table

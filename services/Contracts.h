@@ -9,6 +9,7 @@ namespace services::contracts {
 extern const table::Contract Cep;            // postcode lookup, IVQXCep
 extern const table::Contract Monitoramento;  // trip monitoring, SiviraFullWebService*
 extern const table::Contract Carnes;         // meat traceability, LeitorCarnesWS
+extern const table::Contract Cargas;         // cargo, ICargas
 extern const table::Contract Nfe;            // invoice, INFe
 extern const table::Contract Cte;            // transport document, ICTe
 extern const table::Contract Mdfe;           // manifest, IMDFe

@@ -11,7 +11,7 @@ constexpr const table::Contract* kCommon[] = {
     &Cep,
     &Monitoramento,
     &Carnes,
-    // the cargo contract comes here
+    &Cargas,
     &Nfe,
     &Cte,
     &Mdfe,

@@ -30,8 +30,8 @@ Outcome run(std::vector<std::string> args)
 TEST(ServicesConsole, DumpsEachLibraryAndEachContractAsTheGoldenFiles)
 {
     std::string entrycat;
-    for (const char* c : {"cep", "monitoramento", "carnes", "nfe", "cte", "mdfe", "dadosnfe", "destinadas", "rotas", "risco",
-                          "pagamentofrete", "averbacao"}) {
+    for (const char* c : {"cep", "monitoramento", "carnes", "cargas", "nfe", "cte", "mdfe", "dadosnfe", "destinadas", "rotas",
+                          "risco", "pagamentofrete", "averbacao"}) {
         const Outcome o = run({"dump", "--contract", c, "--library", "entrycat"});
         EXPECT_EQ(o.result, 0) << o.err;
         EXPECT_TRUE(testsupport::matchesGolden(o.out, std::string("services/") + c + ".dump"));
@@ -41,6 +41,7 @@ TEST(ServicesConsole, DumpsEachLibraryAndEachContractAsTheGoldenFiles)
     const Outcome copia = run({"--contract", "WsCopiaSoap", "dump"});
     EXPECT_TRUE(testsupport::matchesGolden(copia.out, "services/copia.dump")) << "a contract by its port type";
     EXPECT_TRUE(run({"dump"}).out == entrycat + copia.out);
+    EXPECT_TRUE(testsupport::matchesGolden(run({"dump", "--contract", "ICargas"}).out, "services/cargas.dump"));
 }
 
 TEST(ServicesConsole, LooksUpNamesAndActions)
@@ -50,8 +51,10 @@ TEST(ServicesConsole, LooksUpNamesAndActions)
         const char* out;
     };
     const Case cases[] = {
-        {{"lookup", "DataContractNamespace+\"Dominio.ObjetosDeValor.Didoderari.Pessoas\"", "Pessoa"}, "Pessoa2 (nfe)\n"},
-        {{"lookup", "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor", "Motorista"}, "Motorista3 (cte)\n"},
+        {{"lookup", "DataContractNamespace+\"Dominio.ObjetosDeValor.Didoderari.Pessoas\"", "Pessoa"}, "Pessoa2 (cargas)\n"},
+        {{"lookup", "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor", "Motorista"}, "Motorista5 (cargas)\n"},
+        {{"lookup", "DataContractNamespace+\"Dominio.ObjetosDeValor.WebService.Rest.Brenvik\"", "Pedido"}, "Pedido5 (cargas)\n"},
+        {{"action", "ICargas", "FecharCarga"}, "http://tempuri.org/ICargas/FecharCarga\n"},
         {{"lookup", "urn:ActionWebService", "CepStruct"}, "CepStruct (cep)\n"},
         {{"name", "mdfe", "Empresa3"}, "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor Empresa\n"},
         {{"name", "ICTe", "UnidadeMedida2"}, "http://schemas.datacontract.org/2004/07/Dominio.Enumeradores UnidadeMedida\n"},
@@ -71,7 +74,7 @@ TEST(ServicesConsole, AnUnknownNameIsOneLineAndANonZeroResult)
     const std::vector<std::string> cases[] = {
         {"lookup", "urn:nowhere", "Pessoa"},
         {"name", "nfe", "Empresa9"},
-        {"name", "cargas", "Pessoa2"},
+        {"name", "cargo", "Pessoa2"},
         {"action", "INFe", "Vender"},
         {"action", "nfe", "BuscarCTes"},
         {"dump", "--contract", "copia", "--library", "entrycat"},

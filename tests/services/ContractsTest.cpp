@@ -2,8 +2,7 @@
 // and registration values the contracts state, the lookups after the whole load, the shared types
 // of the three transport-management contracts, and the ownership of real types.
 
-#include "services/Registration.h"
-#include "services/copia/Taxassess.h"
+#include "ServicesSupport.h"
 
 #include "testsupport/Golden.h"
 
@@ -24,42 +23,7 @@ using namespace services;
 
 namespace {
 
-const Registries& loaded(const Library& library)
-{
-    static std::map<const Library*, std::unique_ptr<Registries>> all;
-    auto& r = all[&library];
-    if (!r) {
-        r = std::make_unique<Registries>();
-        Load(library, *r);
-    }
-    return *r;
-}
-
-const Registries& taxassess()
-{
-    return loaded(TaxassessLibrary());
-}
-
-const soap::Model& contract(const char* name)
-{
-    const soap::Model* m = taxassess().contract(name);
-    if (!m)
-        throw std::runtime_error(std::string("no contract ") + name);
-    return *m;
-}
-
-const soap::ClassInfo& cls(const char* contractName, const char* name)
-{
-    const soap::ClassInfo* c = contract(contractName).classNamed(name);
-    if (!c)
-        throw std::runtime_error(std::string("no class ") + name + " in " + contractName);
-    return *c;
-}
-
-const soap::PortTypeInfo& port(const char* name)
-{
-    return *contract(name).portType(name);
-}
+using namespace services::testing;
 
 TEST(Contracts, EachContractsDumpIsItsGoldenFileAndEachLibrarysIsTheirJoinInLoadOrder)
 {
@@ -74,7 +38,7 @@ TEST(Contracts, EachContractsDumpIsItsGoldenFileAndEachLibrarysIsTheirJoinInLoad
             names.push_back(m->name());
         }
         EXPECT_TRUE(r.dump() == joined) << library->name << ": the library's dump is its contracts' in load order";
-        std::vector<std::string> order = {"cep", "monitoramento", "carnes", "nfe", "cte", "mdfe", "dadosnfe",
+        std::vector<std::string> order = {"cep", "monitoramento", "carnes", "cargas", "nfe", "cte", "mdfe", "dadosnfe",
                                           "destinadas", "rotas", "risco", "pagamentofrete", "averbacao", "copia"};
         if (library == &EntrycatLibrary())
             order.pop_back();
@@ -168,6 +132,7 @@ TEST(Contracts, FiguresAreTheContractsOwn)
         {"cep", {1, {9}, 34, 0, 0, 0, 1, 0, 6, 1, 0, 0, 0}},
         {"monitoramento", {3, {27, 11, 11}, 220, 0, 0, 0, 35, 4, 346, 16, 0, 6, 0}},
         {"carnes", {1, {1}, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"cargas", {1, {101}, 157, 101, 187, 101, 468, 234, 2203, 89, 91, 117, 0}},
         {"nfe", {1, {34}, 76, 34, 82, 34, 174, 87, -1, 30, 50, 32, 0}},
         {"cte", {1, {42}, 115, 42, 110, 42, 238, 119, -1, 49, 62, 53, 0}},
         {"mdfe", {1, {11}, 30, 11, 28, 11, 94, 47, -1, 17, 32, 21, 0}},
@@ -187,22 +152,25 @@ TEST(Contracts, FiguresAreTheContractsOwn)
     }
 
     const Figures all = figures(taxassess(), nullptr);
-    EXPECT_EQ(all.portTypes, 15);
+    // The other contracts' 15 port types, 182 operations, 100 method and 245 parameter
+    // registrations, 637 classes, 136 arrays, streams and texts, 144 enumerations and 142 item
+    // names, with the cargo contract's.
+    EXPECT_EQ(all.portTypes, 16);
     int operations = 0;
     for (int n : all.operations)
         operations += n;
-    EXPECT_EQ(operations, 182);
-    EXPECT_EQ(all.methods, 100);
-    EXPECT_EQ(all.parameterRegistrations, 245);
-    EXPECT_EQ(all.classes, 637);
-    EXPECT_EQ(all.arraysStreamsTexts, 136);
-    EXPECT_EQ(all.enumerations, 144);
-    EXPECT_EQ(all.itemNames, 142);
+    EXPECT_EQ(operations, 283);
+    EXPECT_EQ(all.methods, 201);
+    EXPECT_EQ(all.parameterRegistrations, 432);
+    EXPECT_EQ(all.classes, 1105);
+    EXPECT_EQ(all.arraysStreamsTexts, 225);
+    EXPECT_EQ(all.enumerations, 235);
+    EXPECT_EQ(all.itemNames, 259);
     EXPECT_EQ(all.headers, 1);
 
     const Figures entrycat = figures(loaded(EntrycatLibrary()), nullptr);
-    EXPECT_EQ(entrycat.portTypes, 14);
-    EXPECT_EQ(entrycat.classes, 633);
+    EXPECT_EQ(entrycat.portTypes, 15);
+    EXPECT_EQ(entrycat.classes, 1101);
     EXPECT_EQ(entrycat.headers, 0);
     EXPECT_EQ(loaded(EntrycatLibrary()).contract("WsCopiaSoap"), nullptr);
 }
@@ -411,6 +379,8 @@ TEST(Contracts, RegistrationValuesAreTheContractsOwn)
         EXPECT_EQ(v.actual(), v.expected) << v.what;
 }
 
+// The cargo contract, loaded before the three transport-management contracts, answers first for
+// the XML types it shares with them.
 TEST(Contracts, LookupsAfterTheWholeLoadAnswerTheFirstRegistration)
 {
     struct Lookup {
@@ -420,18 +390,18 @@ TEST(Contracts, LookupsAfterTheWholeLoadAnswerTheFirstRegistration)
     };
     auto dc = [](const char* clr) { return soap::dataContractNamespace(clr); };
     const Lookup lookups[] = {
-        {dc("Dominio.ObjetosDeValor.Didoderari.Pessoas"), "Pessoa", "nfe Pessoa2"},
-        {dc("Dominio.ObjetosDeValor.Didoderari.Pessoas"), "Empresa", "nfe Empresa3"},
-        {dc("Dominio.ObjetosDeValor.WebService.Carga"), "Protocolos", "nfe Protocolos4"},
-        {dc("Dominio.ObjetosDeValor"), "Motorista", "cte Motorista3"},
-        {dc("Dominio.ObjetosDeValor.Didoderari.Carga"), "Motorista", "nfe Motorista2"},
+        {dc("Dominio.ObjetosDeValor.Didoderari.Pessoas"), "Pessoa", "cargas Pessoa2"},
+        {dc("Dominio.ObjetosDeValor.Didoderari.Pessoas"), "Empresa", "cargas Empresa3"},
+        {dc("Dominio.ObjetosDeValor.WebService.Carga"), "Protocolos", "cargas Protocolos4"},
+        {dc("Dominio.ObjetosDeValor"), "Motorista", "cargas Motorista5"},
+        {dc("Dominio.ObjetosDeValor.Didoderari.Carga"), "Motorista", "cargas Motorista6"},
         {std::string(soap::TripMonitoringNamespace), "ReturnDataset", "monitoramento ReturnDataset"},
         {std::string(soap::TripMonitoringNamespace), "ArrayOfAnomalia", "monitoramento ArrayOfAnomalia2"},
         {std::string(soap::TripMonitoringNamespace), "Retorno", "monitoramento Retorno2"},
         {std::string(soap::DefaultServiceNamespace), "SoapLogin", "copia SoapLogin2"},
-        {dc("Dominio.Enumeradores"), "UnidadeMedida", "nfe UnidadeMedida (enumeration)"},
-        {dc("Dominio.ObjetosDeValor.Didoderari.CTe"), "UnidadeMedida", "cte UnidadeMedida3"},
-        {dc("Dominio.ObjetosDeValor.WebService.CTe"), "CTe", "cte CTe4"},
+        {dc("Dominio.Enumeradores"), "UnidadeMedida", "cargas UnidadeMedida2 (enumeration)"},
+        {dc("Dominio.ObjetosDeValor.Didoderari.CTe"), "UnidadeMedida", "cargas UnidadeMedida3"},
+        {dc("Dominio.ObjetosDeValor.WebService.CTe"), "CTe", "cargas CTe4"},
         {dc("Dominio.ObjetosDeValor.Didoderari.Enumeradores"), "TipoModalMDFe", "mdfe TipoModalMDFe (enumeration)"},
         {std::string(soap::ActionWebServiceNamespace), "CepStruct", "cep CepStruct"},
         {std::string(soap::VqxNamespace), "NFeStructArray", "destinadas NFeStructArray"},
@@ -452,24 +422,6 @@ TEST(Contracts, LookupsAfterTheWholeLoadAnswerTheFirstRegistration)
     EXPECT_EQ(taxassess().types().xmlName(cls("mdfe", "Empresa3"))->uri, dc("Dominio.ObjetosDeValor"));
 }
 
-// A member's shape, with its type as the XML type it is registered under.
-std::string shape(const soap::MemberInfo& m)
-{
-    std::string s = std::string(m.name) + " " + soap::kindName(m.kind) + " " + soap::flagWords(m.flags) + (m.owned() ? " owned" : "");
-    auto xml = [](const soap::TypeInfo* t) {
-        const auto n = taxassess().types().xmlName(*t);
-        return n ? n->uri + " " + n->name : "(unregistered)";
-    };
-    if (m.type) {
-        s += " " + xml(m.type);
-        if (m.type->form == soap::TypeInfo::Form::Array) {
-            const auto* a = static_cast<const soap::ArrayInfo*>(m.type);
-            s += " of " + (a->itemType ? xml(a->itemType) : std::string(soap::kindName(a->itemKind)));
-        }
-    }
-    return s;
-}
-
 TEST(Contracts, ATypeTheThreeTransportManagementContractsRegisterHasOneShapeInEach)
 {
     std::map<std::pair<std::string, std::string>, std::pair<std::string, std::vector<std::string>>> seen;
@@ -478,79 +430,18 @@ TEST(Contracts, ATypeTheThreeTransportManagementContractsRegisterHasOneShapeInEa
         for (const auto& e : taxassess().types().entries()) {
             if (e.type->contract != &contract(c) || e.call == soap::TypeRegistry::Entry::Call::ExternalPropName)
                 continue;
-            std::vector<std::string> s;
-            if (e.type->form == soap::TypeInfo::Form::Class) {
-                const auto& k = static_cast<const soap::ClassInfo&>(*e.type);
-                if (k.elementOf)
-                    continue;
-                for (const auto& m : k.members)
-                    s.push_back(shape(m));
-                for (const auto& m : k.members)
-                    if (m.kind == soap::Kind::RecordArray || m.kind == soap::Kind::TextArray || m.kind == soap::Kind::Int32Array)
-                        s.push_back(std::string(m.name) + " items " + taxassess().types().itemName(k, m.name));
-            } else if (e.type->form == soap::TypeInfo::Form::Enumeration) {
-                for (auto v : static_cast<const soap::EnumInfo&>(*e.type).values)
-                    s.emplace_back(v);
-            } else {
+            const auto s = typeShape(*e.type);
+            if (!s)
                 continue;
-            }
             const auto xml = *taxassess().types().xmlName(*e.type);
-            auto [it, fresh] = seen.emplace(std::make_pair(xml.uri, xml.name), std::make_pair(std::string(c), s));
+            auto [it, fresh] = seen.emplace(std::make_pair(xml.uri, xml.name), std::make_pair(std::string(c), *s));
             if (fresh)
                 continue;
             ++compared;
-            EXPECT_EQ(it->second.second, s) << xml.uri << " " << xml.name << ": " << it->second.first << " and " << c;
+            EXPECT_EQ(it->second.second, *s) << xml.uri << " " << xml.name << ": " << it->second.first << " and " << c;
         }
     }
     EXPECT_GT(compared, 100) << "the shared types and enumerations were compared";
-}
-
-// Writes every member of a record: plain values, and down to `depth` levels of records (two
-// items in every array of records).
-void fill(soap::Record& r, int depth)
-{
-    for (std::size_t i = 0; i < r.type().memberCount(); ++i) {
-        const soap::MemberInfo& m = r.member(i);
-        switch (m.kind) {
-        case soap::Kind::Text: r.setText(i, "x"); break;
-        case soap::Kind::UnsignedByte: r.setUnsignedByte(i, 1); break;
-        case soap::Kind::Int16: r.setInt16(i, 1); break;
-        case soap::Kind::Int32: r.setInt32(i, 1); break;
-        case soap::Kind::Int64: r.setInt64(i, 1); break;
-        case soap::Kind::Double: r.setReal(i, 1.5); break;
-        case soap::Kind::Boolean: r.setBoolean(i, true); break;
-        case soap::Kind::Enumeration:
-            r.setEnum(i, static_cast<int>(static_cast<const soap::EnumInfo*>(m.type)->values.size()) - 1);
-            break;
-        case soap::Kind::DateTime: r.setDateTime(i, soap::DateTimeValue::parse("2024-01-31T10:00:00")); break;
-        case soap::Kind::Decimal: r.setDecimal(i, soap::DecimalValue::parse("10.25")); break;
-        case soap::Kind::Record:
-            if (depth > 0) {
-                auto child = soap::Record::create(static_cast<const soap::ClassInfo&>(*m.type));
-                fill(*child, depth - 1);
-                r.setRecord(i, std::move(child));
-            }
-            break;
-        case soap::Kind::RecordArray:
-            if (depth > 0) {
-                soap::RecordArray items;
-                for (int n = 0; n < 2; ++n) {
-                    items.push_back(soap::Record::create(
-                        static_cast<const soap::ClassInfo&>(*static_cast<const soap::ArrayInfo*>(m.type)->itemType)));
-                    fill(*items.back(), depth - 1);
-                }
-                r.setRecords(i, std::move(items));
-            }
-            break;
-        case soap::Kind::TextArray: r.setTexts(i, {"a", "b"}); break;
-        case soap::Kind::Int32Array: r.setInt32s(i, {1, 2}); break;
-        case soap::Kind::EnumArray: r.setEnumOrdinals(i, {0}); break;
-        case soap::Kind::AnyArray: r.setAnys(i, {soap::AnyValue(1)}); break;
-        case soap::Kind::Any: r.setAny(i, soap::AnyValue(std::string("y"))); break;
-        case soap::Kind::XmlDocument: r.setDocument(i, soap::XmlDocument("<xs:schema/>")); break;
-        case soap::Kind::Bytes: r.setBytes(i, {1, 2, 3}); break;
-        }
-    }
 }
 
 TEST(Contracts, RealTypesFreeEverythingTheyHoldOnce)

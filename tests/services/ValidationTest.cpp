@@ -55,6 +55,23 @@ constexpr PortRow kActionFirst[] = {
     Op("Get", T("A"))};
 constexpr TypeRow kFine[] = {Namespace(DC("Fixture")), Class("A"), F("b", xsString, O)};
 
+// The checks that a contract stating ownership, item names and the use of every type asks for.
+constexpr unsigned kAll = kStatesOwnership | kEveryArrayItemNamed | kEveryTypeUsed;
+constexpr TypeRow kTypedWithElementClass[] = {
+    Namespace(DC("Fixture")), Pair("B2", "B"), Class("A"), F("b", T("B"), O | N).owns()};
+constexpr TypeRow kEnumerationUnderAClassName[] = {Namespace(DC("Fixture")), Class("A"), F("e", T("E"), O),
+                                                   Enum("E", "A"), V("x")};
+constexpr TypeRow kArrayWithoutItemName[] = {
+    Namespace(DC("Fixture")), Array("ArrayOfstring", xsString), Class("A"), F("b", T("ArrayOfstring"), O | N)};
+constexpr TypeRow kUnusedArray[] = {Namespace(DC("Fixture")), Array("ArrayOfstring", xsString), Class("A")};
+constexpr TypeRow kUnusedEnumeration[] = {Namespace(DC("Fixture")), Enum("E"), V("x"), Class("A")};
+constexpr TypeRow kOwnedPlainMember[] = {Namespace(DC("Fixture")), Class("A"), F("b", xsString, O | N).owns()};
+constexpr TypeRow kUnmarkedRecord[] = {Namespace(DC("Fixture")), Class("B"), Class("A"), F("b", T("B"), O | N)};
+constexpr TypeRow kItemsOfTexts[] = {
+    Namespace(DC("Fixture")), Array("ArrayOfstring", xsString), Class("A"),
+    F("b", T("ArrayOfstring"), O | N).ownsItems(), Item("A", "b", "string")};
+constexpr TypeRow kDecimalOwningItems[] = {Namespace(DC("Fixture")), Class("A"), F("b", xsDecimal, O).ownsItems()};
+
 struct Fault {
     const char* what;
     Contract contract;
@@ -101,6 +118,26 @@ const Fault kFaults[] = {
      "contract fixture, port type IFixture, operation Get, result: the type Z is not a type of the contract"},
     {"a registration before the port type's", {"fixture", kActionFirst, kFine},
      "contract fixture, port type IFixture: a registration of the port type comes before its RegisterInterface"},
+    {"a member typed with an element class", {"fixture", kPort, kTypedWithElementClass},
+     "contract fixture, class A, member b: the member is typed with the element class B; a member refers to a type "
+     "class"},
+    {"an XML name twice in one namespace", {"fixture", kPort, kEnumerationUnderAClassName, Column::None, nullptr, kAll},
+     "contract fixture, enumeration E: the namespace DataContractNamespace+\"Fixture\" and XML name A are registered "
+     "twice (first for A)"},
+    {"an array member without its item name", {"fixture", kPort, kArrayWithoutItemName, Column::None, nullptr, kAll},
+     "contract fixture, class A, member b: the array member has no item name"},
+    {"an unused array", {"fixture", kPort, kUnusedArray, Column::None, nullptr, kAll},
+     "contract fixture, array ArrayOfstring: the array is used by no member, array or parameter"},
+    {"an unused enumeration", {"fixture", kPort, kUnusedEnumeration, Column::None, nullptr, kAll},
+     "contract fixture, enumeration E: the enumeration is used by no member, array or parameter"},
+    {"an owned mark on a plain member", {"fixture", kPort, kOwnedPlainMember},
+     "contract fixture, class A, member b: the row states an owned object, but a string member owns nothing"},
+    {"a record member without its mark", {"fixture", kPort, kUnmarkedRecord, Column::None, nullptr, kAll},
+     "contract fixture, class A, member b: the row states nothing owned, but a record member owns its object"},
+    {"owned items of an array of texts", {"fixture", kPort, kItemsOfTexts, Column::None, nullptr, kAll},
+     "contract fixture, class A, member b: the row states owned items, but a string-array member owns nothing"},
+    {"owned items of a decimal", {"fixture", kPort, kDecimalOwningItems},
+     "contract fixture, class A, member b: the row states owned items, but a decimal member owns its object"},
 };
 
 TEST(ContractValidation, EachFaultIsRefusedNamingTheContractAndTheRow)

@@ -42,8 +42,8 @@ TEST(RegistriesOfTwoLibraries, AreApartAndOneUnloadLeavesTheOther)
     Probe other(KELVO_PROBE_ENTRYCAT);
     ASSERT_TRUE(taxassess.dump && taxassess.lookup && other.dump && other.lookup);
     std::string joined;
-    for (const char* c : {"cep", "monitoramento", "carnes", "nfe", "cte", "mdfe", "dadosnfe", "destinadas", "rotas", "risco",
-                          "pagamentofrete", "averbacao"}) {
+    for (const char* c : {"cep", "monitoramento", "carnes", "cargas", "nfe", "cte", "mdfe", "dadosnfe", "destinadas", "rotas",
+                          "risco", "pagamentofrete", "averbacao"}) {
         const std::string dump = other.dump(c);
         EXPECT_TRUE(testsupport::matchesGolden(dump, std::string("services/") + c + ".dump"));
         EXPECT_TRUE(dump == taxassess.dump(c)) << c;
@@ -60,7 +60,7 @@ TEST(RegistriesOfTwoLibraries, AreApartAndOneUnloadLeavesTheOther)
     taxassess.unload();
     EXPECT_TRUE(std::string(other.dump(nullptr)) == before) << "the other library's registries outlive the unload";
     EXPECT_EQ(std::string(other.lookup(soap::dataContractNamespace("Dominio.ObjetosDeValor").c_str(), "Motorista")),
-              "cte Motorista3");
+              "cargas Motorista5");
 }
 
 } // namespace

@@ -50,8 +50,8 @@ TEST_F(LoadContracts, EachLibraryRegistersExactlyItsContractsBeforeTheLoadBlock)
     ASSERT_NE(framework::DataModule_Library, nullptr) << "the load block ran after the contracts";
     ASSERT_NE(framework::MapaCamposTitulo, nullptr) << "the JSON field maps are built at load";
     EXPECT_FALSE(framework::MapaCamposTitulo->empty());
-    expectContracts(taxassess, {"cep", "monitoramento", "carnes", "nfe", "cte", "mdfe", "dadosnfe", "destinadas", "rotas",
-                                "risco", "pagamentofrete", "averbacao", "copia"});
+    expectContracts(taxassess, {"cep", "monitoramento", "carnes", "cargas", "nfe", "cte", "mdfe", "dadosnfe", "destinadas",
+                                "rotas", "risco", "pagamentofrete", "averbacao", "copia"});
     const std::string once = taxassess.dump();
     services::Load(services::TaxassessLibrary(), taxassess);
     EXPECT_TRUE(taxassess.dump() == once) << "a second call registers nothing again";
@@ -59,8 +59,8 @@ TEST_F(LoadContracts, EachLibraryRegistersExactlyItsContractsBeforeTheLoadBlock)
 
     services::Registries entrycat;
     frame::CarregaModulo(services::EntrycatLibrary(), entrycat);
-    expectContracts(entrycat, {"cep", "monitoramento", "carnes", "nfe", "cte", "mdfe", "dadosnfe", "destinadas", "rotas",
-                               "risco", "pagamentofrete", "averbacao"});
+    expectContracts(entrycat, {"cep", "monitoramento", "carnes", "cargas", "nfe", "cte", "mdfe", "dadosnfe", "destinadas",
+                               "rotas", "risco", "pagamentofrete", "averbacao"});
 }
 
 TEST_F(LoadContracts, AFaultyTableIsTheLoadFailureThatDBSyncRaises)

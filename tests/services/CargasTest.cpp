@@ -714,6 +714,13 @@ TEST(Cargo, ValuesOfAnotherTypeAreRefusedNamingWhatIsWrong)
     expectRefused([&] { voucher->setEnum("TipoIntegradora", 117); }, {"TipoIntegracao", "117"});
     EXPECT_NO_THROW(voucher->setEnum("TipoIntegradora", 116));
     EXPECT_EQ(voucher->enumValue("TipoIntegradora"), "Deca");
+    // Todos is read by the enumeration of the member that holds it.
+    auto invoice = soap::Record::create(cargo("NotaFiscal5"));
+    invoice->setEnum("ClassificacaoNFe", "Todos");
+    auto multimodal = soap::Record::create(cargo("ModalMultimodal2"));
+    multimodal->setEnum("IndicadorNegociavel", "Todos");
+    EXPECT_EQ(invoice->enumOrdinal("ClassificacaoNFe"), 0);
+    EXPECT_EQ(multimodal->enumOrdinal("IndicadorNegociavel"), 2);
     auto load = soap::Record::create(cargo("CargaIntegracao2"));
     load->setEnum("AcondicionamentoCarga", "Outros");
     EXPECT_EQ(load->enumOrdinal("AcondicionamentoCarga"), 5);

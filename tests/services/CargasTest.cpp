@@ -16,7 +16,9 @@
 
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -315,36 +317,54 @@ TEST(Cargo, EachTypeHasTheElementCountItsTableStates)
     EXPECT_EQ(arrays, (std::map<std::string, int>{{"record-array", 7}, {"string-array", 3}, {"enumeration-array", 1}}));
 }
 
-TEST(Cargo, TheRegistrationSequenceKeepsItsThreeRules)
+TEST(Cargo, TheDumpedSequenceKeepsTheThreeRulesAndTheTotals)
 {
-    // Over the library's whole sequence, as the dump writes it.
-    std::set<const soap::TypeInfo*> registered;
-    std::map<std::pair<std::string, std::string>, const soap::TypeInfo*> firstOfName;
-    int pairs = 0, items = 0;
-    for (const auto& e : taxassess().types().entries()) {
-        if (e.type->contract != &cargas())
-            continue;
-        if (e.call == soap::TypeRegistry::Entry::Call::ExternalPropName) {
-            EXPECT_TRUE(registered.count(e.type)) << "the item name of " << e.type->name << "." << e.name
-                                                  << " comes after its holder's class";
-            ++items;
+    // The contract's one sequence as the dump writes it, line by line.
+    std::istringstream dump(taxassess().dump(&cargas()));
+    const std::regex type(R"re(^Register(XSClass|XSInfo) (\w+) (.*)uri=(\S+) name="(\w+)" ext="(\w*)"(.*)$)re");
+    const std::regex item(R"re(^RegisterExternalPropName (\w+) (\w+) \[ArrayItemName="(\w+)"\]$)re");
+    const std::regex elementOf(R"re( element-of=(\w+)$)re");
+    std::set<std::string> registered;
+    std::map<std::pair<std::string, std::string>, std::string> firstOfName;
+    std::map<std::string, int> calls;
+    int typeClasses = 0, elementClasses = 0, arrays = 0, enumerations = 0;
+    std::string line;
+    std::smatch m;
+    while (std::getline(dump, line)) {
+        if (line.starts_with("Register"))
+            ++calls[line.substr(0, line.find(' '))];
+        if (std::regex_match(line, m, item)) {
+            EXPECT_TRUE(registered.count(m[1])) << "the item name of " << m[1] << "." << m[2] << " comes after its holder";
             continue;
         }
-        const auto* c = e.type->form == soap::TypeInfo::Form::Class ? static_cast<const soap::ClassInfo*>(e.type) : nullptr;
-        if (c && c->elementOf) {
-            EXPECT_TRUE(registered.count(c->elementOf)) << c->name << " comes after its type class";
-            ++pairs;
+        if (!std::regex_match(line, m, type))
+            continue;
+        const std::string name = m[2], uri = m[4], xml = m[6].length() ? m[6].str() : m[5].str(), rest = m[7];
+        std::smatch of;
+        const bool element = std::regex_search(rest, of, elementOf);
+        if (element) {
+            EXPECT_TRUE(registered.count(of[1])) << name << " comes after its type class " << of[1];
         }
-        registered.insert(e.type);
-        const std::string xml(e.extName.empty() ? e.name : e.extName);
-        auto [it, fresh] = firstOfName.emplace(std::make_pair(std::string(e.uri), xml), e.type);
+        if (m[1] == "XSClass")
+            ++(element ? elementClasses : typeClasses);
+        else
+            ++(m[3].str().starts_with("enumeration") ? enumerations : arrays);
+        registered.insert(name);
+        auto [first, fresh] = firstOfName.emplace(std::make_pair(uri, xml), name);
         if (!fresh) {
-            EXPECT_TRUE(c && c->elementOf == it->second)
-                << e.uri << " " << xml << " is registered for " << it->second->name << " and " << e.type->name;
+            EXPECT_TRUE(element && of[1] == first->second)
+                << uri << " " << xml << " is registered for " << first->second << " and " << name;
         }
     }
-    EXPECT_EQ(pairs, 234);
-    EXPECT_EQ(items, 117);
+    EXPECT_EQ(typeClasses, 234);
+    EXPECT_EQ(elementClasses, 234);
+    EXPECT_EQ(arrays, 89);
+    EXPECT_EQ(enumerations, 91);
+    EXPECT_EQ(calls, (std::map<std::string, int>{{"RegisterInterface", 1}, {"RegisterDefaultSOAPAction", 1},
+                                                 {"RegisterInvokeOptions", 1}, {"RegisterMethodInfo", 101},
+                                                 {"RegisterParamInfo", 187}, {"RegisterXSClass", 468},
+                                                 {"RegisterXSInfo", 180}, {"RegisterExternalPropName", 117}}));
+    EXPECT_EQ(calls["RegisterXSClass"] + calls["RegisterXSInfo"] + calls["RegisterExternalPropName"], 765);
 }
 
 struct Case {

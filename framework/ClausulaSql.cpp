@@ -1,5 +1,7 @@
 #include "framework/ClausulaSql.h"
 
+#include "base/Text.h"
+
 #include <stdexcept>
 
 namespace framework {
@@ -84,15 +86,6 @@ namespace framework {
 
 namespace {
 
-std::string minusculas(std::string_view t)
-{
-    std::string s(t);
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 std::string_view semQuebraFinal(std::string_view t)
 {
     if (!t.empty() && t.back() == '\n')
@@ -115,7 +108,7 @@ std::string aparaTexto(std::string_view t)
 
 std::string OrdenaSqlPorColuna(std::string_view sql, std::string_view campo)
 {
-    const std::string baixo = minusculas(sql);
+    const std::string baixo = base::text::lower(sql);
     const std::size_t where = baixo.find("where");
     const std::size_t orderBy = baixo.find("order by");
     const std::size_t fimCabeca = where != std::string::npos ? where : orderBy;

@@ -1,5 +1,6 @@
 #include "framework/RotinasBanco.h"
 
+#include "base/Text.h"
 #include "db/BlockRunner.h"
 #include "db/Database.h"
 #include "db/SqlError.h"
@@ -101,14 +102,6 @@ db::Value valorDeBusca(const db::Value& v)
     }
 }
 
-std::string maiusculasAsc(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 } // namespace
 
 void ValidaNomeSql(std::string_view Nome, std::string_view Argumento)
@@ -184,7 +177,7 @@ std::string BuscaNomeEmpresa(double Codigo)
     st.bind("empresa", db::Value(Codigo));
     if (!st.execute())
         return {};
-    return maiusculasAsc(st.value(0).toString());
+    return base::text::upper(st.value(0).toString());
 }
 
 std::unique_ptr<QImage> LogotipoEmpresa()

@@ -16,6 +16,8 @@ constexpr char upperAscii(char c)
 
 // The text with a-z in capitals, every other byte as it is (for names and keys).
 std::string upper(std::string_view text);
+// The text with A-Z in small letters, every other byte as it is.
+std::string lower(std::string_view text);
 // The same comparison without regard to the case of a-z.
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 // Whether `text` starts with `upperWord` (given in capitals), matched without regard to case and

@@ -1,5 +1,6 @@
 #include "db/BlockRunner.h"
 
+#include "base/Text.h"
 #include "db/Connection.h"
 #include "db/SqlError.h"
 #include "db/Statement.h"
@@ -16,26 +17,6 @@ namespace {
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-bool isNamePart(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$'
-        || c == '#' || static_cast<unsigned char>(c) >= 0x80;
-}
-
-bool startsWithWord(std::string_view text, std::string_view word)
-{
-    if (text.size() < word.size())
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        char c = text[i];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        if (c != word[i])
-            return false;
-    }
-    return text.size() == word.size() || !isNamePart(text[word.size()]);
 }
 
 // One line of the statement for a message, blanks folded.
@@ -102,24 +83,13 @@ std::string paramKey(std::string_view name)
 
 bool isAnonymousBlock(std::string_view sql)
 {
-    std::size_t i = 0;
-    while (i < sql.size()) {
-        if (isBlank(sql[i])) {
-            ++i;
-        } else if (sql.compare(i, 2, "--") == 0) {
-            const std::size_t end = sql.find('\n', i);
-            i = end == std::string_view::npos ? sql.size() : end + 1;
-        } else if (sql.compare(i, 2, "/*") == 0) {
-            const std::size_t end = sql.find("*/", i + 2);
-            if (end == std::string_view::npos)
-                return false;
-            i = end + 2;
-        } else {
-            break;
-        }
-    }
-    const std::string_view rest = sql.substr(i);
-    return startsWithWord(rest, "BEGIN") || startsWithWord(rest, "DECLARE");
+    bool block = false;
+    SqlTokenizer::scan(sql, SqlScan::Lenient, [&](const SqlToken& t) {
+        block = t.kind == SqlToken::Kind::Identifier
+            && (base::text::equalsIgnoreCase(t.text, "BEGIN") || base::text::equalsIgnoreCase(t.text, "DECLARE"));
+        return false;
+    });
+    return block;
 }
 
 void runBlock(Connection& conn, std::string_view block, const std::vector<std::pair<std::string, Value>>& params)

@@ -2,70 +2,25 @@
 
 #include "db/Connection.h"
 #include "db/SqlError.h"
+#include "SqlTokenizer.h"
 
 #include <functional>
 
 namespace db {
 namespace {
 
-bool isIdentStart(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
-}
-
-bool isIdentPart(unsigned char c)
-{
-    return isIdentStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '#';
-}
-
-// Walks the text outside strings, quoted names and comments; calls `word` for each identifier
-// and `param` for each ":name". A callback returning false stops the walk.
-void scan(std::string_view s, const std::function<bool(std::string_view)>& word,
+// The SQL of a query is set line by line, so a text may for a while hold an open string or
+// comment: the walk is lenient and finds the parameters before it.
+void scan(std::string_view sql, const std::function<bool(std::string_view)>& word,
           const std::function<bool(std::string_view)>& param)
 {
-    const std::size_t n = s.size();
-    std::size_t i = 0;
-    auto skipTo = [&](std::string_view end, std::size_t from) {
-        auto p = s.find(end, from);
-        return p == std::string_view::npos ? n : p + end.size();
-    };
-    while (i < n) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == '\'') {
-            // '' inside a string is an escaped quote: the scan simply re-enters the string.
-            i = skipTo("'", i + 1);
-        } else if (c == '"') {
-            i = skipTo("\"", i + 1);
-        } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
-            i = skipTo("\n", i + 2);
-        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
-            i = skipTo("*/", i + 2);
-        } else if (c == ':') {
-            if (i + 1 < n && s[i + 1] == ':') {
-                i += 2;
-            } else if (i + 1 < n && isIdentPart(static_cast<unsigned char>(s[i + 1]))) {
-                std::size_t start = i + 1;
-                i = start;
-                while (i < n && isIdentPart(static_cast<unsigned char>(s[i])))
-                    ++i;
-                if (param && !param(s.substr(start, i - start)))
-                    return;
-            } else {
-                ++i;
-            }
-        } else if (isIdentStart(c)) {
-            std::size_t start = i;
-            while (i < n && isIdentPart(static_cast<unsigned char>(s[i])))
-                ++i;
-            if (word && !word(s.substr(start, i - start)))
-                return;
-        } else if (c >= '0' && c <= '9') {
-            while (i < n && isIdentPart(static_cast<unsigned char>(s[i])))
-                ++i;
-        } else {
-            ++i;
-        }
-    }
+    SqlTokenizer::scan(sql, SqlScan::Lenient, [&](const SqlToken& t) {
+        if (t.kind == SqlToken::Kind::Identifier && word)
+            return word(t.text);
+        if (t.kind == SqlToken::Kind::Parameter && param)
+            return param(t.text.substr(1));
+        return true;
+    });
 }
 
 } // namespace

@@ -1,148 +1,114 @@
 #include "db/Script.h"
 
+#include "base/Text.h"
 #include "db/SqlError.h"
-
-#include <cctype>
+#include "SqlTokenizer.h"
 
 namespace db {
 namespace {
 
-std::string_view trim(std::string_view s)
+using base::text::trim;
+
+bool isBlank(char c)
 {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
 }
 
-bool startsWithWord(std::string_view s, std::string_view word)
+// Whether the token is a '/' alone on its line, which ends the statement or block before it.
+bool isSlashLine(std::string_view script, const SqlToken& t)
 {
-    if (s.size() < word.size())
+    if (!t.isOperator("/"))
         return false;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(s[i])) != word[i])
-            return false;
-    return s.size() == word.size() || !(std::isalnum(static_cast<unsigned char>(s[word.size()])) || s[word.size()] == '_');
+    const std::size_t before = script.rfind('\n', t.offset);
+    const std::size_t from = before == std::string_view::npos ? 0 : before + 1;
+    const std::size_t after = script.find('\n', t.end());
+    const std::size_t to = after == std::string_view::npos ? script.size() : after;
+    return trim(script.substr(from, to - from)) == "/";
 }
 
-// The text without leading blanks and comments, to see how a statement begins.
-std::string_view leadingCode(std::string_view s)
+// Where the line of a ';' ending at `from` ends when nothing but blanks and comments that close
+// on that line follow it there (the ';' is then the last code of its line), or npos. The gap up to `next`,
+// the following token's offset, holds only blanks and comments.
+std::size_t endOfLineAfter(std::string_view script, std::size_t from, std::size_t next)
 {
-    for (;;) {
-        s = trim(s);
-        if (s.substr(0, 2) == "--") {
-            auto nl = s.find('\n');
-            if (nl == std::string_view::npos)
-                return {};
-            s.remove_prefix(nl + 1);
-        } else if (s.substr(0, 2) == "/*") {
-            auto end = s.find("*/", 2);
-            if (end == std::string_view::npos)
-                return {};
-            s.remove_prefix(end + 2);
+    std::size_t i = from;
+    while (i < next) {
+        if (script[i] == '\n')
+            return i;
+        if (isBlank(script[i])) {
+            ++i;
+        } else if (script.compare(i, 2, "--") == 0) {
+            const std::size_t nl = script.find('\n', i);
+            return nl == std::string_view::npos ? script.size() : nl;
+        } else if (script.compare(i, 2, "/*") == 0) {
+            // A comment that goes on to the next line leaves the line's end inside it.
+            const std::size_t close = script.find("*/", i + 2);
+            if (close == std::string_view::npos || script.substr(i, close - i).find('\n') != std::string_view::npos)
+                return std::string_view::npos;
+            i = close + 2;
         } else {
-            return s;
+            return std::string_view::npos;
         }
     }
+    return next == script.size() ? script.size() : std::string_view::npos;
 }
 
 } // namespace
 
 std::vector<ScriptStatement> splitScript(std::string_view script)
 {
-    std::vector<ScriptStatement> out;
-    std::string current;
-    int startLine = 0;
-    int line = 1;
-    bool inString = false, inQuoted = false, inBlockComment = false;
-    size_t lineStart = 0;
+    std::vector<SqlToken> tokens;
+    try {
+        tokens = SqlTokenizer::tokenize(script);
+    } catch (const SqlError& e) {
+        throw SqlError("The script cannot be split into statements: " + e.cause());
+    }
 
-    auto flush = [&](bool isBlock) {
-        std::string text(trim(current));
-        if (!trim(text).empty() && !leadingCode(text).empty())
-            out.push_back({std::string(trim(text)), startLine});
-        current.clear();
-        startLine = 0;
+    std::vector<ScriptStatement> out;
+    std::size_t start = 0;      // where the current statement's text begins
+    std::size_t first = 0;      // its first token, when it has one
+    bool haveFirst = false;
+    bool block = false;
+    int line = 1;               // line of `lineAt`
+    std::size_t lineAt = 0;
+    auto lineOf = [&](std::size_t offset) {
+        for (; lineAt < offset; ++lineAt)
+            line += script[lineAt] == '\n' ? 1 : 0;
+        return line;
+    };
+    auto flush = [&](std::size_t end) {
+        if (haveFirst && end > start)
+            out.push_back({std::string(trim(script.substr(start, end - start))), lineOf(tokens[first].offset)});
+        haveFirst = false;
+        block = false;
     };
 
-    while (lineStart <= script.size()) {
-        size_t nl = script.find('\n', lineStart);
-        std::string_view lineText = script.substr(lineStart, nl == std::string_view::npos ? std::string_view::npos : nl - lineStart);
-        bool inBlock = !current.empty()
-            && (startsWithWord(leadingCode(current), "BEGIN") || startsWithWord(leadingCode(current), "DECLARE"));
-        if (!inString && !inQuoted && !inBlockComment && trim(lineText) == "/") {
-            flush(true);
-        } else {
-            bool lineComment = false;
-            char lastCode = 0;
-            size_t lastCodePos = 0;
-            bool lineHasCode = false;
-            for (size_t i = 0; i < lineText.size(); ++i) {
-                char c = lineText[i];
-                char next = i + 1 < lineText.size() ? lineText[i + 1] : 0;
-                if (inBlockComment) {
-                    if (c == '*' && next == '/') {
-                        inBlockComment = false;
-                        ++i;
-                    }
-                    continue;
-                }
-                if (inString) {
-                    if (c == '\'')
-                        inString = false;
-                    lastCode = c;
-                    continue;
-                }
-                if (inQuoted) {
-                    if (c == '"')
-                        inQuoted = false;
-                    lastCode = c;
-                    continue;
-                }
-                if (lineComment)
-                    continue;
-                if (c == '-' && next == '-') {
-                    lineComment = true;
-                    continue;
-                }
-                if (c == '/' && next == '*') {
-                    inBlockComment = true;
-                    ++i;
-                    continue;
-                }
-                if (c == '\'')
-                    inString = true;
-                else if (c == '"')
-                    inQuoted = true;
-                if (!std::isspace(static_cast<unsigned char>(c))) {
-                    lastCode = c;
-                    lastCodePos = i;
-                    lineHasCode = true;
-                }
-            }
-            if (startLine == 0 && (lineHasCode || inString || inQuoted))
-                startLine = line;
-            size_t lineOffset = current.size();
-            current.append(lineText);
-            current += '\n';
-            bool blockNow = inBlock
-                || startsWithWord(leadingCode(current), "BEGIN") || startsWithWord(leadingCode(current), "DECLARE");
-            if (!blockNow && !inString && !inQuoted && !inBlockComment && lastCode == ';') {
-                // The statement ends at its semicolon; a comment after it on the line is dropped.
-                current.resize(lineOffset + lastCodePos);
-                flush(false);
-            }
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const SqlToken& t = tokens[k];
+        if (isSlashLine(script, t)) {
+            const std::size_t before = script.rfind('\n', t.offset);
+            flush(before == std::string_view::npos ? 0 : before);
+            const std::size_t after = script.find('\n', t.end());
+            start = after == std::string_view::npos ? script.size() : after + 1;
+            continue;
         }
-        if (nl == std::string_view::npos)
-            break;
-        lineStart = nl + 1;
-        ++line;
+        if (!haveFirst) {
+            haveFirst = true;
+            first = k;
+            block = t.kind == SqlToken::Kind::Identifier
+                && (base::text::equalsIgnoreCase(t.text, "BEGIN") || base::text::equalsIgnoreCase(t.text, "DECLARE"));
+        }
+        if (block || !t.isOperator(";"))
+            continue;
+        const std::size_t next = k + 1 < tokens.size() ? tokens[k + 1].offset : script.size();
+        const std::size_t lineEnd = endOfLineAfter(script, t.end(), next);
+        if (lineEnd == std::string_view::npos)
+            continue;
+        // The statement ends at its semicolon; a comment after it on the line is dropped.
+        flush(t.offset);
+        start = lineEnd == script.size() ? lineEnd : lineEnd + 1;
     }
-    if (inString || inQuoted)
-        throw SqlError("The script ends inside a quoted text (statement from line " + std::to_string(startLine) + ")");
-    if (!trim(current).empty())
-        flush(startsWithWord(leadingCode(current), "BEGIN") || startsWithWord(leadingCode(current), "DECLARE"));
+    flush(script.size());
     return out;
 }
 

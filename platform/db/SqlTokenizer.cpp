@@ -45,22 +45,28 @@ std::string SqlTokenizer::position(std::string_view sql, std::size_t offset)
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-std::vector<SqlToken> SqlTokenizer::tokenize(std::string_view sql)
+namespace {
+
+// The one walk over the text: `emit(token)` for each token in order, until it returns false.
+template <class Emit>
+void walk(std::string_view sql, SqlScan mode, Emit&& emit)
 {
     using Kind = SqlToken::Kind;
-    std::vector<SqlToken> tokens;
-    tokens.reserve(sql.size() / 4 + 4);
     const std::size_t n = sql.size();
     std::size_t i = 0;
+    bool more = true;
     auto at = [&](std::size_t k) -> unsigned char { return k < n ? static_cast<unsigned char>(sql[k]) : 0; };
     auto push = [&](Kind kind, std::size_t start, std::size_t end) {
-        tokens.push_back(SqlToken{kind, sql.substr(start, end - start), start});
+        more = emit(SqlToken{kind, sql.substr(start, end - start), start});
     };
-    auto fail = [&](const std::string& what, std::size_t start) {
-        throw SqlError(what + " starting at " + position(sql, start), std::string(sql));
+    // An unclosed string, quoted name or comment: an error, or (lenient) the rest of the text.
+    auto unclosed = [&](const std::string& what, std::size_t start) {
+        if (mode == SqlScan::Strict)
+            throw SqlError(what + " starting at " + SqlTokenizer::position(sql, start), std::string(sql));
+        i = n;
     };
 
-    while (i < n) {
+    while (more && i < n) {
         const unsigned char c = at(i);
         const std::size_t start = i;
         if (isSpace(c)) {
@@ -75,16 +81,19 @@ std::vector<SqlToken> SqlTokenizer::tokenize(std::string_view sql)
         if (c == '/' && at(i + 1) == '*') {
             const std::size_t close = sql.find("*/", i + 2);
             if (close == std::string_view::npos)
-                fail("Unterminated comment /* ... */", start);
-            i = close + 2;
+                unclosed("Unterminated comment /* ... */", start);
+            else
+                i = close + 2;
             continue;
         }
         if (c == '\'' || c == '"') {
             // A doubled quote inside is the quote character itself.
             ++i;
             for (;;) {
-                if (i >= n)
-                    fail(c == '\'' ? "Unterminated string literal" : "Unterminated quoted name", start);
+                if (i >= n) {
+                    unclosed(c == '\'' ? "Unterminated string literal" : "Unterminated quoted name", start);
+                    break;
+                }
                 if (at(i) == c) {
                     if (at(i + 1) == c) {
                         i += 2;
@@ -158,7 +167,24 @@ std::vector<SqlToken> SqlTokenizer::tokenize(std::string_view sql)
         push(Kind::Operator, start, i + 1);
         ++i;
     }
+}
+
+} // namespace
+
+std::vector<SqlToken> SqlTokenizer::tokenize(std::string_view sql, SqlScan mode)
+{
+    std::vector<SqlToken> tokens;
+    tokens.reserve(sql.size() / 4 + 4);
+    walk(sql, mode, [&](const SqlToken& t) {
+        tokens.push_back(t);
+        return true;
+    });
     return tokens;
+}
+
+void SqlTokenizer::scan(std::string_view sql, SqlScan mode, const std::function<bool(const SqlToken&)>& visit)
+{
+    walk(sql, mode, visit);
 }
 
 } // namespace db

@@ -3,6 +3,7 @@
 // between tokens, so a rewriter that copies the gaps keeps them verbatim and never looks inside.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,10 +30,17 @@ struct SqlToken {
     bool isOperator(std::string_view t) const { return is(Kind::Operator, t); }
 };
 
+// How the tokenizer meets a string, quoted name or comment that the text does not close: Strict
+// raises db::SqlError; Lenient lets it run to the end of the text (a comment is then a gap, a
+// string or quoted name the last token), for SQL that is still being put together line by line.
+enum class SqlScan { Strict, Lenient };
+
 class SqlTokenizer {
 public:
-    // Throws db::SqlError for an unterminated string, quoted name or comment.
-    static std::vector<SqlToken> tokenize(std::string_view sql);
+    static std::vector<SqlToken> tokenize(std::string_view sql, SqlScan mode = SqlScan::Strict);
+
+    // The tokens one by one, without a list; `visit` returning false ends the walk.
+    static void scan(std::string_view sql, SqlScan mode, const std::function<bool(const SqlToken&)>& visit);
 
     // "line L, column C" of a byte offset, for messages.
     static std::string position(std::string_view sql, std::size_t offset);

@@ -1,35 +1,16 @@
 #include "db/postgresql/PgStatement.h"
 
+#include "db/Params.h"
 #include "db/SqlError.h"
 
 namespace db::postgresql {
 namespace {
 
-// Whether a statement text is a query (its first word SELECT or WITH, or a parenthesis).
+// Whether a statement text is a query: its first word SELECT or WITH (also after a parenthesis)
+// or VALUES.
 bool startsQuery(std::string_view sql)
 {
-    std::size_t i = 0;
-    while (i < sql.size()) {
-        if (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\r' || sql[i] == '\n') {
-            ++i;
-        } else if (sql.substr(i, 2) == "--") {
-            i = sql.find('\n', i);
-            if (i == std::string_view::npos)
-                return false;
-        } else if (sql.substr(i, 2) == "/*") {
-            i = sql.find("*/", i);
-            if (i == std::string_view::npos)
-                return false;
-            i += 2;
-        } else {
-            break;
-        }
-    }
-    if (i < sql.size() && sql[i] == '(')
-        return true;
-    std::string word;
-    while (i < sql.size() && ((sql[i] >= 'a' && sql[i] <= 'z') || (sql[i] >= 'A' && sql[i] <= 'Z')))
-        word += static_cast<char>(sql[i++] & ~0x20);
+    const std::string word = sqlLeadingWord(sql);
     return word == "SELECT" || word == "WITH" || word == "VALUES";
 }
 

@@ -67,8 +67,23 @@ TEST(Script, SplitsLikeTheConsoleInItsHarderCases)
         {"select 1 from dual\n/\n", "[1:select 1 from dual]"},
         {"select 1 from dual; -- it's\nselect 2 from dual;\n", "[1:select 1 from dual][2:select 2 from dual]"},
         {"select 1 /* ; */ from dual;\r\nselect 2 from dual;\r\n", "[1:select 1 /* ; */ from dual][2:select 2 from dual]"},
+        // A comment after the ';' that closes on its line leaves the ';' last; one that goes on does not.
+        {"select 1 from dual; /* c */\nselect 2 from dual;", "[1:select 1 from dual][2:select 2 from dual]"},
+        {"select 1 from dual; /* c\n */ select 2 from dual;", "[1:select 1 from dual; /* c\n */ select 2 from dual]"},
+        // Comment lines before a statement stay with it; its line is the line of its first word.
+        {"-- a\n\n  select 1 from dual;\n-- b\n", "[3:-- a\n\n  select 1 from dual]"},
+        {"/\nselect 1 from dual\n  /  \n", "[2:select 1 from dual]"},
+        {"select 1 from dual; select 2 from dual;\n", "[1:select 1 from dual; select 2 from dual]"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(show(c.script), c.parts) << c.script;
-    EXPECT_THROW(db::splitScript("select 'open from dual;\n"), db::SqlError);
+    // A text, quoted name or comment that the script never closes is refused, with its place.
+    for (const char* open : {"select 'open from dual;\n", "select \"A from dual;\n", "select 1 from dual;\n/* open\n"})
+        EXPECT_THROW(db::splitScript(open), db::SqlError) << open;
+    try {
+        db::splitScript("select 1 from dual;\nselect 'x\n");
+        FAIL() << "no error";
+    } catch (const db::SqlError& e) {
+        EXPECT_NE(std::string(e.what()).find("line 2, column 8"), std::string::npos) << e.what();
+    }
 }

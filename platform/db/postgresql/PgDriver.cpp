@@ -1,5 +1,6 @@
 #include "db/postgresql/PgDriver.h"
 
+#include "base/Text.h"
 #include "base/Decimal.h"
 #include "db/SqlError.h"
 
@@ -13,24 +14,6 @@ namespace {
 
 // The advisory lock that serialises installing the engine's objects (any number, fixed).
 constexpr const char* kInstallLock = "7154118260471";
-
-std::string upperAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-std::string lowerAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // FNV-1a: a fingerprint of the engine's script and the schema list, to tell whether a database
 // has them as this program knows them.
@@ -69,7 +52,7 @@ std::string settingText(const Value& v)
 std::string settingName(std::string_view key)
 {
     std::string name = "kelvo.v_";
-    for (char c : lowerAscii(key)) {
+    for (char c : base::text::lower(key)) {
         if (c == '.')
             name += "__";
         else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')
@@ -103,16 +86,18 @@ std::string quoteLiteral(PGconn* conn, std::string_view text)
 // The qualified name of a sequence as PostgreSQL reads it unquoted (KELVO_FIS.SQ_X).
 std::string sequenceName(std::string_view name)
 {
-    return upperAscii(name);
+    return base::text::upper(name);
 }
 
 } // namespace
 
 std::unique_ptr<PgDriver> PgDriver::open(const std::string& url, const std::string& password,
-                                         const std::vector<std::string>& schemas)
+                                         const std::vector<std::string>& schemas, int programSchemaVersion)
 {
     std::unique_ptr<PgDriver> driver(new PgDriver(PgSession::connect(url, password)));
     driver->checkServer();
+    if (programSchemaVersion > 0)
+        driver->checkSchemaVersion(programSchemaVersion);
     driver->installEngine(schemas);
     driver->loadSessionTables();
     driver->createMissingSessionTables();
@@ -143,13 +128,30 @@ void PgDriver::checkServer()
     }
 }
 
+void PgDriver::checkSchemaVersion(int programSchemaVersion)
+{
+    // The schema loader keeps the version in KELVO_ENGINE_SCHEMA_VERSION, which the session's
+    // search path puts into kelvo_engine.
+    PgResult table = session_->exec("SELECT to_regclass('kelvo_engine.kelvo_engine_schema_version') IS NOT NULL");
+    if (table.text(0, 0) != "t")
+        return;
+    PgResult v = session_->exec("SELECT max(version) FROM kelvo_engine.kelvo_engine_schema_version");
+    if (v.isNull(0, 0))
+        return;
+    const int version = std::stoi(std::string(v.text(0, 0)));
+    if (version > programSchemaVersion)
+        throw SqlError("The server database " + url() + " was made by a newer version of this program (schema version "
+                       + std::to_string(version) + "; this program knows up to version "
+                       + std::to_string(programSchemaVersion) + "). Open it with the newer program.");
+}
+
 void PgDriver::installEngine(const std::vector<std::string>& schemas)
 {
     std::string script = engineSql();
     script += "\nCREATE TABLE IF NOT EXISTS kelvo_engine.session_tables (name text PRIMARY KEY, kind text NOT NULL, "
               "table_name text NOT NULL, ddl text NOT NULL);\n";
     for (const std::string& schema : schemas)
-        script += "CREATE SCHEMA IF NOT EXISTS " + upperAscii(schema) + ";\n";
+        script += "CREATE SCHEMA IF NOT EXISTS " + base::text::upper(schema) + ";\n";
     const std::string stamp = "kelvo engine " + fingerprint(script);
     const char* check = "SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = 'kelvo_engine'";
     auto installed = [&] {
@@ -298,7 +300,7 @@ bool PgDriver::sequenceExists(std::string_view name)
     PgParam p;
     p.type = 25;
     p.null = false;
-    p.text = lowerAscii(name);
+    p.text = base::text::lower(name);
     PgResult r = session_->execParams("SELECT to_regclass($1) IS NOT NULL AND "
                                       "(SELECT relkind FROM pg_class WHERE oid = to_regclass($1)) = 'S'",
                                       {p});
@@ -318,7 +320,7 @@ std::int64_t PgDriver::nextval(std::string_view name)
 std::string PgDriver::sessionTableName(std::string_view qualifiedName)
 {
     std::string out;
-    for (char c : upperAscii(qualifiedName))
+    for (char c : base::text::upper(qualifiedName))
         out += c == '.' ? std::string("__") : std::string(1, c);
     return out;
 }
@@ -333,12 +335,12 @@ void PgDriver::loadSessionTables()
 
 bool PgDriver::isSessionTable(std::string_view qualifiedName) const
 {
-    return sessionTables_.count(upperAscii(qualifiedName)) > 0;
+    return sessionTables_.count(base::text::upper(qualifiedName)) > 0;
 }
 
 void PgDriver::defineSessionTable(std::string_view qualifiedName, const std::string& ddl)
 {
-    const std::string name = upperAscii(qualifiedName);
+    const std::string name = base::text::upper(qualifiedName);
     PgParam n, d;
     n.type = d.type = 25;
     n.null = d.null = false;
@@ -371,8 +373,8 @@ void PgDriver::defineSessionIndex(std::string_view indexName, std::string_view q
     PgParam n, t, d;
     n.type = t.type = d.type = 25;
     n.null = t.null = d.null = false;
-    n.text = upperAscii(indexName);
-    t.text = upperAscii(qualifiedTable);
+    n.text = base::text::upper(indexName);
+    t.text = base::text::upper(qualifiedTable);
     d.text = ddl;
     runAtomically({{ddl, {}, {}},
                    {"INSERT INTO kelvo_engine.session_tables (name, kind, table_name, ddl) VALUES ($1, 'index', $2, $3) "
@@ -396,7 +398,7 @@ bool PgDriver::createMissingSessionTables()
         // An index waits for its table; a table this session made before it was recorded is there.
         if (r.text(i, 0) != "table" && !createdHere_.count(sessionTableName(r.text(i, 2))))
             continue;
-        PgResult exists = session_->exec("SELECT to_regclass('pg_temp." + lowerAscii(object) + "') IS NOT NULL");
+        PgResult exists = session_->exec("SELECT to_regclass('pg_temp." + base::text::lower(object) + "') IS NOT NULL");
         if (exists.text(0, 0) != "t") {
             const std::string ddl(r.text(i, 3));
             runAtomically({{ddl, {}, {}}}, ddl);
@@ -412,7 +414,7 @@ void PgDriver::forgetSessionTable(std::string_view qualifiedName)
     PgParam n;
     n.type = 25;
     n.null = false;
-    n.text = upperAscii(qualifiedName);
+    n.text = base::text::upper(qualifiedName);
     runAtomically({{"DELETE FROM kelvo_engine.session_tables WHERE name = $1 OR table_name = $1", {}, {n}}},
                   "DROP TABLE " + std::string(qualifiedName));
     sessionTables_.erase(n.text);

@@ -43,9 +43,11 @@ struct SessionState {
 class PgDriver {
 public:
     // Connects, checks the server (version, encoding, orafce) and installs or updates the engine's
-    // objects and the given schemas. Raises db::SqlError with one line saying what is wrong.
+    // objects and the given schemas. Raises db::SqlError with one line saying what is wrong. A
+    // database whose schema version (as the schema loader records it) is above
+    // `programSchemaVersion` is refused before anything is written to it; 0 checks nothing.
     static std::unique_ptr<PgDriver> open(const std::string& url, const std::string& password,
-                                          const std::vector<std::string>& schemas);
+                                          const std::vector<std::string>& schemas, int programSchemaVersion = 0);
     ~PgDriver();
 
     PgSession& session() { return *session_; }
@@ -90,6 +92,7 @@ public:
 private:
     explicit PgDriver(std::unique_ptr<PgSession> session) : session_(std::move(session)) {}
     void checkServer();
+    void checkSchemaVersion(int programSchemaVersion);
     void installEngine(const std::vector<std::string>& schemas);
     void loadSessionTables();
 

@@ -41,6 +41,26 @@ struct Conninfo {
 
 } // namespace
 
+SqlError::Category categoryOf(std::string_view sqlstate)
+{
+    using C = SqlError::Category;
+    if (sqlstate.size() != 5)
+        return C::Other;
+    const std::string_view cls = sqlstate.substr(0, 2);
+    if (cls == "23")
+        return C::Constraint; // integrity constraint violation
+    if (sqlstate == "55P03" || sqlstate == "40P01" || sqlstate == "40001")
+        return C::Busy; // lock not available, deadlock, serialization failure: another session's lock
+    if (sqlstate == "57014" || sqlstate == "25P02" || cls == "40")
+        return C::Aborted; // cancelled, in a failed transaction, rolled back
+    if (sqlstate == "42P01" || sqlstate == "42703" || sqlstate == "42883" || sqlstate == "42704"
+        || sqlstate == "3F000" || sqlstate == "42P02")
+        return C::NoSuchObject;
+    if (sqlstate == "42601" || sqlstate == "42602" || sqlstate == "42000")
+        return C::Syntax;
+    return C::Other;
+}
+
 bool isServerUrl(std::string_view name)
 {
     return name.rfind("postgresql://", 0) == 0 || name.rfind("postgres://", 0) == 0;
@@ -159,7 +179,8 @@ void PgSession::raise(const PGresult* result, std::string_view statement, std::s
         detail += "; " + e.detail;
     if (!serverText.empty())
         detail += "; PostgreSQL text: " + std::string(serverText);
-    throw SqlError(e.message, std::string(statement.empty() ? serverText : statement), detail);
+    throw SqlError(e.message, std::string(statement.empty() ? serverText : statement), detail, 0,
+                   categoryOf(e.sqlstate));
 }
 
 bool PgSession::succeeded(const PgResult& result)

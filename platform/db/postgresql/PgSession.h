@@ -6,6 +6,7 @@
 
 #include "db/postgresql/PgResult.h"
 #include "db/postgresql/PgValues.h"
+#include "db/SqlError.h"
 
 #include <libpq-fe.h>
 
@@ -20,6 +21,11 @@ namespace db::postgresql {
 bool isServerUrl(std::string_view name);
 // The address as messages show it: a password in it (user:password@, password=...) masked.
 std::string displayUrl(std::string_view url);
+
+// The engine's category of a failure by its SQLSTATE (keys and NOT NULL: Constraint; locks,
+// deadlocks: Busy; cancelled or rolled back: Aborted; unknown table, column, function, schema:
+// NoSuchObject; unreadable text: Syntax).
+SqlError::Category categoryOf(std::string_view sqlstate);
 
 // What the server said about a failure.
 struct ServerError {

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace db::postgresql {
 namespace {
 
@@ -137,6 +141,89 @@ TEST_F(PgDriverTest, WorkingTablesHoldEachSessionsRowsAlone)
     driver->begin();
     driver->commit();
     EXPECT_EQ(scalar(*driver, "SELECT COUNT(*) FROM pg_temp.KELVO__CLAUSULA_IN"), "2");
+}
+
+// A program that ends in the middle of a transaction (killed, its connection dropped) leaves
+// nothing of it: the server rolls the transaction back.
+TEST_F(PgDriverTest, ATransactionOfAProgramThatIsKilledLeavesNothing)
+{
+    PgStatement create(*driver, "CREATE TABLE KELVO.T (ID NUMERIC(9))", 0, "CREATE");
+    create.execute();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Its own session, opened after the fork.
+        close(ready[0]);
+        try {
+            auto mine = PgDriver::open(database.url(), testdb::server::password(), {"KELVO"});
+            mine->begin();
+            PgStatement insert(*mine, "INSERT INTO KELVO.T (ID) SELECT generate_series(1, 1000)", 0, "INSERT");
+            insert.execute();
+            const char done = 'x';
+            if (write(ready[1], &done, 1) != 1)
+                _exit(2);
+            pause(); // killed here, the transaction open
+        } catch (...) {
+        }
+        _exit(1);
+    }
+    close(ready[1]);
+    char done = 0;
+    const bool started = read(ready[0], &done, 1) == 1;
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(started) << "the second program did not begin its transaction";
+    ASSERT_TRUE(WIFSIGNALED(status));
+    // Uncommitted rows are invisible anyway: what counts is that the killed session's server
+    // process ends (the server rolls its transaction back) and no row appears after it.
+    std::string sessions;
+    for (int i = 0; i < 200; ++i) {
+        sessions = scalar(*driver, "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()");
+        if (sessions == "1")
+            break;
+        usleep(25'000);
+    }
+    EXPECT_EQ(sessions, "1");
+    EXPECT_EQ(scalar(*driver, "SELECT COUNT(*) FROM KELVO.T"), "0");
+}
+
+} // namespace
+} // namespace db::postgresql
+
+namespace db::postgresql {
+namespace {
+
+// A database that a newer program upgraded is refused before this program writes to it: its
+// engine objects stay as the newer program left them.
+TEST(PgDriverOpen, RefusesANewerSchemaBeforeWritingAnything)
+{
+    testdb::server::ScratchDatabase database;
+    {
+        auto newer = PgDriver::open(database.url(), testdb::server::password(), {"KELVO"});
+        newer->session().exec("CREATE TABLE kelvo_engine.kelvo_engine_schema_version (version integer NOT NULL)");
+        newer->session().exec("INSERT INTO kelvo_engine.kelvo_engine_schema_version VALUES (99)");
+        newer->session().exec("COMMENT ON SCHEMA kelvo_engine IS 'kelvo engine of a newer program'");
+    }
+    try {
+        PgDriver::open(database.url(), testdb::server::password(), {"KELVO", "KELVO_FIS"}, 3);
+        FAIL() << "no error";
+    } catch (const SqlError& e) {
+        EXPECT_NE(e.cause().find("was made by a newer version of this program (schema version 99; this program knows "
+                                 "up to version 3)"),
+                  std::string::npos)
+            << e.cause();
+        EXPECT_EQ(e.cause().find('\n'), std::string::npos) << e.cause();
+    }
+    auto look = PgSession::connect(database.url(), testdb::server::password());
+    PgResult stamp = look->exec("SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace "
+                                "WHERE nspname = 'kelvo_engine'");
+    EXPECT_EQ(stamp.text(0, 0), "kelvo engine of a newer program");
+    PgResult fis = look->exec("SELECT count(*) FROM pg_namespace WHERE nspname = 'kelvo_fis'");
+    EXPECT_EQ(fis.text(0, 0), "0");
 }
 
 } // namespace

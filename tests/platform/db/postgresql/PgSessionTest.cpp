@@ -104,9 +104,35 @@ TEST(PgSession, ErrorsCarryTheServersMessageAndSqlstate)
         EXPECT_NE(e.detail().find("SQLSTATE 23505"), std::string::npos) << e.detail();
         EXPECT_NE(e.detail().find("Key (id)=(1) already exists"), std::string::npos) << e.detail();
         EXPECT_NE(e.detail().find("PostgreSQL text: INSERT INTO T VALUES (1)"), std::string::npos) << e.detail();
+        EXPECT_EQ(e.category(), SqlError::Category::Constraint);
     }
     const std::string syntax = failureOf([&] { s->exec("SELEC 1"); });
     EXPECT_NE(syntax.find("SQLSTATE 42601"), std::string::npos) << syntax;
+
+    // The engine's categories, whatever the backend.
+    using C = SqlError::Category;
+    const struct {
+        const char* sql;
+        C category;
+    } cases[] = {
+        {"INSERT INTO T VALUES (NULL)", C::Constraint},
+        {"SELECT * FROM NO_SUCH_TABLE", C::NoSuchObject},
+        {"SELECT NO_SUCH_COLUMN FROM T", C::NoSuchObject},
+        {"SELECT NO_SUCH_FUNCTION(1)", C::NoSuchObject},
+        {"SELEC 1", C::Syntax},
+        {"SELECT 1 / 0", C::Other},
+    };
+    for (const auto& c : cases) {
+        try {
+            s->exec(c.sql);
+            ADD_FAILURE() << c.sql << ": no error";
+        } catch (const SqlError& e) {
+            EXPECT_EQ(e.category(), c.category) << c.sql << ": " << e.detail();
+        }
+    }
+    EXPECT_EQ(categoryOf("55P03"), C::Busy);
+    EXPECT_EQ(categoryOf("40P01"), C::Busy);
+    EXPECT_EQ(categoryOf("57014"), C::Aborted);
 }
 
 TEST(PgSession, ABatchStopsAtItsFirstFailure)

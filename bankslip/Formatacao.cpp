@@ -199,4 +199,26 @@ std::string FormatarMascara(std::string_view mascara, std::string_view texto)
     return resultado;
 }
 
+std::size_t ContarCaracteres(std::string_view texto)
+{
+    std::size_t n = 0;
+    for (char c : texto)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+std::string Posicoes(std::string_view linha, int posicao, int largura)
+{
+    auto avancar = [&](std::size_t i, int n) {
+        while (n-- > 0 && i < linha.size()) {
+            ++i;
+            while (i < linha.size() && (static_cast<unsigned char>(linha[i]) & 0xC0) == 0x80)
+                ++i;
+        }
+        return i;
+    };
+    const std::size_t de = avancar(0, posicao - 1);
+    return std::string(linha.substr(de, avancar(de, largura) - de));
+}
+
 } // namespace bankslip

@@ -40,4 +40,11 @@ std::string FormatarMascara(std::string_view mascara, std::string_view texto);
 // "000120" -> "120", "AB012" -> "12", "00-5" -> "-5".
 std::string RemoverZerosEsquerda(std::string_view texto);
 
+// The characters (not bytes) of a UTF-8 text.
+std::size_t ContarCaracteres(std::string_view texto);
+
+// The characters at `posicao` (counting from 1, as record layouts number them) to
+// posicao + largura - 1 of a UTF-8 line; fewer at its end.
+std::string Posicoes(std::string_view linha, int posicao, int largura);
+
 } // namespace bankslip

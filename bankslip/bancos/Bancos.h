@@ -7,6 +7,9 @@
 //   CalcularDigitoNossoNumero   the nosso-número digit of a title
 //   GetCampoLivreCodigoBarra    the 25 digits of the title's free field
 //   FormatarBoleto              the five slip texts the bank writes in its own way
+//   GerarRemessa, LerRetorno    the lines of a remittance file and the titles of a return file
+//                               (banks 341 and 653 in Cnab400Itau.cpp, 104 in TbsBanco104Cnab*.cpp;
+//                               the others refuse both, in ArquivosIndisponiveis.cpp)
 
 #include "bankslip/ClasseBanco.h"
 
@@ -14,12 +17,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #define KELVO_OPERACOES_BANCO                                                                         \
     static std::string GetNomeBanco();                                                                \
     static std::string CalcularDigitoNossoNumero(const TbsTitulo& ATitulo);                            \
     static std::string GetCampoLivreCodigoBarra(const TbsTitulo& ATitulo);                             \
-    static void FormatarBoleto(const TbsTitulo& ATitulo, TextosBoleto& textos)
+    static void FormatarBoleto(const TbsTitulo& ATitulo, TextosBoleto& textos);                         \
+    static bool GerarRemessa(TbsCobranca& ACobranca, std::vector<std::string>& Remessa);               \
+    static bool LerRetorno(TbsCobranca& ACobranca, const std::vector<std::string>& Retorno)
 
 namespace bankslip {
 

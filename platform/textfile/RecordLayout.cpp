@@ -229,6 +229,11 @@ void RecordLayout::fail(const Field& f, const std::string& message) const
     throw RecordError(name_, f.name(), message);
 }
 
+void RecordLayout::failAt(const Field& f, const std::string& message) const
+{
+    throw RecordError(name_, f.name(), message + " (" + positions(f) + ")");
+}
+
 std::string RecordLayout::encode(std::initializer_list<std::pair<std::string_view, FieldValue>> values) const
 {
     Record r(*this);
@@ -300,6 +305,9 @@ void RecordLayout::encodeField(const Field& f, const FieldValue& v, std::string&
             fail(f, "o campo é de data e o valor não");
         if (d->year() < 0 || d->year() > 9999)
             fail(f, "o ano " + std::to_string(d->year()) + " não cabe no formato " + f.format_);
+        if (f.pivot_ >= 0 && (d->year() < 1900 + f.pivot_ || d->year() > 1999 + f.pivot_))
+            fail(f, "o ano " + std::to_string(d->year()) + " não se lê de volta com dois algarismos (de "
+                        + std::to_string(1900 + f.pivot_) + " a " + std::to_string(1999 + f.pivot_) + ")");
         for (char part : f.dateParts_) {
             switch (part) {
             case 'Y': out += twoDigits(d->year() / 100); out += twoDigits(d->year() % 100); break;
@@ -441,10 +449,12 @@ FieldValue RecordLayout::decodeField(const Field& f, std::string_view text) cons
         return {};
     if (f.isConstant_) {
         if (text != f.constant_)
-            fail(f, "o campo deveria ser " + quoted(f.constant_) + " e é " + quoted(text));
+            failAt(f, "o campo deveria ser " + quoted(f.constant_) + " e é " + quoted(text));
         return std::string(text);
     }
     if (f.optional_ && text.find_first_not_of(f.fill_) == std::string_view::npos)
+        return {};
+    if (f.optional_ && f.kind() != FieldKind::Text && text.find_first_not_of(' ') == std::string_view::npos)
         return {};
     auto trimFill = [&](std::string_view s) {
         if (f.align_ == Align::Left) {
@@ -466,12 +476,12 @@ FieldValue RecordLayout::decodeField(const Field& f, std::string_view text) cons
             std::string_view part = text.substr(at, size);
             at += size;
             if (!allDigits(part))
-                fail(f, quoted(text) + " não é uma data no formato " + f.format_);
+                failAt(f, quoted(text) + " não é uma data no formato " + f.format_);
             int value = 0;
             std::from_chars(part.data(), part.data() + part.size(), value);
             switch (token) {
             case 'Y': year = value; break;
-            case 'y': year = 2000 + value; break;
+            case 'y': year = (f.pivot_ >= 0 && value >= f.pivot_ ? 1900 : 2000) + value; break;
             case 'M': month = value; break;
             case 'D': day = value; break;
             case 'H': hour = value; break;
@@ -480,7 +490,7 @@ FieldValue RecordLayout::decodeField(const Field& f, std::string_view text) cons
             }
         }
         if (!base::DateTime::validParts(year, month, day, hour, minute, second))
-            fail(f, quoted(text) + " não é uma data válida no formato " + f.format_);
+            failAt(f, quoted(text) + " não é uma data válida no formato " + f.format_);
         return base::DateTime::fromParts(year, month, day, hour, minute, second);
     }
 
@@ -500,7 +510,7 @@ FieldValue RecordLayout::decodeField(const Field& f, std::string_view text) cons
     if (f.fill_ != '0')
         s = trimFill(s);
     if (!allDigits(s))
-        fail(f, quoted(text) + " não é formado só por algarismos");
+        failAt(f, quoted(text) + " não é formado só por algarismos");
     if (f.kind() == FieldKind::Digits)
         return (negative ? "-" : "") + std::string(s);
 
@@ -512,7 +522,7 @@ FieldValue RecordLayout::decodeField(const Field& f, std::string_view text) cons
         auto [ptr, ec] = std::from_chars(significant.data(), significant.data() + significant.size(), whole);
         const std::int64_t scale = pow10(base::Money::kDecimals - d);
         if (ec != std::errc() || whole > std::numeric_limits<std::int64_t>::max() / scale)
-            fail(f, "o valor " + std::string(text) + " é grande demais");
+            failAt(f, "o valor " + std::string(text) + " é grande demais");
         const std::int64_t units = whole * scale;
         return base::Money::fromUnits(negative ? -units : units);
     }

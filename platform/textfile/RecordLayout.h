@@ -115,8 +115,12 @@ public:
     Field& cut() { cut_ = true; return *this; }
     // An amount with more decimals is rounded half away from zero to the field's.
     Field& round() { round_ = true; return *this; }
-    // No value writes the field all fill; an all-fill field reads as no value.
+    // No value writes the field all fill; an all-fill field reads as no value, and so does a
+    // numeric or date field of blanks (a return file's "no date", "no amount").
     Field& optional() { optional_ = true; return *this; }
+    // A two-digit year (YY) of `pivot` or more is 19yy, below it 20yy (pivot 70: 1970 to 2069);
+    // a date outside those hundred years is refused when written. Without it YY is always 20yy.
+    Field& pivotYear(int pivot) { pivot_ = pivot; return *this; }
 
     const std::string& name() const { return name_; }
     int start() const { return start_; }
@@ -144,6 +148,7 @@ private:
     bool cut_ = false;
     bool round_ = false;
     bool optional_ = false;
+    int pivot_ = -1;
 };
 
 // The values of one record of a layout, by field name.
@@ -173,7 +178,7 @@ public:
     // The values of `line`: texts trimmed of their fill, digits as written (with "-" before
     // them when signed and negative), amounts as Money (as double beyond four decimals), dates
     // as DateTime. A line of another length, digits that are not digits, an impossible date or
-    // a constant that differs raise RecordError.
+    // a constant that differs raise RecordError; a field's message names its positions.
     Record decode(std::string_view line) const;
     // Whether `line` has the record's length and its constants (a return file's record types).
     bool matches(std::string_view line) const;
@@ -188,6 +193,8 @@ private:
     void encodeField(const Field& f, const FieldValue& v, std::string& out) const;
     FieldValue decodeField(const Field& f, std::string_view text) const;
     [[noreturn]] void fail(const Field& f, const std::string& message) const;
+    // The same, the field's positions after the message (what a reader of a file needs).
+    [[noreturn]] void failAt(const Field& f, const std::string& message) const;
 
     std::string name_;
     int length_;

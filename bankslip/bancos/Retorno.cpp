@@ -1,0 +1,73 @@
+#include "Retorno.h"
+
+#include "bankslip/Erro.h"
+
+namespace bankslip::bancos {
+
+void LeitorRetorno::Falhar(int numero, const std::string& mensagem) const
+{
+    throw ErroCobranca("Arquivo " + cobranca_.NomeArquivo + ", linha " + std::to_string(numero) + ": " + mensagem);
+}
+
+textfile::Record LeitorRetorno::Decodificar(const textfile::RecordLayout& layout, int numero) const
+{
+    try {
+        return layout.decode(Linha(numero));
+    } catch (const textfile::RecordError& e) {
+        Falhar(numero, e.what());
+    }
+}
+
+void LeitorRetorno::ExigirEstrutura400() const
+{
+    const int n = Linhas();
+    if (n < 2 || Posicoes(Linha(n), 1, 1) != "9")
+        throw ErroCobranca(Formatar("Arquivo %s incompleto: a última linha (%d) não é um registro trailer",
+                                    {cobranca_.NomeArquivo, std::to_string(n)}));
+    for (int i = 1; i <= n; ++i) {
+        const std::string sequencia = Posicoes(Linha(i), 395, 6);
+        std::string esperada = std::to_string(i);
+        esperada.insert(0, 6 - std::min<std::size_t>(6, esperada.size()), '0');
+        if (sequencia != esperada)
+            Falhar(i, "número sequencial \"" + sequencia + "\", esperado " + esperada + " (posições 395 a 400)");
+    }
+}
+
+std::string Texto(const textfile::Record& r, std::string_view campo)
+{
+    const auto* t = r.get(campo).text();
+    if (!t)
+        return {};
+    const auto fim = t->find_last_not_of(' ');
+    const auto inicio = t->find_first_not_of(' ');
+    return fim == std::string::npos ? std::string() : t->substr(inicio, fim - inicio + 1);
+}
+
+base::Money Valor(const textfile::Record& r, std::string_view campo)
+{
+    const auto* m = r.get(campo).money();
+    return m ? *m : base::Money();
+}
+
+base::DateTime Data(const textfile::Record& r, std::string_view campo)
+{
+    const auto* d = r.get(campo).date();
+    return d ? *d : base::DateTime();
+}
+
+int Inteiro(const textfile::Record& r, std::string_view campo)
+{
+    const auto v = r.get(campo).toInteger();
+    return v ? static_cast<int>(*v) : 0;
+}
+
+TTipoInscricao InscricaoLida(std::string_view codigo)
+{
+    if (codigo == "01" || codigo == "1")
+        return tiPessoaFisica;
+    if (codigo == "02" || codigo == "2")
+        return tiPessoaJuridica;
+    return tiOutro;
+}
+
+} // namespace bankslip::bancos

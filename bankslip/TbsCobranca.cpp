@@ -113,7 +113,13 @@ bool TbsCobranca::lerRetorno()
     }
     TipoMovimento = tmRetorno;
     bancoRetorno_ = codigo;
-    const auto ler = OperacaoDoBanco(codigo, &ClasseBanco::LerRetorno, ChamadaBanco::LerRetorno);
+    bool (*ler)(TbsCobranca&, const std::vector<std::string>&) = nullptr;
+    try {
+        ler = OperacaoDoBanco(codigo, &ClasseBanco::LerRetorno, ChamadaBanco::LerRetorno);
+    } catch (const ErroCobranca& e) {
+        throw ErroCobranca(std::string(e.what()) + " (arquivo " + NomeArquivo + ", linha 1, posições "
+                           + (LayoutArquivo == laCNAB240 ? "1 a 3" : "77 a 79") + ": \"" + codigo + "\")");
+    }
     if (!ler(*this, linhas)) {
         Titulos.Clear();
         return false;

@@ -1,5 +1,7 @@
 #include "tools/kelvo-boleto/BoletoConsole.h"
 
+#include "tools/kelvo-boleto/ArquivosConsole.h"
+
 #include "bankslip/ClasseBanco.h"
 #include "bankslip/Digitos.h"
 #include "bankslip/Erro.h"
@@ -24,7 +26,7 @@ using namespace bankslip;
 
 constexpr std::string_view uso =
     "Uso: kelvo-boleto codigo --banco CÓDIGO --nosso-numero NÚMERO --vencimento DATA --valor VALOR [OPÇÕES] "
-    "| kelvo-boleto valida TEXTO [--hoje DATA]   (kelvo-boleto --help)";
+    "| kelvo-boleto valida TEXTO [--hoje DATA] | kelvo-boleto remessa ... | kelvo-boleto retorno ...   (kelvo-boleto --help)";
 
 constexpr std::string_view ajuda = R"(kelvo-boleto codigo OPÇÕES
   Monta o código de barras e a linha digitável de um título.
@@ -38,6 +40,11 @@ constexpr std::string_view ajuda = R"(kelvo-boleto codigo OPÇÕES
   --hoje DATA  a data tomada por hoje.   --padrao  imprime também o padrão das barras.
 kelvo-boleto valida TEXTO [--hoje DATA]
   Confere um código de barras (44 dígitos) ou uma linha digitável (47 dígitos).
+kelvo-boleto remessa --entrada ARQUIVO --saida ARQUIVO [--layout cnab240|cnab400] [--teste] [--estrito]
+  Grava o arquivo remessa dos títulos descritos na entrada (seções [arquivo], [cedente] e [titulo]
+  com linhas CHAVE=VALOR). --teste: remessa de teste. --estrito: recusa em vez de cortar textos.
+kelvo-boleto retorno ARQUIVO [--banco NNN] [--layout cnab240|cnab400] [--formato relatorio|tsv]
+  Lê um arquivo retorno e lista o relatório, ou uma linha por título (tsv).
 Datas dd/mm/aaaa ou aaaa-mm-dd; valores com vírgula decimal e até duas casas (1234,56).
 )";
 
@@ -334,7 +341,7 @@ int boletoConsoleMain(const std::vector<std::string>& args, std::ostream& out, s
     RegistrarBancos();
     try {
         if (args.empty())
-            throw ErroUso{"falta o comando: codigo ou valida"};
+            throw ErroUso{"falta o comando: codigo, valida, remessa ou retorno"};
         if (args[0] == "-h" || args[0] == "--help") {
             out << ajuda;
             return 0;
@@ -343,6 +350,10 @@ int boletoConsoleMain(const std::vector<std::string>& args, std::ostream& out, s
             return codigo(args, out);
         if (args[0] == "valida")
             return valida(args, out, err);
+        if (args[0] == "remessa")
+            return remessaMain({args.begin() + 1, args.end()}, out, err);
+        if (args[0] == "retorno")
+            return retornoMain({args.begin() + 1, args.end()}, out, err);
         throw ErroUso{"comando desconhecido: " + args[0]};
     } catch (const ErroUso& e) {
         err << "kelvo-boleto: " << e.mensagem << '\n' << uso << '\n';

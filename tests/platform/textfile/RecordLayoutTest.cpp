@@ -292,3 +292,39 @@ TEST(RecordLayoutDecode, FieldKindsReadBack)
               DateTime::fromParts(1899, 12, 30, 23, 59, 59));
     EXPECT_THROW(one(Field::amount("v", 1, 19, 0)).decode("9999999999999999999"), RecordError);
 }
+
+TEST(RecordLayout, TwoDigitYearsWithAPivot)
+{
+    const RecordLayout d("d", 6, {Field::date("data", 1, "DDMMYY").pivotYear(70)});
+    EXPECT_EQ(*d.decode("010169").get("data").date(), DateTime::fromParts(2069, 1, 1));
+    EXPECT_EQ(*d.decode("010170").get("data").date(), DateTime::fromParts(1970, 1, 1));
+    EXPECT_EQ(d.encode({{"data", DateTime::fromParts(2069, 12, 31)}}), "311269");
+    EXPECT_EQ(d.encode({{"data", DateTime::fromParts(1970, 1, 1)}}), "010170");
+    for (int year : {1969, 2070})
+        EXPECT_THROW(d.encode({{"data", DateTime::fromParts(year, 1, 1)}}), RecordError) << year;
+    // Without a pivot a two-digit year is this century's, and any year is written.
+    const RecordLayout s("s", 6, {Field::date("data", 1, "DDMMYY")});
+    EXPECT_EQ(*s.decode("010170").get("data").date(), DateTime::fromParts(2070, 1, 1));
+    EXPECT_EQ(s.encode({{"data", DateTime::fromParts(1899, 12, 30)}}), "301299");
+}
+
+TEST(RecordLayout, OptionalNumbersAndDatesOfBlanksReadAsNoValue)
+{
+    const RecordLayout r("r", 20, {Field::date("data", 1, "DDMMYY").optional(), Field::amount("valor", 7, 8, 2).optional(),
+                                   Field::digits("n", 15, 6).optional()});
+    for (const std::string l : {std::string(20, '0'), std::string(20, ' ')}) {
+        const auto rec = r.decode(l);
+        EXPECT_TRUE(rec.get("data").isNull()) << l;
+        EXPECT_TRUE(rec.get("valor").isNull()) << l;
+        EXPECT_TRUE(rec.get("n").isNull()) << l;
+    }
+    // Blanks among digits are no value of either kind.
+    EXPECT_THROW(r.decode("01 325000001230000000"), RecordError);
+    EXPECT_THROW(r.decode("010325 00001230000000"), RecordError);
+    try {
+        r.decode("31022500000123000000");
+        FAIL() << "accepted";
+    } catch (const RecordError& e) {
+        EXPECT_EQ(std::string(e.what()), "r, campo \"data\": \"310225\" não é uma data válida no formato DDMMYY (posições 1 a 6)");
+    }
+}

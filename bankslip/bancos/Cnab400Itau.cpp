@@ -236,11 +236,6 @@ TEspecieDocumento especieRetorno(int codigo)
     }
 }
 
-std::string endereco(const TbsEndereco& e)
-{
-    return Juntar({e.Rua, " ", e.Numero, " ", e.Complemento});
-}
-
 bool gerarRemessa(std::string_view banco, const std::string& nomeBanco, TbsCobranca& c, std::vector<std::string>& linhas)
 {
     linhas.clear();
@@ -291,13 +286,8 @@ bool gerarRemessa(std::string_view banco, const std::string& nomeBanco, TbsCobra
             .valor("ValorAbatimento", t.ValorAbatimento)
             .codigo("Sacado.TipoInscricao", std::string(Inscricao400(t.Sacado.TipoInscricao)))
             .numero("Sacado.NumeroCPFCGC", t.Sacado.NumeroCPFCGC)
-            .texto("Sacado.Nome", t.Sacado.Nome)
-            .texto("Sacado.Endereco", endereco(t.Sacado.Endereco))
-            .texto("Sacado.Endereco.Bairro", t.Sacado.Endereco.Bairro)
-            .cep("Sacado.Endereco.CEP", t.Sacado.Endereco.CEP)
-            .texto("Sacado.Endereco.Cidade", t.Sacado.Endereco.Cidade)
-            .texto("Sacado.Endereco.Estado", t.Sacado.Endereco.Estado)
             .numero("sequencia", k + 2);
+        EnderecoSacado(r, t.Sacado);
         linhas.push_back(r.linha());
     }
     Registro r(trailerRemessa(), c, primeiro, 0);
@@ -312,16 +302,8 @@ bool lerRetorno(std::string_view banco, const std::string& nomeBanco, TbsCobranc
     if (linhas.empty())
         Falhar("O retorno está vazio. Não há dados para processar", {});
     LeitorRetorno leitor(c, linhas);
-    if (Posicoes(leitor.Linha(1), 1, 19) != "02RETORNO01COBRANCA")
-        throw ErroCobranca(c.NomeArquivo + " não é um arquivo de retorno de cobrança");
-    if (Posicoes(leitor.Linha(1), 77, 3) != banco)
-        throw ErroCobranca(Formatar("Este não é um retorno de cobrança do banco %s - %s", {banco, nomeBanco}) + " (arquivo "
-                           + c.NomeArquivo + ", linha 1, posições 77 a 79: \"" + Posicoes(leitor.Linha(1), 77, 3) + "\")");
-    leitor.ExigirEstrutura400();
+    const TbsCedente cedente = LerCabecalho400(leitor, banco, nomeBanco, " não é um arquivo de retorno de cobrança");
     const textfile::Record h = leitor.Decodificar(cabecalhoRetorno(), 1);
-    TbsCedente cedente;
-    cedente.Nome = Texto(h, "empresa");
-    cedente.ContaBancaria.Banco.SetCodigo(Texto(h, "banco"));
     const auto data = Data(h, "DataArquivo");
     const int numero = Inteiro(h, "NumeroArquivo");
     for (int i = 2; i < leitor.Linhas(); ++i) {
@@ -330,30 +312,12 @@ bool lerRetorno(std::string_view banco, const std::string& nomeBanco, TbsCobranc
         const textfile::Record d = leitor.Decodificar(detalheRetorno(), i);
         auto t = std::make_unique<TbsTitulo>();
         t->Cedente = cedente;
-        t->Cedente.TipoInscricao = InscricaoLida(Texto(d, "Cedente.TipoInscricao"));
-        t->Cedente.NumeroCPFCGC = *d.get("Cedente.NumeroCPFCGC").text();
-        auto& conta = t->Cedente.ContaBancaria;
-        conta.CodigoAgencia = Texto(d, "Cedente.ContaBancaria.CodigoAgencia");
-        conta.NumeroConta = Texto(d, "Cedente.ContaBancaria.NumeroConta");
-        conta.DigitoConta = Texto(d, "Cedente.ContaBancaria.DigitoConta");
-        t->Cedente.CodigoCedente = conta.NumeroConta;
-        t->Cedente.DigitoCodigoCedente = conta.DigitoConta;
-        t->SeuNumero = Texto(d, "SeuNumero");
-        t->NossoNumero = Texto(d, "NossoNumero");
-        t->Carteira = Texto(d, "Carteira");
-        t->OcorrenciaOriginal = Texto(d, "TipoOcorrencia");
+        LerDetalhe400(d, *t);
+        t->Cedente.CodigoCedente = t->Cedente.ContaBancaria.NumeroConta;
+        t->Cedente.DigitoCodigoCedente = t->Cedente.ContaBancaria.DigitoConta;
         t->TipoOcorrencia = ocorrenciaRetorno(Inteiro(d, "TipoOcorrencia"));
-        t->ValorDocumento = Valor(d, "ValorDocumento");
         t->EspecieDocumento = especieRetorno(Inteiro(d, "EspecieDocumento"));
-        t->ValorDespesaCobranca = Valor(d, "ValorDespesaCobranca");
-        t->ValorIOF = Valor(d, "ValorIOF");
-        t->ValorAbatimento = Valor(d, "ValorAbatimento");
-        t->ValorDesconto = Valor(d, "ValorDesconto");
-        t->ValorMoraJuros = Valor(d, "ValorMoraJuros");
-        t->ValorOutrosCreditos = Valor(d, "ValorOutrosCreditos");
-        t->DataCredito = Data(d, "DataCredito");
         t->Sacado.TipoInscricao = tiOutro;
-        t->Sacado.Nome = Texto(d, "Sacado.Nome");
         leitor.Adicionar(std::move(t));
     }
     c.DataArquivo = data;

@@ -145,6 +145,17 @@ std::string Registro::linha() const
     }
 }
 
+void EnderecoSacado(Registro& r, const TbsPessoa& s)
+{
+    const auto& e = s.Endereco;
+    r.texto("Sacado.Nome", s.Nome)
+        .texto("Sacado.Endereco", Juntar({e.Rua, " ", e.Numero, " ", e.Complemento}))
+        .texto("Sacado.Endereco.Bairro", e.Bairro)
+        .cep("Sacado.Endereco.CEP", e.CEP)
+        .texto("Sacado.Endereco.Cidade", e.Cidade)
+        .texto("Sacado.Endereco.Estado", e.Estado);
+}
+
 std::string_view Inscricao400(TTipoInscricao tipo)
 {
     switch (tipo) {

@@ -60,6 +60,10 @@ private:
     textfile::Record record_;
 };
 
+// The payer's name and address, under the same names in every layout: Sacado.Nome,
+// Sacado.Endereco (street, number and complement joined), its Bairro, CEP, Cidade and Estado.
+void EnderecoSacado(Registro& r, const TbsPessoa& sacado);
+
 // "01" a natural person, "02" a company, "03" another inscription (CNAB400).
 std::string_view Inscricao400(TTipoInscricao tipo);
 

@@ -1,5 +1,7 @@
 #include "Retorno.h"
 
+#include "Campos.h"
+
 #include "bankslip/Erro.h"
 
 namespace bankslip::bancos {
@@ -68,6 +70,46 @@ TTipoInscricao InscricaoLida(std::string_view codigo)
     if (codigo == "02" || codigo == "2")
         return tiPessoaJuridica;
     return tiOutro;
+}
+
+TbsCedente LerCabecalho400(const LeitorRetorno& leitor, std::string_view banco, const std::string& nomeBanco,
+                           std::string_view naoRetorno)
+{
+    const TbsCobranca& c = leitor.Cobranca();
+    const std::string& cabecalho = leitor.Linha(1);
+    if (Posicoes(cabecalho, 1, 19) != "02RETORNO01COBRANCA")
+        throw ErroCobranca(c.NomeArquivo + std::string(naoRetorno));
+    if (Posicoes(cabecalho, 77, 3) != banco)
+        throw ErroCobranca(Formatar("Este não é um retorno de cobrança do banco %s - %s", {banco, nomeBanco}) + " (arquivo "
+                           + c.NomeArquivo + ", linha 1, posições 77 a 79: \"" + Posicoes(cabecalho, 77, 3) + "\")");
+    leitor.ExigirEstrutura400();
+    TbsCedente cedente;
+    cedente.Nome = Aparado(Posicoes(cabecalho, 47, 30));
+    cedente.ContaBancaria.Banco.SetCodigo(Posicoes(cabecalho, 77, 3));
+    return cedente;
+}
+
+void LerDetalhe400(const textfile::Record& d, TbsTitulo& t)
+{
+    t.Cedente.TipoInscricao = InscricaoLida(Texto(d, "Cedente.TipoInscricao"));
+    t.Cedente.NumeroCPFCGC = Texto(d, "Cedente.NumeroCPFCGC");
+    auto& conta = t.Cedente.ContaBancaria;
+    conta.CodigoAgencia = Texto(d, "Cedente.ContaBancaria.CodigoAgencia");
+    conta.NumeroConta = Texto(d, "Cedente.ContaBancaria.NumeroConta");
+    conta.DigitoConta = Texto(d, "Cedente.ContaBancaria.DigitoConta");
+    t.SeuNumero = Texto(d, "SeuNumero");
+    t.NossoNumero = Texto(d, "NossoNumero");
+    t.Carteira = Texto(d, "Carteira");
+    t.OcorrenciaOriginal = Texto(d, "TipoOcorrencia");
+    t.ValorDocumento = Valor(d, "ValorDocumento");
+    t.ValorDespesaCobranca = Valor(d, "ValorDespesaCobranca");
+    t.ValorIOF = Valor(d, "ValorIOF");
+    t.ValorAbatimento = Valor(d, "ValorAbatimento");
+    t.ValorDesconto = Valor(d, "ValorDesconto");
+    t.ValorMoraJuros = Valor(d, "ValorMoraJuros");
+    t.ValorOutrosCreditos = Valor(d, "ValorOutrosCreditos");
+    t.DataCredito = Data(d, "DataCredito");
+    t.Sacado.Nome = Texto(d, "Sacado.Nome");
 }
 
 } // namespace bankslip::bancos

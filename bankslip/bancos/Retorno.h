@@ -51,6 +51,18 @@ base::Money Valor(const textfile::Record& r, std::string_view campo); // an amou
 base::DateTime Data(const textfile::Record& r, std::string_view campo); // zeros or blanks: no date
 int Inteiro(const textfile::Record& r, std::string_view campo);        // blanks are 0
 
+// The checks of a CNAB400 return of bank `banco` (the header's "02RETORNO01COBRANCA" and its
+// bank at 77 to 79, the trailer, the sequence numbers) and the beneficiary the header names (its
+// name at 47 to 76 and the bank). `naoRetorno` follows the file's name when the header is no
+// return's.
+TbsCedente LerCabecalho400(const LeitorRetorno& leitor, std::string_view banco, const std::string& nomeBanco,
+                           std::string_view naoRetorno);
+
+// The fields that the CNAB400 return details of every bank hold under the same names: the
+// beneficiary's inscription and account, seu and nosso número, carteira, the amounts, the credit
+// date and the payer's name.
+void LerDetalhe400(const textfile::Record& d, TbsTitulo& t);
+
 // "01"/"1" a natural person, "02"/"2" a company, anything else another inscription.
 TTipoInscricao InscricaoLida(std::string_view codigo);
 

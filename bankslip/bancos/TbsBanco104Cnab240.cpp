@@ -506,13 +506,8 @@ bool GerarRemessaCNAB240(TbsCobranca& c, std::vector<std::string>& linhas)
         q.numero("sequencia", 2 * k + 2)
             .codigo("TipoOcorrencia", mov)
             .codigo("Sacado.TipoInscricao", inscricaoSacado(s.TipoInscricao))
-            .numero("Sacado.NumeroCPFCGC", s.NumeroCPFCGC)
-            .texto("Sacado.Nome", s.Nome)
-            .texto("Sacado.Endereco", Juntar({s.Endereco.Rua, " ", s.Endereco.Numero, " ", s.Endereco.Complemento}))
-            .texto("Sacado.Endereco.Bairro", s.Endereco.Bairro)
-            .cep("Sacado.Endereco.CEP", s.Endereco.CEP)
-            .texto("Sacado.Endereco.Cidade", s.Endereco.Cidade)
-            .texto("Sacado.Endereco.Estado", s.Endereco.Estado);
+            .numero("Sacado.NumeroCPFCGC", s.NumeroCPFCGC);
+        EnderecoSacado(q, s);
         linhas.push_back(q.linha());
     }
     {

@@ -238,14 +238,8 @@ bool GerarRemessaCNAB400(TbsCobranca& c, std::vector<std::string>& linhas)
             .data("DataDocumento", t.DataDocumento)
             .codigo("Sacado.TipoInscricao", std::string(Inscricao400(t.Sacado.TipoInscricao)))
             .numero("Sacado.NumeroCPFCGC", t.Sacado.NumeroCPFCGC)
-            .texto("Sacado.Nome", t.Sacado.Nome)
-            .texto("Sacado.Endereco", Juntar({t.Sacado.Endereco.Rua, " ", t.Sacado.Endereco.Numero, " ",
-                                               t.Sacado.Endereco.Complemento}))
-            .texto("Sacado.Endereco.Bairro", t.Sacado.Endereco.Bairro)
-            .cep("Sacado.Endereco.CEP", t.Sacado.Endereco.CEP)
-            .texto("Sacado.Endereco.Cidade", t.Sacado.Endereco.Cidade)
-            .texto("Sacado.Endereco.Estado", t.Sacado.Endereco.Estado)
             .numero("sequencia", k + 2);
+        EnderecoSacado(r, t.Sacado);
         linhas.push_back(r.linha());
     }
     Registro r(trailerRemessa(), c, primeiro, 0);
@@ -266,44 +260,18 @@ bool LerRetornoCNAB400(TbsCobranca& c, const std::vector<std::string>& linhas)
     }
     c.LayoutArquivo = laCNAB400;
     LeitorRetorno leitor(c, linhas);
-    if (Posicoes(leitor.Linha(1), 1, 19) != "02RETORNO01COBRANCA")
-        throw ErroCobranca(c.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
-    if (Posicoes(leitor.Linha(1), 77, 3) != banco)
-        throw ErroCobranca(Formatar("Este não é um retorno de cobrança do banco %s - %s", {banco, TbsBanco104::GetNomeBanco()})
-                           + " (arquivo " + c.NomeArquivo + ", linha 1, posições 77 a 79: \"" + Posicoes(leitor.Linha(1), 77, 3)
-                           + "\")");
-    leitor.ExigirEstrutura400();
+    const TbsCedente cedente = LerCabecalho400(leitor, banco, TbsBanco104::GetNomeBanco(),
+                                               " não é um arquivo de retorno de cobrança com layout CNAB400");
     const textfile::Record h = leitor.Decodificar(cabecalhoRetorno(), 1);
-    TbsCedente cedente;
-    cedente.Nome = Texto(h, "empresa");
-    cedente.ContaBancaria.Banco.SetCodigo(Texto(h, "banco"));
     for (int i = 2; i < leitor.Linhas(); ++i) {
         if (Posicoes(leitor.Linha(i), 1, 1) != "1")
             continue;
         const textfile::Record d = leitor.Decodificar(detalheRetorno(), i);
         auto t = std::make_unique<TbsTitulo>();
         t->Cedente = cedente;
-        t->Cedente.TipoInscricao = InscricaoLida(Texto(d, "Cedente.TipoInscricao"));
-        t->Cedente.NumeroCPFCGC = Texto(d, "Cedente.NumeroCPFCGC");
-        auto& conta = t->Cedente.ContaBancaria;
-        conta.CodigoAgencia = Texto(d, "Cedente.ContaBancaria.CodigoAgencia");
-        conta.NumeroConta = Texto(d, "Cedente.ContaBancaria.NumeroConta");
-        conta.DigitoConta = Texto(d, "Cedente.ContaBancaria.DigitoConta");
-        t->SeuNumero = Texto(d, "SeuNumero");
-        t->NossoNumero = Texto(d, "NossoNumero");
-        t->OcorrenciaOriginal = Texto(d, "TipoOcorrencia");
+        LerDetalhe400(d, *t);
         t->MotivoRejeicaoComando = t->OcorrenciaOriginal;
         t->TipoOcorrencia = ocorrenciaRetorno(Inteiro(d, "TipoOcorrencia"));
-        t->Carteira = Texto(d, "Carteira");
-        t->ValorDocumento = Valor(d, "ValorDocumento");
-        t->ValorDespesaCobranca = Valor(d, "ValorDespesaCobranca");
-        t->ValorIOF = Valor(d, "ValorIOF");
-        t->ValorAbatimento = Valor(d, "ValorAbatimento");
-        t->ValorDesconto = Valor(d, "ValorDesconto");
-        t->ValorMoraJuros = Valor(d, "ValorMoraJuros");
-        t->ValorOutrosCreditos = Valor(d, "ValorOutrosCreditos");
-        t->DataCredito = Data(d, "DataCredito");
-        t->Sacado.Nome = Texto(d, "Sacado.Nome");
         leitor.Adicionar(std::move(t));
     }
     c.DataArquivo = Data(h, "DataArquivo");

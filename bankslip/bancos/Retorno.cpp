@@ -72,6 +72,20 @@ TTipoInscricao InscricaoLida(std::string_view codigo)
     return tiOutro;
 }
 
+void IniciarRetorno(TbsCobranca& c, const std::vector<std::string>& linhas, int comprimento, TLayoutArquivo layout)
+{
+    c.Titulos.Clear();
+    if (linhas.empty())
+        bankslip::Falhar("O retorno está vazio. Não há dados para processar", {});
+    const std::size_t n = ContarCaracteres(linhas.front());
+    if (n != static_cast<std::size_t>(comprimento)) {
+        c.LayoutArquivo = laOutro;
+        bankslip::Falhar("Tamanho de registro diferente de %d bytes. Tamanho = %d bytes",
+                         {std::to_string(comprimento), std::to_string(n)});
+    }
+    c.LayoutArquivo = layout;
+}
+
 TbsCedente LerCabecalho400(const LeitorRetorno& leitor, std::string_view banco, const std::string& nomeBanco,
                            std::string_view naoRetorno)
 {

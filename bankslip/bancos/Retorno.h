@@ -51,6 +51,10 @@ base::Money Valor(const textfile::Record& r, std::string_view campo); // an amou
 base::DateTime Data(const textfile::Record& r, std::string_view campo); // zeros or blanks: no date
 int Inteiro(const textfile::Record& r, std::string_view campo);        // blanks are 0
 
+// The start of a layout's reader: Titulos cleared, a file of lines, its first line of the
+// layout's length (`LayoutArquivo` set to the layout, or laOutro when the length differs).
+void IniciarRetorno(TbsCobranca& c, const std::vector<std::string>& linhas, int comprimento, TLayoutArquivo layout);
+
 // The checks of a CNAB400 return of bank `banco` (the header's "02RETORNO01COBRANCA" and its
 // bank at 77 to 79, the trailer, the sequence numbers) and the beneficiary the header names (its
 // name at 47 to 76 and the bank). `naoRetorno` follows the file's name when the header is no

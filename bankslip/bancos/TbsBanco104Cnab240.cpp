@@ -523,15 +523,7 @@ bool GerarRemessaCNAB240(TbsCobranca& c, std::vector<std::string>& linhas)
 
 bool LerRetornoCNAB240(TbsCobranca& c, const std::vector<std::string>& linhas)
 {
-    c.Titulos.Clear();
-    if (linhas.empty())
-        Falhar("O retorno está vazio. Não há dados para processar", {});
-    const std::size_t comprimento = ContarCaracteres(linhas.front());
-    if (comprimento != 240) {
-        c.LayoutArquivo = laOutro;
-        Falhar("Tamanho de registro diferente de 240 bytes. Tamanho = %d bytes", {std::to_string(comprimento)});
-    }
-    c.LayoutArquivo = laCNAB240;
+    IniciarRetorno(c, linhas, 240, laCNAB240);
     LeitorRetorno leitor(c, linhas);
     const std::string& primeira = leitor.Linha(1);
     if (Posicoes(primeira, 143, 1) != "2")

@@ -250,15 +250,7 @@ bool GerarRemessaCNAB400(TbsCobranca& c, std::vector<std::string>& linhas)
 
 bool LerRetornoCNAB400(TbsCobranca& c, const std::vector<std::string>& linhas)
 {
-    c.Titulos.Clear();
-    if (linhas.empty())
-        Falhar("O retorno está vazio. Não há dados para processar", {});
-    const std::size_t comprimento = ContarCaracteres(linhas.front());
-    if (comprimento != 400) {
-        c.LayoutArquivo = laOutro;
-        Falhar("Tamanho de registro diferente de 400 bytes. Tamanho = %d bytes", {std::to_string(comprimento)});
-    }
-    c.LayoutArquivo = laCNAB400;
+    IniciarRetorno(c, linhas, 400, laCNAB400);
     LeitorRetorno leitor(c, linhas);
     const TbsCedente cedente = LerCabecalho400(leitor, banco, TbsBanco104::GetNomeBanco(),
                                                " não é um arquivo de retorno de cobrança com layout CNAB400");

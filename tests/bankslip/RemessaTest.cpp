@@ -395,6 +395,8 @@ TEST(Remessa, WhatIsRefusedWritesNothing)
         {"104 CNAB400 with a write-off", "104", {Com(t, {{"Carteira", "14"}, {"TipoOcorrencia", "toRemessaBaixar"}})}, laCNAB400,
          false, "Ocorrência inválida em remessa - Nosso número: 12345678 / Seu número: NF-1001/1"},
         {"104 of another layout", "104", {t}, laOutro, false, "Layout de arquivo remessa não suportado para o banco 104"},
+        {"a first title without a bank", "", {t}, laCNAB400, false,
+         "Processamento de arquivos remessa / retorno para o banco 000 não está disponível"},
         {"a first title of a bank without files", "104", {Com(t, {{"Cedente.ContaBancaria.Banco.Codigo", "001"}})},
          laCNAB240, false, "Geração de arquivo remessa não está disponível para o banco 001 - Banco do Brasil SA"},
         {"104 CNAB240 with a second title of another bank", "104", {t, Com(t, {{"NossoNumero", "99"},

@@ -75,6 +75,7 @@ struct Leitura {
 
 Leitura Ler(TbsCobranca& c, const std::string& bytes, const std::string& nome = "retorno.ret")
 {
+    RegistrarBancos();
     static PastaTemporaria pasta;
     c.NomeArquivo = pasta / nome;
     GravarArquivo(c.NomeArquivo, bytes);
@@ -211,6 +212,23 @@ TEST(Retorno, Cnab240Of104)
     EXPECT_EQ(c.Titulos[0].Sacado.NumeroCPFCGC, "000012345678909");
     ASSERT_EQ(c.Avisos().size(), 1u);
     EXPECT_EQ(c.Avisos()[0].texto, "linha 6: segmento Y ignorado");
+}
+
+TEST(Retorno, Bank104ChoosesItsReaderByTheFirstLine)
+{
+    RegistrarBancos();
+    const ClasseBanco* banco = ClasseDoBanco("104");
+    TbsCobranca c;
+    c.NomeArquivo = "retorno.ret";
+    EXPECT_EQ(MensagemDe([&] { banco->LerRetorno(c, {}); }), "O retorno está vazio. Não há dados para processar");
+    EXPECT_EQ(MensagemDe([&] { banco->LerRetorno(c, {std::string(239, ' ')}); }), "Tamanho de registro inválido: 239");
+    EXPECT_EQ(c.LayoutArquivo, laOutro);
+    ASSERT_TRUE(banco->LerRetorno(c, Retorno104Cnab400()));
+    EXPECT_EQ(c.LayoutArquivo, laCNAB400);
+    EXPECT_EQ(c.Titulos.Count(), 3); // each detail once
+    ASSERT_TRUE(banco->LerRetorno(c, Retorno240()));
+    EXPECT_EQ(c.LayoutArquivo, laCNAB240);
+    EXPECT_EQ(c.Titulos.Count(), 3);
 }
 
 TEST(Retorno, MovementCodesOf104Cnab240)

@@ -8,7 +8,6 @@
 #include "textfile/StagedTextFile.h"
 #include "textfile/TextLines.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 

@@ -60,11 +60,11 @@ TEST_F(Golden, TheFirstDifferingLineIsNamedWithBothTexts)
         std::string message;
     } cases[] = {
         {"0000|A|\r\n0001|Conceição|\r\n0002|C|\r\n9999|3|\r\n",
-         "line 3 differs\n  expected: \"0002|B|\\r\"\n       got: \"0002|C|\\r\""},
+         "line 3 differs at column 6\n  expected: \"0002|B|\\r\"\n       got: \"0002|C|\\r\""},
         // A line end that lost its carriage return, and an accented letter in another encoding.
-        {"0000|A|\n", "line 1 differs\n  expected: \"0000|A|\\r\"\n       got: \"0000|A|\""},
+        {"0000|A|\n", "line 1 differs at column 8\n  expected: \"0000|A|\\r\"\n       got: \"0000|A|\""},
         {"0000|A|\r\n0001|Concei\xE7\xE3o|\r\n",
-         "line 2 differs\n  expected: \"0001|Concei\\xC3\\xA7\\xC3\\xA3o|\\r\"\n       got: \"0001|Concei\\xE7\\xE3o|\\r\""},
+         "line 2 differs at column 12\n  expected: \"0001|Concei\\xC3\\xA7\\xC3\\xA3o|\\r\"\n       got: \"0001|Concei\\xE7\\xE3o|\\r\""},
         {"0000|A|\r\n0001|Conceição|\r\n", "line 3 differs\n  expected: \"0002|B|\\r\"\n       got: (end of file)"},
         {"0000|A|\r\n0001|Conceição|\r\n0002|B|\r\n9999|3|\r\nextra\r\n",
          "line 5 differs\n  expected: (end of file)\n       got: \"extra\\r\""},

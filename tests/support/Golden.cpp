@@ -66,7 +66,14 @@ std::string firstDifference(std::string_view expected, std::string_view produced
         if (he && hp && le == lp)
             continue;
         std::ostringstream msg;
-        msg << "line " << number << " differs\n  expected: "
+        msg << "line " << number << " differs";
+        if (he && hp) {
+            std::size_t column = 0; // the first differing byte, counting from 1
+            while (column < le.size() && column < lp.size() && le[column] == lp[column])
+                ++column;
+            msg << " at column " << column + 1;
+        }
+        msg << "\n  expected: "
             << (he ? "\"" + visibleLine(le) + "\"" : std::string("(end of file)")) << "\n       got: "
             << (hp ? "\"" + visibleLine(lp) + "\"" : std::string("(end of file)"));
         return msg.str();

@@ -1,9 +1,10 @@
 #pragma once
 // Golden files: a text a test produced (a declaration file, a report dump) compared byte for byte
 // with a file under tests/data/. A difference fails with the first differing line: its number,
-// the expected line and the line produced, with carriage returns and bytes outside printable
-// ASCII shown escaped ("\r", "\xE7"), and the whole produced text is left in the build tree
-// (golden-actual/<same path>) for a diff. A missing golden file fails.
+// the column (byte) where it first differs, the expected line and the line produced, with
+// carriage returns and bytes outside printable ASCII shown escaped ("\r", "\xE7"), and the whole
+// produced text is left in the build tree (golden-actual/<same path>) for a diff. A missing golden
+// file fails.
 //
 // To rewrite golden files on purpose, after checking that the new output is right, run the tests
 // with KELVO_UPDATE_GOLDEN=1: each golden file that differs or is missing is then written from

@@ -1,8 +1,9 @@
 #include "database/demo/DemoData.h"
 
+#include "database/demo/Gerador.h"
+
 #include "db/Connection.h"
 #include "db/Statement.h"
-#include "db/Transaction.h"
 
 namespace database::demo {
 namespace {
@@ -46,12 +47,15 @@ bool fillDemoDatabase(db::Connection& conn)
 {
     if (hasCompany(conn))
         return false;
-    db::Transaction transaction(conn);
+    geraDemo(conn, Opcoes{});
+    return true;
+}
+
+void escreveLinhasBasicas(db::Connection& conn)
+{
     companies(conn);
     settings(conn);
     users(conn);
-    transaction.commit();
-    return true;
 }
 
 } // namespace database::demo

@@ -13,8 +13,12 @@ namespace database::demo {
 constexpr int kDemoCompany = 1;
 constexpr const char* kDemoUser = "KELVO_USER_DEMO";
 
-// Fills a database that has no company yet, in one transaction; returns false (and changes
-// nothing) when the database already holds a company.
+// Fills a database that has no company yet with the demo of 1,000 documents (demo::geraDemo),
+// in one transaction; returns false (and changes nothing) when the database already holds a
+// company.
 bool fillDemoDatabase(db::Connection& conn);
+
+// The rows every demo starts from: companies 1 and 2, the settings row and the demo user's rights.
+void escreveLinhasBasicas(db::Connection& conn);
 
 } // namespace database::demo

@@ -1,8 +1,10 @@
 #include "database/packages/Packages.h"
 
 #include "database/packages/KelvoTexto.h"
+#include "database/packages/PkgApuracaoIcms.h"
 #include "database/packages/PkgErro.h"
 #include "database/packages/PkgInconsistenciaContabil.h"
+#include "database/packages/PkgInconsistenciaFiscal.h"
 #include "database/packages/PkgKelvo.h"
 #include "db/Connection.h"
 #include "KelvoNls.h"
@@ -16,6 +18,8 @@ void registerPackages(db::Connection& conn)
     registerPkgErro(conn);
     registerPkgInconsistenciaContabil(conn);
     registerKelvoTexto(conn);
+    registerPkgApuracaoIcms(conn);
+    registerPkgInconsistenciaFiscal(conn);
 }
 
 } // namespace database

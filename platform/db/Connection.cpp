@@ -594,24 +594,27 @@ bool Connection::sequenceExists(std::string_view name) const
 std::int64_t Connection::nextval(std::string_view name)
 {
     std::string n = upper(name);
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db_,
-                                "UPDATE KELVO_ENGINE_SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT_BY, STARTED = 1 "
-                                "WHERE NAME = ?1 RETURNING LAST_VALUE",
-                                -1, &st, nullptr);
-    if (rc != SQLITE_OK)
-        throw SqlError(sqlite3_errmsg(db_));
-    sqlite3_bind_text(st, 1, n.c_str(), -1, SQLITE_TRANSIENT);
-    rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW) {
-        std::string msg = rc == SQLITE_DONE ? "ORA-02289: sequence does not exist: " + n : sqlite3_errmsg(db_);
+    // An update and a read of the row: an UPDATE ... RETURNING would build a scratch table on every
+    // call, several times the cost, and a generator draws hundreds of thousands of values.
+    auto run = [this, &n](const char* sql, bool row) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK)
+            throw SqlError(sqlite3_errmsg(db_));
+        sqlite3_bind_text(st, 1, n.c_str(), -1, SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(st);
+        if (rc != (row ? SQLITE_ROW : SQLITE_DONE)) {
+            std::string msg = sqlite3_errmsg(db_);
+            sqlite3_finalize(st);
+            throw SqlError(msg);
+        }
+        const std::int64_t v = row ? sqlite3_column_int64(st, 0) : sqlite3_changes(db_);
         sqlite3_finalize(st);
-        throw SqlError(msg);
-    }
-    std::int64_t v = sqlite3_column_int64(st, 0);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-    }
-    sqlite3_finalize(st);
+        return v;
+    };
+    if (run("UPDATE KELVO_ENGINE_SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT_BY, STARTED = 1 WHERE NAME = ?1",
+            false) == 0)
+        throw SqlError("ORA-02289: sequence does not exist: " + n);
+    const std::int64_t v = run("SELECT LAST_VALUE FROM KELVO_ENGINE_SEQUENCES WHERE NAME = ?1", true);
     currval_[n] = v;
     return v;
 }

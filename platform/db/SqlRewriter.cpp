@@ -350,6 +350,8 @@ std::size_t SqlRewriter::word(std::size_t i)
         return dateLiteral(i);
     if (w == "TRIM" && isOperator(i + 1, "("))
         return trimFrom(i);
+    if (w == "LISTAGG" && isOperator(i + 1, "("))
+        return listagg(i);
     // VARCHAR2(40 CHAR): SQLite's type names take numbers only in their parentheses.
     if ((w == "CHAR" || w == "BYTE") && i > 0 && isKind(i - 1, Kind::Number) && isOperator(i + 1, ")")) {
         dropToken(i);
@@ -513,6 +515,39 @@ std::size_t SqlRewriter::dateLiteral(std::size_t i)
         refuse(i + 1, "A DATE literal is written DATE 'YYYY-MM-DD', not DATE " + std::string(literal));
     emit(i, i + 1, "'" + std::string(body) + " 00:00:00'");
     return i + 2;
+}
+
+// LISTAGG(x [, separator]) WITHIN GROUP (ORDER BY key [ASC | DESC]) is the engine's aggregate
+// KELVO_LISTAGG(x, separator, key, descending), which sorts the group's values by the key itself.
+std::size_t SqlRewriter::listagg(std::size_t i)
+{
+    const std::size_t open = i + 1;
+    const std::size_t close = match_[open];
+    if (!isWord(close + 1, "WITHIN") || !isWord(close + 2, "GROUP") || !isOperator(close + 3, "(")
+        || !isWord(close + 4, "ORDER") || !isWord(close + 5, "BY"))
+        refuse(i, "LISTAGG needs its order: LISTAGG(x, ',') WITHIN GROUP (ORDER BY key)");
+    const std::size_t groupClose = match_[close + 3];
+    std::size_t keyEnd = groupClose;
+    std::string descending = "0";
+    if (isWord(groupClose - 1, "DESC")) {
+        descending = "1";
+        --keyEnd;
+    } else if (isWord(groupClose - 1, "ASC")) {
+        --keyEnd;
+    }
+    if (keyEnd <= close + 6)
+        refuse(close + 4, "LISTAGG's ORDER BY needs a key");
+    bool separator = false;
+    for (std::size_t k = open + 1; k < close; ++k) {
+        if (isOperator(k, "("))
+            k = match_[k];
+        else if (isOperator(k, ","))
+            separator = true;
+    }
+    const std::string args = rewriteRange(open + 1, close);
+    const std::string key = rewriteRange(close + 6, keyEnd);
+    emit(i, groupClose, "KELVO_LISTAGG(" + args + (separator ? "" : ", NULL") + ", " + key + ", " + descending + ")");
+    return groupClose + 1;
 }
 
 // TRIM([LEADING | TRAILING | BOTH] [c] FROM s) is the function LTRIM(s, c), RTRIM(s, c) or

@@ -5,11 +5,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sqlfuncs {
 namespace {
@@ -147,8 +149,100 @@ const Aggregate kAggregates[] = {
 
 } // namespace
 
+// LISTAGG(value, separator) WITHIN GROUP (ORDER BY key), which the adapter writes
+// KELVO_LISTAGG(value, separator, key, descending): the group's values in the order of their keys
+// (numbers by value, texts by their bytes, NULL keys last as Oracle sorts them ascending), joined
+// by the separator; NULL values are left out, and a group without any gives NULL (Oracle's SQL
+// Language Reference, LISTAGG). LISTAGG(CODIGO, ',') over 3, 1, 2 is "1,2,3".
+struct ListaAgregada {
+    struct Item {
+        bool nulo = true;
+        bool numero = false;
+        double n = 0;
+        std::string texto;
+        std::string valor;
+    };
+    std::vector<Item>* itens = nullptr;
+    std::string separador;
+    bool decrescente = false;
+};
+
+void listaggStep(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    auto* a = static_cast<ListaAgregada*>(sqlite3_aggregate_context(context, sizeof(ListaAgregada)));
+    if (!a)
+        return;
+    if (!a->itens) {
+        a->itens = new std::vector<ListaAgregada::Item>();
+        if (argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL)
+            a->separador = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+        a->decrescente = argc > 3 && sqlite3_value_int(argv[3]) == 1;
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    ListaAgregada::Item item;
+    item.valor = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (item.valor.empty())
+        return;
+    if (argc > 2) {
+        sqlite3_value* k = argv[2];
+        switch (sqlite3_value_type(k)) {
+        case SQLITE_NULL: break;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            item.nulo = false;
+            item.numero = true;
+            item.n = sqlite3_value_double(k);
+            break;
+        default:
+            item.texto = reinterpret_cast<const char*>(sqlite3_value_text(k));
+            item.nulo = item.texto.empty(); // the empty text is NULL
+            break;
+        }
+    }
+    a->itens->push_back(std::move(item));
+}
+
+void listaggFinal(sqlite3_context* context)
+{
+    auto* a = static_cast<ListaAgregada*>(sqlite3_aggregate_context(context, 0));
+    if (!a || !a->itens || a->itens->empty()) {
+        if (a)
+            delete a->itens;
+        sqlite3_result_null(context);
+        return;
+    }
+    auto& itens = *a->itens;
+    const bool desc = a->decrescente;
+    std::stable_sort(itens.begin(), itens.end(), [desc](const ListaAgregada::Item& x, const ListaAgregada::Item& y) {
+        if (x.nulo != y.nulo)
+            return desc ? x.nulo : y.nulo; // NULLS LAST ascending, FIRST descending
+        if (x.nulo)
+            return false;
+        if (x.numero != y.numero)
+            return desc ? !x.numero : x.numero;
+        const bool menor = x.numero ? x.n < y.n : x.texto < y.texto;
+        const bool maior = x.numero ? y.n < x.n : y.texto < x.texto;
+        return desc ? maior : menor;
+    });
+    std::string out;
+    for (std::size_t k = 0; k < itens.size(); ++k) {
+        if (k)
+            out += a->separador;
+        out += itens[k].valor;
+    }
+    delete a->itens;
+    a->itens = nullptr;
+    sqlite3_result_text(context, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
 void registerAggregates(sqlite3* db)
 {
+    for (int args = 2; args <= 4; ++args)
+        if (sqlite3_create_function_v2(db, "KELVO_LISTAGG", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                       listaggStep, listaggFinal, nullptr)
+            != SQLITE_OK)
+            throw std::runtime_error(std::string("Could not register the SQL function KELVO_LISTAGG: ") + sqlite3_errmsg(db));
     for (const Aggregate& a : kAggregates) {
         const int rc = sqlite3_create_window_function(db, a.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                                       nullptr, step, a.value, a.value, inverse, nullptr);

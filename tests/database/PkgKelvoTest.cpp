@@ -149,7 +149,7 @@ TEST(DemoData, FillsANewDatabaseOnce)
     auto conn = database::openDatabase(":memory:");
     EXPECT_TRUE(database::demo::fillDemoDatabase(*conn));
     EXPECT_FALSE(database::demo::fillDemoDatabase(*conn));
-    EXPECT_EQ(selectOne(*conn, "SELECT COUNT(*) N FROM KELVO_FIS.EMPRESA").toInt(), 2);
+    EXPECT_EQ(selectOne(*conn, "SELECT COUNT(*) N FROM KELVO_FIS.EMPRESA").toInt(), 6) << "the group of the 1,000-document demo";
     EXPECT_EQ(selectOne(*conn, "SELECT COUNT(*) N FROM KELVO.CONFIG_KELVO").toInt(), 1);
     EXPECT_EQ(selectOne(*conn, "SELECT ATIVA_LOG_AUDITORIA FROM KELVO.CONFIG_KELVO").toInt(), 0);
 

@@ -121,7 +121,7 @@ TEST_F(HostRun, LoadsEachModuleOnANewDemoDatabaseAndShutsDown)
         EXPECT_EQ(run(), ExitOk) << module << ": " << err.str();
         EXPECT_NE(err.str().find(featureEntryOf(options.module)), std::string::npos) << err.str();
     }
-    EXPECT_EQ(companies(), 2) << "the demo company is written once";
+    EXPECT_EQ(companies(), 6) << "the demo group is written once";
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("role-password"))));
     EXPECT_EQ(QFile(dir.filePath(QStringLiteral("role-password"))).permissions()
                   & (QFileDevice::ReadGroup | QFileDevice::ReadOther),

@@ -40,6 +40,18 @@ TEST_F(AggregatesTest, SumAndAvgComeOutAtFifteenSignificantDigits)
     });
 }
 
+TEST_F(AggregatesTest, ListaggJoinsTheValuesInTheOrderOfTheirKeys)
+{
+    expectCases({
+        {"KELVO_LISTAGG(id, ',', id, 0) FROM n WHERE grp = 'b'", "text:6,7,8,9,10"},
+        {"KELVO_LISTAGG(id, ',', id, 1) FROM n WHERE grp = 'b'", "text:10,9,8,7,6"},
+        {"KELVO_LISTAGG(id, '; ', t, 0) FROM n WHERE grp = 'a'", "text:4; 1; 2; 3; 5"},
+        {"KELVO_LISTAGG(t, '-', id, 0) FROM n", "text:12-1.5"},
+        {"KELVO_LISTAGG(t, '-', id, 0) FROM n WHERE id > 4", "NULL"},
+        {"KELVO_LISTAGG(id, NULL, id, 0) FROM n WHERE id < 4", "text:123"},
+    });
+}
+
 TEST_F(AggregatesTest, SumWorksAsAWindowFunction)
 {
     expectCases({

@@ -221,7 +221,7 @@ const RewriteCase rewriteCases[] = {
      {}},
     {"analytic and ordered-set calls are one operand with their OVER and WITHIN GROUP",
      "SELECT SUM(a) OVER (PARTITION BY b ORDER BY c - 1) - 1, LISTAGG(a, ',') WITHIN GROUP (ORDER BY b) || 'x' FROM T",
-     "SELECT KELVO_SUB(SUM(A) OVER (PARTITION BY B ORDER BY KELVO_SUB(C, 1)), 1), LISTAGG(A, ',') WITHIN GROUP (ORDER BY B) || 'x' FROM T",
+     "SELECT KELVO_SUB(SUM(A) OVER (PARTITION BY B ORDER BY KELVO_SUB(C, 1)), 1), KELVO_LISTAGG(A, ',', B, 0) || 'x' FROM T",
      {}},
     {"quoted names and national texts as operands", "SELECT T.\"Valor\" + 1, \"Total\" - 1, N'a' || 1 + 2 FROM T",
      "SELECT KELVO_ADD(T.\"Valor\", 1), KELVO_SUB(\"Total\", 1), KELVO_ADD('a' || 1, 2) FROM T", {}},
@@ -236,6 +236,11 @@ const RewriteCase rewriteCases[] = {
      "SELECT LTRIM(SUBSTR(A, 1, 3) || B, ?1), KELVO_ADD(LTRIM(A, '0'), 1), TRIM((SELECT MAX(X) FROM U)), "
      "RTRIM(KELVO_SUB(A, 1), '''') FROM T",
      {"C"}},
+    {"LISTAGG WITHIN GROUP becomes the engine's ordered aggregate, the key after the values",
+     "SELECT LISTAGG(codigo, ',') WITHIN GROUP (ORDER BY codigo) a, LISTAGG(nome || :s) WITHIN GROUP (ORDER BY n + 1 DESC) b "
+     "FROM T GROUP BY g",
+     "SELECT KELVO_LISTAGG(CODIGO, ',', CODIGO, 0) A, KELVO_LISTAGG(NOME || ?1, NULL, KELVO_ADD(N, 1), 1) B FROM T GROUP BY G",
+     {"S"}},
 };
 
 void PrintTo(const RewriteCase& c, std::ostream* os)

@@ -1,0 +1,1075 @@
+#include "database/demo/Gerador.h"
+
+#include "base/DateTime.h"
+#include "database/demo/DemoData.h"
+#include "database/demo/Documentos.h"
+#include "database/demo/NotaBuilder.h"
+#include "db/Connection.h"
+#include "db/SqlError.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "inscricao/Inscricao.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <iterator>
+#include <map>
+
+namespace database::demo {
+namespace {
+
+// A deterministic generator: the same seed gives the same sequence on every platform (the
+// standard distributions may differ between libraries, the engine does not).
+class Sorteio {
+public:
+    explicit Sorteio(std::uint64_t semente) : estado_(semente * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E5ULL) {}
+    std::uint64_t proximo()
+    {
+        // splitmix64
+        std::uint64_t z = (estado_ += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    int entre(int de, int ate) { return de + static_cast<int>(proximo() % static_cast<std::uint64_t>(ate - de + 1)); }
+    double fracao() { return static_cast<double>(proximo() >> 11) / 9007199254740992.0; }
+    bool chance(double p) { return fracao() < p; }
+    template <class T>
+    const T& um(const std::vector<T>& v) { return v[proximo() % v.size()]; }
+    std::string digitos(int n)
+    {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += static_cast<char>('0' + proximo() % 10);
+        return s;
+    }
+
+private:
+    std::uint64_t estado_;
+};
+
+struct Municipio {
+    const char* nome;
+    const char* uf;
+    int ibge;
+};
+
+// The IBGE codes of the demo's municipalities.
+constexpr std::array<Municipio, 15> kMunicipios = {{
+    {"São Paulo", "SP", 3550308},  {"Campinas", "SP", 3509502},       {"Campo Grande", "MS", 5002704},
+    {"Rio Verde", "GO", 5218805},  {"Rondonópolis", "MT", 5107602},   {"Rio de Janeiro", "RJ", 3304557},
+    {"Belo Horizonte", "MG", 3106200}, {"Curitiba", "PR", 4106902},   {"Porto Alegre", "RS", 4314902},
+    {"Salvador", "BA", 2927408},   {"Recife", "PE", 2611606},         {"Goiânia", "GO", 5208707},
+    {"Vitória", "ES", 3205309},    {"Manaus", "AM", 1302603},         {"Fortaleza", "CE", 2304400},
+}};
+
+const Municipio& municipio(const std::string& uf)
+{
+    for (const Municipio& m : kMunicipios)
+        if (uf == m.uf)
+            return m;
+    return kMunicipios[0];
+}
+
+// The digits of a state registration that the state-registration library accepts: drawn at
+// random after the state's fixed prefix until one passes.
+std::string inscricaoEstadual(Sorteio& s, const std::string& uf)
+{
+    struct Forma {
+        const char* uf;
+        const char* prefixo;
+        int digitos;
+    };
+    static constexpr Forma formas[] = {{"SP", "", 12}, {"MS", "28", 9}, {"GO", "10", 9}, {"MT", "", 11},
+                                       {"RJ", "", 8},  {"MG", "", 13},  {"PR", "", 10},  {"RS", "", 10},
+                                       {"BA", "", 9},  {"PE", "", 9},   {"ES", "", 9},   {"AM", "04", 9},
+                                       {"CE", "", 9}};
+    for (const Forma& f : formas) {
+        if (uf != f.uf)
+            continue;
+        const std::string prefixo = f.prefixo;
+        for (int tentativa = 0; tentativa < 200000; ++tentativa) {
+            const std::string ie = prefixo + s.digitos(f.digitos - static_cast<int>(prefixo.size()));
+            if (inscricao::valida(ie, uf))
+                return ie;
+        }
+    }
+    throw db::SqlError("No state registration of " + uf + " could be drawn for the demo.");
+}
+
+struct Produto {
+    const char* nome;
+    const char* ncm;
+    const char* unidade;
+    double preco;
+    double ipi;
+    double mva; // > 0: sold under substitution
+    bool grao;  // FUNDERSUL and FUNDEINFRA goods, sold in tonnes
+};
+
+constexpr Produto kProdutos[] = {
+    {"Arroz tipo 1 5 kg", "10063021", "PCT", 24.90, 0, 0, false},
+    {"Feijão carioca 1 kg", "07133319", "PCT", 8.49, 0, 0, false},
+    {"Óleo de soja 900 ml", "15079011", "UN", 7.35, 0, 0, false},
+    {"Biscoito recheado 140 g", "19053100", "PCT", 3.19, 5, 0, false},
+    {"Macarrão espaguete 500 g", "19021900", "PCT", 4.59, 0, 0, false},
+    {"Café torrado 500 g", "09012100", "PCT", 17.80, 0, 0, false},
+    {"Molho de tomate 340 g", "21032010", "UN", 2.99, 5, 0, false},
+    {"Chocolate em barra 90 g", "18063210", "UN", 6.25, 5, 42.08, false},
+    {"Refrigerante 2 l", "22021000", "UN", 8.90, 4, 70, false},
+    {"Cerveja lata 350 ml", "22030000", "UN", 3.75, 6, 70, false},
+    {"Soja em grãos", "12019000", "T", 2150.00, 0, 0, true},
+    {"Milho em grãos", "10059010", "T", 980.00, 0, 0, true},
+};
+
+struct Material {
+    const char* nome;
+    const char* ncm;
+    const char* unidade;
+    double preco;
+    double ipi;
+    char tipo; // 'M' raw material, 'C' consumable, 'A' asset
+};
+
+constexpr Material kMateriais[] = {
+    {"Farinha de trigo 50 kg", "11010010", "SC", 135.00, 0, 'M'},
+    {"Açúcar cristal 50 kg", "17019900", "SC", 189.00, 0, 'M'},
+    {"Embalagem plástica", "39232190", "MIL", 310.00, 9.75, 'M'},
+    {"Caixa de papelão", "48191000", "UN", 2.40, 9.75, 'M'},
+    {"Detergente industrial 5 l", "34022000", "GL", 39.90, 0, 'C'},
+    {"Papel A4 500 folhas", "48025610", "PCT", 27.50, 0, 'C'},
+    {"Empacotadora automática", "84224090", "UN", 185000.00, 0, 'A'},
+};
+
+// The histories of the demo; the codes of São Paulo's table 5.1.1.
+struct Historico {
+    int id;
+    const char* descricao;
+    double subitem;
+    const char* codigo;
+    const char* tipo;
+    int estorno;
+    int extra;
+};
+
+constexpr Historico kHistoricos[] = {
+    {1, "Outros débitos", 2.99, "SP000299", "D", 0, 0},
+    {2, "Diferencial de alíquota - uso, consumo e ativo", 2.07, "SP000207", "D", 0, 0},
+    {3, "Estorno de créditos - mercadoria perecida ou extraviada", 3.01, "SP010301", "C", 1, 0},
+    {4, "Outros créditos", 7.99, "SP020799", "C", 0, 0},
+    {5, "Crédito presumido sobre saídas", 7.99, "SP020799", "C", 0, 0},
+    {6, "Estorno de débitos - débito indevido", 8.99, "SP030899", "D", 1, 0},
+    {7, "Estorno de créditos - crédito presumido de devoluções", 3.99, "SP010399", "C", 1, 0},
+    {8, "Dedução do imposto apurado", 14.99, "SP041499", "E", 0, 0},
+    {9, "Débito especial", 5.99, "SP059999", "D", 0, 1},
+    {10, "FEEF/MT", 0, nullptr, "D", 0, 1},
+    {11, "FUNDERSUL", 0, nullptr, "D", 0, 1},
+    {12, "FUNDEINFRA", 0, nullptr, "T", 0, 0},
+    {13, "Ressarcimento de substituição tributária", 7.19, "SP020719", "C", 0, 0},
+    {14, "Outros créditos - ICMS-ST", 0, "SP120799", "C", 0, 0},
+    {15, "Deduções - DIFAL", 0, "SP249999", "E", 0, 0},
+    {16, "Outros débitos - FCP", 0, "SP309999", "D", 0, 0},
+    {17, "Devolução de saídas - outros débitos", 2.99, "SP000299", "D", 0, 0},
+};
+
+constexpr int kHistoricoCreditoPresumido = 5;
+
+struct Empresa {
+    int codigo;
+    const char* razao;
+    const char* uf;
+    int estabelecimento;
+    const char* cidade;
+};
+
+struct Entidade {
+    std::int64_t id;
+    std::string uf;
+    std::string cnpj;
+    bool contribuinte;
+    int tipo; // 0 contributor, 1 final consumer, 2 SUFRAMA, 3 abroad, 4 Simples, 5 carrier, 6 electricity
+    std::int64_t fornecedor = 0;
+};
+
+class Gerador {
+public:
+    Gerador(db::Connection& conn, const Opcoes& o) : conn_(conn), o_(o), s_(o.semente), writer_(conn) {}
+    void gera();
+
+private:
+    void exec(const char* sql, const std::vector<std::pair<std::string, db::Value>>& p) { conn_.execute(sql, p); }
+    void empresas();
+    void tabelas();
+    void entidades();
+    void materiais();
+    void apuracoes();
+    void documentos();
+    base::DateTime dia();
+    Item itemProduto(int cfop, const std::string& cst, bool st = false);
+    Item itemMaterial(int cfop, char tipo);
+    Nota saida(int empresa, const Entidade& e, int cfop);
+    Nota entrada(int empresa, const Entidade& e);
+    std::int64_t grava(Nota& n);
+    void documentoDoMix(int k);
+    void fixos();
+    int empresaDoDocumento();
+    const Entidade& cliente(int tipo, const std::string& uf = {});
+    const Entidade& fornecedor(int tipo = 0, const std::string& uf = {});
+    const Entidade& escolhe(const std::vector<Entidade>& lista, int tipo, const std::string& uf);
+
+    db::Connection& conn_;
+    const Opcoes& o_;
+    Sorteio s_;
+    NotaWriter writer_;
+    std::string raiz_;
+    std::map<int, std::string> cnpjEmpresa_;
+    std::map<int, std::string> ufEmpresa_;
+    std::vector<Entidade> clientes_;
+    std::vector<Entidade> fornecedores_;
+    std::int64_t escritorio_ = 0;
+    std::map<int, std::int64_t> numero_;
+    bool filiais_ = false;
+    int escritos_ = 0;
+};
+
+base::DateTime Gerador::dia()
+{
+    const base::DateTime inicio = base::DateTime::fromParts(o_.ano, o_.mes, 1);
+    const int dias = inicio.addMonths(1).addDays(-1).day();
+    return base::DateTime::fromParts(o_.ano, o_.mes, s_.entre(1, dias));
+}
+
+void Gerador::empresas()
+{
+    raiz_ = "4" + s_.digitos(7);
+    const Empresa lista[] = {
+        {1, "Comércio de Alimentos Demonstração Ltda", "SP", 1, "São Paulo"},
+        {2, "Indústria Demonstração Filial Ltda", "SP", 2, "Campinas"},
+        {3, "Comércio de Alimentos Demonstração Ltda - Loja", "SP", 1, "São Paulo"},
+        {4, "Comércio de Alimentos Demonstração Ltda - Campo Grande", "MS", 3, "Campo Grande"},
+        {5, "Comércio de Alimentos Demonstração Ltda - Rio Verde", "GO", 4, "Rio Verde"},
+        {6, "Comércio de Alimentos Demonstração Ltda - Rondonópolis", "MT", 5, "Rondonópolis"},
+    };
+    std::string ieMatriz;
+    for (const Empresa& e : lista) {
+        if (e.codigo >= 4 && !filiais_)
+            continue;
+        const std::string cgc = cnpj(raiz_, e.estabelecimento);
+        std::string ie = e.codigo == 3 ? ieMatriz : inscricaoEstadual(s_, e.uf);
+        if (e.codigo == 1)
+            ieMatriz = ie;
+        cnpjEmpresa_[e.codigo] = cgc;
+        ufEmpresa_[e.codigo] = e.uf;
+        const int ibge = e.codigo == 2 ? 3509502 : municipio(e.uf).ibge;
+        if (e.codigo > 2)
+            exec("INSERT INTO KELVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (:C, :R)",
+                 {{"C", db::Value(e.codigo)}, {"R", db::Value(e.razao)}});
+        exec("UPDATE KELVO_FIS.EMPRESA SET RAZAO_SOCIAL = :R, CGC = :CGC, INSCRICAO_ESTADUAL = :IE, TIPO_PESSOA = 'J', "
+             "UF = :UF, VERSAO_PREF = '0210', DATA_VIGENCIA_BLOCO_K = :BLOCO_K, PERFIL_EFD = 'A', "
+             "GERA_BLOCO_1010_EFD_FISCAL = 1, GERA_REGISTRO_C197_PCAT66 = :CAT66, GERA_REGISTRO_D197_PCAT66 = :CAT66, "
+             "GERA_BLOCO_1400 = 0, GERAR_REGISTRO_C197 = 1, GERA_AJUSTE_DIFAL_E110 = :DIFAL, NOME_FANTASIA = :F, "
+             "ENDERECO = 'Avenida das Indústrias', NUMERO = :NUM, BAIRRO = 'Centro', CEP = :CEP, CIDADE = :CIDADE, "
+             "CODIGO_MUNICIPIO = :IBGE, FONE = '1133334444', E_MAIL = 'fiscal@demonstracao.com.br', "
+             "RAMO_ATIVIDADE = 'Indústria e comércio de alimentos' WHERE CODIGO_EMPRESA = :C",
+             {{"C", db::Value(e.codigo)}, {"R", db::Value(e.razao)}, {"CGC", db::Value(cgc)}, {"IE", db::Value(ie)},
+              {"UF", db::Value(e.uf)},
+              {"BLOCO_K", e.codigo == 1 || e.codigo == 3 ? db::Value(base::DateTime::fromParts(2022, 1, 1)) : db::Value()},
+              {"CAT66", db::Value(e.codigo == 1 || e.codigo == 3 ? 1 : 0)},
+              {"DIFAL", db::Value(e.codigo == 2 ? 0 : 1)}, {"F", db::Value("Demonstração")},
+              {"NUM", db::Value(std::to_string(100 * e.estabelecimento))},
+              {"CEP", db::Value(e.uf == std::string("SP") ? "01310100" : "79002000")}, {"CIDADE", db::Value(e.cidade)},
+              {"IBGE", db::Value(ibge)}});
+        exec("INSERT INTO KELVO.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (:U, :C)",
+             {{"U", db::Value(kDemoUser)}, {"C", db::Value(e.codigo)}});
+        if (e.codigo != 1 && e.codigo != 3)
+            exec("INSERT INTO KELVO_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL) VALUES (1, :C)",
+                 {{"C", db::Value(e.codigo)}});
+    }
+}
+
+void Gerador::tabelas()
+{
+    for (const Historico& h : kHistoricos)
+        exec("INSERT INTO KELVO_FIS.HISTORICO_ICMS (ID_HISTORICO_ICMS, DESCRICAO, DESCRICAO_FUNDAMENTACAO_LEGAL, "
+             "CODIGO_SUBITEM, CODIGO_AJUSTE, TIPO, ESTORNO, EXTRA_APURACAO, EFD_GIA, DIEF) VALUES (:ID, :D, :F, :S, "
+             ":C, :T, :E, :X, 1, 0)",
+             {{"ID", db::Value(h.id)}, {"D", db::Value(h.descricao)}, {"F", db::Value("RICMS/SP")},
+              {"S", h.subitem > 0 ? db::Value(h.subitem) : db::Value()},
+              {"C", h.codigo ? db::Value(h.codigo) : db::Value()}, {"T", db::Value(h.tipo)},
+              {"E", db::Value(h.estorno)}, {"X", db::Value(h.extra)}});
+    const struct {
+        int id;
+        const char* d;
+        const char* t;
+        int e;
+    } ipi[] = {{1, "Outros créditos de IPI", "C", 0}, {2, "Dedução do IPI", "E", 0}, {3, "Outros débitos de IPI", "D", 0},
+               {4, "Estorno de créditos de IPI", "C", 1}};
+    for (const auto& h : ipi)
+        exec("INSERT INTO KELVO_FIS.HISTORICO_IPI (ID_HISTORICO_IPI, DESCRICAO, DESCRICAO_FUNDAMENTACAO_LEGAL, TIPO, "
+             "ESTORNO) VALUES (:ID, :D, 'RIPI', :T, :E)",
+             {{"ID", db::Value(h.id)}, {"D", db::Value(h.d)}, {"T", db::Value(h.t)}, {"E", db::Value(h.e)}});
+    for (const auto& [codigo, uf] : ufEmpresa_)
+        exec("INSERT INTO KELVO_FIS.PARAMETRO_LIVROS (CODIGO_EMPRESA, ID_TABELA_OBRIGACAO_FUNDERSUL, "
+             "ID_TABELA_OBRIGACAO_FEEF, ID_TABELA_OBRIGACAO_DIFAL, CODIGO_RECEITA_DIFAL, PERCENTUAL_FEEF, "
+             "ID_HISTORICO_FEEF, ID_HISTORICO_FUNDERSUL, DIA_VENCIMENTO_FUNDERSUL, ID_HISTORICO_DIFAL, "
+             "ID_HISTORICO_ESTORNO_CRED_PRES, ID_HISTORICO_ESTORNO_DEB_INDEV) VALUES (:C, 8, 8, :OBRIG_DIFAL, "
+             ":RECEITA_DIFAL, :FEEF, 10, 11, 10, 2, 7, 6)",
+             {{"C", db::Value(codigo)},
+              {"OBRIG_DIFAL", codigo == 1 || codigo == 3 ? db::Value(4) : db::Value()},
+              {"RECEITA_DIFAL", codigo == 1 || codigo == 3 ? db::Value("100102") : db::Value()},
+              {"FEEF", uf == "MT" ? db::Value(15.0) : db::Value()}});
+    exec("INSERT INTO KELVO_VEN.PARAMETROS (CODIGO_EMPRESA, GERAR_CONTRIBUICAO_FUNDEINFRA, RECOLHIMENTO_FUNDEINFRA, "
+         "DIA_VENCIMENTO_FUNDEINFRA) VALUES (:C, :G, 'A', 10)",
+         {{"C", db::Value(5)}, {"G", db::Value(filiais_ ? 1 : 0)}});
+    const struct {
+        int id;
+        const char* d;
+        int isenta;
+    } pedidos[] = {{1, "Venda de mercadorias", 0}, {2, "Remessa e transferência", 1}, {3, "Venda de grãos", 0}};
+    for (const auto& c : pedidos)
+        exec("INSERT INTO KELVO_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ISENTA_VALOR_CONTABIL) "
+             "VALUES (:ID, :D, :I)",
+             {{"ID", db::Value(c.id)}, {"D", db::Value(c.d)}, {"I", db::Value(c.isenta)}});
+    exec("INSERT INTO KELVO_VEN.CATEGORIA_AJUSTES_EFD (FINALIDADE, SEQUENCIAL_CATEGORIA_PEDIDO, UF, ID_HISTORICO_ICMS, "
+         "ALIQUOTA) VALUES ('FI', 3, 'GO', 12, 1.65)",
+         {});
+    const struct {
+        int id;
+        const char* d;
+        const char* difal;
+        int icms, ipi, dif;
+    } entradas[] = {{1, "Compra para revenda", nullptr, 1, 0, 0},   {2, "Compra para industrialização", nullptr, 1, 1, 0},
+                    {3, "Uso e consumo", "SP000207", 0, 0, 1},      {4, "Ativo imobilizado", "SP000207", 0, 0, 1},
+                    {5, "Compra sujeita à substituição", nullptr, 0, 0, 0}, {6, "Frete sobre compras", nullptr, 1, 0, 0},
+                    {7, "Devolução de vendas", nullptr, 1, 0, 0},   {8, "Energia elétrica", nullptr, 1, 0, 0}};
+    for (const auto& c : entradas)
+        exec("INSERT INTO KELVO_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, "
+             "CODIGO_AJUSTE_DIF_ALIQUOTA, ISENTA_VALOR_CONTABIL, CREDITA_ICMS, CREDITA_IPI, CREDITA_DIFERENCIAL_ALIQUOTA) "
+             "VALUES (:ID, :D, :DIF, 0, :I, :P, :F)",
+             {{"ID", db::Value(c.id)}, {"D", db::Value(c.d)}, {"DIF", c.difal ? db::Value(c.difal) : db::Value()},
+              {"I", db::Value(c.icms)}, {"P", db::Value(c.ipi)}, {"F", db::Value(c.dif)}});
+    for (const auto& [uf, nome, gia] : std::vector<std::array<const char*, 3>>{
+             {"SP", "São Paulo", "25"}, {"RJ", "Rio de Janeiro", "19"}, {"MG", "Minas Gerais", "13"},
+             {"PR", "Paraná", "16"},    {"RS", "Rio Grande do Sul", "21"}, {"BA", "Bahia", "05"},
+             {"PE", "Pernambuco", "17"}, {"GO", "Goiás", "09"},       {"ES", "Espírito Santo", "08"},
+             {"AM", "Amazonas", "04"},  {"CE", "Ceará", "06"},        {"MS", "Mato Grosso do Sul", "12"},
+             {"MT", "Mato Grosso", "11"}})
+        exec("INSERT INTO KELVO_MAT.ESTADO (UF, NOME, CODIGO_UF_GIA) VALUES (:U, :N, :G)",
+             {{"U", db::Value(uf)}, {"N", db::Value(nome)}, {"G", db::Value(gia)}});
+}
+
+void Gerador::entidades()
+{
+    db::Statement ent(conn_, "INSERT INTO KELVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, FANTASIA, E_MAIL, CPF_CNPJ, "
+                             "RG_INSCRICAO, TIPO_ENTIDADE, UF, CEP, CODIGO_MUNICIPIO, SUFRAMA, DATA_VALIDADE_SUFRAMA, "
+                             "SIMPLES_NACIONAL) VALUES (:ID, :ID, :NOME, :FANTASIA, :EMAIL, :DOC, :IE, :TIPO, :UF, :CEP, "
+                             ":IBGE, :SUFRAMA, :VAL_SUFRAMA, :SIMPLES)");
+    db::Statement forn(conn_, "INSERT INTO KELVO_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL, UF, SITUACAO) "
+                              "VALUES (:C, :ID, :NOME, :UF, 'A')");
+    db::Statement cli(conn_, "INSERT INTO KELVO_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, UF, SITUACAO) "
+                             "VALUES (:C, :ID, :NOME, :UF, 'A')");
+    std::int64_t proximo = 1;
+    auto nova = [&](const std::string& nome, const std::string& uf, int tipo, bool fornecedor) -> Entidade {
+        Entidade e;
+        e.id = proximo++;
+        e.uf = uf;
+        e.tipo = tipo;
+        e.contribuinte = tipo == 0 || tipo == 2 || tipo == 4 || tipo >= 5;
+        const bool pessoa = tipo == 1;
+        const bool exterior = tipo == 3;
+        e.cnpj = exterior ? "" : pessoa ? cpf(s_.digitos(9)) : cnpj("1" + s_.digitos(7), 1);
+        const std::string ie = e.contribuinte ? inscricaoEstadual(s_, uf) : pessoa ? "" : "";
+        const Municipio& m = municipio(uf);
+        ent.bind("ID", db::Value(e.id));
+        ent.bind("NOME", db::Value(nome));
+        ent.bind("FANTASIA", db::Value(nome.substr(0, nome.find(' '))));
+        ent.bind("EMAIL", db::Value(fornecedor ? "contato@fornecedor.com.br" : ""));
+        ent.bind("DOC", db::Value(e.cnpj));
+        ent.bind("IE", db::Value(ie));
+        ent.bind("TIPO", db::Value(exterior ? "E" : pessoa ? "F" : "J"));
+        ent.bind("UF", db::Value(exterior ? "EX" : uf));
+        ent.bind("CEP", db::Value(exterior ? "" : "01001000"));
+        ent.bind("IBGE", exterior ? db::Value() : db::Value(m.ibge));
+        ent.bind("SUFRAMA", tipo == 2 ? db::Value("200100001") : db::Value());
+        ent.bind("VAL_SUFRAMA", tipo == 2 ? db::Value(base::DateTime::fromParts(o_.ano + 2, 12, 31)) : db::Value());
+        ent.bind("SIMPLES", db::Value(tipo == 4 ? 1 : 0));
+        ent.execute();
+        ent.reset();
+        if (exterior)
+            e.uf = "EX";
+        if (fornecedor) {
+            e.fornecedor = e.id;
+            forn.bind("C", db::Value(e.id));
+            forn.bind("ID", db::Value(e.id));
+            forn.bind("NOME", db::Value(nome));
+            forn.bind("UF", db::Value(e.uf));
+            forn.execute();
+            forn.reset();
+        } else {
+            cli.bind("C", db::Value(e.id));
+            cli.bind("ID", db::Value(e.id));
+            cli.bind("NOME", db::Value(nome));
+            cli.bind("UF", db::Value(e.uf));
+            cli.execute();
+            cli.reset();
+        }
+        return e;
+    };
+    const Entidade office = nova("Escritório Contábil Exatidão Ltda", "SP", 0, true);
+    escritorio_ = office.id;
+
+    const int nClientes = std::max(20, o_.notas / 50);
+    const std::vector<std::string> outrosEstados = {"RJ", "MG", "PR", "RS", "BA", "PE", "GO", "ES"};
+    const std::vector<std::string> consumidores = {"RJ", "MG", "BA", "PE", "CE"};
+    clientes_.push_back(nova("Comercial Amazônia Distribuidora Ltda", "AM", 2, false));
+    clientes_.push_back(nova("Mercadinho Simples Ltda ME", "SP", 4, false));
+    clientes_.push_back(nova("Global Foods Trading Inc", "SP", 3, false));
+    for (int k = 0; static_cast<int>(clientes_.size()) < nClientes; ++k) {
+        if (k % 10 < 6)
+            clientes_.push_back(nova("Supermercado Paulista " + std::to_string(k + 1) + " Ltda", "SP", 0, false));
+        else if (k % 10 < 9)
+            clientes_.push_back(nova("Distribuidora " + std::to_string(k + 1) + " Ltda",
+                                     outrosEstados[static_cast<std::size_t>(k) % outrosEstados.size()], 0, false));
+        else
+            clientes_.push_back(nova("Consumidor Final " + std::to_string(k + 1),
+                                     consumidores[static_cast<std::size_t>(k / 10) % consumidores.size()], 1, false));
+    }
+    for (const std::string& uf : consumidores)
+        clientes_.push_back(nova("Consumidor Internet " + uf, uf, 1, false));
+    for (const std::string& uf : outrosEstados)
+        clientes_.push_back(nova("Atacadista " + uf + " Ltda", uf, 0, false));
+
+    const int nFornecedores = std::max(10, o_.notas / 200);
+    fornecedores_.push_back(nova("Importadora Atlântico Ltda", "SP", 0, true));
+    fornecedores_.back().tipo = 7;
+    fornecedores_.push_back(nova("Bebidas Substituto Tributário S.A.", "SP", 0, true));
+    fornecedores_.back().tipo = 8;
+    fornecedores_.push_back(nova("Transportadora Rápida Ltda", "SP", 5, true));
+    fornecedores_.push_back(nova("Distribuidora de Energia Paulista S.A.", "SP", 6, true));
+    const std::vector<std::string> ufs = {"SP", "SP", "MG", "PR"};
+    for (int k = 0; static_cast<int>(fornecedores_.size()) < nFornecedores; ++k)
+        fornecedores_.push_back(nova((k % 2 ? "Indústria " : "Atacado ") + std::to_string(k + 1) + " Ltda",
+                                     ufs[static_cast<std::size_t>(k) % ufs.size()], 0, true));
+}
+
+void Gerador::materiais()
+{
+    db::Statement st(conn_, "INSERT INTO KELVO_MAT.MATERIAL (CODIGO_MATERIAL, NOME, SITUACAO, CODIGO_UNIDADE_MEDIDA, NCM) "
+                            "VALUES (:C, :N, 'A', :U, :NCM)");
+    int codigo = 1;
+    for (const Material& m : kMateriais) {
+        st.bind("C", db::Value(codigo++));
+        st.bind("N", db::Value(m.nome));
+        st.bind("U", db::Value(m.unidade));
+        st.bind("NCM", db::Value(m.ncm));
+        st.execute();
+        st.reset();
+    }
+}
+
+// The first row of the demo month for companies 1 and 2, open and not run, with the accountant
+// and the office, and the typed entries of company 1.
+void Gerador::apuracoes()
+{
+    const base::DateTime inicio = base::DateTime::fromParts(o_.ano, o_.mes, 1);
+    const base::DateTime fim = inicio.addMonths(1).addDays(-1);
+    const std::string cpfContador = cpf("123456789");
+    for (int empresa : {1, 2}) {
+        const std::int64_t id = conn_.nextval("KELVO_FIS.SQ_APURACAO_ICMS");
+        exec("INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, TIPO, ANO, MES, DATA_INICIAL, "
+             "DATA_FINAL, UF, TIPO_ESCRITURACAO, ATIVIDADE_PREPONDERANTE, VALOR_SAIDA, VALOR_ENTRADA, VALOR_SAIDA_SUBST, "
+             "VALOR_ENTRADA_SUBST, ESTORNO_CREDITO, ESTORNO_DEBITO, SALDO_CREDOR_PERIODO_ANTERIOR, DEDUCAO, "
+             "IMPOSTO_RECOLHER, SALDO_CREDOR_TRANSPORTAR, SALDO_DEVEDOR, TOTAL_DEBITO, TOTAL_CREDITO, NOME_CONTADOR, "
+             "CPF_CONTADOR, CRC_CONTADOR, ID_ENTIDADE_ESCRITORIO, GERA_BLOCO_1400, GERA_BLOCO_K, TIPO_DOC_BLOCO_K, "
+             "BLOCO_K_COMPLETO, UTILIZA_DATA_AVERBACAO_1100, CONSIDERA_NOTA_CANCELADA_1100, GERA_REGISTRO_C197, "
+             "SAIDA_CREDITO_REGISTRO_E110, SAIDA_REGISTRO_E111, DEVOLUCAO_SAIDA_DEBITO_E110, "
+             "DEVOLUCAO_SAIDA_CREDITO_E110, DEVOLUCAO_SAIDA_E111, ID_HISTORICO_ICMS) VALUES (:ID, :EMPRESA, 'P', :ANO, "
+             ":MES, :INICIO, :FIM, 'SP', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'Maria Aparecida Souza', :CPF, "
+             "'1SP123456/O-0', :ESCRITORIO, 0, :BLOCO_K, 0, 0, 0, 0, 1, 1, 0, 1, 1, 1, 17)",
+             {{"ID", db::Value(id)}, {"EMPRESA", db::Value(empresa)}, {"ANO", db::Value(o_.ano)}, {"MES", db::Value(o_.mes)},
+              {"INICIO", db::Value(inicio)}, {"FIM", db::Value(fim)}, {"CPF", db::Value(cpfContador)},
+              {"ESCRITORIO", db::Value(escritorio_)}, {"BLOCO_K", db::Value(empresa == 1 ? 1 : 0)}});
+        if (empresa != 1)
+            continue;
+        const struct {
+            int historico;
+            double valor;
+            const char* observacao;
+        } lancamentos[] = {{1, 1250.40, "Diferença de imposto apurada"},
+                           {3, 380.15, "Estorno de crédito de mercadorias perecidas"},
+                           {4, 940.00, "Crédito de importação"},
+                           {6, 215.60, "Estorno de débito lançado a maior"},
+                           {8, 120.00, "Dedução do imposto apurado"},
+                           {9, 530.25, "Débito especial do período"}};
+        for (const auto& l : lancamentos)
+            exec("INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, ID_HISTORICO_ICMS, "
+                 "OBSERVACAO, VALOR, CODIGO_AJUSTE, ORIGEM, AUTOMATICO) SELECT KELVO_FIS.SQ_APURACAO_ICMS_ITEM.NEXTVAL, "
+                 ":ID, h.ID_HISTORICO_ICMS, :OBS, :VALOR, h.CODIGO_AJUSTE, 'M', 0 FROM KELVO_FIS.HISTORICO_ICMS h "
+                 "WHERE h.ID_HISTORICO_ICMS = :H",
+                 {{"ID", db::Value(id)}, {"OBS", db::Value(l.observacao)}, {"VALOR", db::Value(l.valor)},
+                  {"H", db::Value(l.historico)}});
+        for (const auto& [h, v] : std::vector<std::pair<int, double>>{{1, 310.00}, {2, 45.90}})
+            exec("INSERT INTO KELVO_FIS.APURACAO_IPI_ITEM (ID_APURACAO_IPI_ITEM, ID_APURACAO_IPI, ID_HISTORICO_IPI, "
+                 "OBSERVACAO, VALOR) VALUES (KELVO_FIS.SQ_APURACAO_IPI_ITEM.NEXTVAL, :ID, :H, 'Lançamento do período', :V)",
+                 {{"ID", db::Value(id)}, {"H", db::Value(h)}, {"V", db::Value(v)}});
+    }
+}
+
+// A participant of the kind, in the state (empty: any; "-SP": any but São Paulo), drawn at random.
+const Entidade& Gerador::escolhe(const std::vector<Entidade>& lista, int tipo, const std::string& uf)
+{
+    auto serve = [&](const Entidade& e) {
+        return e.tipo == tipo && (uf.empty() || (uf == "-SP" ? e.uf != "SP" : e.uf == uf));
+    };
+    for (int tentativa = 0; tentativa < 1000; ++tentativa) {
+        const Entidade& e = s_.um(lista);
+        if (serve(e))
+            return e;
+    }
+    for (const Entidade& e : lista)
+        if (serve(e))
+            return e;
+    return lista.front();
+}
+
+const Entidade& Gerador::cliente(int tipo, const std::string& uf)
+{
+    return escolhe(clientes_, tipo, uf);
+}
+
+const Entidade& Gerador::fornecedor(int tipo, const std::string& uf)
+{
+    return escolhe(fornecedores_, tipo, uf);
+}
+
+Item Gerador::itemProduto(int cfop, const std::string& cst, bool st)
+{
+    const Produto* p = nullptr;
+    for (int tentativa = 0; tentativa < 100; ++tentativa) {
+        p = &kProdutos[s_.proximo() % std::size(kProdutos)];
+        if (!p->grao && (p->mva > 0) == st)
+            break;
+    }
+    Item i;
+    const int variante = s_.entre(1, std::max(1, o_.notas / 500 / static_cast<int>(std::size(kProdutos)) + 1));
+    i.codigoProduto = "P" + std::to_string((p - kProdutos) + 1) + "-" + std::to_string(variante);
+    i.descricao = p->nome;
+    i.ncm = p->ncm;
+    i.unidade = p->unidade;
+    i.quantidade = s_.entre(1, 48) * 10;
+    i.valorUnitario = p->preco;
+    i.cfop = cfop;
+    i.cst = cst;
+    i.aliquotaIpi = p->ipi;
+    i.cstIpi = p->ipi > 0 ? "50" : "53";
+    i.mva = p->mva;
+    if (s_.chance(0.1))
+        i.acessorios.desconto = regras::arredonda(i.quantidade * i.valorUnitario * 0.02);
+    if (s_.chance(0.2))
+        i.acessorios.frete = s_.entre(20, 300);
+    return i;
+}
+
+Item Gerador::itemMaterial(int cfop, char tipo)
+{
+    std::vector<int> candidatos;
+    for (std::size_t k = 0; k < std::size(kMateriais); ++k)
+        if (kMateriais[k].tipo == tipo)
+            candidatos.push_back(static_cast<int>(k));
+    const int k = s_.um(candidatos);
+    const Material& m = kMateriais[k];
+    Item i;
+    i.codigoMaterial = k + 1;
+    i.descricao = m.nome;
+    i.ncm = m.ncm;
+    i.unidade = m.unidade;
+    i.quantidade = tipo == 'A' ? 1 : s_.entre(1, 40) * 5;
+    i.valorUnitario = m.preco;
+    i.cfop = cfop;
+    i.aliquotaIpi = m.ipi;
+    i.cstIpi = m.ipi > 0 ? "00" : "03";
+    return i;
+}
+
+Nota Gerador::saida(int empresa, const Entidade& e, int cfop)
+{
+    Nota n = notaSaida(empresa, ufEmpresa_[empresa], e.id, e.uf, dia());
+    n.cnpjEmitente = cnpjEmpresa_[empresa];
+    n.numero = ++numero_[empresa];
+    n.categoria = 1;
+    n.consumidorFinal = e.tipo == 1;
+    n.indIeDest = e.tipo == 1 || e.tipo == 3 ? 9 : 1;
+    (void)cfop;
+    return n;
+}
+
+Nota Gerador::entrada(int empresa, const Entidade& e)
+{
+    Nota n = notaEntrada(empresa, ufEmpresa_[empresa], e.id, e.uf, dia());
+    n.emissao = n.entrada.addDays(-s_.entre(0, 3));
+    n.cnpjEmitente = e.cnpj;
+    n.numero = s_.entre(1000, 999999);
+    n.serie = "1";
+    n.fornecedor = e.fornecedor;
+    return n;
+}
+
+std::int64_t Gerador::grava(Nota& n)
+{
+    const std::int64_t id = writer_.grava(n);
+    ++escritos_;
+    if (o_.progresso && escritos_ % 10000 == 0)
+        o_.progresso(escritos_, o_.notas);
+    return id;
+}
+
+int Gerador::empresaDoDocumento()
+{
+    const double r = s_.fracao();
+    if (filiais_ && r < 0.06)
+        return 4 + static_cast<int>(r / 0.02);
+    if (r < 0.16)
+        return 2;
+    return s_.chance(0.2) ? 3 : 1;
+}
+
+// One document of the month's mix, by its share of the documents (exits 65 %, entries 35 %).
+void Gerador::documentoDoMix(int)
+{
+    const int empresa = empresaDoDocumento();
+    const std::string& ufEmp = ufEmpresa_[empresa];
+    const double r = s_.fracao() * 100;
+    const int itens = s_.entre(1, 5);
+    auto produtos = [&](Nota& n, int cfop, const std::string& cst, bool st = false) {
+        for (int k = 0; k < itens; ++k)
+            n.itens.push_back(itemProduto(cfop, cst, st));
+    };
+    if (r < 30) {
+        Nota n = saida(empresa, cliente(0, ufEmp), 5102);
+        const bool producao = s_.chance(0.5);
+        const bool presumido = ufEmp == "SP" && s_.chance(0.2);
+        produtos(n, producao ? 5101 : 5102, "00");
+        if (!producao)
+            for (Item& i : n.itens)
+                i.aliquotaIpi = 0;
+        if (presumido)
+            for (Item& i : n.itens) {
+                i.aliquotaCreditoPresumido = 2.5;
+                i.historicoCreditoPresumido = kHistoricoCreditoPresumido;
+                i.codAjustePresumidoApuracao = "SP020799";
+            }
+        if (ufEmp == "MS")
+            for (Item& i : n.itens)
+                i.fundersulPorTonelada = 0;
+        grava(n);
+    } else if (r < 45) {
+        Nota n = saida(empresa, cliente(0, "-SP"), 6102);
+        const bool producao = s_.chance(0.5);
+        produtos(n, producao ? 6101 : 6102, "00");
+        if (!producao)
+            for (Item& i : n.itens)
+                i.aliquotaIpi = 0;
+        grava(n);
+    } else if (r < 53) {
+        const Entidade& c = cliente(1);
+        Nota n = saida(empresa, c, 6108);
+        produtos(n, 6108, "00");
+        for (Item& i : n.itens)
+            i.aliquotaIpi = 0;
+        grava(n);
+    } else if (r < 59) {
+        const bool interna = s_.chance(0.5);
+        const Entidade& c = interna ? cliente(0, ufEmp) : cliente(0, s_.chance(0.5) ? "MG" : "PR");
+        Nota n = saida(empresa, c, 0);
+        produtos(n, interna ? (s_.chance(0.5) ? 5401 : 5403) : (s_.chance(0.5) ? 6401 : 6403), "10", true);
+        for (Item& i : n.itens)
+            i.aliquotaIpi = 0;
+        grava(n);
+    } else if (r < 61) {
+        const bool exporta = s_.chance(0.5);
+        Nota n = saida(empresa, cliente(exporta ? 3 : 2), 0);
+        produtos(n, exporta ? 7101 : 6109, exporta ? "41" : "40");
+        for (Item& i : n.itens) {
+            i.aliquotaIpi = 0;
+            if (!exporta)
+                i.motivoDesoneracao = "7";
+        }
+        grava(n);
+    } else if (r < 64) {
+        Nota n = saida(empresa, cliente(0, ufEmp), 0);
+        n.categoria = 2;
+        const int cfop = s_.chance(0.5) ? 5915 : (s_.chance(0.5) ? 5949 : 5152);
+        produtos(n, cfop, cfop == 5915 ? "50" : cfop == 5949 ? "90" : "00");
+        for (Item& i : n.itens)
+            i.aliquotaIpi = 0;
+        grava(n);
+    } else if (r < 65) {
+        const Entidade& f = fornecedor();
+        Nota n = saida(empresa, f, 0);
+        n.finalidade = 4;
+        produtos(n, f.uf == ufEmp ? 5202 : 6202, "00");
+        for (Item& i : n.itens)
+            i.aliquotaIpi = 0;
+        grava(n);
+    } else if (r < 77) {
+        const bool importado = s_.chance(0.1);
+        const Entidade& f = importado ? fornecedor(7) : fornecedor();
+        Nota n = entrada(empresa, f);
+        n.categoria = 1;
+        produtos(n, f.uf == ufEmp ? 1102 : 2102, "00");
+        for (Item& i : n.itens) {
+            i.aliquotaIpi = 0;
+            if (importado)
+                i.origem = 2;
+        }
+        grava(n);
+    } else if (r < 87) {
+        const Entidade& f = fornecedor();
+        Nota n = entrada(empresa, f);
+        n.categoria = 2;
+        for (int k = 0; k < itens; ++k)
+            n.itens.push_back(itemMaterial(f.uf == ufEmp ? 1101 : 2101, 'M'));
+        grava(n);
+    } else if (r < 90) {
+        const Entidade& f = fornecedor(0, s_.chance(0.5) ? ufEmp : "-SP");
+        Nota n = entrada(empresa, f);
+        n.categoria = 3;
+        n.creditaIcms = false;
+        for (int k = 0; k < itens; ++k)
+            n.itens.push_back(itemMaterial(f.uf == ufEmp ? 1556 : 2556, 'C'));
+        grava(n);
+    } else if (r < 93) {
+        const Entidade& f = fornecedor(8);
+        Nota n = entrada(empresa, f);
+        n.categoria = 5;
+        n.creditaIcms = false;
+        produtos(n, f.uf == ufEmp ? 1403 : 2403, "60", true);
+        for (Item& i : n.itens)
+            i.aliquotaIpi = 0;
+        grava(n);
+    } else if (r < 96) {
+        const Entidade& f = fornecedor(5);
+        Nota n = entrada(empresa, f);
+        n.modelo = "57";
+        n.especie = "CTE";
+        n.categoria = 6;
+        Item i;
+        i.descricao = "Frete sobre compras";
+        i.valorUnitario = s_.entre(150, 2500);
+        i.cfop = f.uf == ufEmp ? 1352 : 2352;
+        i.aliquotaIcms = f.uf == ufEmp ? 12.0 : 12.0;
+        n.itens.push_back(i);
+        grava(n);
+    } else if (r < 98) {
+        const bool st = s_.chance(0.3);
+        const Entidade& c = cliente(0, s_.chance(0.7) ? ufEmp : "-SP");
+        Nota n = entrada(empresa, c);
+        n.emitente = 0;
+        n.finalidade = 4;
+        n.categoria = 7;
+        const bool interna = c.uf == ufEmp;
+        produtos(n, st ? (interna ? 1411 : 2411) : (interna ? 1202 : 2202), st ? "10" : "00", st);
+        for (Item& i : n.itens) {
+            i.aliquotaIpi = 0;
+            i.quantidade = std::max(1.0, i.quantidade / 10);
+        }
+        grava(n);
+    } else {
+        if (s_.chance(0.5)) {
+            const Entidade& f = fornecedor(0, s_.chance(0.5) ? ufEmp : "-SP");
+            Nota n = entrada(empresa, f);
+            n.categoria = 4;
+            n.creditaIcms = false;
+            n.itens.push_back(itemMaterial(f.uf == ufEmp ? 1551 : 2551, 'A'));
+            grava(n);
+        } else {
+            const Entidade& f = fornecedor(6);
+            Nota n = entrada(empresa, f);
+            n.modelo = "66";
+            n.especie = "NF3E";
+            n.categoria = 8;
+            Item i;
+            i.descricao = "Energia elétrica";
+            i.unidade = "KWH";
+            i.quantidade = s_.entre(2000, 40000);
+            i.valorUnitario = 0.92;
+            i.cfop = 1253;
+            n.itens.push_back(i);
+            grava(n);
+        }
+    }
+}
+
+// The documents every demo has: the 12 of the smallest demo, and 9 more from 50 documents on.
+void Gerador::fixos()
+{
+    const std::string sp = "SP";
+    auto item = [&](int cfop, const std::string& cst, double qtde, double preco) {
+        Item i;
+        i.codigoProduto = "P1-1";
+        i.descricao = kProdutos[0].nome;
+        i.ncm = kProdutos[0].ncm;
+        i.unidade = kProdutos[0].unidade;
+        i.quantidade = qtde;
+        i.valorUnitario = preco;
+        i.cfop = cfop;
+        i.cst = cst;
+        return i;
+    };
+    auto comPresumido = [](Item i) {
+        i.aliquotaCreditoPresumido = 2.5;
+        i.historicoCreditoPresumido = kHistoricoCreditoPresumido;
+        i.codAjustePresumidoApuracao = "SP020799";
+        return i;
+    };
+    // An internal sale with IPI and presumed credit.
+    Nota venda = saida(1, cliente(0, sp), 5101);
+    Item vi = comPresumido(item(5101, "00", 100, 24.90));
+    vi.aliquotaIpi = 5;
+    vi.cstIpi = "50";
+    venda.itens.push_back(vi);
+    grava(venda);
+    // An interstate sale at 12 %.
+    Nota inter = saida(1, cliente(0, "RJ"), 6102);
+    inter.itens.push_back(item(6102, "00", 200, 8.49));
+    grava(inter);
+    // A sale to a final consumer in RJ with DIFAL and FCP.
+    Nota difal = saida(1, cliente(1, "RJ"), 6108);
+    difal.itens.push_back(item(6108, "00", 2, 17.80));
+    grava(difal);
+    // Internal and interstate sales under substitution.
+    Item st = item(5405, "10", 120, 8.90);
+    st.codigoProduto = "P9-1";
+    st.descricao = kProdutos[8].nome;
+    st.ncm = kProdutos[8].ncm;
+    st.mva = kProdutos[8].mva;
+    st.cfop = 5403;
+    Nota stInterna = saida(1, cliente(0, sp), 5403);
+    stInterna.itens.push_back(st);
+    grava(stInterna);
+    Nota stInter = saida(1, cliente(0, "MG"), 6403);
+    st.cfop = 6403;
+    stInter.itens.push_back(st);
+    grava(stInter);
+    // A SUFRAMA sale with relief.
+    Nota suframa = saida(1, cliente(2), 6109);
+    Item si = item(6109, "40", 300, 7.35);
+    si.motivoDesoneracao = "7";
+    suframa.itens.push_back(si);
+    grava(suframa);
+    // A cancelled exit.
+    Nota cancelada = saida(1, cliente(0, sp), 5102);
+    cancelada.situacao = "C";
+    cancelada.itens.push_back(item(5102, "00", 50, 24.90));
+    grava(cancelada);
+    // A resale purchase, a production input with IPI credit, an interstate consumable with own-use
+    // DIFAL, the return of the presumed-credit sale and a transport document.
+    Nota revenda = entrada(1, fornecedor(0, sp));
+    revenda.categoria = 1;
+    revenda.itens.push_back(item(1102, "00", 500, 15.00));
+    grava(revenda);
+    Nota insumo = entrada(1, fornecedor(0, "-SP"));
+    insumo.categoria = 2;
+    Item ii = itemMaterial(2101, 'M');
+    ii.codigoMaterial = 3;
+    ii.descricao = kMateriais[2].nome;
+    ii.aliquotaIpi = kMateriais[2].ipi;
+    ii.valorUnitario = kMateriais[2].preco;
+    insumo.itens.push_back(ii);
+    grava(insumo);
+    Nota consumo = entrada(1, fornecedor(0, "-SP"));
+    consumo.categoria = 3;
+    consumo.creditaIcms = false;
+    consumo.codAjusteDifal = "SP000207";
+    consumo.itens.push_back(itemMaterial(2556, 'C'));
+    grava(consumo);
+    Nota devolucao = entrada(1, cliente(0, sp));
+    devolucao.emitente = 0;
+    devolucao.finalidade = 4;
+    devolucao.categoria = 7;
+    devolucao.itens.push_back(comPresumido(item(1201, "00", 10, 24.90)));
+    grava(devolucao);
+    Nota cte = entrada(1, fornecedor(5));
+    cte.modelo = "57";
+    cte.especie = "CTE";
+    cte.categoria = 6;
+    Item frete;
+    frete.descricao = "Frete sobre compras";
+    frete.valorUnitario = 850;
+    frete.cfop = 1352;
+    frete.aliquotaIcms = 12.0;
+    cte.itens.push_back(frete);
+    grava(cte);
+    if (o_.notas < 50)
+        return;
+
+    Nota denegada = saida(1, cliente(0, sp), 5102);
+    denegada.situacao = "G";
+    denegada.itens.push_back(item(5102, "00", 40, 24.90));
+    grava(denegada);
+    Nota complementar = saida(1, cliente(0, sp), 5102);
+    complementar.finalidade = 2;
+    complementar.itens.push_back(item(5102, "00", 1, 150.00));
+    grava(complementar);
+    Nota devSt = entrada(1, cliente(0, sp));
+    devSt.emitente = 0;
+    devSt.finalidade = 4;
+    devSt.categoria = 7;
+    st.cfop = 1411;
+    st.quantidade = 12;
+    devSt.itens.push_back(st);
+    grava(devSt);
+    Nota devDifal = entrada(1, cliente(1, "RJ"));
+    devDifal.emitente = 0;
+    devDifal.finalidade = 4;
+    devDifal.categoria = 7;
+    devDifal.indIeDest = 9;
+    devDifal.consumidorFinal = true;
+    devDifal.itens.push_back(item(2202, "00", 1, 17.80));
+    grava(devDifal);
+    Nota devCompra = saida(1, fornecedor(0, sp), 5202);
+    devCompra.finalidade = 4;
+    devCompra.itens.push_back(item(5202, "00", 20, 15.00));
+    grava(devCompra);
+    Nota indevido = saida(1, cliente(0, sp), 5102);
+    Item ind = item(5102, "00", 30, 24.90);
+    ind.estornaDebitoIndevido = true;
+    indevido.itens.push_back(ind);
+    grava(indevido);
+    Nota exporta = saida(1, cliente(3), 7101);
+    exporta.itens.push_back(item(7101, "41", 1000, 22.00));
+    grava(exporta);
+    Nota energia = entrada(1, fornecedor(6));
+    energia.modelo = "66";
+    energia.especie = "NF3E";
+    energia.categoria = 8;
+    Item kwh;
+    kwh.descricao = "Energia elétrica";
+    kwh.unidade = "KWH";
+    kwh.quantidade = 18000;
+    kwh.valorUnitario = 0.92;
+    kwh.cfop = 1253;
+    energia.itens.push_back(kwh);
+    grava(energia);
+    Nota ativo = entrada(1, fornecedor(0, sp));
+    ativo.categoria = 4;
+    ativo.creditaIcms = false;
+    ativo.itens.push_back(itemMaterial(1551, 'A'));
+    grava(ativo);
+}
+
+void Gerador::documentos()
+{
+    fixos();
+    while (escritos_ < o_.notas)
+        documentoDoMix(escritos_);
+    if (o_.inconsistencias) {
+        Nota digitacao = entrada(1, fornecedor(0, "SP"));
+        digitacao.situacao = "D";
+        digitacao.itens.push_back(itemMaterial(1101, 'M'));
+        writer_.grava(digitacao);
+        Nota contingencia = saida(1, cliente(0, "SP"), 5102);
+        contingencia.situacao = "P";
+        contingencia.formaEmissao = 5;
+        contingencia.itens.push_back(itemProduto(5102, "00"));
+        contingencia.itens.back().aliquotaIpi = 0;
+        writer_.grava(contingencia);
+    }
+    if (o_.progresso)
+        o_.progresso(escritos_, o_.notas);
+}
+
+void Gerador::gera()
+{
+    filiais_ = o_.notas >= 200;
+    empresas();
+    tabelas();
+    entidades();
+    materiais();
+    apuracoes();
+    documentos();
+}
+
+bool temEmpresa(db::Connection& conn)
+{
+    db::Statement st(conn, "SELECT COUNT(*) N FROM KELVO_FIS.EMPRESA");
+    return st.execute() && st.value(0, db::ColumnType::Integer).toInt() > 0;
+}
+
+std::optional<int> inteiro(const std::string& s)
+{
+    int v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+std::optional<std::string> leOpcoes(const std::vector<std::string>& args, Opcoes& o, std::string* database)
+{
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& a = args[k];
+        auto valor = [&](std::string& out) -> bool {
+            if (k + 1 >= args.size())
+                return false;
+            out = args[++k];
+            return true;
+        };
+        std::string v;
+        if (a == "--inconsistencias") {
+            o.inconsistencias = true;
+        } else if (a == "--notas") {
+            if (!valor(v))
+                return "--notas needs a number of documents (12 to 1000000).";
+            auto n = inteiro(v);
+            if (!n || *n < kMinimoNotas || *n > kMaximoNotas)
+                return "--notas " + v + ": the number of documents must be a whole number from 12 to 1000000.";
+            o.notas = *n;
+        } else if (a == "--mes") {
+            if (!valor(v))
+                return "--mes needs a month as AAAA-MM (2024-06).";
+            std::optional<int> ano;
+            std::optional<int> mes;
+            if (v.size() == 7 && v[4] == '-') {
+                ano = inteiro(v.substr(0, 4));
+                mes = inteiro(v.substr(5, 2));
+            }
+            if (!ano || !mes || *mes < 1 || *mes > 12 || *ano < 2009 || *ano > 2099)
+                return "--mes " + v + ": the month is written AAAA-MM, from 2009-01 on (2024-06).";
+            o.ano = *ano;
+            o.mes = *mes;
+        } else if (a == "--seed") {
+            if (!valor(v))
+                return "--seed needs a whole number.";
+            std::uint64_t s = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
+            if (v.empty() || ec != std::errc() || end != v.data() + v.size())
+                return "--seed " + v + ": the seed is a whole number from 0 up.";
+            o.semente = s;
+        } else if (a == "--database" && database) {
+            if (!valor(v) || v.empty())
+                return "--database needs a database file or a postgresql:// address.";
+            *database = v;
+        } else {
+            return "Unknown option '" + a + "'.";
+        }
+    }
+    return std::nullopt;
+}
+
+void geraDemo(db::Connection& conn, const Opcoes& opcoes)
+{
+    if (opcoes.notas < kMinimoNotas || opcoes.notas > kMaximoNotas)
+        throw db::SqlError("The demo takes 12 to 1000000 documents, not " + std::to_string(opcoes.notas) + ".");
+    db::Transaction transaction(conn);
+    if (temEmpresa(conn))
+        throw db::SqlError("The database already holds companies: the demo is written only into a new database.");
+    escreveLinhasBasicas(conn);
+    Gerador(conn, opcoes).gera();
+    transaction.commit();
+}
+
+} // namespace database::demo

@@ -1,0 +1,44 @@
+#pragma once
+// The demo company group and a month of its documents, as a new database gets them for the
+// assessment window and the benchmarks: the head office in São Paulo with a second company code
+// of the suite for the same establishment (same CNPJ and state registration), branches on the
+// same CNPJ root (Campinas; Campo Grande MS, Rio Verde GO and Rondonópolis MT from 200 documents
+// on), their customers, suppliers, products and materials, the code tables and histories, the
+// book parameters, the accountant and the office, and the documents of the month written through
+// the note builder. The same options and seed give the same rows.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace database::demo {
+
+struct Opcoes {
+    int notas = 1000;   // documents of the month, 12 to 1,000,000
+    int ano = 2024;     // the month (layout 018)
+    int mes = 6;
+    std::uint64_t semente = 1;
+    bool inconsistencias = false; // an entry still being keyed and an unauthorised FS-DA exit
+    // Called every few thousand documents with (written, total).
+    std::function<void(int, int)> progresso;
+};
+
+constexpr int kMinimoNotas = 12;
+constexpr int kMaximoNotas = 1000000;
+
+// Reads the generator's command-line options (--notas N, --mes AAAA-MM, --seed S,
+// --inconsistencias) into `opcoes`; the message of the first bad one, or nothing.
+std::optional<std::string> leOpcoes(const std::vector<std::string>& args, Opcoes& opcoes,
+                                    std::string* database = nullptr);
+
+// Writes the demo into a database without companies, in one transaction; raises (and writes
+// nothing) when the database already holds a company or an option is out of range.
+void geraDemo(db::Connection& conn, const Opcoes& opcoes);
+
+} // namespace database::demo

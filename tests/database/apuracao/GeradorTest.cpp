@@ -1,0 +1,174 @@
+// The demo generator: its options, the company group, valid registrations, the smallest demo and
+// the same rows for the same seed.
+
+#include "database/demo/DemoData.h"
+#include "database/demo/Documentos.h"
+#include "database/demo/Gerador.h"
+#include "inscricao/Inscricao.h"
+#include "testdb/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace database::demo;
+
+TEST(GeradorOpcoes, RefusesBadOptionsWithAClearMessage)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* mensagem; // nullptr: accepted
+    } cases[] = {
+        {{"--notas", "12"}, nullptr},
+        {{"--notas", "1000000", "--mes", "2025-01", "--seed", "7", "--inconsistencias"}, nullptr},
+        {{"--notas", "11"}, "--notas 11: the number of documents must be a whole number from 12 to 1000000."},
+        {{"--notas", "1000001"}, "--notas 1000001: the number of documents must be a whole number from 12 to 1000000."},
+        {{"--notas", "12a"}, "--notas 12a: the number of documents must be a whole number from 12 to 1000000."},
+        {{"--notas"}, "--notas needs a number of documents (12 to 1000000)."},
+        {{"--mes", "2024-13"}, "--mes 2024-13: the month is written AAAA-MM, from 2009-01 on (2024-06)."},
+        {{"--mes", "06/2024"}, "--mes 06/2024: the month is written AAAA-MM, from 2009-01 on (2024-06)."},
+        {{"--mes", "2008-12"}, "--mes 2008-12: the month is written AAAA-MM, from 2009-01 on (2024-06)."},
+        {{"--seed", "-1"}, "--seed -1: the seed is a whole number from 0 up."},
+        {{"--seed", "x"}, "--seed x: the seed is a whole number from 0 up."},
+        {{"--parcial"}, "Unknown option '--parcial'."},
+    };
+    for (const Case& c : cases) {
+        Opcoes o;
+        const auto erro = leOpcoes(c.args, o);
+        if (c.mensagem)
+            EXPECT_EQ(erro.value_or("(accepted)"), c.mensagem) << c.args[0];
+        else
+            EXPECT_FALSE(erro) << *erro;
+    }
+    Opcoes o;
+    ASSERT_FALSE(leOpcoes({"--notas", "500", "--mes", "2023-02", "--seed", "99"}, o));
+    EXPECT_EQ(o.notas, 500);
+    EXPECT_EQ(o.ano, 2023);
+    EXPECT_EQ(o.mes, 2);
+    EXPECT_EQ(o.semente, 99u);
+}
+
+TEST(Gerador, TheSmallestDemoIsTheTwelveFixedDocuments)
+{
+    testdb::TestDatabase t;
+    Opcoes o;
+    o.notas = 12;
+    geraDemo(t.conn(), o);
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL").toInt(), 12);
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.EMPRESA").toInt(), 3) << "no branches outside São Paulo below 200";
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL WHERE SITUACAO = 'C'").toInt(), 1);
+    EXPECT_EQ(t.rows("SELECT DISTINCT MODELO FROM KELVO_NFE.NOTA_FISCAL ORDER BY MODELO"),
+              (std::vector<std::string>{"55", "57"}));
+    EXPECT_GT(t.scalar("SELECT SUM(VLR_ICMS_INTER_UF_DESTINO_TOT) FROM KELVO_FIS.V_NOTA_SAIDA_ICMS").toDouble(), 0);
+    EXPECT_GT(t.scalar("SELECT SUM(VALOR_ICMS_DIFERENCIAL) FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS").toDouble(), 0);
+    EXPECT_GT(t.scalar("SELECT SUM(VALOR_DESONERACAO_ICMS) FROM KELVO_FIS.V_NOTA_SAIDA_ICMS").toDouble(), 0);
+    EXPECT_GT(t.scalar("SELECT SUM(VALOR_ICMS_ST) FROM KELVO_FIS.V_NOTA_SAIDA_ICMS").toDouble(), 0);
+    EXPECT_GT(t.scalar("SELECT SUM(VALOR_CREDITO_PRESUMIDO) FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS").toDouble(), 0)
+        << "the return of the presumed-credit sale";
+}
+
+TEST(Gerador, TheCompanyGroupAndItsRegistrations)
+{
+    testdb::TestDatabase t;
+    Opcoes o;
+    o.notas = 400;
+    geraDemo(t.conn(), o);
+    const auto empresas = t.rows("SELECT CODIGO_EMPRESA, CGC, INSCRICAO_ESTADUAL, UF FROM KELVO_FIS.EMPRESA ORDER BY 1");
+    ASSERT_EQ(empresas.size(), 6u);
+    std::vector<std::vector<std::string>> e;
+    for (const std::string& r : empresas) {
+        std::vector<std::string> campos;
+        std::size_t p = 0;
+        for (std::size_t q; (q = r.find('|', p)) != std::string::npos; p = q + 1)
+            campos.push_back(r.substr(p, q - p));
+        campos.push_back(r.substr(p));
+        EXPECT_TRUE(cnpjValido(campos[1])) << r;
+        EXPECT_TRUE(inscricao::valida(campos[2], campos[3])) << r;
+        e.push_back(campos);
+    }
+    EXPECT_EQ(e[0][1], e[2][1]) << "company 3 is the head office's establishment";
+    EXPECT_EQ(e[0][2], e[2][2]);
+    for (int k : {1, 3, 4, 5}) {
+        EXPECT_EQ(e[k][1].substr(0, 8), e[0][1].substr(0, 8)) << "branches on the same root";
+        EXPECT_NE(e[k][1], e[0][1]);
+    }
+    EXPECT_EQ(e[3][3], "MS");
+    EXPECT_EQ(e[4][3], "GO");
+    EXPECT_EQ(e[5][3], "MT");
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO.USUARIO_EMPRESA WHERE USUARIO = :U", {{"U", db::Value(kDemoUser)}}).toInt(), 6);
+    EXPECT_GT(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 3").toInt(), 0);
+    for (const std::string& doc : t.rows("SELECT CPF_CNPJ FROM KELVO_VEN.ENTIDADE WHERE CPF_CNPJ IS NOT NULL"))
+        EXPECT_TRUE(doc.size() == 14 ? cnpjValido(doc) : cpfValido(doc)) << doc;
+    for (const std::string& r : t.rows("SELECT RG_INSCRICAO || '|' || UF FROM KELVO_VEN.ENTIDADE WHERE RG_INSCRICAO IS NOT NULL")) {
+        const auto bar = r.find('|');
+        EXPECT_TRUE(inscricao::valida(r.substr(0, bar), r.substr(bar + 1))) << r;
+    }
+    // The office is an active supplier, as the assessment's save requires.
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS a JOIN KELVO_MAT.FORNECEDOR f "
+                       "ON f.ID_ENTIDADE = a.ID_ENTIDADE_ESCRITORIO AND f.SITUACAO = 'A'")
+                  .toInt(),
+              2);
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL").toInt(), 400);
+}
+
+std::vector<std::string> conteudo(testdb::TestDatabase& t)
+{
+    std::vector<std::string> out = t.rows("SELECT CODIGO_EMPRESA, CGC, INSCRICAO_ESTADUAL FROM KELVO_FIS.EMPRESA ORDER BY 1");
+    for (const std::string& r :
+         t.rows("SELECT n.ID_NOTA_FISCAL, n.CODIGO_EMPRESA, n.TIPO_DOCUMENTO, n.DATA_EMISSAO, n.CHAVE_ACESSO, i.CFOP, "
+                "i.VALOR_CONTABIL, i.VALOR_ICMS, i.VALOR_ICMS_ST FROM KELVO_NFE.NOTA_FISCAL n JOIN KELVO_NFE.ITEM_NOTA i "
+                "ON i.ID_NOTA_FISCAL = n.ID_NOTA_FISCAL ORDER BY i.ID_ITEM_NOTA"))
+        out.push_back(r);
+    return out;
+}
+
+TEST(Gerador, TheSameSeedGivesTheSameRows)
+{
+    Opcoes o;
+    o.notas = 60;
+    o.semente = 42;
+    testdb::TestDatabase a;
+    testdb::TestDatabase b;
+    testdb::TestDatabase c;
+    geraDemo(a.conn(), o);
+    geraDemo(b.conn(), o);
+    o.semente = 43;
+    geraDemo(c.conn(), o);
+    EXPECT_EQ(conteudo(a), conteudo(b));
+    EXPECT_NE(conteudo(a), conteudo(c));
+}
+
+TEST(Gerador, InconsistenciesAndTheMonth)
+{
+    testdb::TestDatabase t;
+    Opcoes o;
+    o.notas = 12;
+    o.ano = 2025;
+    o.mes = 2;
+    o.inconsistencias = true;
+    geraDemo(t.conn(), o);
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL WHERE DATA_SAIDA_ENTRADA < DATE '2025-02-01' "
+                       "OR DATA_SAIDA_ENTRADA >= DATE '2025-03-01'")
+                  .toInt(),
+              0);
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL").toInt(), 14) << "the two inconsistent notes on top";
+    EXPECT_EQ(t.rows("SELECT TIPO, DESCRICAO_INCONSISTENCIA FROM TABLE(KELVO_FIS.PKG_INCONSISTENCIA_FISCAL."
+                     "PPL_INCONSISTENCIA_FISCAL(1, DATE '2025-02-01', DATE '2025-02-28'))"),
+              (std::vector<std::string>{"S|Nota emitida em contingência não autorizada", "E|Nota em digitação"}));
+}
+
+TEST(Gerador, WritesNothingIntoADatabaseWithCompanies)
+{
+    testdb::TestDatabase t;
+    t.execute("INSERT INTO KELVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (9, 'Existente')");
+    EXPECT_THROW(geraDemo(t.conn(), Opcoes{}), db::SqlError);
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.EMPRESA").toInt(), 1);
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO.CONFIG_KELVO").toInt(), 0);
+    Opcoes fora;
+    fora.notas = 5;
+    testdb::TestDatabase vazia;
+    EXPECT_THROW(geraDemo(vazia.conn(), fora), db::SqlError);
+    EXPECT_EQ(vazia.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL").toInt(), 0);
+}
+
+} // namespace

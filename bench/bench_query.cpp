@@ -3,16 +3,27 @@
 // texts of 10 to 40 characters and a DATE) in a temporary database file; the dataset walk (open,
 // next() to eof, every field's value) must stay within 1.5 times the bare loop, the forward walk
 // within 1.2 times, with its memory flat in the number of rows.
+//
+// With KELVO_BENCH_POSTGRESQL set to a server database's address (postgresql://..., the password
+// from the server password setting, KELVO_DB_PASSWORD or KELVO_DB_PASSWORD_FILE), the same million
+// rows are written into that database and read through the PostgreSQL driver against a bare libpq
+// loop over the same result in text form (the form the driver reads). bench/run-postgresql runs it
+// on a private cluster of its own.
 
 #include "db/Connection.h"
 #include "db/Database.h"
 #include "db/ForwardQuery.h"
 #include "db/Query.h"
+#include "db/postgresql/PgDriver.h"
+#include "db/postgresql/PgStatement.h"
+#include "database/RoleSetting.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -321,6 +332,143 @@ void BM_WalkMemory(benchmark::State& state)
                 forwardSmall / 1024.0, forwardLarge / 1024.0, querySmall / 1024.0, queryLarge / 1024.0);
 }
 
+// --- PostgreSQL ---------------------------------------------------------------------------
+
+const char* const pgSelectSql =
+    "SELECT id, code, qty, price, total, tax, name, descr, city, created FROM bench_rows";
+
+struct PgBench {
+    std::unique_ptr<db::postgresql::PgDriver> driver;
+
+    PgBench()
+    {
+        driver = db::postgresql::PgDriver::open(std::getenv("KELVO_BENCH_POSTGRESQL"), database::serverPassword(), {});
+        auto& s = driver->session();
+        db::postgresql::PgResult have = s.exec("SELECT count(*) FROM pg_tables WHERE tablename = 'bench_rows'");
+        if (have.text(0, 0) == "1") {
+            db::postgresql::PgResult n = s.exec("SELECT count(*) FROM bench_rows");
+            if (n.text(0, 0) == std::to_string(rowCount))
+                return;
+            s.exec("DROP TABLE bench_rows");
+        }
+        // The same shapes as the SQLite rows: whole numbers, amounts with two decimals, a seventh of
+        // the taxes NULL, texts of 10 to 40 letters, a date-time in 2024.
+        s.exec("CREATE TABLE bench_rows (id numeric(9), code numeric(9), qty numeric(9), price numeric(15,2), "
+               "total numeric(15,2), tax numeric(15,2), name varchar(40), descr varchar(40), city varchar(20), "
+               "created timestamp(0))");
+        s.exec("SELECT setseed(0.42)");
+        s.exec("INSERT INTO bench_rows SELECT i, floor(random() * 100000), floor(random() * 100000)::int % 500, "
+               "floor(random() * 100000) / 100, floor(random() * 100000) * 3 / 100, "
+               "CASE WHEN i % 7 = 0 THEN NULL ELSE floor(random() * 100000) / 1000 END, "
+               "left(translate(md5(random()::text) || md5(random()::text), '0123456789', 'ghijklmnop'), 10 + (random() * 30)::int), "
+               "left(translate(md5(random()::text) || md5(random()::text), '0123456789', 'ghijklmnop'), 10 + (random() * 30)::int), "
+               "left(translate(md5(random()::text), '0123456789', 'ghijklmnop'), 10 + (random() * 10)::int), "
+               "make_timestamp(2024, 1 + (random() * 11)::int, 1 + (random() * 27)::int, 0, 0, 0) "
+               "+ floor(random() * 86400) * interval '1 second' "
+               "FROM generate_series(1, " + std::to_string(rowCount) + ") i");
+        s.exec("VACUUM ANALYZE bench_rows");
+    }
+};
+
+PgBench* pgBench()
+{
+    if (!std::getenv("KELVO_BENCH_POSTGRESQL"))
+        return nullptr;
+    static PgBench instance;
+    return &instance;
+}
+
+// The bare loop: a cursor in a transaction, FETCH in batches of 4096 rows in text form, every
+// column read into a local of its kind as the SQLite loop does.
+std::int64_t barePgWalk(PGconn* conn)
+{
+    PQclear(PQexec(conn, "BEGIN"));
+    PQclear(PQexec(conn, (std::string("DECLARE bare NO SCROLL CURSOR FOR ") + pgSelectSql).c_str()));
+    std::int64_t rows = 0;
+    for (;;) {
+        PGresult* r = PQexec(conn, "FETCH FORWARD 4096 FROM bare");
+        const int n = PQntuples(r);
+        for (int row = 0; row < n; ++row) {
+            for (int c = 0; c < 10; ++c) {
+                if (PQgetisnull(r, row, c))
+                    continue;
+                const char* text = PQgetvalue(r, row, c);
+                const auto size = static_cast<std::size_t>(PQgetlength(r, row, c));
+                if (c < 3) {
+                    std::int64_t v = 0;
+                    std::from_chars(text, text + size, v);
+                    benchmark::DoNotOptimize(v);
+                } else if (c < 6) {
+                    double v = 0;
+                    std::from_chars(text, text + size, v);
+                    benchmark::DoNotOptimize(v);
+                } else if (c < 9) {
+                    std::string v(text, size);
+                    benchmark::DoNotOptimize(v);
+                } else {
+                    auto v = base::DateTime::parseIso(std::string_view(text, size));
+                    benchmark::DoNotOptimize(v);
+                }
+            }
+            ++rows;
+        }
+        PQclear(r);
+        if (n == 0)
+            break;
+    }
+    PQclear(PQexec(conn, "CLOSE bare"));
+    PQclear(PQexec(conn, "COMMIT"));
+    return rows;
+}
+
+// The driver's statement: its cursor, every cell as a db::Value of its column's kind.
+std::int64_t pgStatementWalk(db::postgresql::PgDriver& driver)
+{
+    db::postgresql::PgStatement st(driver, pgSelectSql, 0, "Q_Bench");
+    const int columns = st.columnCount();
+    std::int64_t rows = 0;
+    for (bool more = st.execute(); more; more = st.next()) {
+        for (int c = 0; c < columns; ++c) {
+            db::Value v = st.value(c);
+            benchmark::DoNotOptimize(v);
+        }
+        ++rows;
+    }
+    return rows;
+}
+
+template <class Walk>
+void versusBarePg(benchmark::State& state, const char* what, double limit, Walk walk)
+{
+    PgBench* b = pgBench();
+    if (!b) {
+        state.SkipWithError("KELVO_BENCH_POSTGRESQL names no server database");
+        return;
+    }
+    double bare = 0, engine = 0;
+    std::int64_t bareRows = 0, engineRows = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        bareRows = barePgWalk(b->driver->session().raw());
+        bare += seconds(t0);
+        t0 = std::chrono::steady_clock::now();
+        engineRows = walk(*b);
+        engine += seconds(t0);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["bare_s"] = bare / n;
+    state.counters["engine_s"] = engine / n;
+    state.counters["ratio"] = engine / bare;
+    std::printf("bench_query: bare libpq %.3f s (%lld rows), %s %.3f s (%lld rows), ratio %.2f (limit %.2f)\n",
+                bare / n, static_cast<long long>(bareRows), what, engine / n, static_cast<long long>(engineRows),
+                engine / bare, limit);
+}
+
+void BM_PgStatementVersusBare(benchmark::State& state)
+{
+    versusBarePg(state, "PostgreSQL driver statement", 1.5, [](PgBench& b) { return pgStatementWalk(*b.driver); });
+}
+
 } // namespace
 
 // First, while no walk has left memory in the row cache's pool.
@@ -330,6 +478,7 @@ BENCHMARK(BM_QueryWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QueryVersusBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ForwardWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ForwardVersusBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PgStatementVersusBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 
 BENCHMARK_MAIN();

@@ -3,6 +3,8 @@
 #include "db/Params.h"
 #include "db/SqlError.h"
 
+#include <type_traits>
+
 namespace db::postgresql {
 namespace {
 
@@ -27,6 +29,28 @@ std::string swapCase(std::string_view name)
             c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
+}
+
+// Whether the server refused a text because it could not tell a parameter's type (a NULL bound,
+// or no value yet, where the text gives no type either: ":X IS NULL").
+bool untypedParameter(const SqlError& e)
+{
+    return e.detail().rfind("SQLSTATE 42P18", 0) == 0;
+}
+
+// The parameters with a text's type where they have none.
+template <class T>
+T withTextForUntyped(T items)
+{
+    for (auto& item : items) {
+        if constexpr (std::is_same_v<typename T::value_type, PgParam>) {
+            if (item.type == oid::Unknown)
+                item.type = oid::Text;
+        } else if (item == oid::Unknown) {
+            item = oid::Text;
+        }
+    }
+    return items;
 }
 
 } // namespace
@@ -112,12 +136,24 @@ bool PgStatement::execute()
     row_ = -1;
     if (query_) {
         cursor_ = std::make_unique<PgCursor>(driver_, driver_.nextName("kelvo_cur"));
-        cursor_->open(sql_, params_, statement_);
+        try {
+            cursor_->open(sql_, params_, statement_);
+        } catch (const SqlError& e) {
+            if (!untypedParameter(e))
+                throw;
+            cursor_->open(sql_, withTextForUntyped(params_), statement_);
+        }
         if (!described_ || columns_.size() != static_cast<std::size_t>(PQnfields(cursor_->batch().get())))
             describe(cursor_->batch().get());
         return next();
     }
-    ensurePrepared(paramTypes());
+    try {
+        ensurePrepared(paramTypes());
+    } catch (const SqlError& e) {
+        if (!untypedParameter(e))
+            throw;
+        ensurePrepared(withTextForUntyped(paramTypes()));
+    }
     std::vector<PgResult> results = driver_.runAtomically({{{}, prepared_, params_}}, statement_);
     changes_ = results[0].changedRows();
     done_ = true;
@@ -153,7 +189,13 @@ int PgStatement::columnCount()
         if (!query_)
             return 0;
         // Described without running: the server prepares the query with the types bound so far.
-        ensurePrepared(paramTypes());
+        try {
+            ensurePrepared(paramTypes());
+        } catch (const SqlError& e) {
+            if (!untypedParameter(e))
+                throw;
+            ensurePrepared(withTextForUntyped(paramTypes()));
+        }
         PgResult d = driver_.session().check(PgResult(PQdescribePrepared(driver_.session().raw(), prepared_.c_str())),
                                              sql_, statement_);
         describe(d.get());

@@ -228,3 +228,26 @@ TEST(PgDriverOpen, RefusesANewerSchemaBeforeWritingAnything)
 
 } // namespace
 } // namespace db::postgresql
+
+namespace db::postgresql {
+namespace {
+
+// A parameter whose type the text leaves open (:X IS NULL) is described as a text before a value
+// is bound, and runs with the type of the value bound.
+TEST(PgStatementDescribe, AParameterOfNoTypeInTheTextIsDescribedAsAText)
+{
+    testdb::server::ScratchDatabase database;
+    auto driver = PgDriver::open(database.url(), testdb::server::password(), {});
+    PgStatement st(*driver, "SELECT CASE WHEN $1 IS NULL THEN 'nulo' ELSE 'valor' END AS R", 1, "Q");
+    ASSERT_EQ(st.columnCount(), 1);
+    EXPECT_EQ(st.columnName(0), "R");
+    st.bind(0, Value(5));
+    ASSERT_TRUE(st.execute());
+    EXPECT_EQ(st.value(0).toString(), "valor");
+    st.bind(0, Value());
+    ASSERT_TRUE(st.execute());
+    EXPECT_EQ(st.value(0).toString(), "nulo");
+}
+
+} // namespace
+} // namespace db::postgresql

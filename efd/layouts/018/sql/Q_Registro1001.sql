@@ -1,0 +1,1 @@
+SELECT '1001' REG, DECODE(:tem_movimento, 1, '0', '1') IND_MOV FROM DUAL

@@ -1,0 +1,29 @@
+#include "efd/layouts/Layouts.h"
+
+#include "efd/engine/SqlSetFiles.h"
+
+#include <memory>
+
+namespace efd {
+
+LayoutRegistry& layouts()
+{
+    static LayoutRegistry* registry = [] {
+        auto* r = new LayoutRegistry(std::make_shared<SqlSetFiles>("efd/"));
+        r->add("018", "", declare018);
+        return r;
+    }();
+    return *registry;
+}
+
+const Layout& layout(std::string_view code)
+{
+    return layouts().layout(code);
+}
+
+bool hasLayout(std::string_view code)
+{
+    return layouts().has(code);
+}
+
+} // namespace efd

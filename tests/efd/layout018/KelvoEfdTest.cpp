@@ -1,0 +1,83 @@
+// kelvo-efd as support staff use it: the file of an assessment written without a screen, the
+// layout chosen by the period, the writer's messages on standard error and the exit status.
+
+#include "Layout018Fixture.h"
+
+#include "tools/kelvo-efd/EfdConsole.h"
+
+#include "testsupport/Golden.h"
+
+#include <sstream>
+
+namespace {
+
+class KelvoEfdTest : public efdtest::Layout018Fixture {
+protected:
+    KelvoEfdTest() : file(testdb::Options{testdb::Backend::Sqlite, "KELVO_USER_DEMO", "", true}) {}
+
+    int run(std::vector<std::string> args)
+    {
+        out.str({});
+        err.str({});
+        return tools::efdConsoleMain(args, out, err);
+    }
+
+    testdb::TestDatabase file;
+    std::ostringstream out, err;
+};
+
+TEST_F(KelvoEfdTest, WritesTheAssessmentsFileInTheLayoutOfItsPeriod)
+{
+    efdtest::applyStandIn(file.conn());
+    month = efdtest::buildF0(file.conn());
+    efdtest::addF0E(file.conn(), month);
+    EXPECT_EQ(run({"--database", file.file(), "--apuracao", "100", "--arquivo", path()}), 0) << err.str();
+    EXPECT_EQ(err.str(), "Processamento Concluído!\n");
+    EXPECT_NE(out.str().find("(leiaute 018)"), std::string::npos) << out.str();
+    const std::string bytes = efdtest::readBytes(path());
+    EXPECT_EQ(findings(bytes), "");
+    EXPECT_TRUE(testsupport::matchesGolden(bytes, "efd/018/F0E.txt"));
+}
+
+TEST_F(KelvoEfdTest, RefusesWhatItCannotWrite)
+{
+    efdtest::applyStandIn(file.conn());
+    month = efdtest::buildF0(file.conn(), 2025, 3);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::string message; // part of standard error
+    } cases[] = {
+        {"no options", {}, 2, "Usage: kelvo-efd"},
+        {"an assessment that is not a number", {"--database", file.file(), "--apuracao", "x", "--arquivo", path()}, 2,
+         "The assessment must be a positive number."},
+        {"an unknown option", {"--database", file.file(), "--apuracao", "100", "--arquivo", path(), "--pressa"}, 2,
+         "Unknown or incomplete option: --pressa"},
+        {"an assessment that does not exist", {"--database", file.file(), "--apuracao", "7", "--arquivo", path()}, 1,
+         "Não existe a apuração 7."},
+        {"a period whose layout is not written yet", {"--database", file.file(), "--apuracao", "100", "--arquivo", path()}, 1,
+         "O leiaute 019 da EFD ICMS/IPI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(run(c.args), c.status);
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_FALSE(std::filesystem::exists(path()));
+    }
+}
+
+TEST_F(KelvoEfdTest, AFailedRunSaysWhyAndLeavesNoFile)
+{
+    efdtest::applyStandIn(file.conn());
+    month = efdtest::buildF0(file.conn());
+    file.execute("DELETE FROM KELVO_FIN.CEP");
+    EXPECT_EQ(run({"--database", file.file(), "--apuracao", "100", "--arquivo", path()}), 1);
+    EXPECT_EQ(err.str(), "Erro: Não existe cidade cadastrada para o CEP 01001-000 da empresa! Verifique o cadastro da "
+                         "empresa.\nErro ao tentar gerar o arquivo!\n");
+    EXPECT_FALSE(std::filesystem::exists(path()));
+    EXPECT_EQ(run({"--database", file.file(), "--apuracao", "100", "--arquivo", dir.filePath(QStringLiteral("falta/efd.txt")).toStdString()}), 1);
+    EXPECT_NE(err.str().find("falta/efd.txt"), std::string::npos) << err.str();
+}
+
+} // namespace

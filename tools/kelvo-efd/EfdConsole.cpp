@@ -1,0 +1,149 @@
+#include "tools/kelvo-efd/EfdConsole.h"
+
+#include "efd/engine/Run.h"
+#include "efd/layouts/Layouts.h"
+
+#include "database/Schema.h"
+#include "db/Database.h"
+#include "db/Statement.h"
+#include "textfile/FileError.h"
+#include "ui/Abort.h"
+#include "ui/Dialogs.h"
+
+#include <QDialog>
+
+#include <charconv>
+#include <iostream>
+#include <memory>
+
+namespace tools {
+
+namespace {
+
+// The writer's messages as lines of standard error; every question is answered with its default.
+class ConsoleDialogs final : public ui::Dialogs {
+public:
+    explicit ConsoleDialogs(std::ostream& err) : err_(err) {}
+
+protected:
+    ui::ModalResult doMessage(ui::MessageKind kind, const QString& text, ui::MessageButtons, ui::ModalResult defaultButton,
+                              const QString&) override
+    {
+        err_ << label(kind) << text.toStdString() << '\n';
+        return defaultButton == ui::mrNone ? ui::mrOk : defaultButton;
+    }
+    std::optional<QString> doInputText(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> doOpenFileName(const QString&, const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> doSaveFileName(const QString&, const QString&, const QString&, const QString&, bool) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> doSelectDirectory(const QString&, const QString&) override { return std::nullopt; }
+    int doExec(QDialog&) override { return QDialog::Rejected; }
+
+private:
+    static const char* label(ui::MessageKind kind)
+    {
+        switch (kind) {
+        case ui::MessageKind::Error: return "Erro: ";
+        case ui::MessageKind::Warning: return "Aviso: ";
+        default: return "";
+        }
+    }
+    std::ostream& err_;
+};
+
+constexpr const char* kUsage =
+    "Usage: kelvo-efd --database FILE-OR-URL --apuracao ID --arquivo PATH [--usuario USER]\n"
+    "Writes the EFD ICMS/IPI file of the assessment ID to PATH, in the layout its period asks for,\n"
+    "with the writer form's default options. The writer's messages go to standard error.\n";
+
+bool parseId(const std::string& text, int& id)
+{
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, id);
+    return ec == std::errc() && p == end && id > 0;
+}
+
+} // namespace
+
+int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    std::string database, path, user, apuracao;
+    bool hasPath = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool value = i + 1 < args.size();
+        if (a == "-h" || a == "--help") {
+            out << kUsage;
+            return 0;
+        } else if (a == "--database" && value) {
+            database = args[++i];
+        } else if (a == "--apuracao" && value) {
+            apuracao = args[++i];
+        } else if (a == "--arquivo" && value) {
+            path = args[++i];
+            hasPath = true;
+        } else if (a == "--usuario" && value) {
+            user = args[++i];
+        } else {
+            err << "Unknown or incomplete option: " << a << " (try --help)\n";
+            return 2;
+        }
+    }
+    int id = 0;
+    if (database.empty() || !hasPath || !parseId(apuracao, id)) {
+        err << (apuracao.empty() || parseId(apuracao, id) ? "" : "The assessment must be a positive number.\n") << kUsage;
+        return 2;
+    }
+
+    ConsoleDialogs dialogs(err);
+    ui::DialogsScope scope(dialogs);
+    try {
+        db::ConnectionOptions options;
+        if (!user.empty())
+            options.user = db::upper(user);
+        auto conn = database::openDatabase(database, options);
+        db::Database component("Data_Base");
+        component.adoptHandle(conn);
+
+        db::Statement q(*conn, "SELECT a.CODIGO_EMPRESA, a.DATA_INICIAL, a.DATA_FINAL, a.CODIGO_CONTA_CONTABIL, "
+                               "KELVO_FIS.PKG_APURACAO_ICMS.BuscaVersaoEFDFiscal(a.DATA_INICIAL) VERSAO "
+                               "FROM KELVO_FIS.APURACAO_ICMS a WHERE a.ID_APURACAO_ICMS = :id_apuracao_icms");
+        q.bind("id_apuracao_icms", db::Value(id));
+        if (!q.execute()) {
+            err << "Erro: Não existe a apuração " << id << ".\n";
+            return 1;
+        }
+        const std::string version = q.value(4).toString();
+        if (!efd::hasLayout(version)) {
+            err << "Erro: O leiaute " << (version.empty() ? std::string("(nenhum)") : version)
+                << " da EFD ICMS/IPI, que o período da apuração pede, ainda não é gerado por este sistema.\n";
+            return 1;
+        }
+        efd::Inputs inputs;
+        inputs.company = q.value(0).toInt();
+        inputs.assessment = id;
+        inputs.start = q.value(1).toDateTime();
+        inputs.end = q.value(2).toDateTime();
+        inputs.account = q.value(3);
+        inputs.path = path;
+        q.reset();
+        efd::OptionValues defaults;
+        defaults.baseDate = inputs.end;
+        efd::Run run(*conn, efd::layout(version), inputs, defaults, ui::Dialogs::instance());
+        const efd::Result result = run.execute();
+        out << result.path << ": " << result.lines << " linhas, " << result.bytes << " bytes (leiaute " << version << ")\n";
+        return 0;
+    } catch (const ui::Abort&) {
+        return 1;
+    } catch (const std::exception& e) {
+        err << "Erro: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+} // namespace tools

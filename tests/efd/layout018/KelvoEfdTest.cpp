@@ -36,7 +36,7 @@ TEST_F(KelvoEfdTest, WritesTheAssessmentsFileInTheLayoutOfItsPeriod)
     EXPECT_NE(out.str().find("(leiaute 018)"), std::string::npos) << out.str();
     const std::string bytes = efdtest::readBytes(path());
     EXPECT_EQ(findings(bytes), "");
-    EXPECT_TRUE(testsupport::matchesGolden(bytes, "efd/018/F0E.txt"));
+    EXPECT_TRUE(efdtest::matchesEfdGolden(bytes, "efd/018/F0E.txt"));
 }
 
 TEST_F(KelvoEfdTest, RefusesWhatItCannotWrite)

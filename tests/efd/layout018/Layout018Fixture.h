@@ -9,11 +9,13 @@
 
 #include "efdcheck/EfdFileChecker.h"
 #include "testsupport/DialogScript.h"
+#include "testsupport/Golden.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <iterator>
@@ -40,6 +42,31 @@ inline std::vector<std::string> linesOf(const std::string& bytes)
         at = end + 2;
     }
     return out;
+}
+
+// The project's golden comparison of an EFD file; a difference also names the register of the
+// first differing line and the field (and column) where it starts.
+inline ::testing::AssertionResult matchesEfdGolden(const std::string& bytes, const std::string& golden)
+{
+    ::testing::AssertionResult r = testsupport::matchesGolden(bytes, golden);
+    if (r)
+        return r;
+    const std::vector<std::string> want = linesOf(readBytes(std::string(KELVO_TEST_DATA) + "/" + golden));
+    const std::vector<std::string> got = linesOf(bytes);
+    for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+        const std::string w = i < want.size() ? want[i] : std::string();
+        const std::string g = i < got.size() ? got[i] : std::string();
+        if (w == g)
+            continue;
+        std::size_t col = 0;
+        while (col < w.size() && col < g.size() && w[col] == g[col])
+            ++col;
+        const std::string& line = g.empty() ? w : g;
+        const std::string reg = line.size() > 5 ? line.substr(1, line.find('|', 1) - 1) : std::string("?");
+        const long field = std::count(line.begin(), line.begin() + static_cast<long>(std::min(col, line.size())), '|');
+        return r << "\n  register " << reg << ", field " << field << ", column " << col + 1 << " of line " << i + 1;
+    }
+    return r;
 }
 
 inline const efdcheck::EfdGuide& guide018()

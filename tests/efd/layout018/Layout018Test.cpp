@@ -44,13 +44,13 @@ TEST_F(Layout018Test, TheEmptyMonthAndTheMonthOfBlockEMatchTheirGoldenFilesAndTh
     month = efdtest::buildF0(db().conn());
     const std::string f0 = write();
     EXPECT_EQ(findings(f0), "");
-    EXPECT_TRUE(testsupport::matchesGolden(f0, "efd/018/F0.txt"));
+    EXPECT_TRUE(efdtest::matchesEfdGolden(f0, "efd/018/F0.txt"));
     EXPECT_EQ(write({}, "again.txt"), f0) << "a second run writes the same bytes";
 
     efdtest::addF0E(db().conn(), month);
     const std::string f0e = write();
     EXPECT_EQ(findings(f0e), "");
-    EXPECT_TRUE(testsupport::matchesGolden(f0e, "efd/018/F0E.txt"));
+    EXPECT_TRUE(efdtest::matchesEfdGolden(f0e, "efd/018/F0E.txt"));
 }
 
 TEST_F(Layout018Test, TheRegistersFollowTheCompanyAndTheAssessment)

@@ -295,7 +295,6 @@ int main(int argc, char** argv)
     const fs::path dir = fs::temp_directory_path() / ("kelvo_bench_efd_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     auto conn = database::openDatabase((dir / "bench.db").string());
-    efdtest::applyStandIn(*conn);
     const efdtest::Month month = efdtest::buildF0(*conn);
     fillData(*conn);
 

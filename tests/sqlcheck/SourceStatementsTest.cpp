@@ -3,8 +3,6 @@
 // Texts that the code completes at run time (followed or preceded by '+', or one line of a query
 // built line by line) are fragments: only errors that name a missing object count for them.
 
-#include "PendingSchema.h"
-
 #include "database/Schema.h"
 #include "db/BlockRunner.h"
 #include "db/SqlError.h"
@@ -220,7 +218,6 @@ TEST(SourceStatements, FindsTheLiteralsOfASource)
 TEST(SourceStatements, EveryFixedStatementOfTheCodePreparesAgainstTheSchema)
 {
     auto conn = database::openDatabase(":memory:");
-    applyPendingSchema(*conn);
     int checked = 0;
     for (const auto& file : sources()) {
         std::ifstream in(file, std::ios::binary);

@@ -3,8 +3,6 @@
 // program holds them: every embedded set, each statement as that set sees it (its bases' files
 // and its own fragments included).
 
-#include "PendingSchema.h"
-
 #include "database/Schema.h"
 #include "db/BlockRunner.h"
 #include "db/SqlSet.h"
@@ -20,7 +18,6 @@ namespace fs = std::filesystem;
 TEST(SqlFiles, EveryStatementOfEverySetPreparesAgainstTheSchema)
 {
     auto conn = database::openDatabase(":memory:");
-    applyPendingSchema(*conn);
     for (const db::SqlSet* set : db::SqlSet::all()) {
         for (const auto& statement : set->statements()) {
             try {

@@ -110,12 +110,10 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
         db::Database component("Data_Base");
         component.adoptHandle(conn);
 
-        // The layout of the period start, from the layout versions of the declarations.
-        db::Statement q(*conn, "SELECT a.CODIGO_EMPRESA, a.DATA_INICIAL, a.DATA_FINAL, a.CODIGO_CONTA_CONTABIL, v.VERSAO "
-                               "FROM KELVO_FIS.APURACAO_ICMS a LEFT JOIN KELVO_FIS.VERSAO_LEIAUTE v "
-                               "ON v.DECLARACAO = 'EFD' AND v.DATA_INICIO <= a.DATA_INICIAL "
-                               "AND (v.DATA_FIM IS NULL OR v.DATA_FIM >= a.DATA_INICIAL) "
-                               "WHERE a.ID_APURACAO_ICMS = :id_apuracao_icms");
+        // The layout the period start asks for, as the assessment's dispatch chooses it.
+        db::Statement q(*conn, "SELECT a.CODIGO_EMPRESA, a.DATA_INICIAL, a.DATA_FINAL, a.CODIGO_CONTA_CONTABIL, "
+                               "KELVO_FIS.PKG_APURACAO_ICMS.BuscaVersaoEFDFiscal(a.DATA_INICIAL) VERSAO "
+                               "FROM KELVO_FIS.APURACAO_ICMS a WHERE a.ID_APURACAO_ICMS = :id_apuracao_icms");
         q.bind("id_apuracao_icms", db::Value(id));
         if (!q.execute()) {
             err << "Erro: Não existe a apuração " << id << ".\n";

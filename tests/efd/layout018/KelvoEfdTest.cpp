@@ -28,7 +28,6 @@ protected:
 
 TEST_F(KelvoEfdTest, WritesTheAssessmentsFileInTheLayoutOfItsPeriod)
 {
-    efdtest::applyStandIn(file.conn());
     month = efdtest::buildF0(file.conn());
     efdtest::addF0E(file.conn(), month);
     EXPECT_EQ(run({"--database", file.file(), "--apuracao", "100", "--arquivo", path()}), 0) << err.str();
@@ -41,7 +40,6 @@ TEST_F(KelvoEfdTest, WritesTheAssessmentsFileInTheLayoutOfItsPeriod)
 
 TEST_F(KelvoEfdTest, RefusesWhatItCannotWrite)
 {
-    efdtest::applyStandIn(file.conn());
     month = efdtest::buildF0(file.conn(), 2025, 3);
     struct Case {
         const char* what;
@@ -69,11 +67,10 @@ TEST_F(KelvoEfdTest, RefusesWhatItCannotWrite)
 
 TEST_F(KelvoEfdTest, AFailedRunSaysWhyAndLeavesNoFile)
 {
-    efdtest::applyStandIn(file.conn());
     month = efdtest::buildF0(file.conn());
     file.execute("DELETE FROM KELVO_FIN.CEP");
     EXPECT_EQ(run({"--database", file.file(), "--apuracao", "100", "--arquivo", path()}), 1);
-    EXPECT_EQ(err.str(), "Erro: Não existe cidade cadastrada para o CEP 01001-000 da empresa! Verifique o cadastro da "
+    EXPECT_EQ(err.str(), "Erro: Não existe cidade cadastrada para o CEP 01001000 da empresa! Verifique o cadastro da "
                          "empresa.\nErro ao tentar gerar o arquivo!\n");
     EXPECT_FALSE(std::filesystem::exists(path()));
     EXPECT_EQ(run({"--database", file.file(), "--apuracao", "100", "--arquivo", dir.filePath(QStringLiteral("falta/efd.txt")).toStdString()}), 1);

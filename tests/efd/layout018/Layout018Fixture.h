@@ -84,7 +84,6 @@ protected:
     {
         base_.reset();
         base_ = std::make_unique<testdb::TestDatabase>();
-        applyStandIn(base_->conn());
     }
     testdb::TestDatabase& db() { return *base_; }
 

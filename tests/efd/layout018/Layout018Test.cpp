@@ -7,12 +7,14 @@
 #include "efd/engine/Manifest.h"
 #include "efd/engine/QueryCatalog.h"
 
+#include "database/demo/NotaBuilder.h"
 #include "db/SqlSet.h"
 #include "db/Statement.h"
 #include "testsupport/Golden.h"
 #include "textfile/Windows1252.h"
 #include "ui/Abort.h"
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
@@ -168,15 +170,25 @@ TEST_F(Layout018Test, E110SumsTheAssessmentsAdjustmentsAndTheRateDifferentialsAs
                          "CODIGO_AJUSTE, ORIGEM, VALOR) VALUES (:i, 100, :h, :c, :o, :v)",
                          {{"i", db::Value(i.id)}, {"h", db::Value(i.historico)}, {"c", db::Value(std::string(i.codigo))},
                           {"o", db::Value(std::string(i.origem))}, {"v", db::Value(i.valor)}});
-        // One entry line with a rate differential (cut to 12,34) and one of a cancelled note.
-        db().execute("INSERT INTO KELVO_FIS.V_NOTA_ENTRADA_ICMS (ID_NOTA_FISCAL, CODIGO_EMPRESA, DATA_EMISSAO, DATA_SAIDA_ENTRADA, "
-                     "COD_SIT, REGISTRO_EFD, DIFERENCIAL_ALIQUOTA_ICMS, VALOR_ICMS_DIFERENCIAL, COD_AJUSTE_DIFAL) "
-                     "VALUES (1, 1, :d, :d, '00', 'C100', 6, 12.349, 'SP700000')",
-                     {{"d", db::Value(month.start.addDays(3))}});
-        db().execute("INSERT INTO KELVO_FIS.V_NOTA_ENTRADA_ICMS (ID_NOTA_FISCAL, CODIGO_EMPRESA, DATA_EMISSAO, DATA_SAIDA_ENTRADA, "
-                     "COD_SIT, REGISTRO_EFD, DIFERENCIAL_ALIQUOTA_ICMS, VALOR_ICMS_DIFERENCIAL, COD_AJUSTE_DIFAL) "
-                     "VALUES (2, 1, :d, :d, '02', 'C100', 6, 1000, 'SP700000')",
-                     {{"d", db::Value(month.start.addDays(3))}});
+        // An interstate purchase for use and consumption with a rate differential of 12,34, and the
+        // same purchase cancelled.
+        db().execute("INSERT INTO KELVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, UF) "
+                     "VALUES (13, 'Fornecedor do Rio', '98765432000198', 'J', 'RJ')");
+        database::demo::NotaWriter writer(db().conn());
+        for (const char* situacao : {"A", "C"}) {
+            database::demo::Nota n = database::demo::notaEntrada(1, "SP", 13, "RJ", month.start.addDays(3));
+            n.numero = situacao[0];
+            n.situacao = situacao;
+            n.codAjusteDifal = "SP700000";
+            database::demo::Item item;
+            item.valorUnitario = 205.67;
+            item.cfop = 2556;
+            n.itens.push_back(item);
+            writer.grava(n);
+            if (situacao[0] == 'A')
+                ASSERT_DOUBLE_EQ(std::trunc(database::demo::calculaLinha(n, item).valorDiferencial * 100) / 100, 12.34)
+                    << "the month this table is written for";
+        }
         db().execute(std::string("UPDATE KELVO_FIS.EMPRESA SET ") + c.company);
         db().execute("UPDATE KELVO_FIS.APURACAO_ICMS SET TIPO = :t", {{"t", db::Value(std::string(c.tipo))}});
         const std::string bytes = write();
@@ -195,7 +207,7 @@ TEST_F(Layout018Test, NoYearSettingsOrNoCityRefusesBeforeTheFileAndLeavesAnExist
         {"no assessment row for the year settings", [](auto&, efd::Inputs& in) { in.assessment = 999; },
          QStringLiteral("Não existe Configuração do Exercício cadastrada para o Ano relativo ao período selecionado! ")},
         {"a company postcode without a city", [](testdb::TestDatabase& t, auto&) { t.execute("DELETE FROM KELVO_FIN.CEP WHERE CEP = '01001000'"); },
-         QStringLiteral("Não existe cidade cadastrada para o CEP 01001-000 da empresa! Verifique o cadastro da empresa.")},
+         QStringLiteral("Não existe cidade cadastrada para o CEP 01001000 da empresa! Verifique o cadastro da empresa.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -7,6 +7,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QApplication>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -116,10 +119,22 @@ protected:
 
 TEST_F(HostRun, LoadsEachModuleOnANewDemoDatabaseAndShutsDown)
 {
+    // The user closes the feature window as soon as it shows.
+    QTimer fecha;
+    fecha.setInterval(50);
+    QObject::connect(&fecha, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+    });
+    fecha.start();
     for (const char* module : {"taxassess", "entrycat"}) {
         options.module = QString::fromUtf8(module);
         EXPECT_EQ(run(), ExitOk) << module << ": " << err.str();
-        EXPECT_NE(err.str().find(featureEntryOf(options.module)), std::string::npos) << err.str();
+        if (options.module == QStringLiteral("taxassess"))
+            EXPECT_EQ(err.str().find("exports no feature entry"), std::string::npos) << err.str();
+        else
+            EXPECT_NE(err.str().find(featureEntryOf(options.module)), std::string::npos) << err.str();
     }
     EXPECT_EQ(companies(), 6) << "the demo group is written once";
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("role-password"))));
@@ -229,6 +244,15 @@ TEST_F(HostRun, ProgramStartsLoadsAndExitsCleanly)
         p.start(QStringLiteral(KELVO_HOST_DIR "/kelvo-host"),
                 {QStringLiteral("--database"), options.databasePath, QStringLiteral("--demo"), QStringLiteral("--module"),
                  QString::fromUtf8(module)});
+        if (std::string(module) == "taxassess") {
+            // The assessment window opens and stays until the user closes it.
+            ASSERT_TRUE(p.waitForStarted(30000));
+            EXPECT_FALSE(p.waitForFinished(8000)) << p.readAllStandardError().toStdString();
+            EXPECT_EQ(p.readAllStandardError().toStdString().find("kelvo-host:"), std::string::npos) << "no failure reported";
+            p.kill();
+            p.waitForFinished(30000);
+            continue;
+        }
         ASSERT_TRUE(p.waitForFinished(30000)) << module;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << module;
         EXPECT_EQ(p.exitCode(), 0) << module << ": " << p.readAllStandardError().toStdString();

@@ -3,6 +3,7 @@
 
 #include "frame/Frame.h"
 #include "frame/ModuleExports.h"
+#include "assessment/TF_ApuracaoIcmsIPI.h"
 #include "services/copia/Taxassess.h"
 
 #include "bankslip/ClasseBanco.h"
@@ -38,4 +39,9 @@ KELVO_MODULE_EXPORT int ClasseRegistrada(const char* nome)
 KELVO_MODULE_EXPORT int VerificaInscricaoEstadual(const char* inscricao, const char* uf, char* mensagem, int tamanho)
 {
     return frame::VerificaInscricao(inscricao, uf, mensagem, tamanho);
+}
+
+KELVO_MODULE_EXPORT void Ex_F_ApuracaoIcmsIPI(void*, unsigned char modal)
+{
+    frame::ExecutaFormulario(assessment::F_ApuracaoIcmsIPI, modal);
 }

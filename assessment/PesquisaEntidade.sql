@@ -1,0 +1,2 @@
+SELECT ID_ENTIDADE "ID Entidade", CODIGO_ENTIDADE "Código Entidade", NOME "Razão Social", FANTASIA "Nome Fantasia"
+  FROM KELVO_VEN.ENTIDADE

@@ -1,0 +1,166 @@
+#pragma once
+// TF_ApuracaoIcmsIPIDetalhe ("Apuração ICMS e IPI - Detalhe"): the detail of one assessment, the
+// current row of the list's MainTable, which its controls edit directly. The list creates it once
+// and reuses it. The "Parâmetros" tab is here whole; the invoice grids of "Débitos" and
+// "Créditos", the partial assessments and the summaries of "Fechamento" register their loading
+// with registraCarga, which CarregaTela runs in its order.
+
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "framework/DetailGrid5.h"
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace ui {
+class DBCheckBox;
+class DBDateEdit;
+class DBEdit;
+class DBLookupComboBox;
+class DBRadioGroup;
+class DBText;
+}
+
+namespace assessment {
+
+class TF_ApuracaoIcmsIPIDetalhe : public framework::TF_DetailGrid5 {
+    Q_OBJECT
+public:
+    explicit TF_ApuracaoIcmsIPIDetalhe(QWidget* parent = nullptr);
+    ~TF_ApuracaoIcmsIPIDetalhe() override;
+
+    void FormCreate() override;
+    void FormShow() override;
+    void B_NovoClick(QObject* Sender) override;
+    void B_GravaClick() override;
+
+    // The steps of CarregaTela that later parts of the form fill: the invoice grids and their
+    // resumes, the tax summaries, the result of the assessment with its partials.
+    enum class Carga { Notas, Resumos, Resultado };
+    void registraCarga(Carga etapa, std::function<void()> carga);
+
+    void CarregaTela();
+    void AtivaDesativaCampos(const std::string& Tipo, bool Ativa);
+    void ExcluiRegistro(db::Query& MTable);
+    bool FormClose();
+
+    // Open while the stored row (read by id) has neither closing stamp; a row not stored yet is open.
+    bool ApuracaoFechada();
+    // "Reabrir" for a closed assessment, "Fechar" for an open one.
+    QString ReabrirOuFechar();
+    // Documents of the period that keep it from being declared; with "S" the contingency notes
+    // are left out.
+    bool ExisteDocumentoInconsistente(const std::string& SemContingencia);
+    void ExibeAvisoInconsistencias();
+    bool EmpresaGeraPortariaCAT66(int empresa);
+    std::string ObterNomeEntidade(const db::Value& id);
+
+    void PageControl1Change();
+    void chkGeraBlocoKClick();
+    void rdgBlocoKCompletoClick();
+    void rgpAtividadeClick();
+    void CK_DevolucaoSaidaClick();
+    void dtpDataInicialExit();
+    void b_entidadeClick();
+    void edtEscritorioContabilidadeExit();
+    void SpB_HistoricoDevolucaoSaidaClick();
+    void DBEdt_HistoricoDevolucaoSaidaExit();
+    void BTN_InformacaoClick();
+
+    // The controls the obligation rule of AtivaDesativaCampos enables (the sections' obligation
+    // box, revenue code and due date), added by the summaries.
+    std::vector<QWidget*> controlesObrigacao;
+
+    db::Query Q_EFDClassificacaoEstabelecimento{"Q_EFDClassificacaoEstabelecimento"};
+    db::DataSource DS_EFDClassificacaoEstabelecimento{&Q_EFDClassificacaoEstabelecimento};
+
+    // Header.
+    ui::DBText* DBT_IdApuracao = nullptr;
+    ui::DBDateEdit* dtpDataInicial = nullptr;
+    ui::DBDateEdit* dtpDataFinal = nullptr;
+    QGroupBox* GpB_ApuracaoConsolidada = nullptr;
+    ui::DBText* DBT_CgcIe = nullptr;
+    ui::DBText* DBT_ListaEmpresa = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TbsParametros = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabApuracaoParcial = nullptr;
+    QWidget* TabSheet4 = nullptr;
+    QTabWidget* PageControlDebitos = nullptr;
+    QTabWidget* PageControlCreditos = nullptr;
+
+    // "Parâmetros".
+    ui::DBEdit* DBEdt_NomeContador = nullptr;
+    ui::DBEdit* DBEdt_CpfContador = nullptr;
+    ui::DBEdit* DBEdt_CrcContador = nullptr;
+    ui::DBEdit* edtEscritorioContabilidade = nullptr;
+    QToolButton* b_entidade = nullptr;
+    ui::DBText* DBT_NomeEscritorio = nullptr;
+    ui::DBText* DBT_PerfilEfd = nullptr;
+    ui::DBText* DBT_VersaoEfd = nullptr;
+    ui::DBText* DBT_GeraBloco1010 = nullptr;
+    ui::DBCheckBox* chkRegistro1400 = nullptr;
+    QCheckBox* chkGeraBlocoK = nullptr;
+    QGroupBox* gbBlocoK = nullptr;
+    ui::DBRadioGroup* rdgBlocoKCompleto = nullptr;
+    ui::DBRadioGroup* rdgTipoDocBlocoK = nullptr;
+    QToolButton* BTN_Informacao = nullptr;
+    ui::DBRadioGroup* rgpAtividade = nullptr;
+    QWidget* pnlClassificacaoEstabelecimento = nullptr;
+    ui::DBLookupComboBox* cmbClassificacaoEstabelecimento = nullptr;
+    ui::DBRadioGroup* rdgRegistro1100 = nullptr;
+    ui::DBCheckBox* chkConsideracao1105_1110 = nullptr;
+    ui::DBCheckBox* CK_SaidaCreditoRegistro_e110 = nullptr;
+    ui::DBCheckBox* CK_SaidaRegistro_e111 = nullptr;
+    ui::DBCheckBox* CK_DevolucaoSaidaDebito_e110 = nullptr;
+    ui::DBCheckBox* CK_DevolucaoSaidaCredito_e110 = nullptr;
+    ui::DBCheckBox* CK_DevolucaoSaida_e111 = nullptr;
+    QLabel* Lbl_HistoricoDevolucaoSaida = nullptr;
+    ui::DBEdit* DBEdt_HistoricoDevolucaoSaida = nullptr;
+    QToolButton* SpB_HistoricoDevolucaoSaida = nullptr;
+    ui::DBText* DBT_DescricaoHistorico = nullptr;
+    ui::DBCheckBox* CK_GeraRegistro_c197 = nullptr;
+
+    // "Fechamento".
+    QToolButton* btnApurar = nullptr;
+    QToolButton* btnImprimir = nullptr;
+    QWidget* pnlPeriodoInconsistencia = nullptr;
+    QToolButton* btnVisualizarDocInconsistencias = nullptr;
+    QPushButton* btnReabrir = nullptr;
+    QTabWidget* PageControlArquivos = nullptr;
+    QWidget* pnlResultadoApuracao = nullptr;
+    ui::DBDateEdit* ddeDataVencimentoIcms = nullptr;
+    QGroupBox* pnlResumoIcmsST = nullptr;
+    QGroupBox* pnlResumoDIFAL = nullptr;
+    QGroupBox* pnlResumoFCP = nullptr;
+    QGroupBox* pnlResumoFundersul = nullptr;
+    QWidget* partialAdd = nullptr;    // the partial-assessment buttons, with their part
+    QWidget* partialChange = nullptr;
+    QWidget* partialDelete = nullptr;
+
+private:
+    void montaCabecalho(QWidget* area);
+    void montaParametros();
+    void montaFechamento();
+    bool linhaFechada() const;
+    void pinta(QWidget* w, bool habilitado);
+
+    std::vector<std::pair<Carga, std::function<void()>>> cargas_;
+    QString dataInicialAoMostrar_;
+    bool codigosAlterados_ = false;
+};
+
+extern TF_ApuracaoIcmsIPIDetalhe* F_ApuracaoIcmsIPIDetalhe;
+
+} // namespace assessment

@@ -1,0 +1,60 @@
+#pragma once
+// The assessment window on the smallest demo: a private database named "Data_Base" with the demo
+// group (companies 1 and 3 consolidated, 2 in Campinas), the open June 2024 assessments of
+// companies 1 and 2, the demo user on company 1, the server clock on 17/12/2026, and the list
+// created as the feature entry creates it.
+
+#include "assessment/TF_ApuracaoIcmsIPI.h"
+#include "assessment/TF_ApuracaoIcmsIPIDetalhe.h"
+#include "database/demo/Gerador.h"
+#include "db/BlockRunner.h"
+#include "testdb/TestDatabase.h"
+#include "testsupport/DialogScript.h"
+#include "ui/Abort.h"
+#include "ui/DBCheckBox.h"
+#include "ui/DBDateEdit.h"
+#include "ui/DBLookupComboBox.h"
+#include "ui/ModuleApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class ApuracaoFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        database::demo::Opcoes o;
+        o.notas = 12;
+        database::demo::geraDemo(t.conn(), o);
+        relogio(base::DateTime::fromParts(2026, 12, 17, 10, 0, 0));
+        db::runBlock(t.conn(), "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:e); END;", {{"e", db::Value(1)}});
+        ui::ModuleApplication::instance().setExceptionHandler(
+            [this](QObject*, const std::exception& e) { erros.push_back(e.what()); });
+    }
+    void TearDown() override
+    {
+        ui::ModuleApplication::instance().freeForm(assessment::F_ApuracaoIcmsIPI);
+        ui::ModuleApplication::instance().removeExceptionHandler();
+    }
+    void relogio(const base::DateTime& servidor)
+    {
+        t.conn().setClockOffsetMs(servidor.msecs() - base::DateTime::now().msecs());
+    }
+    assessment::TF_ApuracaoIcmsIPI& lista()
+    {
+        if (!assessment::F_ApuracaoIcmsIPI) {
+            ui::ModuleApplication::instance().createForm(assessment::F_ApuracaoIcmsIPI);
+            assessment::F_ApuracaoIcmsIPI->FormShow();
+        }
+        return *assessment::F_ApuracaoIcmsIPI;
+    }
+    assessment::TF_ApuracaoIcmsIPIDetalhe& detalhe()
+    {
+        lista();
+        return *assessment::F_ApuracaoIcmsIPIDetalhe;
+    }
+    std::vector<std::string> erros;
+    testdb::TestDatabase t;
+};

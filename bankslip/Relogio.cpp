@@ -16,6 +16,11 @@ base::DateTime Hoje()
     return diaFixo() ? diaFixo()->date() : base::DateTime::now().date();
 }
 
+base::DateTime Agora()
+{
+    return diaFixo() ? *diaFixo() : base::DateTime::now();
+}
+
 void DefinirHoje(std::optional<base::DateTime> dia)
 {
     diaFixo() = dia;

@@ -11,6 +11,9 @@ namespace bankslip {
 // Today's date (midnight).
 base::DateTime Hoje();
 
+// The current moment: the one DefinirHoje set (with its time of day), else the computer's clock.
+base::DateTime Agora();
+
 // Sets the date taken as today; nullopt goes back to the computer's clock.
 void DefinirHoje(std::optional<base::DateTime> dia);
 

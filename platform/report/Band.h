@@ -6,6 +6,7 @@
 #include "report/Element.h"
 
 #include <QColor>
+#include <QString>
 
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
     bool printOnFirstPage = true;
     bool printOnLastPage = true;
     QColor background;   // invalid: none
+    bool enabled = true; // a disabled band prints nothing and takes no room
+    QString name;
     std::vector<Element> elements;
 
     Band() = default;

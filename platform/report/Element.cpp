@@ -86,6 +86,13 @@ Element Element::barcode(const QString& fieldName, QRectF rectMm, BarcodeMaker m
     return e;
 }
 
+Element Element::bars(const QString& fieldName, QRectF rectMm, BarMaker maker, const QString& fixedText)
+{
+    Element e = barcode(fieldName, rectMm, {}, fixedText);
+    e.barMaker = std::move(maker);
+    return e;
+}
+
 Element Element::calculated(Function fn, Scope scope, const QString& fieldName, QRectF rectMm,
                             FieldFormat format, int groupLevel)
 {

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace report {
 
@@ -26,6 +27,13 @@ public:
     enum class Scope { Group, Page, Report, Carried };
     // Makes the picture of a barcode for the value, at the element's size.
     using BarcodeMaker = std::function<QImage(const QString& value, QSizeF sizeMm)>;
+    // Makes the bars of a barcode for the value, in millimetres from the element's top left
+    // corner, and gives the narrow bar's width (the module that raster targets snap to).
+    struct Bars {
+        std::vector<QRectF> rects;
+        double moduleMm = 0.0;
+    };
+    using BarMaker = std::function<Bars(const QString& value, QSizeF sizeMm)>;
 
     static Element label(const QString& text, QRectF rectMm);
     static Element field(const QString& fieldName, QRectF rectMm, FieldFormat format = {});
@@ -42,6 +50,8 @@ public:
     // The value comes from the field, or is the fixed text when fieldName is empty.
     static Element barcode(const QString& fieldName, QRectF rectMm, BarcodeMaker maker,
                            const QString& fixedText = {});
+    // A barcode drawn as vector bars (see Primitive::Kind::Bars).
+    static Element bars(const QString& fieldName, QRectF rectMm, BarMaker maker, const QString& fixedText = {});
     static Element calculated(Function fn, Scope scope, const QString& fieldName, QRectF rectMm,
                               FieldFormat format = FieldFormat::number(2), int groupLevel = 0);
 
@@ -52,6 +62,7 @@ public:
     Element& framed(const Frame& f) { style.frame = f; return *this; }
     Element& colored(const QColor& c) { style.color = c; return *this; }
     Element& hidden(bool off = true) { visible = !off; return *this; }
+    Element& styled(Qt::PenStyle s) { style.lineStyle = s; return *this; }
 
     // The name used in error messages: the given name, else a description of the element.
     QString displayName() const;
@@ -71,6 +82,7 @@ public:
     bool keepAspect = true;
     QColor fill;         // rectangle fill, invalid: none
     BarcodeMaker barcodeMaker;
+    BarMaker barMaker;
     ElementStyle style;
 };
 

@@ -17,6 +17,7 @@ public:
     QColor background;          // invalid: transparent
     Frame frame;
     double lineWidthMm = 0.2;
+    Qt::PenStyle lineStyle = Qt::SolidLine; // Qt::DotLine for cut lines, Qt::DashLine
 
     static QFont defaultFont();
     static QFont makeFont(double pointSize, bool bold = false, const QString& family = {});

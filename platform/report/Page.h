@@ -3,7 +3,9 @@
 
 #include "report/Primitive.h"
 
+#include <QRectF>
 #include <QSizeF>
+#include <QString>
 
 #include <vector>
 
@@ -14,6 +16,12 @@ public:
     int number = 1;
     QSizeF sizeMm;
     std::vector<Primitive> primitives;
+    // Where each named band was placed on this page, in millimetres from the sheet's corner.
+    struct PlacedBand {
+        QString name;
+        QRectF rectMm;
+    };
+    std::vector<PlacedBand> bands;
 };
 
 } // namespace report

@@ -131,6 +131,9 @@ private:
         pageHeader_ = compileBand(def_.pageHeader);
         columnHeader_ = compileBand(def_.columnHeader);
         detail_ = compileBand(def_.detail);
+        for (const Band& b : def_.subDetails)
+            if (CompiledBand cb = compileBand(&b); cb.band)
+                subDetails_.push_back(std::move(cb));
         summary_ = compileBand(def_.summary);
         pageFooter_ = compileBand(def_.pageFooter);
         for (const Group& g : def_.groups) {
@@ -163,10 +166,15 @@ private:
 
     CompiledBand compileBand(const std::optional<Band>& band)
     {
+        return compileBand(band ? &*band : nullptr);
+    }
+
+    CompiledBand compileBand(const Band* band)
+    {
         CompiledBand cb;
-        if (!band)
+        if (!band || !band->enabled)
             return cb;
-        cb.band = &*band;
+        cb.band = band;
         for (const Element& e : band->elements) {
             if (!e.visible)
                 continue;
@@ -266,11 +274,12 @@ private:
 
     void placeDetail(const Row& row)
     {
-        if (!detail_.band) {
+        if (!detail_.band)
             accumulate(row);
-            return;
-        }
-        place(detail_, row, Placement::Detail);
+        else
+            place(detail_, row, Placement::Detail);
+        for (const CompiledBand& sub : subDetails_)
+            place(sub, row);
     }
 
     void accumulate(const Row& row)
@@ -529,6 +538,8 @@ private:
             p.rectMm = QRectF(x0, y0, content_.width(), height);
             p.fill = b.background;
         }
+        if (!b.name.isEmpty())
+            doc_.pages[static_cast<size_t>(pageIndex_)].bands.push_back({b.name, QRectF(x0, y0, content_.width(), height)});
         const bool laidOut = !layout_.shift.empty();
         for (size_t i = 0; i < cb.elements.size(); ++i) {
             const CompiledElement& ce = cb.elements[i];
@@ -582,6 +593,7 @@ private:
             p.rectMm = r;
             p.color = st.color;
             p.lineWidthMm = st.lineWidthMm;
+            p.penStyle = st.lineStyle;
             break;
         }
         case Element::Kind::Rect: {
@@ -600,6 +612,19 @@ private:
             break;
         case Element::Kind::Barcode: {
             QString value = ce.slot >= 0 ? e.format.format(row[static_cast<size_t>(ce.slot)]) : e.text;
+            if (e.barMaker) {
+                Element::Bars made = e.barMaker(value, r.size());
+                Primitive& p = prims.emplace_back();
+                p.kind = Primitive::Kind::Bars;
+                p.rectMm = r;
+                p.color = st.color;
+                p.barModuleMm = made.moduleMm;
+                p.bars.reserve(made.rects.size());
+                for (const QRectF& b : made.rects)
+                    p.bars.push_back(b.translated(r.topLeft()));
+                addFrame(r, st.frame);
+                break;
+            }
             if (e.barcodeMaker) {
                 addImage(r, e.barcodeMaker(value, r.size()), false);
                 addFrame(r, st.frame);
@@ -735,6 +760,7 @@ private:
     std::vector<Accumulator> accs_;
     std::vector<Pending> pagePatches_;
     CompiledBand title_, pageHeader_, columnHeader_, detail_, summary_, pageFooter_;
+    std::vector<CompiledBand> subDetails_;
     std::vector<CompiledBand> groupHeaders_, groupFooters_;
     std::vector<Row> groupRows_;
     int openLevels_ = 0;

@@ -7,11 +7,16 @@
 #include <QRectF>
 #include <QString>
 
+#include <vector>
+
 namespace report {
 
 class Primitive {
 public:
-    enum class Kind { Text, Line, Rect, Image };
+    // Bars: filled rectangles without outline (`bars`, in millimetres on the page), drawn without
+    // antialiasing; on raster targets each edge is snapped to whole device pixels in steps of
+    // `barModuleMm` (the narrow bar), so that every bar keeps its width in whole modules.
+    enum class Kind { Text, Line, Rect, Image, Bars };
 
     Kind kind = Kind::Text;
     QRectF rectMm;        // Line: from the top left to the bottom right corner
@@ -22,8 +27,11 @@ public:
     QColor color;         // text or pen; invalid: no pen
     QColor fill;          // rectangle fill; invalid: none
     double lineWidthMm = 0.0;
+    Qt::PenStyle penStyle = Qt::SolidLine; // lines: solid, dotted or dashed
     QImage image;
     bool keepAspect = true;
+    std::vector<QRectF> bars;
+    double barModuleMm = 0.0;
 };
 
 } // namespace report

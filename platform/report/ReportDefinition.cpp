@@ -15,6 +15,16 @@ Element* ReportDefinition::element(const QString& name)
     return found;
 }
 
+Band* ReportDefinition::band(const QString& name)
+{
+    Band* found = nullptr;
+    forEachBand([&](Band& b) {
+        if (!found && b.name == name)
+            found = &b;
+    });
+    return found;
+}
+
 void ReportDefinition::setText(const QString& elementName, const QString& text)
 {
     Element* e = element(elementName);

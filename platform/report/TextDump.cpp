@@ -12,6 +12,7 @@ QString kindName(Primitive::Kind k)
     case Primitive::Kind::Line: return QStringLiteral("line");
     case Primitive::Kind::Rect: return QStringLiteral("rect");
     case Primitive::Kind::Image: return QStringLiteral("image");
+    case Primitive::Kind::Bars: return QStringLiteral("bars");
     }
     return {};
 }

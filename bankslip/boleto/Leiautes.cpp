@@ -95,31 +95,6 @@ Element logo(const QString& nome, int x, int y, int w, int h)
     return Element::image(QImage(), px(x, y, w, h), false).named(nome).hidden();
 }
 
-// The logo elements of the generic layout, by bank: delivery receipt, payer's receipt,
-// registration form, compensation form (an empty name: the band has none).
-struct Logos {
-    const char* banco;
-    const char* nomes[4];
-};
-constexpr Logos kLogos[] = {
-    {"399", {"imgNomeBancoEntrega", "imgNomeBanco", "imgNomeBanco2", "imgNomeBanco03"}},
-    {"356", {"imgNomeBancoEntregaReal", "imgNomeBancoReal", "imgNomeBancoReal2", "imgNomeBancoReal3"}},
-    {"748", {"imgNomeBancoEntregaSicredi", "imgNomeBancoSicredi", "imgNomeBancoSicredi2", "imgNomeBancoSicredi3"}},
-    {"341", {"imgNomeBancoEntregaItau", "imgNomeBancoItau", "imgNomeBancoItau2", "imgNomeBancoItau3"}},
-    {"653", {"imgNomeBancoEntregaVoiter", "imgNomeBancoVoiter", "imgNomeBancoVoiter2", "imgNomeBancoVoiter3"}},
-    {"033", {"imgNomeBancoEntregaSantander", "imgNomeBancoSantander", "imgNomeBancoSantander2", "imgNomeBancoSantander3"}},
-    {"246", {"imgNomeBancoEntregaABC", "imgNomeBancoABC", "imgNomeBancoABC2", "imgNomeBancoABC3"}},
-    {"212", {"imgNomeBancoEntregaOriginal", "imgNomeBancoOriginal", "imgNomeBancoOriginal2", "imgNomeBancoOriginal3"}},
-    {"756", {"imgNomeBancoEntregaSicoob", "imgNomeBancoSicoob", "imgNomeBancoSicoob2", "imgNomeBancoSicoob3"}},
-    {"707", {"", "imgNomeBancoDaycoval1", "imgNomeBancoDaycoval2", "imgNomeBancoDaycoval3"}},
-    {"224", {"", "imgNomeBancoFibra1", "imgNomebancoFibra2", "imgNomeBancoFibra3"}},
-    {"643", {"imgNomeBancoEntregaPine", "imgNomeBancoPine1", "imgNomeBancoPine2", "imgNomeBancoPine3"}},
-    {"329", {"imgNomeBancoEntregaQI", "imgNomeBancoQI", "imgNomeBancoQI2", "imgNomeBancoQI3"}},
-    {"604", {"imgNomeBancoEntregaIndustrial", "imgNomeBancoIndustrial", "imgNomeBancoIndustrial2", "imgNomeBancoIndustrial3"}},
-    {"457", {"imgNomeBancoEntregaUY3", "imgNomeBancoUY3", "imgNomeBancoUY32", "imgNomeBancoUY33"}},
-    {"094", {"imgNomeBancoEntregaFinaxis", "imgNomeBancoFinaxis", "imgNomeBancoFinaxis2", "imgNomeBancoFinaxis3"}},
-};
-
 // ---- the compensation form's grid, shared by the three body bands ----
 
 // The grid's elements by their name without suffix; the band adds its suffix. The CIP caption and
@@ -245,7 +220,7 @@ void grade(Band& b, Corpo c)
 
 void logosGenericos(Band& b, int banda)
 {
-    for (const Logos& l : kLogos)
+    for (const LogosDoBanco& l : LogosGenericos())
         if (*l.nomes[banda])
             b.add(banda == 0 ? logo(QString::fromLatin1(l.nomes[banda]), 3, 3, 136, 32)
                              : logo(QString::fromLatin1(l.nomes[banda]), 1, 2, 132, 32));
@@ -410,13 +385,40 @@ void removerLinhas(Band& b)
     std::erase_if(b.elements, [](const Element& e) { return e.kind == Element::Kind::Line && e.style.lineStyle == Qt::SolidLine; });
 }
 
+constexpr LogosDoBanco kLogos[] = {
+    {"399", {"imgNomeBancoEntrega", "imgNomeBanco", "imgNomeBanco2", "imgNomeBanco03"}},
+    {"356", {"imgNomeBancoEntregaReal", "imgNomeBancoReal", "imgNomeBancoReal2", "imgNomeBancoReal3"}},
+    {"748", {"imgNomeBancoEntregaSicredi", "imgNomeBancoSicredi", "imgNomeBancoSicredi2", "imgNomeBancoSicredi3"}},
+    {"341", {"imgNomeBancoEntregaItau", "imgNomeBancoItau", "imgNomeBancoItau2", "imgNomeBancoItau3"}},
+    {"653", {"imgNomeBancoEntregaVoiter", "imgNomeBancoVoiter", "imgNomeBancoVoiter2", "imgNomeBancoVoiter3"}},
+    {"033", {"imgNomeBancoEntregaSantander", "imgNomeBancoSantander", "imgNomeBancoSantander2", "imgNomeBancoSantander3"}},
+    {"246", {"imgNomeBancoEntregaABC", "imgNomeBancoABC", "imgNomeBancoABC2", "imgNomeBancoABC3"}},
+    {"212", {"imgNomeBancoEntregaOriginal", "imgNomeBancoOriginal", "imgNomeBancoOriginal2", "imgNomeBancoOriginal3"}},
+    {"756", {"imgNomeBancoEntregaSicoob", "imgNomeBancoSicoob", "imgNomeBancoSicoob2", "imgNomeBancoSicoob3"}},
+    {"707", {"", "imgNomeBancoDaycoval1", "imgNomeBancoDaycoval2", "imgNomeBancoDaycoval3"}},
+    {"224", {"", "imgNomeBancoFibra1", "imgNomebancoFibra2", "imgNomeBancoFibra3"}},
+    {"643", {"imgNomeBancoEntregaPine", "imgNomeBancoPine1", "imgNomeBancoPine2", "imgNomeBancoPine3"}},
+    {"329", {"imgNomeBancoEntregaQI", "imgNomeBancoQI", "imgNomeBancoQI2", "imgNomeBancoQI3"}},
+    {"604", {"imgNomeBancoEntregaIndustrial", "imgNomeBancoIndustrial", "imgNomeBancoIndustrial2", "imgNomeBancoIndustrial3"}},
+    {"457", {"imgNomeBancoEntregaUY3", "imgNomeBancoUY3", "imgNomeBancoUY32", "imgNomeBancoUY33"}},
+    {"094", {"imgNomeBancoEntregaFinaxis", "imgNomeBancoFinaxis", "imgNomeBancoFinaxis2", "imgNomeBancoFinaxis3"}},
+};
+
 } // namespace
+
+std::span<const LogosDoBanco> LogosGenericos()
+{
+    return kLogos;
+}
 
 QString FamiliaFonteBoleto()
 {
+    // Fonts exist only inside a GUI application; without one nothing is decided yet.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return {};
     static const QString familia = [] {
         const QString liberation = u"Liberation Sans"_s;
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QFontDatabase::hasFamily(liberation))
+        if (QFontDatabase::hasFamily(liberation))
             return liberation;
         std::fprintf(stderr, "kelvo: a fonte Liberation Sans (no lugar de Arial) não está instalada; os boletos usam a "
                              "fonte padrão.\n");

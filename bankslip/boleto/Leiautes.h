@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <memory>
+#include <span>
 
 namespace bankslip {
 
@@ -79,6 +80,14 @@ public:
     TBoletoSemRegistro();
     void bandDetalheBeforePrint(report::Band&, bool&) override {}
 };
+
+// The logo elements of the generic layout by bank: delivery receipt, payer's receipt,
+// registration form, compensation form (an empty name where the band has none).
+struct LogosDoBanco {
+    const char* banco;
+    const char* nomes[4];
+};
+std::span<const LogosDoBanco> LogosGenericos();
 
 // A fresh layout of that kind.
 std::unique_ptr<TBoleto> CriarLeiaute(TipoLeiaute tipo);

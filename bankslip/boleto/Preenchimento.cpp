@@ -102,30 +102,6 @@ QString sufixo(Banda b)
 
 constexpr Banda kBandas[] = {Banda::Entrega, Banda::Recibo, Banda::Ficha, Banda::Compensacao};
 
-// The logo elements of one band of each bank, as the layout names them.
-struct LogoBanda {
-    const char* banco;
-    const char* nomes[4];
-};
-constexpr LogoBanda kLogos[] = {
-    {"399", {"imgNomeBancoEntrega", "imgNomeBanco", "imgNomeBanco2", "imgNomeBanco03"}},
-    {"356", {"imgNomeBancoEntregaReal", "imgNomeBancoReal", "imgNomeBancoReal2", "imgNomeBancoReal3"}},
-    {"748", {"imgNomeBancoEntregaSicredi", "imgNomeBancoSicredi", "imgNomeBancoSicredi2", "imgNomeBancoSicredi3"}},
-    {"341", {"imgNomeBancoEntregaItau", "imgNomeBancoItau", "imgNomeBancoItau2", "imgNomeBancoItau3"}},
-    {"653", {"imgNomeBancoEntregaVoiter", "imgNomeBancoVoiter", "imgNomeBancoVoiter2", "imgNomeBancoVoiter3"}},
-    {"033", {"imgNomeBancoEntregaSantander", "imgNomeBancoSantander", "imgNomeBancoSantander2", "imgNomeBancoSantander3"}},
-    {"246", {"imgNomeBancoEntregaABC", "imgNomeBancoABC", "imgNomeBancoABC2", "imgNomeBancoABC3"}},
-    {"212", {"imgNomeBancoEntregaOriginal", "imgNomeBancoOriginal", "imgNomeBancoOriginal2", "imgNomeBancoOriginal3"}},
-    {"756", {"imgNomeBancoEntregaSicoob", "imgNomeBancoSicoob", "imgNomeBancoSicoob2", "imgNomeBancoSicoob3"}},
-    {"707", {"", "imgNomeBancoDaycoval1", "imgNomeBancoDaycoval2", "imgNomeBancoDaycoval3"}},
-    {"224", {"", "imgNomeBancoFibra1", "imgNomebancoFibra2", "imgNomeBancoFibra3"}},
-    {"643", {"imgNomeBancoEntregaPine", "imgNomeBancoPine1", "imgNomeBancoPine2", "imgNomeBancoPine3"}},
-    {"329", {"imgNomeBancoEntregaQI", "imgNomeBancoQI", "imgNomeBancoQI2", "imgNomeBancoQI3"}},
-    {"604", {"imgNomeBancoEntregaIndustrial", "imgNomeBancoIndustrial", "imgNomeBancoIndustrial2", "imgNomeBancoIndustrial3"}},
-    {"457", {"imgNomeBancoEntregaUY3", "imgNomeBancoUY3", "imgNomeBancoUY32", "imgNomeBancoUY33"}},
-    {"094", {"imgNomeBancoEntregaFinaxis", "imgNomeBancoFinaxis", "imgNomeBancoFinaxis2", "imgNomeBancoFinaxis3"}},
-};
-
 class Preenchedor {
 public:
     Preenchedor(TbsTitulo& t, TBoleto& l) : t_(t), l_(l), tipo_(l.tipo()) {}
@@ -273,6 +249,7 @@ private:
         if (corpo(b) && tipo_ != TipoLeiaute::Banco104 && tipo_ != TipoLeiaute::SemRegistro)
             cip(b);               // rule 12
         texto("txtNossoNumero", b, q(tx_.NossoNumero)); // rule 15
+        texto("txtNumeroDocumento", b, q(t_.NumeroDocumento));
         moeda(b);                 // rule 17
         texto("txtValorDocumento", b, valor(t_.ValorDocumento)); // rule 18
         if (b == Banda::Entrega) {
@@ -348,7 +325,7 @@ private:
             return;
         }
         const std::string& c = codigo_banco_;
-        for (const LogoBanda& lb : kLogos) {
+        for (const LogosDoBanco& lb : LogosGenericos()) {
             if (c != lb.banco)
                 continue;
             const char* logo = lb.nomes[indiceBanda(b)];

@@ -170,7 +170,9 @@ std::string MontarNomeArquivoPDF(const TbsTitulo& titulo)
 
 std::string PastaPDF()
 {
-    const std::string temp = QDir::tempPath().toStdString();
+    std::string temp = QDir::tempPath().toStdString();
+    if (temp.empty()) // Qt gives no path for a TMPDIR that does not exist
+        temp = qEnvironmentVariable("TMPDIR").toStdString();
     struct stat st {};
     if (::stat(temp.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         Falhar("A pasta temporária \"%s\" não existe", {temp});
@@ -223,9 +225,11 @@ std::string GerarPDF(TbsTitulo& titulo, const std::string& Operacao, const std::
     MensagemInstrucao = LinhasInstrucao(*l);
     const std::string caminho = criarExclusivo(pasta, nome);
     try {
-        ExportarRelatorioPDF(*l, caminho, OrigemGeracao != "A");
+        if (OrigemGeracao != "A")
+            SelecionarImpressoraPDF(*l);
+        const report::Document doc = PrepararPaginas(*l);
+        GravarPDF(doc, caminho);
         if (!Operacao.empty() && (Operacao[0] == 'I' || Operacao[0] == 'V')) {
-            const report::Document doc = PrepararPaginas(*l);
             if (Operacao[0] == 'I') {
                 const QString impressora = impressoraDoLeiaute(*l);
                 if (impressora.isEmpty())

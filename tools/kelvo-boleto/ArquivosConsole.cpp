@@ -398,6 +398,17 @@ int executar(F f, std::string_view uso, const std::vector<std::string>& args, st
 
 } // namespace
 
+bool LerEntradaTitulos(const std::string& caminho, TbsCobranca& cobranca, std::string& erro)
+{
+    try {
+        Entrada(caminho, cobranca).ler();
+        return true;
+    } catch (const Recusa& r) {
+        erro = r.mensagem;
+    }
+    return false;
+}
+
 int remessaMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     return executar(remessa, usoRemessa, args, out, err);

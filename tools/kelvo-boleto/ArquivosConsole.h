@@ -6,7 +6,15 @@
 #include <string>
 #include <vector>
 
+namespace bankslip {
+class TbsCobranca;
+}
+
 namespace tools {
+
+// Reads the input file of `remessa` into the component's titles (and its [arquivo] values);
+// false with the refusal in `erro` (naming the file and the line).
+bool LerEntradaTitulos(const std::string& caminho, bankslip::TbsCobranca& cobranca, std::string& erro);
 
 // The arguments after the command's name; the exit status (0 done, 1 refused, 2 usage). Each
 // throws nothing: refusals go to `err` as "kelvo-boleto: ..." lines.

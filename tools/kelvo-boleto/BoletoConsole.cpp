@@ -10,10 +10,23 @@
 #include "bankslip/RegistroBancos.h"
 #include "bankslip/Relogio.h"
 #include "bankslip/TbsCobCodBar.h"
+#include "bankslip/TbsCobranca.h"
 #include "bankslip/TbsTitulo.h"
+#include "bankslip/boleto/Saida.h"
+
+#include "report/PagePainter.h"
 
 #include "base/Money.h"
 
+#include <QGuiApplication>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -26,7 +39,8 @@ using namespace bankslip;
 
 constexpr std::string_view uso =
     "Uso: kelvo-boleto codigo --banco CÓDIGO --nosso-numero NÚMERO --vencimento DATA --valor VALOR [OPÇÕES] "
-    "| kelvo-boleto valida TEXTO [--hoje DATA] | kelvo-boleto remessa ... | kelvo-boleto retorno ...   (kelvo-boleto --help)";
+    "| kelvo-boleto valida TEXTO [--hoje DATA] | kelvo-boleto remessa ... | kelvo-boleto retorno ... "
+    "| kelvo-boleto pdf OPÇÕES --saida ARQUIVO.pdf | kelvo-boleto imagem OPÇÕES --saida ARQUIVO.png   (kelvo-boleto --help)";
 
 constexpr std::string_view ajuda = R"(kelvo-boleto codigo OPÇÕES
   Monta o código de barras e a linha digitável de um título.
@@ -38,6 +52,12 @@ constexpr std::string_view ajuda = R"(kelvo-boleto codigo OPÇÕES
   Banco 453: --tipo-conta, --tipo-contrato, --numero-contrato, --digito-contrato.
   --campo CAMINHO=VALOR  qualquer propriedade do título (Cedente.ContaBancaria.NossoNumeroRegraPadrao=1).
   --hoje DATA  a data tomada por hoje.   --padrao  imprime também o padrão das barras.
+kelvo-boleto pdf OPÇÕES --saida ARQUIVO.pdf | kelvo-boleto pdf --entrada ARQUIVO --saida ARQUIVO.pdf
+  Grava o boleto impresso do título (as opções de codigo) ou, com --entrada, os boletos de todos os
+  títulos do arquivo (o formato de entrada da remessa), um depois do outro.
+kelvo-boleto imagem OPÇÕES --saida ARQUIVO.png [--dpi N] [--ficha | --pagina N]
+  Grava a imagem do boleto (96 dpi, um bit por pixel) ou, com --ficha, a da ficha de compensação;
+  --pagina N a N-ésima página de um boleto de duas.
 kelvo-boleto valida TEXTO [--hoje DATA]
   Confere um código de barras (44 dígitos) ou uma linha digitável (47 dígitos).
 kelvo-boleto remessa --entrada ARQUIVO --saida ARQUIVO [--layout cnab240|cnab400] [--teste] [--estrito]
@@ -178,23 +198,33 @@ void linha(std::ostream& out, std::string_view chave, std::string_view valor)
     out << chave << '=' << valor << '\n';
 }
 
-int codigo(const std::vector<std::string>& args, std::ostream& out)
-{
+// The title's options of `codigo`, `pdf` and `imagem`; `extra` takes a command's own options
+// (true when it took one).
+struct OpcoesTitulo {
     std::vector<Atribuicao> atribuicoes;
     bool padrao = false;
     bool dadas[obrigatorias] = {};
     std::optional<std::string> hoje;
+};
+
+OpcoesTitulo lerOpcoesTitulo(const std::vector<std::string>& args,
+                             const std::function<bool(const std::string&, Argumentos&)>& extra, bool exigir = true)
+{
+    OpcoesTitulo o;
+    auto& atribuicoes = o.atribuicoes;
     Argumentos a(args, 1);
     while (!a.fim()) {
         const std::string opcao = a.proximo();
+        if (extra && extra(opcao, a))
+            continue;
         if (opcao == "--padrao") {
             a.semValor(opcao);
-            padrao = true;
+            o.padrao = true;
         } else if (opcao == "--cedente-7") {
             a.semValor(opcao);
             atribuicoes.push_back({opcao, ProcurarPropriedade("Cedente.Cedente7posicoes"), "True"});
         } else if (opcao == "--hoje") {
-            hoje = a.valor(opcao);
+            o.hoje = a.valor(opcao);
         } else if (opcao == "--campo") {
             const std::string campo = a.valor(opcao);
             const auto igual = campo.find('=');
@@ -206,21 +236,30 @@ int codigo(const std::vector<std::string>& args, std::ostream& out)
                 throw ErroUso{"--campo: o título não tem a propriedade " + caminho};
             atribuicoes.push_back({"--campo " + caminho, p, campo.substr(igual + 1)});
         } else {
-            const OpcaoPropriedade* o = nullptr;
+            const OpcaoPropriedade* op = nullptr;
             for (const auto& x : opcoesPropriedade)
                 if (x.opcao == opcao)
-                    o = &x;
-            if (!o)
+                    op = &x;
+            if (!op)
                 throw ErroUso{"opção desconhecida: " + opcao};
-            if (const auto indice = static_cast<std::size_t>(o - opcoesPropriedade); indice < obrigatorias)
-                dadas[indice] = true;
-            atribuicoes.push_back({opcao, ProcurarPropriedade(o->caminho), a.valor(opcao)});
+            if (const auto indice = static_cast<std::size_t>(op - opcoesPropriedade); indice < obrigatorias)
+                o.dadas[indice] = true;
+            atribuicoes.push_back({opcao, ProcurarPropriedade(op->caminho), a.valor(opcao)});
         }
     }
-    for (std::size_t i = 0; i < obrigatorias; ++i)
-        if (!dadas[i])
-            throw ErroUso{"falta a opção " + std::string(opcoesPropriedade[i].opcao)};
+    if (exigir)
+        for (std::size_t i = 0; i < obrigatorias; ++i)
+            if (!o.dadas[i])
+                throw ErroUso{"falta a opção " + std::string(opcoesPropriedade[i].opcao)};
+    return o;
+}
 
+int codigo(const std::vector<std::string>& args, std::ostream& out)
+{
+    const OpcoesTitulo o = lerOpcoesTitulo(args, {});
+    const bool padrao = o.padrao;
+    const auto& hoje = o.hoje;
+    const auto& atribuicoes = o.atribuicoes;
     HojeDaExecucao dia;
     if (hoje)
         dia.definir(*hoje);
@@ -248,6 +287,144 @@ int codigo(const std::vector<std::string>& args, std::ostream& out)
     } catch (const ErroCobranca& e) {
         throw Recusa{e.what()};
     }
+    return 0;
+}
+
+// Qt's fonts and painting need a GUI application; the console draws offscreen, never on a display.
+void garantirAplicacaoGrafica()
+{
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char nome[] = "kelvo-boleto";
+    static char* argv[] = {nome, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+std::unique_ptr<TbsTitulo> tituloDasOpcoes(const OpcoesTitulo& o)
+{
+    auto t = std::make_unique<TbsTitulo>();
+    for (const auto& x : o.atribuicoes)
+        atribuir(*t, x.opcao, *x.propriedade, x.valor);
+    return t;
+}
+
+std::string exigirSaida(const std::optional<std::string>& saida)
+{
+    if (!saida || saida->empty())
+        throw ErroUso{"falta a opção --saida"};
+    return *saida;
+}
+
+int pdf(const std::vector<std::string>& args, std::ostream& out)
+{
+    std::optional<std::string> saida, entrada;
+    const OpcoesTitulo o = lerOpcoesTitulo(
+        args,
+        [&](const std::string& opcao, Argumentos& a) {
+            if (opcao == "--saida")
+                saida = a.valor(opcao);
+            else if (opcao == "--entrada")
+                entrada = a.valor(opcao);
+            else
+                return false;
+            return true;
+        },
+        false);
+    const std::string destino = exigirSaida(saida);
+    if (!entrada)
+        for (std::size_t i = 0; i < obrigatorias; ++i)
+            if (!o.dadas[i])
+                throw ErroUso{"falta a opção " + std::string(opcoesPropriedade[i].opcao) + " (ou --entrada)"};
+    HojeDaExecucao dia;
+    if (o.hoje)
+        dia.definir(*o.hoje);
+    TbsCobranca cobranca;
+    std::unique_ptr<TbsTitulo> unico;
+    std::vector<TbsTitulo*> lista;
+    if (entrada) {
+        std::string erro;
+        if (!LerEntradaTitulos(*entrada, cobranca, erro))
+            throw Recusa{erro};
+        if (cobranca.Titulos.Count() == 0)
+            throw Recusa{*entrada + ": não há nenhuma seção [titulo]"};
+        for (int i = 0; i < cobranca.Titulos.Count(); ++i)
+            lista.push_back(&cobranca.Titulos.Items(i));
+    } else {
+        unico = tituloDasOpcoes(o);
+        lista.push_back(unico.get());
+    }
+    garantirAplicacaoGrafica();
+    try {
+        const report::Document doc = PaginasDosBoletos(lista);
+        GravarPDF(doc, destino);
+        linha(out, "arquivo", destino);
+        linha(out, "boletos", std::to_string(lista.size()));
+        linha(out, "paginas", std::to_string(doc.pageCount()));
+    } catch (const ErroCobranca& e) {
+        throw Recusa{e.what()};
+    }
+    return 0;
+}
+
+int imagem(const std::vector<std::string>& args, std::ostream& out)
+{
+    std::optional<std::string> saida;
+    double dpi = 96;
+    bool ficha = false;
+    int pagina = 1;
+    const OpcoesTitulo o = lerOpcoesTitulo(args, [&](const std::string& opcao, Argumentos& a) {
+        if (opcao == "--saida") {
+            saida = a.valor(opcao);
+        } else if (opcao == "--ficha") {
+            a.semValor(opcao);
+            ficha = true;
+        } else if (opcao == "--pagina") {
+            const std::string v = a.valor(opcao);
+            if (v.empty() || v.size() > 2 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })
+                || std::stoi(v) < 1)
+                throw ErroUso{"--pagina pede o número de uma página: \"" + v + "\""};
+            pagina = std::stoi(v);
+        } else if (opcao == "--dpi") {
+            const std::string v = a.valor(opcao);
+            char* fim = nullptr;
+            dpi = std::strtod(v.c_str(), &fim);
+            if (v.empty() || *fim || !(dpi >= 24 && dpi <= 1200))
+                throw ErroUso{"--dpi pede um número de 24 a 1200: \"" + v + "\""};
+        } else
+            return false;
+        return true;
+    });
+    const std::string destino = exigirSaida(saida);
+    HojeDaExecucao dia;
+    if (o.hoje)
+        dia.definir(*o.hoje);
+    auto t = tituloDasOpcoes(o);
+    garantirAplicacaoGrafica();
+    QImage img;
+    try {
+        if (ficha)
+            img = ImagemFichaCompensacao(*t, dpi);
+        else if (pagina == 1)
+            img = ImagemBoleto(*t, dpi);
+        else {
+            const report::Document doc = PaginasDoBoleto(*t);
+            if (pagina > doc.pageCount())
+                throw Recusa{"o boleto tem " + std::to_string(doc.pageCount()) + " página(s); não há a página "
+                             + std::to_string(pagina)};
+            img = report::PagePainter::toImage(doc.pages[static_cast<std::size_t>(pagina - 1)], dpi, true);
+        }
+    } catch (const ErroCobranca& e) {
+        throw Recusa{e.what()};
+    }
+    QSaveFile arquivo(QString::fromStdString(destino));
+    if (!arquivo.open(QIODevice::WriteOnly) || !img.save(&arquivo, "PNG") || !arquivo.commit())
+        throw Recusa{"não foi possível gravar o arquivo \"" + destino + "\": " + arquivo.errorString().toStdString()};
+    linha(out, "arquivo", destino);
+    linha(out, "largura", std::to_string(img.width()));
+    linha(out, "altura", std::to_string(img.height()));
     return 0;
 }
 
@@ -341,7 +518,7 @@ int boletoConsoleMain(const std::vector<std::string>& args, std::ostream& out, s
     RegistrarBancos();
     try {
         if (args.empty())
-            throw ErroUso{"falta o comando: codigo, valida, remessa ou retorno"};
+            throw ErroUso{"falta o comando: codigo, valida, remessa, retorno, pdf ou imagem"};
         if (args[0] == "-h" || args[0] == "--help") {
             out << ajuda;
             return 0;
@@ -354,6 +531,10 @@ int boletoConsoleMain(const std::vector<std::string>& args, std::ostream& out, s
             return remessaMain({args.begin() + 1, args.end()}, out, err);
         if (args[0] == "retorno")
             return retornoMain({args.begin() + 1, args.end()}, out, err);
+        if (args[0] == "pdf")
+            return pdf(args, out);
+        if (args[0] == "imagem")
+            return imagem(args, out);
         throw ErroUso{"comando desconhecido: " + args[0]};
     } catch (const ErroUso& e) {
         err << "kelvo-boleto: " << e.mensagem << '\n' << uso << '\n';

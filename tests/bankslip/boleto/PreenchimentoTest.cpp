@@ -208,6 +208,8 @@ TEST(Preenchimento, BandasPadraoEasQuatro)
     EXPECT_EQ(q.Elemento(u8("txtSacadoNomeEntrega")).text, u8("JOSÉ DA SILVA"));
     EXPECT_EQ(q.Elemento(u8("txtDataProcessamentoEntrega")).text, u8("14/12/2026"));
     EXPECT_EQ(q.Elemento(u8("txtValorDocumentoEntrega")).text, u8("1.234,56"));
+    for (const char* n : {"txtNumeroDocumentoEntrega", "txtNumeroDocumento", "txtNumeroDocumento2", "txtNumeroDocumento3"})
+        EXPECT_EQ(q.Elemento(u8(n)).text, u8("NF9")) << n;
 }
 
 TEST(Preenchimento, EnderecoDoBeneficiarioPresenteEAusente)

@@ -2,7 +2,7 @@
 // Titles for the slip tests: a complete title of a bank, the clock at 14/12/2026 17:26:39 and a
 // placeholder logo for every bank, written once into a temporary folder.
 
-#include "../TituloDeTeste.h"
+#include "TituloDeTeste.h"
 
 #include "bankslip/Relogio.h"
 #include "bankslip/boleto/Logos.h"

@@ -30,6 +30,11 @@ struct Caso {
     std::function<void(TbsTitulo&)> ajuste = {};
 };
 
+void PrintTo(const Caso& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
 QString u8(const char* s)
 {
     return QString::fromUtf8(s);

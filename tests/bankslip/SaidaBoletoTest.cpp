@@ -49,6 +49,9 @@ class ComDuble : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // a temporary folder of this test's own: the tests run side by side at the same fixed time
+        tmpAntes = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp.path().toUtf8());
         AmbienteSaida a;
         a.impressoras = [this] { return impressoras; };
         a.impressoraPadrao = [this] { return padrao; };
@@ -69,6 +72,10 @@ protected:
         DefinirAmbiente(AmbienteDoSistema());
         for (const auto& g : gerados)
             QFile::remove(QString::fromStdString(g));
+        if (tmpAntes.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpAntes);
     }
     std::string gerar(TbsTitulo& t, const std::string& op, const std::string& origem = "A")
     {
@@ -77,6 +84,8 @@ protected:
         gerados.push_back(c);
         return c;
     }
+    QTemporaryDir tmp;
+    QByteArray tmpAntes;
     QStringList impressoras{u8("HP LaserJet"), u8("Impressora-pdf"), u8("Outra PDF")};
     QString padrao = u8("HP LaserJet");
     Registro r;
@@ -194,6 +203,7 @@ TEST_F(ComDuble, NomeDoArquivoPastaPropriaESufixoQuandoExiste)
     EXPECT_EQ(QFileInfo(QString::fromStdString(segundo)).fileName(), u8("Tit123NF914122026172639_2.pdf"));
     const std::string pasta = PastaPDF();
     EXPECT_EQ(QFileInfo(QString::fromStdString(primeiro)).absolutePath().toStdString(), pasta);
+    EXPECT_EQ(pasta, tmp.path().toStdString() + "/kelvo-boletos-" + std::to_string(::geteuid()));
     struct stat st {};
     ASSERT_EQ(::stat(pasta.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);

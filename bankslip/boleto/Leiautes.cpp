@@ -687,13 +687,29 @@ TBoletoSemRegistro::TBoletoSemRegistro() : TBoleto(TipoLeiaute::SemRegistro)
 
 std::unique_ptr<TBoleto> CriarLeiaute(TipoLeiaute tipo)
 {
+    // The tables make a few hundred elements with their fonts; a run of slips builds each kind once.
+    // Fonts are decided only inside a GUI application, so outside one nothing is kept. The models
+    // live until the process ends: fonts must not be released after the application is gone.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        switch (tipo) {
+        case TipoLeiaute::Banco021: return std::make_unique<TBoleto021>();
+        case TipoLeiaute::Banco104: return std::make_unique<TBoleto104>();
+        case TipoLeiaute::SemRegistro: return std::make_unique<TBoletoSemRegistro>();
+        case TipoLeiaute::Generico: break;
+        }
+        return std::make_unique<TBoleto>();
+    }
+    static const auto* generico = new TBoleto;
+    static const auto* banco021 = new TBoleto021;
+    static const auto* banco104 = new TBoleto104;
+    static const auto* semRegistro = new TBoletoSemRegistro;
     switch (tipo) {
-    case TipoLeiaute::Banco021: return std::make_unique<TBoleto021>();
-    case TipoLeiaute::Banco104: return std::make_unique<TBoleto104>();
-    case TipoLeiaute::SemRegistro: return std::make_unique<TBoletoSemRegistro>();
+    case TipoLeiaute::Banco021: return std::make_unique<TBoleto021>(*banco021);
+    case TipoLeiaute::Banco104: return std::make_unique<TBoleto104>(*banco104);
+    case TipoLeiaute::SemRegistro: return std::make_unique<TBoletoSemRegistro>(*semRegistro);
     case TipoLeiaute::Generico: break;
     }
-    return std::make_unique<TBoleto>();
+    return std::make_unique<TBoleto>(*generico);
 }
 
 } // namespace bankslip

@@ -31,7 +31,8 @@ class TBoleto {
 public:
     TBoleto();
     virtual ~TBoleto() = default;
-    TBoleto(const TBoleto&) = delete;
+    // A copy is a fresh layout too (CriarLeiaute copies one built once per kind).
+    TBoleto(const TBoleto&) = default;
     TBoleto& operator=(const TBoleto&) = delete;
 
     TipoLeiaute tipo() const { return tipo_; }
@@ -89,7 +90,7 @@ struct LogosDoBanco {
 };
 std::span<const LogosDoBanco> LogosGenericos();
 
-// A fresh layout of that kind.
+// A fresh layout of that kind: a copy of the one built from the tables at the first call.
 std::unique_ptr<TBoleto> CriarLeiaute(TipoLeiaute tipo);
 
 // The font of the slip: Arial, stood in for by its metric-compatible Liberation Sans; when that

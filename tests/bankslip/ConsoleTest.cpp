@@ -177,7 +177,7 @@ TEST(KelvoBoleto, UsageErrorsExitWithTwoAndTheUsageLine)
     std::vector<std::string> semValor = codigoDe(e);
     semValor.push_back("--carteira");
     const std::pair<std::vector<std::string>, std::string> casos[] = {
-        {{}, "falta o comando: codigo, valida, remessa ou retorno"},
+        {{}, "falta o comando: codigo, valida, remessa, retorno, pdf ou imagem"},
         {{"gerar"}, "comando desconhecido: gerar"},
         {codigoDe(e, {"--banc", "1"}), "opção desconhecida: --banc"},
         {semValor, "a opção --carteira pede um valor"},

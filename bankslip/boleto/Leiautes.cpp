@@ -276,12 +276,13 @@ Band comprovanteEntrega()
     b.add(rotulo({"lblLocalPagamentoEntrega", 3, 137, 613, 11, 6, false, E, "Local de Pagamento"}));
     b.add(rotulo({"txtLocalPagamentoEntrega", 3, 148, 613, 13, 7, false, E, "LOCAL DE PAGAMENTO"}));
     b.add(rotulo({"txtDataProcessamentoEntrega", 619, 148, 90, 15, 7, false, E, "01/01/2000"}));
+    // In drawing order: the 399 logo, the name label over it, then the other logos over the label.
     logosGenericos(b, 0);
-    // the name label stands over the 399 logo, which the other logos do not cover
-    b.add(rotulo({"txtNomeBancoEntrega", 3, 15, 137, 16, 9, true, C, "NOME DO BANCO"}));
-    auto it = std::find_if(b.elements.begin(), b.elements.end(),
-                           [](const Element& e) { return e.name == u"imgNomeBancoEntrega"; });
-    std::rotate(it, it + 1, b.elements.end() - 1);
+    auto logos = std::find_if(b.elements.begin(), b.elements.end(),
+                              [](const Element& e) { return e.kind == Element::Kind::Image; });
+    const auto posicao = logos - b.elements.begin();
+    b.elements.insert(b.elements.begin() + posicao + 1,
+                      rotulo({"txtNomeBancoEntrega", 3, 15, 137, 16, 9, true, C, "NOME DO BANCO"}));
     b.add(corte(173, 1));
     return b;
 }

@@ -291,6 +291,21 @@ TEST(Preenchimento, SemLogoInstaladoONomeDoBancoFicaNoLugar)
     EXPECT_TRUE(l2.Elemento(u8("imgNomeBancoDaycoval3")).visible);
 }
 
+TEST(Leiaute, OrdemDeDesenhoDoNomeEDosLogos)
+{
+    PrepararAmbienteDeTeste();
+    TBoleto l;
+    auto pos = [&](const char* n) {
+        const auto& els = l.BandaDe(u8(n))->elements;
+        return std::find_if(els.begin(), els.end(), [&](const auto& e) { return e.name == u8(n); }) - els.begin();
+    };
+    // the name over the 399 logo, every other logo over the name
+    EXPECT_LT(pos("imgNomeBancoEntrega"), pos("txtNomeBancoEntrega"));
+    EXPECT_LT(pos("txtNomeBancoEntrega"), pos("imgNomeBancoEntregaItau"));
+    EXPECT_LT(pos("txtNomeBanco3"), pos("imgNomeBanco03"));
+    EXPECT_LT(pos("txtNomeBanco"), pos("imgNomeBancoItau"));
+}
+
 TEST(Preenchimento, EscolhaDoLeiaute)
 {
     struct {

@@ -24,6 +24,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "db/Value.h"
+#include "db/sqlite/SqliteHandle.h"
 #include "framework/RotinasArquivo.h"
 #include "textfile/Windows1252.h"
 #include "ui/Dialogs.h"
@@ -126,7 +127,7 @@ private:
 // The replay: the trace's statements through sqlite3 directly, the lines into one buffer.
 void replay(db::Connection& conn, const Recorder& r, const std::string& path)
 {
-    sqlite3* h = conn.handle();
+    sqlite3* h = db::sqlite::nativeHandle(conn.driver());
     std::vector<sqlite3_stmt*> st(r.ids.size(), nullptr);
     std::vector<std::vector<std::string>> params(r.ids.size());
     std::string buffer;

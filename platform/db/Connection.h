@@ -1,14 +1,16 @@
 #pragma once
-// One session on the one SQLite database file: the handle that the host opens and hands to a
-// module. It carries what an Oracle session carries for the module: the database user, the
-// server clock read by SYSDATE (the real clock plus an offset tests can set), the session state
-// that stand-in packages keep (current company, NLS settings), the registered routines, the
-// per-session working tables, and the transaction.
+// One session on the database: the handle that the host opens and hands to a module. It carries
+// what an Oracle session carries for the module: the database user, the server clock read by
+// SYSDATE (the real clock plus an offset tests can set), the session state that stand-in packages
+// keep (current company, NLS settings), the registered routines, the per-session working tables,
+// and the transaction. What speaks to the backend itself is the connection's db::Driver
+// (Driver.h); a database file is opened with the SQLite driver.
 
+#include "db/Driver.h"
 #include "db/Routines.h"
 #include "db/SqlAdapter.h"
 #include "db/Value.h"
-#include "sqlfuncs/SqlFunctions.h"
+#include "sqlfuncs/Nls.h"
 
 #include <cstdint>
 #include <map>
@@ -17,8 +19,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-struct sqlite3;
 
 namespace db {
 
@@ -35,11 +35,17 @@ public:
     // Opens (creating when missing) a database file; ":memory:" gives a private in-memory
     // database. The schema is not applied here (see database::Schema).
     static std::shared_ptr<Connection> open(const std::string& path, ConnectionOptions options = {});
+    // A connection over a session a driver opened; `name` is what path() gives (a file, a
+    // server's address without its password).
+    static std::shared_ptr<Connection> open(std::unique_ptr<Driver> driver, std::string name,
+                                            ConnectionOptions options = {});
     ~Connection() override;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    sqlite3* handle() const { return db_; }
+    // The backend session. The engine's own units and the backend's tests use it; a module works
+    // through the connection.
+    Driver& driver() const { return *driver_; }
     const std::string& path() const { return path_; }
     const std::string& engineSession() const { return options_.engineSession; }
 
@@ -54,6 +60,7 @@ public:
     // Session state kept by stand-in packages (e.g. "KELVO.PKG_KELVO.EMPRESA").
     Value sessionValue(std::string_view key) const;
     void setSessionValue(std::string_view key, Value value);
+    const std::map<std::string, Value, std::less<>>& sessionValues() const { return session_; } // upper-case keys
     sqlfuncs::Nls& nls() { return nls_; }
 
     Routines& routines() { return routines_; }
@@ -72,11 +79,11 @@ public:
     // returns the number of rows changed. CREATE SEQUENCE and CREATE GLOBAL TEMPORARY TABLE are
     // kept by the engine itself.
     int execute(std::string_view oracleSql, const std::vector<std::pair<std::string, Value>>& params = {});
-    // Runs a plain SQLite script (schema internals), no adaptation.
+    // Runs a script of the backend's own SQL (schema internals), no adaptation.
     void executeNative(const std::string& sql);
 
-    // Raises when the database file was removed or moved away since it was opened: SQLite would go
-    // on writing into the lost file, and every change would vanish when the program ends.
+    // Raises when the database file was removed or moved away since it was opened: the backend would
+    // go on writing into the lost file, and every change would vanish when the program ends.
     void checkFileInPlace(const std::string& statement = {}) const;
 
     // Transactions: outside one, every statement commits by itself. Writes begin immediately so a
@@ -99,6 +106,7 @@ public:
     // Sequences (kept in the database; NEXTVAL is not undone by a rollback of the caller's work
     // when run outside a transaction).
     void createSequence(std::string_view name, std::int64_t start, std::int64_t increment);
+    void createSequence(const SequenceDef& definition);
     std::int64_t nextval(std::string_view name);
     std::int64_t currval(std::string_view name) const;
     bool sequenceExists(std::string_view name) const;
@@ -108,8 +116,8 @@ public:
     void createSessionTables();
     // Creates the recorded ones this connection lacks; true when it made any.
     bool createMissingSessionTables();
-    // Creates a per-session table from its adapted CREATE TEMP TABLE text and records it.
-    void createTemporaryTable(const std::string& adaptedDdl);
+    // Creates a per-session table from its adapted CREATE GLOBAL TEMPORARY TABLE and records it.
+    void createTemporaryTable(const AdaptedSql& adapted);
 
     // Replaces this database's content by a copy of `source`'s, with the per-session tables that
     // it defines (tests start each from one prepared database).
@@ -122,18 +130,9 @@ private:
     void releaseSavepoint(const std::string& name);
     void rollbackToSavepoint(const std::string& name);
 
-    Connection(sqlite3* db, std::string path, ConnectionOptions options);
-    void registerEngineFunctions();
-    bool hasEngineTables() const;
-    struct TempObject {
-        std::string type, name, table, sql;
-    };
-    std::vector<TempObject> tempObjects() const;
-    void recordSessionObjects(const std::vector<TempObject>& before);
-    void forgetSessionObjects(const std::vector<TempObject>& before);
-    void uninstallRoutine(const std::string& sqlName, RoutineKind kind);
+    Connection(std::unique_ptr<Driver> driver, std::string path, ConnectionOptions options);
 
-    sqlite3* db_ = nullptr;
+    std::unique_ptr<Driver> driver_;
     std::string path_;
     ConnectionOptions options_;
     std::int64_t clockOffsetMs_ = 0;

@@ -8,7 +8,6 @@
 #include "sqlfuncs/Utf8.h"
 #include "RowStore.h"
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <map>
@@ -368,7 +367,7 @@ void Query::open()
     }
     fetchedAll_ = !any;
     if (any) {
-        store_->append(st.handle(), types_.data());
+        store_->append(st.native(), types_.data());
         pendingCursors().push_back(this);
     } else {
         st.reset();
@@ -470,7 +469,7 @@ bool Query::fetchOne()
     try {
         row = st.next();
     } catch (const SqlError& e) {
-        if ((e.code() & 0xff) != SQLITE_ABORT) {
+        if (e.category() != SqlError::Category::Aborted) {
             fetchedAll_ = true;
             forgetCursor(this);
             st.reset();
@@ -487,7 +486,7 @@ bool Query::fetchOne()
         st.reset(); // releases the read snapshot
         return false;
     }
-    store_->append(st.handle(), types_.data());
+    store_->append(st.native(), types_.data());
     if (!identity_)
         records_.push_back(Record{store_->rows() - 1, none});
     return true;

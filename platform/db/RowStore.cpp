@@ -1,6 +1,6 @@
 #include "RowStore.h"
 
-#include <sqlite3.h>
+#include "base/Text.h"
 
 #include <sys/mman.h>
 
@@ -13,34 +13,6 @@ namespace {
 
 constexpr std::size_t hugePage = 2 * 1024 * 1024;
 constexpr std::size_t maxSlab = 8 * 1024 * 1024;
-
-bool digits(const unsigned char* s, int from, int to)
-{
-    for (int i = from; i < to; ++i)
-        if (s[i] < '0' || s[i] > '9')
-            return false;
-    return true;
-}
-
-bool isIsoDateTime(const unsigned char* s, int n)
-{
-    return n == 19 && digits(s, 0, 4) && s[4] == '-' && digits(s, 5, 7) && s[7] == '-' && digits(s, 8, 10)
-        && s[10] == ' ' && digits(s, 11, 13) && s[13] == ':' && digits(s, 14, 16) && s[16] == ':'
-        && digits(s, 17, 19);
-}
-
-ColumnType decide(sqlite3_stmt* stmt, int col, int storage)
-{
-    switch (storage) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return ColumnType::Float; // the database's expression numbers are NUMBER
-    case SQLITE_BLOB: return ColumnType::Blob;
-    default: break;
-    }
-    if (isIsoDateTime(sqlite3_column_text(stmt, col), sqlite3_column_bytes(stmt, col)))
-        return ColumnType::DateTime;
-    return ColumnType::String;
-}
 
 // Huge slabs of closed results, kept for the next large result: fresh memory from the system
 // costs a page fault and a zeroed page per touch, which for a large result costs as much as
@@ -158,7 +130,70 @@ const char* RowStore::store(const void* data, std::uint32_t n)
     return p;
 }
 
-void RowStore::append(sqlite3_stmt* stmt, ColumnType* types)
+// Writes the cells of one row into its slots.
+class RowStore::Sink final : public RowSink {
+public:
+    Sink(RowStore& store, Slot* cells, Cell* kinds, ColumnType* types)
+        : store_(store), cells_(cells), kinds_(kinds), types_(types)
+    {
+    }
+
+    void null(int c) override
+    {
+        kinds_[c] = Cell::Null;
+        cells_[c].i = 0;
+    }
+    void integer(int c, std::int64_t value) override
+    {
+        // The database's expression numbers are NUMBER.
+        if (types_[c] == ColumnType::Unknown)
+            types_[c] = ColumnType::Float;
+        if (types_[c] == ColumnType::Float) {
+            kinds_[c] = Cell::Float;
+            cells_[c].d = static_cast<double>(value);
+        } else {
+            kinds_[c] = Cell::Int;
+            cells_[c].i = value;
+        }
+    }
+    void real(int c, double value) override
+    {
+        if (types_[c] == ColumnType::Unknown)
+            types_[c] = ColumnType::Float;
+        kinds_[c] = Cell::Float;
+        cells_[c].d = value;
+    }
+    void text(int c, std::string_view value) override
+    {
+        ColumnType& type = types_[c];
+        if (type == ColumnType::Unknown)
+            type = base::text::isIsoDateTime(value) ? ColumnType::DateTime : ColumnType::String;
+        if (type == ColumnType::DateTime) {
+            if (auto d = base::DateTime::parseIso(value)) {
+                kinds_[c] = Cell::DateTime;
+                cells_[c].i = d->msecs();
+                return;
+            }
+        }
+        kinds_[c] = type == ColumnType::Blob ? Cell::Blob : Cell::Text;
+        cells_[c].p = store_.store(value.data(), static_cast<std::uint32_t>(value.size()));
+    }
+    void blob(int c, std::string_view value) override
+    {
+        if (types_[c] == ColumnType::Unknown)
+            types_[c] = ColumnType::Blob;
+        kinds_[c] = Cell::Blob;
+        cells_[c].p = store_.store(value.data(), static_cast<std::uint32_t>(value.size()));
+    }
+
+private:
+    RowStore& store_;
+    Slot* cells_;
+    Cell* kinds_;
+    ColumnType* types_;
+};
+
+void RowStore::append(const NativeStatement& stmt, ColumnType* types)
 {
     if ((rows_ & (blockRows - 1)) == 0) {
         const std::size_t n = static_cast<std::size_t>(blockRows) * static_cast<std::size_t>(std::max(columns_, 1));
@@ -168,55 +203,8 @@ void RowStore::append(sqlite3_stmt* stmt, ColumnType* types)
     }
     Block& b = blocks_.back();
     const std::size_t base = static_cast<std::size_t>(rows_ & (blockRows - 1)) * static_cast<std::size_t>(columns_);
-    for (int c = 0; c < columns_; ++c) {
-        Slot& v = b.cells[base + static_cast<std::size_t>(c)];
-        Cell& k = b.kinds[base + static_cast<std::size_t>(c)];
-        const int storage = sqlite3_column_type(stmt, c);
-        if (storage == SQLITE_NULL) {
-            k = Cell::Null;
-            v.i = 0;
-            continue;
-        }
-        ColumnType type = types[c];
-        if (type == ColumnType::Unknown)
-            type = types[c] = decide(stmt, c, storage);
-        switch (storage) {
-        case SQLITE_INTEGER:
-            if (type == ColumnType::Float) {
-                k = Cell::Float;
-                v.d = sqlite3_column_double(stmt, c);
-            } else {
-                k = Cell::Int;
-                v.i = sqlite3_column_int64(stmt, c);
-            }
-            break;
-        case SQLITE_FLOAT:
-            k = Cell::Float;
-            v.d = sqlite3_column_double(stmt, c);
-            break;
-        case SQLITE_BLOB: {
-            const void* p = sqlite3_column_blob(stmt, c);
-            k = Cell::Blob;
-            v.p = store(p, static_cast<std::uint32_t>(sqlite3_column_bytes(stmt, c)));
-            break;
-        }
-        default: {
-            const unsigned char* text = sqlite3_column_text(stmt, c);
-            const int n = sqlite3_column_bytes(stmt, c);
-            if (type == ColumnType::DateTime) {
-                if (auto d = base::DateTime::parseIso(
-                        std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(n)))) {
-                    k = Cell::DateTime;
-                    v.i = d->msecs();
-                    break;
-                }
-            }
-            k = type == ColumnType::Blob ? Cell::Blob : Cell::Text;
-            v.p = store(text, static_cast<std::uint32_t>(n));
-            break;
-        }
-        }
-    }
+    Sink sink(*this, b.cells + base, b.kinds + base, types);
+    stmt.readRow(sink);
     ++rows_;
 }
 

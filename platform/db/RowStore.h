@@ -14,8 +14,6 @@
 #include <string_view>
 #include <vector>
 
-struct sqlite3_stmt;
-
 namespace db {
 
 class RowStore {
@@ -30,10 +28,11 @@ public:
     int columns() const { return columns_; }
     std::uint32_t rows() const { return rows_; }
 
-    // Appends the statement's current row. `types` holds the kind of each column; an Unknown
-    // column takes the kind of its first non-null value (written back into `types`), as the
-    // column of an expression does: an ISO date-time text is a DateTime, a number a Float.
-    void append(sqlite3_stmt* stmt, ColumnType* types);
+    // Appends the statement's current row, read through the driver's row sink. `types` holds the
+    // kind of each column; an Unknown column takes the kind of its first non-null value (written
+    // back into `types`), as the column of an expression does: an ISO date-time text is a
+    // DateTime, a number a Float.
+    void append(const NativeStatement& stmt, ColumnType* types);
 
     Cell kind(std::uint32_t row, int col) const { return block(row).kinds[slot(row, col)]; }
     // The value of a cell as a field of `type` reads it.
@@ -90,6 +89,7 @@ private:
         return static_cast<std::size_t>(row & (blockRows - 1)) * static_cast<std::size_t>(columns_)
             + static_cast<std::size_t>(col);
     }
+    class Sink;
     const char* store(const void* data, std::uint32_t n);
     char* allocate(std::size_t bytes, std::size_t align);
     void releaseSlabs();

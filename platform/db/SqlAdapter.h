@@ -27,6 +27,7 @@ struct AdaptedSql {
     // CREATE GLOBAL TEMPORARY TABLE became CREATE TEMP TABLE: the table lives per connection, so the
     // statement must run on every connection that opens the database.
     bool temporaryTable = false;
+    std::string objectName; // the temporary table's qualified name, upper case ("KELVO.CLAUSULA_IN")
 };
 
 // An Oracle sequence as CREATE SEQUENCE declares it. The name is the one that

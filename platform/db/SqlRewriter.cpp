@@ -239,6 +239,7 @@ std::size_t SqlRewriter::createGlobalTemporaryTable()
     emit(0, 3, "CREATE TEMP TABLE");
     emit(nameAt, last, sqliteObjectName(chainName(nameAt, last)));
     result_.temporaryTable = true;
+    result_.objectName = chainName(nameAt, last);
     return last + 1;
 }
 

@@ -2,6 +2,7 @@
 // One prepared statement of the module's Oracle SQL on a connection: parameters by name, a
 // forward cursor over the result, column values as db::Value. The lower layer under db::Query.
 
+#include "db/Driver.h"
 #include "db/Value.h"
 
 #include <cstdint>
@@ -10,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-struct sqlite3_stmt;
-
 namespace db {
 
 class Connection;
@@ -19,9 +18,6 @@ class Connection;
 // The kind a result column's values are read as, from the column's declared type (DATE,
 // NUMBER(p,s), VARCHAR2, BLOB...) or, for an expression, from the values themselves.
 enum class ColumnType { Unknown, Integer, Float, DateTime, String, Blob };
-
-// How the backend holds a value of the current row.
-enum class Storage : std::uint8_t { Null, Integer, Float, Text, Blob };
 
 class Statement {
 public:
@@ -59,16 +55,16 @@ public:
 
     // The current row's value as the backend holds it, without a db::Value in between: texts and
     // blobs are views into the row, valid until the next step, reset or bind.
-    Storage storage(int i) const;
-    std::int64_t integerAt(int i) const;
-    double realAt(int i) const;
-    std::string_view textAt(int i) const;
-    std::string_view blobAt(int i) const;
+    Storage storage(int i) const { return native_->storage(i); }
+    std::int64_t integerAt(int i) const { return native_->integerAt(i); }
+    double realAt(int i) const { return native_->realAt(i); }
+    std::string_view textAt(int i) const { return native_->textAt(i); }
+    std::string_view blobAt(int i) const { return native_->blobAt(i); }
 
-    sqlite3_stmt* handle() const { return stmt_; }
+    // The backend's statement, for the engine's own readers (RowStore).
+    const NativeStatement& native() const { return *native_; }
 
 private:
-    void check(int rc, const char* action) const;
     void bindIndex(int index, const Value& value);
     void rewind();
     void finishOwnTransaction() noexcept;
@@ -77,7 +73,7 @@ private:
     std::shared_ptr<Connection> keepAlive_;
     Connection* conn_;
     std::string sql_;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<NativeStatement> native_;
     std::vector<std::string> paramNames_;
     std::vector<bool> bound_;
     std::vector<std::string> columnNames_;
@@ -86,8 +82,6 @@ private:
     bool done_ = false;
     bool usesNextval_ = false;
     bool ownsTransaction_ = false;
-    long long totalChangesBefore_ = 0;
-    int changes_ = 0;
 };
 
 } // namespace db

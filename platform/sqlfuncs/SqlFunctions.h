@@ -14,18 +14,11 @@
 // when the result is whole by construction (no places, or places <= 0) and fits 64 bits, else a
 // double; TO_NUMBER gives an integer for a text without decimals or exponent.
 
-#include <string>
+#include "sqlfuncs/Nls.h"
 
 struct sqlite3;
 
 namespace sqlfuncs {
-
-// The session's NLS settings (NLS_NUMERIC_CHARACTERS, NLS_DATE_FORMAT).
-struct Nls {
-    char decimal = ',';
-    char group = '.';
-    std::string dateFormat = "DD/MM/YYYY";
-};
 
 // Registers every function on the connection; `nls` must outlive the connection (session settings
 // that KELVO.SET_NLS_PARAMETERS may change later).

@@ -1,7 +1,6 @@
 #include "db/SqlError.h"
 #include "EngineFixture.h"
 
-#include <sqlite3.h>
 
 using db::Value;
 
@@ -244,11 +243,10 @@ TEST_F(EngineTest, AFullDiskNamesTheStatementAndLeavesTheTransactionUndone)
     conn->execute("CREATE TABLE KELVO.T_FULL (TEXTO VARCHAR2(4000))");
     conn->execute("INSERT INTO KELVO.T_FULL VALUES ('antes')");
     db::Statement pages(*conn, "SELECT 1 FROM DUAL");
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(conn->handle(), "PRAGMA page_count", -1, &st, nullptr);
-    sqlite3_step(st);
-    int used = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
+    auto pageCount = conn->driver().prepare("PRAGMA page_count", "PRAGMA page_count");
+    ASSERT_TRUE(pageCount->step("PRAGMA page_count"));
+    const auto used = pageCount->integerAt(0);
+    pageCount.reset();
     conn->executeNative("PRAGMA max_page_count = " + std::to_string(used + 2));
     base.startTransaction();
     std::string big(3000, 'x');

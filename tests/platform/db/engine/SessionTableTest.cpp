@@ -1,7 +1,6 @@
 #include "db/SqlError.h"
 #include "EngineFixture.h"
 
-#include <sqlite3.h>
 
 namespace {
 
@@ -15,15 +14,11 @@ int count(db::Connection& c, const std::string& sql)
 // Whether the query plan of `sql` on `c` uses the index `index`.
 bool usesIndex(db::Connection& c, const std::string& sql, const std::string& index)
 {
-    sqlite3_stmt* plan = nullptr;
-    std::string adapted = c.adapt(sql).sql;
-    sqlite3_prepare_v2(c.handle(), ("EXPLAIN QUERY PLAN " + adapted).c_str(), -1, &plan, nullptr);
+    const std::string text = "EXPLAIN QUERY PLAN " + c.adapt(sql).sql;
+    auto plan = c.driver().prepare(text, text);
     bool found = false;
-    while (sqlite3_step(plan) == SQLITE_ROW) {
-        std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
-        found = found || detail.find(index) != std::string::npos;
-    }
-    sqlite3_finalize(plan);
+    while (plan->step(text))
+        found = found || plan->textAt(3).find(index) != std::string_view::npos;
     return found;
 }
 
@@ -110,12 +105,9 @@ TEST(Connection, UriNamesAndMemoryDatabasesOpenWithTheirJournal)
 {
     TempDir dir;
     auto journal = [](db::Connection& c) {
-        sqlite3_stmt* p = nullptr;
-        sqlite3_prepare_v2(c.handle(), "PRAGMA journal_mode", -1, &p, nullptr);
-        sqlite3_step(p);
-        std::string mode = reinterpret_cast<const char*>(sqlite3_column_text(p, 0));
-        sqlite3_finalize(p);
-        return mode;
+        auto p = c.driver().prepare("PRAGMA journal_mode", "PRAGMA journal_mode");
+        EXPECT_TRUE(p->step("PRAGMA journal_mode"));
+        return std::string(p->textAt(0));
     };
     auto file = database::openDatabase("file:" + dir.file("uri.db") + "?cache=private");
     EXPECT_EQ(journal(*file), "wal");

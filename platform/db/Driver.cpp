@@ -1,0 +1,19 @@
+#include "db/Driver.h"
+
+namespace db {
+
+void NativeStatement::readRow(RowSink& sink) const
+{
+    const int n = columnCount();
+    for (int c = 0; c < n; ++c) {
+        switch (storage(c)) {
+        case Storage::Null: sink.null(c); break;
+        case Storage::Integer: sink.integer(c, integerAt(c)); break;
+        case Storage::Float: sink.real(c, realAt(c)); break;
+        case Storage::Text: sink.text(c, textAt(c)); break;
+        case Storage::Blob: sink.blob(c, blobAt(c)); break;
+        }
+    }
+}
+
+} // namespace db

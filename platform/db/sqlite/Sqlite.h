@@ -1,0 +1,25 @@
+#pragma once
+// The SQLite driver, for a database file or a private in-memory database (":memory:").
+//
+// - The suite's schemas all map into the one file: a qualified name is one quoted identifier
+//   ("KELVO_FIS.EMPRESA").
+// - The engine's own tables live in the file: KELVO_ENGINE_SEQUENCES (sequences),
+//   KELVO_ENGINE_TEMP_TABLES and KELVO_ENGINE_TEMP_INDEXES (the recorded definitions of the working
+//   tables, which are SQLite TEMP tables, one per connection), and DUAL.
+// - The Oracle functions (platform/sqlfuncs), the clock, the user and the sequences are SQL
+//   functions registered on the connection; routines are SQL functions, pipelined ones eponymous
+//   virtual tables.
+// - A file database runs in WAL mode with synchronous=NORMAL; writers wait up to the busy timeout.
+
+#include "db/Driver.h"
+
+#include <memory>
+#include <string>
+
+namespace db::sqlite {
+
+// Opens (creating when missing) a database file; raises db::SqlError naming the file when it
+// cannot be opened.
+std::unique_ptr<Driver> open(const std::string& path, int busyTimeoutMs);
+
+} // namespace db::sqlite

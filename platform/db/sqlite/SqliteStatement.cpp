@@ -1,0 +1,110 @@
+#include "SqliteStatement.h"
+
+#include "SqliteErrors.h"
+
+#include <cctype>
+
+namespace db::sqlite {
+
+void SqliteStatement::bind(int index, const Value& value)
+{
+    const int n = index + 1;
+    int rc = SQLITE_OK;
+    switch (value.kind()) {
+    case Kind::Null: rc = sqlite3_bind_null(stmt_, n); break;
+    case Kind::Bool: rc = sqlite3_bind_int(stmt_, n, value.toBool() ? 1 : 0); break;
+    case Kind::Int32:
+    case Kind::Int64: rc = sqlite3_bind_int64(stmt_, n, value.toInt64()); break;
+    case Kind::Float:
+    case Kind::Currency: rc = sqlite3_bind_double(stmt_, n, value.toDouble()); break;
+    case Kind::DateTime: {
+        const std::string iso = value.dateTimeIf()->toIso();
+        rc = sqlite3_bind_text(stmt_, n, iso.c_str(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Kind::String: {
+        const std::string& s = value.stringRef();
+        rc = sqlite3_bind_text(stmt_, n, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Kind::Blob: {
+        const std::string bytes = value.toString();
+        rc = sqlite3_bind_blob(stmt_, n, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+    if (rc != SQLITE_OK)
+        raise(db_, rc, {}, {}, "bind: ");
+}
+
+bool SqliteStatement::step(const std::string& statement)
+{
+    if (!running_) {
+        running_ = true;
+        changes_ = 0;
+        totalChangesBefore_ = sqlite3_total_changes64(db_);
+    }
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE) {
+        // sqlite3_changes keeps the count of the last INSERT, UPDATE or DELETE of the connection,
+        // also after a query or a definition: count only when this run changed rows.
+        if (!readOnly() && sqlite3_total_changes64(db_) != totalChangesBefore_)
+            changes_ = sqlite3_changes(db_);
+        return false;
+    }
+    const std::string message = sqlite3_errmsg(db_);
+    sqlite3_reset(stmt_);
+    running_ = false;
+    throw SqlError(message, statement, nativeDetail(rc, message), rc, categoryOf(rc, message));
+}
+
+void SqliteStatement::reset() noexcept
+{
+    sqlite3_reset(stmt_);
+    running_ = false;
+}
+
+std::string SqliteStatement::columnName(int i) const
+{
+    const char* name = sqlite3_column_name(stmt_, i);
+    return name ? name : "";
+}
+
+std::string SqliteStatement::columnDeclType(int i) const
+{
+    const char* d = sqlite3_column_decltype(stmt_, i);
+    std::string out = d ? d : "";
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string_view SqliteStatement::textAt(int i) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))) : std::string_view();
+}
+
+std::string_view SqliteStatement::blobAt(int i) const
+{
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
+    return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))) : std::string_view();
+}
+
+void SqliteStatement::readRow(RowSink& sink) const
+{
+    const int n = sqlite3_column_count(stmt_);
+    for (int c = 0; c < n; ++c) {
+        switch (sqlite3_column_type(stmt_, c)) {
+        case SQLITE_NULL: sink.null(c); break;
+        case SQLITE_INTEGER: sink.integer(c, sqlite3_column_int64(stmt_, c)); break;
+        case SQLITE_FLOAT: sink.real(c, sqlite3_column_double(stmt_, c)); break;
+        case SQLITE_BLOB: sink.blob(c, blobAt(c)); break;
+        default: sink.text(c, textAt(c)); break;
+        }
+    }
+}
+
+} // namespace db::sqlite

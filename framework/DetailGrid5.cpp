@@ -12,7 +12,7 @@
 #include "ui/Handlers.h"
 #include "ui/Translations.h"
 #include "ui/WaitCursor.h"
-#include "DireitosSessao.h"
+#include "framework/DireitosSessao.h"
 
 #include <QMenu>
 #include <QToolBar>

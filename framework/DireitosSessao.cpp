@@ -1,4 +1,4 @@
-#include "DireitosSessao.h"
+#include "framework/DireitosSessao.h"
 
 #include "db/Query.h"
 

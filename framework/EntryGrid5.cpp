@@ -11,7 +11,7 @@
 #include "ui/ModuleApplication.h"
 #include "ui/Translations.h"
 #include "ui/WaitCursor.h"
-#include "DireitosSessao.h"
+#include "framework/DireitosSessao.h"
 
 #include <QApplication>
 #include <QMenu>

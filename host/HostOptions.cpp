@@ -40,7 +40,10 @@ std::optional<HostOptions> parseOptions(const QStringList& arguments, QString& e
     QCommandLineOption modeless(u"modeless"_s, u"Show the feature window modelessly (the default)."_s);
     QCommandLineOption module({u"m"_s, u"module"_s}, u"The module: taxassess or entrycat (default taxassess)."_s,
                               u"name"_s, u"taxassess"_s);
-    parser.addOptions({database, demo, user, language, company, modal, modeless, module});
+    QCommandLineOption closeAfter(u"close-after"_s,
+                                  u"Close the module's windows after this many milliseconds (unattended runs)."_s,
+                                  u"ms"_s);
+    parser.addOptions({database, demo, user, language, company, modal, modeless, module, closeAfter});
 
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -81,6 +84,14 @@ std::optional<HostOptions> parseOptions(const QStringList& arguments, QString& e
         return std::nullopt;
     }
     o.modal = parser.isSet(modal);
+    if (parser.isSet(closeAfter)) {
+        o.closeAfterMs = parser.value(closeAfter).toInt(&ok);
+        if (!ok || o.closeAfterMs <= 0) {
+            error = u"The delay of --close-after must be a positive number of milliseconds, not '%1'."_s.arg(
+                parser.value(closeAfter));
+            return std::nullopt;
+        }
+    }
     o.module = parser.value(module);
     if (o.module != u"taxassess"_s && o.module != u"entrycat"_s) {
         error = u"The module must be taxassess or entrycat, not '%1'."_s.arg(o.module);

@@ -17,6 +17,7 @@ struct HostOptions {
     bool modal = false;
     QString module = QStringLiteral("taxassess");
     QString moduleDir;     // empty: the folder of the host program
+    int closeAfterMs = 0;  // above 0: the module's windows are closed after that long
 };
 
 // The options, or nothing with `error` set to one line saying what is wrong. `--help` gives

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QMetaType>
+#include <QTimer>
 #include <QWidget>
 
 #include <dlfcn.h>
@@ -108,6 +110,11 @@ const char* featureEntryOf(const QString& module)
 
 int runHost(const HostOptions& o, std::ostream& err)
 {
+    // Qt keeps the first registration of a value type for the whole process. A type that a module
+    // registers first (the grid's alignments) would stay registered from a library that is later
+    // unloaded, and the next module loaded would reach freed code: the host registers it itself.
+    qRegisterMetaType<Qt::Alignment>();
+
     const QString path = o.databasePath.isEmpty() ? defaultDatabasePath() : o.databasePath;
     std::shared_ptr<db::Connection> conn;
     try {
@@ -141,6 +148,22 @@ int runHost(const HostOptions& o, std::ostream& err)
             err << "kelvo-host: " << file.toStdString() << " does not export " << name << '\n';
             return ExitModule;
         }
+    }
+
+    // An unattended run closes whatever the module shows, a modal window first, until none is left.
+    QTimer fechamento;
+    if (o.closeAfterMs > 0) {
+        fechamento.setInterval(o.closeAfterMs);
+        QObject::connect(&fechamento, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->close();
+                return;
+            }
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    w->close();
+        });
+        fechamento.start();
     }
 
     int result = ExitOk;

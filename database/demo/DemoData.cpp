@@ -1,5 +1,7 @@
 #include "database/demo/DemoData.h"
 
+#include "database/demo/DemoCategorias.h"
+
 #include "database/demo/Gerador.h"
 
 #include "db/Connection.h"
@@ -45,10 +47,13 @@ void users(db::Connection& conn)
 
 bool fillDemoDatabase(db::Connection& conn)
 {
-    if (hasCompany(conn))
-        return false;
-    geraDemo(conn, Opcoes{});
-    return true;
+    bool written = false;
+    if (!hasCompany(conn)) {
+        geraDemo(conn, Opcoes{});
+        written = true;
+    }
+    // A database made before the categories' options came receives them at its next demo start.
+    return fillDemoCategorias(conn) || written;
 }
 
 void escreveLinhasBasicas(db::Connection& conn)

@@ -14,8 +14,8 @@ constexpr int kDemoCompany = 1;
 constexpr const char* kDemoUser = "KELVO_USER_DEMO";
 
 // Fills a database that has no company yet with the demo of 1,000 documents (demo::geraDemo),
-// in one transaction; returns false (and changes nothing) when the database already holds a
-// company.
+// in one transaction, and gives the entry-invoice categories their options (DemoCategorias.h)
+// where they have none; returns false (and changes nothing) when there is nothing to add.
 bool fillDemoDatabase(db::Connection& conn);
 
 // The rows every demo starts from: companies 1 and 2, the settings row and the demo user's rights.

@@ -1,6 +1,7 @@
 #include "database/packages/Packages.h"
 
 #include "database/packages/KelvoTexto.h"
+#include "database/packages/PkgContaContabil.h"
 #include "database/packages/PkgApuracaoIcms.h"
 #include "database/packages/PkgErro.h"
 #include "database/packages/PkgInconsistenciaContabil.h"
@@ -20,6 +21,7 @@ void registerPackages(db::Connection& conn)
     registerKelvoTexto(conn);
     registerPkgApuracaoIcms(conn);
     registerPkgInconsistenciaFiscal(conn);
+    registerPkgContaContabil(conn);
 }
 
 } // namespace database

@@ -1352,6 +1352,27 @@ void Query::cancelUpdates()
     notify(DataEvent{DataEvent::Kind::DataSetChanged});
 }
 
+void Query::refreshCurrentRecord(const std::vector<Value>& values)
+{
+    checkActive();
+    if (state_ != DataSetState::Browse)
+        fail("the current record can be refreshed only in browse mode");
+    if (cur_ < 0)
+        fail("there is no current record to refresh");
+    if (values.size() != types_.size())
+        fail("a refresh needs one value per field");
+    materialize();
+    Record& r = records_[static_cast<std::size_t>(cur_)];
+    Overlay& ov = overlayFor(r);
+    if (ov.status == UpdateStatus::Inserted || ov.status == UpdateStatus::Deleted)
+        fail("a record inserted or deleted in the cache cannot be refreshed");
+    ov.current = values;
+    ov.stored = values;
+    ov.hasStored = true;
+    ov.status = UpdateStatus::Unmodified;
+    notify(DataEvent{DataEvent::Kind::RecordChanged});
+}
+
 void Query::revertRecord()
 {
     checkActive();

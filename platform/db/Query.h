@@ -145,6 +145,10 @@ public:
     void commitUpdates(); // the applied changes become the stored state
     void cancelUpdates(); // every pending change is undone
     void revertRecord();  // the current record's pending change is undone
+    // The current record takes `values` (one per field) as its values and as its stored state, as
+    // if just fetched: a pending change of that record is dropped, every other record and the
+    // cache stay as they are, and nothing is written. Browse state only.
+    void refreshCurrentRecord(const std::vector<Value>& values);
     bool updatesPending() const;
     UpdateStatus updateStatus() const;
 

@@ -70,6 +70,8 @@ TEST(HostOptions, BadValuesAreRefusedWithOneLine)
         {{QStringLiteral("--nonsense")}, false, "nonsense"},
         {{QStringLiteral("extra")}, false, "extra"},
         {{QStringLiteral("--modeless")}, true, ""},
+        {{QStringLiteral("--close-after"), QStringLiteral("0")}, false, "close-after"},
+        {{QStringLiteral("--close-after"), QStringLiteral("500")}, true, ""},
     };
     for (const auto& c : cases) {
         QString error;
@@ -119,28 +121,32 @@ protected:
 
 TEST_F(HostRun, LoadsEachModuleOnANewDemoDatabaseAndShutsDown)
 {
-    // The user closes the feature window as soon as it shows.
-    QTimer fecha;
-    fecha.setInterval(50);
-    QObject::connect(&fecha, &QTimer::timeout, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->close();
-    });
-    fecha.start();
+    options.closeAfterMs = 200;
     for (const char* module : {"taxassess", "entrycat"}) {
         options.module = QString::fromUtf8(module);
         EXPECT_EQ(run(), ExitOk) << module << ": " << err.str();
-        if (options.module == QStringLiteral("taxassess"))
-            EXPECT_EQ(err.str().find("exports no feature entry"), std::string::npos) << err.str();
-        else
-            EXPECT_NE(err.str().find(featureEntryOf(options.module)), std::string::npos) << err.str();
+        EXPECT_EQ(err.str().find("exports no feature entry"), std::string::npos) << err.str();
     }
     EXPECT_EQ(companies(), 6) << "the demo group is written once";
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("role-password"))));
     EXPECT_EQ(QFile(dir.filePath(QStringLiteral("role-password"))).permissions()
                   & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
               QFileDevice::Permissions());
+}
+
+TEST_F(HostRun, TheCategoryListOpensModelessAndModallyOnTheDemoDatabaseAndClosesUnattended)
+{
+    options.module = QStringLiteral("entrycat");
+    options.closeAfterMs = 200;
+    for (bool modal : {false, true}) {
+        options.modal = modal;
+        EXPECT_EQ(run(), ExitOk) << modal << ": " << err.str();
+        EXPECT_EQ(err.str(), "") << modal;
+    }
+    auto conn = database::openDatabase(options.databasePath.toStdString());
+    db::Statement st(*conn, "SELECT COUNT(*) N FROM KELVO_MAT.CATEGORIA_NOTA_ENTRADA");
+    st.execute();
+    EXPECT_GE(st.value(0, db::ColumnType::Integer).toInt(), 12);
 }
 
 TEST_F(HostRun, FeatureFormRunsModelessInTheEventLoopAndModally)
@@ -243,16 +249,7 @@ TEST_F(HostRun, ProgramStartsLoadsAndExitsCleanly)
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(KELVO_HOST_DIR "/kelvo-host"),
                 {QStringLiteral("--database"), options.databasePath, QStringLiteral("--demo"), QStringLiteral("--module"),
-                 QString::fromUtf8(module)});
-        if (std::string(module) == "taxassess") {
-            // The assessment window opens and stays until the user closes it.
-            ASSERT_TRUE(p.waitForStarted(30000));
-            EXPECT_FALSE(p.waitForFinished(8000)) << p.readAllStandardError().toStdString();
-            EXPECT_EQ(p.readAllStandardError().toStdString().find("kelvo-host:"), std::string::npos) << "no failure reported";
-            p.kill();
-            p.waitForFinished(30000);
-            continue;
-        }
+                 QString::fromUtf8(module), QStringLiteral("--close-after"), QStringLiteral("300")});
         ASSERT_TRUE(p.waitForFinished(30000)) << module;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << module;
         EXPECT_EQ(p.exitCode(), 0) << module << ": " << p.readAllStandardError().toStdString();

@@ -303,4 +303,44 @@ Money& Money::operator-=(Money other)
     return *this;
 }
 
+void MoneySum::add(Money value)
+{
+    if (!overflowed_) {
+        try {
+            exact_ += value;
+            return;
+        } catch (const MoneyError&) {
+            overflowed_ = true;
+        }
+    }
+    rest_ += value.toDouble();
+}
+
+void MoneySum::add(double value)
+{
+    if (!std::isfinite(value) || overflowed_) {
+        rest_ += value;
+        return;
+    }
+    Money part;
+    try {
+        part = Money::fromDouble(value);
+    } catch (const MoneyError&) {
+        rest_ += value;
+        return;
+    }
+    // What four decimals do not hold: zero for an amount.
+    const double finer = decimal::normalize(value) - part.toDouble();
+    if (finer != 0)
+        rest_ += finer;
+    add(part);
+}
+
+double MoneySum::value() const
+{
+    if (exact())
+        return exact_.toDouble();
+    return decimal::normalize(exact_.toDouble() + rest_);
+}
+
 } // namespace base

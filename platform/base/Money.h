@@ -89,4 +89,27 @@ private:
     std::int64_t units_ = 0;
 };
 
+// A running total of numbers of the engine (a column summed down a grid or a report): exact in
+// Money while every addend has at most four decimals, as amounts do. The part of an addend beyond
+// the fourth decimal (a quantity or a rate with six) is kept beside it as a double, so such an
+// addend still counts in full. A total beyond Money's range goes on as a double sum, which is as
+// much as a double can hold there; it never raises.
+class MoneySum {
+public:
+    void add(double value);
+    void add(Money value);
+    void clear() { *this = MoneySum(); }
+
+    // The total as a number of the engine (normalised to 15 significant digits).
+    double value() const;
+    // True while the total is an exact Money (no finer part, no overflow).
+    bool exact() const { return !overflowed_ && rest_ == 0; }
+    Money money() const { return exact_; }
+
+private:
+    Money exact_;
+    double rest_ = 0;
+    bool overflowed_ = false;
+};
+
 } // namespace base

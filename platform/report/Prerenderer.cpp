@@ -1,6 +1,6 @@
 #include "report/Prerenderer.h"
 
-#include "base/Decimal.h"
+#include "base/Money.h"
 #include "report/ReportError.h"
 #include "report/TextMeasurer.h"
 
@@ -40,13 +40,14 @@ struct Accumulator {
     Element::Scope scope = Element::Scope::Report;
     int level = 0;
     int slot = -1;
-    double sum = 0;
+    // Exact in money: a total carried over a thousand pages ends where the rows add up to.
+    base::MoneySum sum;
     long long count = 0;
     std::vector<Pending> pending;
 
     double value() const
     {
-        return function == Element::Function::Count ? static_cast<double>(count) : base::decimal::normalize(sum);
+        return function == Element::Function::Count ? static_cast<double>(count) : sum.value();
     }
 };
 
@@ -292,9 +293,9 @@ private:
             }
             const QVariant& v = row[static_cast<size_t>(a.slot)];
             if (v.typeId() == QMetaType::Double)
-                a.sum += v.toDouble();
+                a.sum.add(v.toDouble());
             else if (auto d = FieldFormat::toNumber(v))
-                a.sum += *d;
+                a.sum.add(*d);
         }
     }
 
@@ -306,7 +307,7 @@ private:
             doc_.pages[static_cast<size_t>(p.page)].primitives[static_cast<size_t>(p.primitive)].text =
                 p.element->format.formatNumber(v);
         a.pending.clear();
-        a.sum = 0;
+        a.sum.clear();
         a.count = 0;
     }
 

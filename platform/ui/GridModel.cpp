@@ -1,6 +1,7 @@
 #include "ui/GridModel.h"
 
 #include "base/Decimal.h"
+#include "base/Money.h"
 #include "db/Query.h"
 #include "ui/BindingError.h"
 #include "ui/Handlers.h"
@@ -551,7 +552,9 @@ std::optional<double> GridModel::summaryValue(int column)
             const SummaryKind kind = c.def.summary.kind;
             if (kind == SummaryKind::None || c.fieldIndex < 0)
                 continue;
-            double sum = 0, low = 0, high = 0;
+            // Exact in money, so that a long column of amounts sums to its cents.
+            base::MoneySum sum;
+            double low = 0, high = 0;
             int count = 0;
             for (int row = 0; row < rows_; ++row) {
                 if (q->recordIsNull(row, c.fieldIndex))
@@ -560,15 +563,15 @@ std::optional<double> GridModel::summaryValue(int column)
                 const double x = v.kind() == db::Kind::String ? 0 : v.toDouble();
                 low = count == 0 ? x : std::min(low, x);
                 high = count == 0 ? x : std::max(high, x);
-                sum += x;
+                sum.add(x);
                 ++count;
             }
             switch (kind) {
-            case SummaryKind::Sum: summaries_[i] = base::decimal::normalize(sum); break;
+            case SummaryKind::Sum: summaries_[i] = sum.value(); break;
             case SummaryKind::Count: summaries_[i] = count; break;
             case SummaryKind::Min: if (count) summaries_[i] = low; break;
             case SummaryKind::Max: if (count) summaries_[i] = high; break;
-            case SummaryKind::Average: if (count) summaries_[i] = base::decimal::normalize(sum / count); break;
+            case SummaryKind::Average: if (count) summaries_[i] = base::decimal::normalize(sum.value() / count); break;
             case SummaryKind::None: break;
             }
         }

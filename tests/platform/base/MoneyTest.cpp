@@ -209,3 +209,34 @@ TEST(MoneyTest, GivesTheNearestDouble)
 }
 
 } // namespace
+
+TEST(MoneyTest, RunningTotalsStayExactAndKeepWhatIsFinerThanFourDecimals)
+{
+    struct Case {
+        const char* what;
+        double addend;
+        int times;
+        double total;
+        bool exact;
+    };
+    const std::vector<Case> cases{
+        {"cents", 0.01, 100000, 1000.0, true},
+        {"amounts beyond fifteen digits of a double sum", 12345678.91, 100000, 1234567891000.0, true},
+        {"six decimals", 0.123456, 1000, 123.456, false},
+        {"negative", -0.35, 20000, -7000.0, true},
+        {"beyond Money's range", 9e14, 3, 2.7e15, false},
+    };
+    for (const Case& c : cases) {
+        base::MoneySum sum;
+        for (int i = 0; i < c.times; ++i)
+            sum.add(c.addend);
+        EXPECT_EQ(sum.value(), c.total) << c.what;
+        EXPECT_EQ(sum.exact(), c.exact) << c.what;
+    }
+    base::MoneySum cents;
+    for (int i = 0; i < 100000; ++i)
+        cents.add(Money::fromCents(1));
+    EXPECT_EQ(cents.money().toString(), "1000");
+    cents.clear();
+    EXPECT_EQ(cents.value(), 0.0);
+}

@@ -3,6 +3,8 @@
 #include "report/TextMeasurer.h"
 #include "ReportSamples.h"
 
+#include "base/Money.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -178,6 +180,53 @@ TEST(Prerender, CarriedTotalsMoveFromEachPageFooterToTheNextPageHeader)
         EXPECT_EQ(namedText(page, QStringLiteral("aTransportar")), money(carried)) << "page " << p + 1;
     }
     EXPECT_EQ(money(carried), money(150 * 151 / 2 * 1.5));
+}
+
+// Cents added 100,000 times end on 1000 exactly (a double sum ends on 999.999999999236), in the
+// totals carried from page to page as in the total of the report; amounts whose double sum has
+// more than fifteen digits keep their cents.
+TEST(Prerender, RunningAndCarriedTotalsAreExactInMoney)
+{
+    struct Case {
+        double value;
+        int rows;
+        FieldFormat format;
+        QString total;
+    };
+    const std::vector<Case> cases{
+        {0.01, 100000, FieldFormat::number(12, false), QStringLiteral("1000,000000000000")},
+        {12345678.91, 1000, FieldFormat::number(2), QStringLiteral("12.345.678.910,00")},
+    };
+    for (const Case& c : cases) {
+        MemoryDataSource ds({QStringLiteral("VALOR")});
+        ds.reserve(static_cast<size_t>(c.rows));
+        for (int i = 0; i < c.rows; ++i)
+            ds.addRow({QVariant(c.value)});
+        ReportDefinition def;
+        def.detail = Band(kDetail);
+        def.detail->add(Element::field(QStringLiteral("VALOR"), {0, 0, 40, 5}).named(QStringLiteral("valor")));
+        def.pageFooter = Band(kPageFooter);
+        def.pageFooter->add(Element::calculated(Element::Function::Sum, Element::Scope::Carried, QStringLiteral("VALOR"),
+                                                {150, 0, 40, 5}, c.format)
+                                .named(QStringLiteral("aTransportar")));
+        def.summary = Band(6);
+        def.summary->add(Element::calculated(Element::Function::Sum, Element::Scope::Report, QStringLiteral("VALOR"),
+                                             {150, 0, 40, 5}, c.format)
+                             .named(QStringLiteral("total")));
+        Document doc = render(def, ds);
+        ASSERT_GT(doc.pageCount(), 2);
+        EXPECT_EQ(namedText(doc.pages.back(), QStringLiteral("total")), c.total);
+        EXPECT_EQ(namedText(doc.pages.back(), QStringLiteral("aTransportar")), c.total);
+        // Each page carries exactly the rows printed so far.
+        std::int64_t rows = 0;
+        for (int p = 0; p + 1 < doc.pageCount(); ++p) {
+            rows += static_cast<std::int64_t>(named(doc.pages[size_t(p)], QStringLiteral("valor")).size());
+            base::Money carried = base::Money::fromDouble(c.value).times(rows);
+            EXPECT_EQ(namedText(doc.pages[size_t(p)], QStringLiteral("aTransportar")),
+                      c.format.formatNumber(carried.toDouble()))
+                << "page " << p + 1;
+        }
+    }
 }
 
 TEST(Prerender, PageAndReportTotalsAreFilledInWhereverTheyPrint)

@@ -191,6 +191,31 @@ TEST_F(DataGridTest, FooterSummariesCoverEveryRecord)
     EXPECT_EQ(grid->footerText(price), u"1.241,75"_s);
 }
 
+// A long column of amounts sums to its cents: 100,000 times 0.01 is 1000 exactly, where a double
+// sum ends on 999.999999999236 (shown at twelve decimals), and amounts whose double sum needs
+// more than fifteen digits keep their cents.
+TEST_F(DataGridTest, FooterSumsAreExactInMoney)
+{
+    struct Case {
+        const char* price;
+        int rows;
+        std::string format;
+        QString total;
+    };
+    const std::vector<Case> cases{
+        {"0.01", 100000, "0.000000000000", u"1000,000000000000"_s},
+        {"12345678.91", 1000, ",0.00", u"12.345.678.910,00"_s},
+    };
+    for (const Case& c : cases) {
+        items.close();
+        conn->executeNative("DELETE FROM GRID_ITEM; WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < "
+                            + std::to_string(c.rows) + ") INSERT INTO GRID_ITEM (ID, PRICE) SELECT I, " + c.price + " FROM N;");
+        grid->setColumnSummary(price, {ui::SummaryKind::Sum, c.format});
+        items.open();
+        EXPECT_EQ(grid->footerText(price), c.total) << c.price;
+    }
+}
+
 TEST_F(DataGridTest, TitleClickReportsTheColumnAndItsField)
 {
     items.open();

@@ -61,7 +61,8 @@ public:
     void clear() { setValue(Value()); }
 
     // The text a control shows: displayFormat applied to numbers ("#,##0.00") and dates
-    // ("dd/mm/yyyy hh:nn:ss"); otherwise the module's text form.
+    // ("dd/mm/yyyy hh:nn:ss") by base::DisplayFormat, as the grids do; otherwise the module's
+    // text form.
     std::string displayText() const;
 
     bool required() const { return required_; }

@@ -18,7 +18,7 @@ Element Element::field(const QString& fieldName, QRectF rectMm, FieldFormat form
     e.fieldName = fieldName;
     e.rectMm = rectMm;
     e.format = std::move(format);
-    if (e.format.kind() == FieldFormat::Kind::Number)
+    if (e.format.numeric())
         e.style.alignment = Qt::AlignRight | Qt::AlignVCenter;
     return e;
 }

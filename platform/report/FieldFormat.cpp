@@ -47,22 +47,6 @@ std::optional<double> FieldFormat::toNumber(const QVariant& v)
 
 namespace {
 
-QString twoDigits(int n)
-{
-    QString s = QString::number(n);
-    return n < 10 ? QStringLiteral("0") + s : s;
-}
-
-QString brDate(int y, int m, int d)
-{
-    return twoDigits(d) + u'/' + twoDigits(m) + u'/' + QString::number(y).rightJustified(4, u'0');
-}
-
-QString brTime(int h, int mi, int s)
-{
-    return twoDigits(h) + u':' + twoDigits(mi) + u':' + twoDigits(s);
-}
-
 struct CivilTime {
     int y, mo, d, h, mi, s;
 };
@@ -101,9 +85,24 @@ std::optional<CivilTime> toCivil(const QVariant& v)
 
 QString plainNumber(double v)
 {
-    QString s = QString::fromStdString(base::decimal::toPlain(v));
-    s.replace(u'.', u',');
-    return s;
+    return QString::fromStdString(base::DisplayFormat().number(v));
+}
+
+QString written(const base::DisplayFormat& f, const CivilTime& c)
+{
+    return QString::fromStdString(f.date(base::DateTime::fromParts(c.y, c.mo, c.d, c.h, c.mi, c.s)));
+}
+
+const base::DisplayFormat& brDate()
+{
+    static const base::DisplayFormat f("dd/mm/yyyy");
+    return f;
+}
+
+const base::DisplayFormat& brDateTime()
+{
+    static const base::DisplayFormat f("dd/mm/yyyy hh:nn:ss");
+    return f;
 }
 
 } // namespace
@@ -113,8 +112,11 @@ FieldFormat FieldFormat::number(int decimals, bool thousands, bool blankWhenZero
     FieldFormat f;
     f.kind_ = Kind::Number;
     f.decimals_ = decimals;
-    f.thousands_ = thousands;
     f.blankWhenZero_ = blankWhenZero;
+    std::string m = thousands ? ",0" : "0";
+    if (decimals > 0)
+        m += "." + std::string(static_cast<std::size_t>(decimals), '0');
+    f.mask_ = base::DisplayFormat(m);
     return f;
 }
 
@@ -132,6 +134,19 @@ FieldFormat FieldFormat::dateTime()
     return f;
 }
 
+FieldFormat FieldFormat::mask(std::string_view displayMask)
+{
+    FieldFormat f;
+    f.kind_ = Kind::Mask;
+    f.mask_ = base::DisplayFormat(displayMask);
+    return f;
+}
+
+bool FieldFormat::numeric() const
+{
+    return kind_ == Kind::Number || (kind_ == Kind::Mask && mask_.fixedDecimals() >= 0);
+}
+
 FieldFormat FieldFormat::custom(Formatter fn)
 {
     FieldFormat f;
@@ -142,11 +157,13 @@ FieldFormat FieldFormat::custom(Formatter fn)
 
 QString FieldFormat::formatNumber(double v) const
 {
+    if (kind_ == Kind::Mask)
+        return QString::fromStdString(mask_.number(v));
     if (kind_ != Kind::Number)
         return plainNumber(v);
     if (blankWhenZero_ && base::decimal::round(v, decimals_) == 0.0)
         return {};
-    return QString::fromStdString(base::decimal::format(v, decimals_, ',', thousands_ ? '.' : 0));
+    return QString::fromStdString(mask_.number(v));
 }
 
 QString FieldFormat::format(const QVariant& value) const
@@ -162,11 +179,18 @@ QString FieldFormat::format(const QVariant& value) const
         return value.toString();
     case Kind::Date:
         if (auto c = toCivil(value))
-            return brDate(c->y, c->mo, c->d);
+            return written(brDate(), *c);
         return value.toString();
     case Kind::DateTime:
         if (auto c = toCivil(value))
-            return brDate(c->y, c->mo, c->d) + u' ' + brTime(c->h, c->mi, c->s);
+            return written(brDateTime(), *c);
+        return value.toString();
+    case Kind::Mask:
+        if (isNumberType(value.typeId()))
+            return formatNumber(value.toDouble());
+        if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+            if (auto c = toCivil(value))
+                return written(mask_, *c);
         return value.toString();
     case Kind::Text:
     case Kind::Custom:
@@ -183,10 +207,7 @@ QString FieldFormat::format(const QVariant& value) const
         auto c = toCivil(value);
         if (!c)
             return {};
-        QString s = brDate(c->y, c->mo, c->d);
-        if (c->h || c->mi || c->s)
-            s += u' ' + brTime(c->h, c->mi, c->s);
-        return s;
+        return written(base::DisplayFormat(), *c);
     }
     default:
         return value.toString();

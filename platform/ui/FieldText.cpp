@@ -1,7 +1,7 @@
 #include "FieldText.h"
 
 #include "base/Decimal.h"
-#include "ui/DisplayFormat.h"
+#include "base/DisplayFormat.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -44,7 +44,7 @@ QString fieldEditText(const db::Value& value)
     if (value.isNull())
         return {};
     if (value.isNumber())
-        return QString::fromStdString(DisplayFormat().number(value.toDouble()));
+        return QString::fromStdString(base::DisplayFormat().number(value.toDouble()));
     return QString::fromStdString(value.toString());
 }
 

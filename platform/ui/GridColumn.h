@@ -13,7 +13,7 @@ namespace ui {
 enum class SummaryKind { None, Sum, Count, Min, Max, Average };
 
 // A footer summary of a column over every record of the dataset. The format is a float mask
-// (DisplayFormat): "Total:,0", ",0.00", " ,0.00;- ,0.00". Null values are left out.
+// (base::DisplayFormat): "Total:,0", ",0.00", " ,0.00;- ,0.00". Null values are left out.
 struct GridSummary {
     SummaryKind kind = SummaryKind::None;
     std::string format;

@@ -1,7 +1,7 @@
 #include "ui/GridExport.h"
 
 #include "ui/DataGrid.h"
-#include "ui/DisplayFormat.h"
+#include "base/DisplayFormat.h"
 #include "ui/GridModel.h"
 #include "FieldText.h"
 
@@ -43,12 +43,12 @@ spreadsheet::Table gridToTable(DataGrid& grid)
         if (def.checkBox) {
             out.kind = spreadsheet::ColumnKind::Boolean;
         } else if (model.isDate(c)) {
-            out.kind = DisplayFormat(def.displayFormat).hasTimeParts() ? spreadsheet::ColumnKind::DateTime
+            out.kind = base::DisplayFormat(def.displayFormat).hasTimeParts() ? spreadsheet::ColumnKind::DateTime
                                                                        : spreadsheet::ColumnKind::Date;
         } else if (model.isNumeric(c)) {
             db::Field* f = model.field(c);
             const std::string& mask = !def.displayFormat.empty() ? def.displayFormat : (f ? f->displayFormat() : def.displayFormat);
-            out.decimals = DisplayFormat(mask).fixedDecimals();
+            out.decimals = base::DisplayFormat(mask).fixedDecimals();
             out.kind = f && f->dataType() == db::FieldType::Integer && out.decimals <= 0 ? spreadsheet::ColumnKind::Integer
                                                                                           : spreadsheet::ColumnKind::Number;
         }

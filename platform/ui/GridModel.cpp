@@ -50,7 +50,7 @@ int GridModel::addColumn(GridColumn column)
     beginInsertColumns({}, at, at);
     Column c;
     c.def = std::move(column);
-    c.format = DisplayFormat(c.def.displayFormat);
+    c.format = base::DisplayFormat(c.def.displayFormat);
     columns_.push_back(std::move(c));
     resolveFields();
     endInsertColumns();
@@ -228,7 +228,7 @@ void GridModel::buildColumnsFromFields()
             adjustColumn_(def, *f);
         Column c;
         c.def = std::move(def);
-        c.format = DisplayFormat(c.def.displayFormat);
+        c.format = base::DisplayFormat(c.def.displayFormat);
         columns_.push_back(std::move(c));
     }
 }
@@ -247,7 +247,7 @@ void GridModel::resolveFields()
             continue;
         c.fieldIndex = f->index();
         c.type = f->dataType();
-        c.format = DisplayFormat(!c.def.displayFormat.empty() ? c.def.displayFormat : f->displayFormat());
+        c.format = base::DisplayFormat(!c.def.displayFormat.empty() ? c.def.displayFormat : f->displayFormat());
     }
 }
 
@@ -590,8 +590,8 @@ QString GridModel::footerText(int column)
     const Column& c = columns_.at(static_cast<std::size_t>(column));
     const SummaryKind kind = c.def.summary.kind;
     if (isDate(column) && (kind == SummaryKind::Min || kind == SummaryKind::Max))
-        return QString::fromStdString(DisplayFormat(c.def.summary.format).date(base::DateTime::fromDays(*v)));
-    return QString::fromStdString(DisplayFormat(c.def.summary.format).number(*v));
+        return QString::fromStdString(base::DisplayFormat(c.def.summary.format).date(base::DateTime::fromDays(*v)));
+    return QString::fromStdString(base::DisplayFormat(c.def.summary.format).number(*v));
 }
 
 } // namespace ui

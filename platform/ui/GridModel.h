@@ -2,7 +2,7 @@
 
 #include "db/DataSource.h"
 #include "db/Field.h"
-#include "ui/DisplayFormat.h"
+#include "base/DisplayFormat.h"
 #include "ui/GridColumn.h"
 
 #include <QAbstractTableModel>
@@ -121,7 +121,7 @@ private:
         GridColumn def;
         int fieldIndex = -1;
         db::FieldType type = db::FieldType::Unknown;
-        DisplayFormat format;
+        base::DisplayFormat format;
     };
 
     void onEvent(const db::DataEvent& event);

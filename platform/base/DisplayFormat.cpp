@@ -1,10 +1,10 @@
-#include "ui/DisplayFormat.h"
+#include "base/DisplayFormat.h"
 
 #include "base/Decimal.h"
 
 #include <cmath>
 
-namespace ui {
+namespace base {
 
 namespace {
 
@@ -97,7 +97,7 @@ std::string DisplayFormat::apply(const Section& s, double magnitude)
 {
     if (!s.hasDigits)
         return s.prefix + s.suffix;
-    std::string digits = base::decimal::format(magnitude, s.fixedDecimals + s.optionalDecimals, ',', s.groups ? '.' : 0);
+    std::string digits = decimal::format(magnitude, s.fixedDecimals + s.optionalDecimals, ',', s.groups ? '.' : 0);
     const auto comma = digits.find(',');
     if (comma != std::string::npos) {
         int removable = s.optionalDecimals;
@@ -124,7 +124,7 @@ std::string DisplayFormat::apply(const Section& s, double magnitude)
 std::string DisplayFormat::number(double value) const
 {
     if (sections_.empty()) {
-        std::string plain = base::decimal::toPlain(value);
+        std::string plain = decimal::toPlain(value);
         for (char& c : plain)
             if (c == '.')
                 c = ',';
@@ -132,7 +132,7 @@ std::string DisplayFormat::number(double value) const
     }
     const Section& positive = sections_[0];
     const int places = positive.fixedDecimals + positive.optionalDecimals;
-    const double rounded = base::decimal::round(value, places);
+    const double rounded = decimal::round(value, places);
     auto given = [this](std::size_t i) {
         return sections_.size() > i && (sections_[i].hasDigits || !sections_[i].prefix.empty());
     };
@@ -204,4 +204,4 @@ bool DisplayFormat::hasTimeParts() const
     return false;
 }
 
-} // namespace ui
+} // namespace base

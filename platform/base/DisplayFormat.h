@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
-namespace ui {
+namespace base {
 
-// A display mask of the grids and their footers, read once and applied to many values.
+// The one display format of the system: what db::Field's display text, the grids and their
+// footers, the data-aware controls, the listings and the reports write. A mask is read once and
+// applied to many values.
 // Numbers follow the suite's float masks: up to three sections "positive;negative;zero"; '0' a
 // digit always shown, '#' a digit shown when significant, '.' the decimal point, ',' anywhere in
 // the integer part asks for thousands groups; other characters and quoted texts are kept
@@ -50,4 +52,4 @@ private:
     std::vector<Section> sections_;
 };
 
-} // namespace ui
+} // namespace base

@@ -131,6 +131,13 @@ std::string CarregaParametrosBDE()
 
 void DBSync(db::Connection* handle)
 {
+    // Nothing is read of a connection from another build: its layout may not be this one's.
+    if (handle) {
+        const std::string diferenca = db::AbiStamp::current().mismatch(handle->abiStamp());
+        if (!diferenca.empty())
+            throw std::runtime_error("O módulo não aceita a conexão que recebeu: " + diferenca
+                                     + ". Use o módulo e o programa da mesma instalação.");
+    }
     auto& dm = dataModule();
     auto& app = ui::ModuleApplication::instance();
     app.createHandle();

@@ -27,6 +27,15 @@ void CarregaModulo(const services::Library& contratos,
                    services::Registries& registros = services::LibraryRegistries()) noexcept;
 
 // Takes over the host's connection and its session rows; switches the forms' language.
+// A connection made by another build of the engine (its db::AbiStamp differs: another build tree,
+// engine version or layout) is refused with a message saying so, before anything of it is read
+// and before the module's state changes.
+//
+// The connection stays the host's, and so do its SQL functions and routines: only the host
+// registers them (database::openDatabase does, before DBSync). Module code never adds a routine,
+// a package or an SQL function to a handed connection, nor installs routines on it: a library
+// can be unloaded while the connection lives on, and a function registered from it would then
+// point into code that is gone.
 void DBSync(db::Connection* handle);
 // Reads the rows of kelvo.kelvo_session whose name begins with "*BDE*", in n_value order, as
 // "name without the marker=c_value" lines ended by CR LF, and deletes them.

@@ -6,6 +6,7 @@
 // and the transaction. What speaks to the backend itself is the connection's db::Driver
 // (Driver.h); a database file is opened with the SQLite driver.
 
+#include "db/AbiStamp.h"
 #include "db/Driver.h"
 #include "db/Routines.h"
 #include "db/SqlAdapter.h"
@@ -30,7 +31,8 @@ struct ConnectionOptions {
     int busyTimeoutMs = 10000;
 };
 
-class Connection : public SqlCatalog, public std::enable_shared_from_this<Connection> {
+// AbiStamped stays the first base: a module checks a handed connection's build through it.
+class Connection : public AbiStamped, public SqlCatalog, public std::enable_shared_from_this<Connection> {
 public:
     // Opens (creating when missing) a database file; ":memory:" gives a private in-memory
     // database. The schema is not applied here (see database::Schema).

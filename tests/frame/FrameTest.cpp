@@ -124,6 +124,68 @@ TEST_F(FrameTest, LoadCreatesTheGlobalInstancesAndLibExitFreesAllButTheReportSea
     EXPECT_NO_THROW(conn->execute("DELETE FROM KELVO.CLAUSULA_IN")) << "the host's connection stays open";
 }
 
+// A connection of another build is refused before anything is read of it: the session rows stay,
+// the module has no handle and no exception handler; the same connection with this build's stamp
+// is taken.
+TEST_F(FrameTest, AConnectionOfAnotherBuildIsRefusedNamingTheCause)
+{
+    sessionRow("*BDE*LANGUAGE", db::Value("3"), 1);
+    auto& stamp = const_cast<db::AbiStamp&>(conn->abiStamp());
+    const db::AbiStamp own = stamp;
+    struct Case {
+        const char* what;
+        void (*change)(db::AbiStamp&);
+        const char* cause;
+    };
+    const std::vector<Case> cases{
+        {"no stamp", [](db::AbiStamp& s) { s.magic = 0; }, "no connection of this engine"},
+        {"engine version", [](db::AbiStamp& s) { ++s.engineVersion; }, "engine version"},
+        {"build tree", [](db::AbiStamp& s) { s.build[0] = s.build[0] == 'x' ? 'y' : 'x'; }, "another build"},
+        {"layout", [](db::AbiStamp& s) { s.connectionSize += 8; }, "another build"},
+    };
+    for (const Case& c : cases) {
+        c.change(stamp);
+        try {
+            frame::DBSync(conn.get());
+            ADD_FAILURE() << c.what << ": taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.cause), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find("não aceita a conexão"), std::string::npos) << e.what();
+        }
+        stamp = own;
+        EXPECT_FALSE(database().connected()) << c.what;
+        EXPECT_FALSE(ui::ModuleApplication::instance().hasExceptionHandler()) << c.what;
+        EXPECT_EQ(sessionNames(), std::vector<std::string>{"*BDE*LANGUAGE"}) << c.what;
+    }
+    EXPECT_TRUE(db::AbiStamp::current().mismatch(conn->abiStamp()).empty());
+    // Where every build looks for it: right under the table pointer at the start of the object.
+    EXPECT_EQ(reinterpret_cast<const char*>(&conn->abiStamp()) - reinterpret_cast<const char*>(conn.get()),
+              static_cast<std::ptrdiff_t>(sizeof(void*)));
+    frame::DBSync(conn.get());
+    EXPECT_TRUE(database().connected());
+    EXPECT_EQ(database().param("LANGUAGE"), "3");
+}
+
+// The routines of a handed connection are the host's: the module's whole life (DBSync, its data
+// module connecting, LibExit) adds, replaces and removes none, and they still answer afterwards.
+TEST_F(FrameTest, TheModuleRegistersNoRoutineOnTheHostsConnection)
+{
+    auto registered = [this] {
+        std::vector<std::pair<std::string, std::uint64_t>> out;
+        for (const auto& [name, def] : conn->routines().all())
+            out.emplace_back(name, def.revision);
+        return out;
+    };
+    const auto before = registered();
+    ASSERT_FALSE(before.empty());
+    frame::DBSync(conn.get());
+    EXPECT_EQ(registered(), before);
+    frame::LibExit();
+    EXPECT_EQ(registered(), before);
+    db::Statement st(*conn, "SELECT KELVO.PKG_ERRO.MENSAGEM_ERRO('x') FROM DUAL");
+    EXPECT_NO_THROW(st.execute());
+}
+
 TEST_F(FrameTest, SessionRowsBecomeParametersInOrderAndAreConsumed)
 {
     sessionRow("*BDE*LANGUAGE", db::Value("3"), 2);

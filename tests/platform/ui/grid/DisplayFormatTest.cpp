@@ -160,9 +160,9 @@ TEST_F(OneDisplayFormat, FieldGridControlAndReportWriteTheSameText)
         EXPECT_EQ(report::FieldFormat::mask(c.mask).format(QVariant(c.value)), text) << c.mask;
 
         openRow(static_cast<std::int64_t>(i), "0.0000000", {});
-        grid.model()->setColumnDisplayFormat(0, c.mask);
+        grid.gridModel()->setColumnDisplayFormat(0, c.mask);
         EXPECT_EQ(cell(0), text) << "column mask " << c.mask;
-        grid.model()->setColumnDisplayFormat(0, {});
+        grid.gridModel()->setColumnDisplayFormat(0, {});
     }
     for (const DateCase& c : dateCases()) {
         if (c.mask.empty())

@@ -44,6 +44,8 @@ public:
     // The column's type as the schema declares it in Oracle's words (VARCHAR2(40), NUMBER(15,2),
     // DATE), for a column of a table or view; empty for an expression.
     std::string columnDeclType(int i);
+    // The server's type of the column (oid::...).
+    unsigned columnOid(int i) const { return columns_[static_cast<std::size_t>(i)].type; }
     bool isNull(int i) const;
     Value value(int i) const;
     Value value(int i, ColumnType as) const;

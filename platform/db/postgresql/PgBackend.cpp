@@ -1,0 +1,265 @@
+#include "db/postgresql/PgBackend.h"
+
+#include "db/Connection.h"
+#include "db/SqlError.h"
+#include "db/postgresql/PgStatement.h"
+#include "db/postgresql/PgValues.h"
+
+#include <charconv>
+
+namespace db::postgresql {
+namespace {
+
+// The highest $n of a text in PostgreSQL's dialect (strings, quoted names and comments skipped).
+int parameterCount(std::string_view sql)
+{
+    int highest = 0;
+    const std::size_t n = sql.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            const std::size_t close = sql.find(c, i + 1);
+            if (close == std::string_view::npos)
+                break;
+            i = close; // a doubled quote reads as two strings, which changes nothing here
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            i = sql.find('\n', i);
+            if (i == std::string_view::npos)
+                break;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            i = sql.find("*/", i + 2);
+            if (i == std::string_view::npos)
+                break;
+            ++i;
+        } else if (c == '$' && i + 1 < n && sql[i + 1] >= '0' && sql[i + 1] <= '9') {
+            int v = 0;
+            auto [end, ec] = std::from_chars(sql.data() + i + 1, sql.data() + n, v);
+            if (ec == std::errc())
+                highest = std::max(highest, v);
+            i = static_cast<std::size_t>(end - sql.data()) - 1;
+        }
+    }
+    return highest;
+}
+
+// One prepared statement: a PgStatement, its cells read from their text form into the engine's
+// storage kinds.
+class PgNativeStatement final : public NativeStatement {
+public:
+    PgNativeStatement(PgBackend& backend, const std::string& sql, const std::string& statement)
+        : backend_(backend), st_(backend.session(), sql, parameterCount(sql), statement)
+    {
+    }
+
+    void bind(int index, const Value& value) override
+    {
+        st_.bind(index, value);
+        decoded_ = -1;
+    }
+    void clearBindings() override { st_.clearBindings(); }
+
+    bool step(const std::string&) override
+    {
+        decoded_ = -1;
+        if (!running_) {
+            backend_.sync();
+            running_ = true;
+            return st_.execute();
+        }
+        return st_.next();
+    }
+    void reset() noexcept override
+    {
+        running_ = false;
+        decoded_ = -1;
+        st_.reset();
+    }
+
+    bool readOnly() const override { return st_.isQuery(); }
+    int changes() const override { return st_.changes(); }
+
+    int columnCount() const override { return st_.columnCount(); }
+    std::string columnName(int i) const override { return st_.columnName(i); }
+    std::string columnDeclType(int i) const override { return st_.columnDeclType(i); }
+
+    Storage storage(int i) const override
+    {
+        if (st_.isNull(i))
+            return Storage::Null;
+        switch (st_.columnOid(i)) {
+        case oid::Int2:
+        case oid::Int4:
+        case oid::Int8:
+        case oid::Oid:
+        case oid::Bool: return Storage::Integer;
+        case oid::Float4:
+        case oid::Float8: return Storage::Float;
+        case oid::Numeric: return isWhole(st_.text(i)) ? Storage::Integer : Storage::Float;
+        case oid::Bytea: return Storage::Blob;
+        default: return Storage::Text;
+        }
+    }
+    std::int64_t integerAt(int i) const override
+    {
+        const std::string_view t = st_.text(i);
+        if (st_.columnOid(i) == oid::Bool)
+            return t == "t" ? 1 : 0;
+        std::int64_t v = 0;
+        std::from_chars(t.data(), t.data() + t.size(), v);
+        return v;
+    }
+    double realAt(int i) const override
+    {
+        const std::string_view t = st_.text(i);
+        double v = 0;
+        std::from_chars(t.data(), t.data() + t.size(), v);
+        return v;
+    }
+    std::string_view textAt(int i) const override
+    {
+        std::string_view t = st_.text(i);
+        // An Oracle DATE holds whole seconds: a TIMESTAMP's fraction is dropped.
+        const unsigned type = st_.columnOid(i);
+        if ((type == oid::Timestamp || type == oid::Timestamptz) && t.size() > 19)
+            t = t.substr(0, 19);
+        return t;
+    }
+    std::string_view blobAt(int i) const override
+    {
+        if (decoded_ != i) {
+            bytes_ = decodeBytea(st_.text(i)).value_or(std::string());
+            decoded_ = i;
+        }
+        return bytes_;
+    }
+
+private:
+    // A NUMERIC text without a decimal point or exponent that fits 64 bits.
+    static bool isWhole(std::string_view t)
+    {
+        std::int64_t v = 0;
+        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        return ec == std::errc() && end == t.data() + t.size();
+    }
+
+    PgBackend& backend_;
+    mutable PgStatement st_;
+    bool running_ = false;
+    mutable std::string bytes_;
+    mutable int decoded_ = -1;
+};
+
+} // namespace
+
+std::unique_ptr<PgBackend> PgBackend::open(const std::string& url, const std::string& password,
+                                           const std::vector<std::string>& schemas)
+{
+    return std::unique_ptr<PgBackend>(new PgBackend(PgDriver::open(url, password, schemas)));
+}
+
+PgBackend::~PgBackend() = default;
+
+void PgBackend::attach(Connection& connection)
+{
+    connection_ = &connection;
+}
+
+void PgBackend::sync()
+{
+    if (!connection_)
+        return;
+    SessionState state;
+    state.user = connection_->user();
+    state.clockOffsetMs = connection_->clockOffsetMs();
+    const sqlfuncs::Nls& nls = connection_->nls();
+    state.decimal = nls.decimal;
+    state.group = nls.group;
+    state.dateFormat = nls.dateFormat;
+    state.values = &connection_->sessionValues();
+    driver_->syncSession(state);
+}
+
+std::unique_ptr<NativeStatement> PgBackend::prepare(const std::string& sql, const std::string& statement)
+{
+    return std::make_unique<PgNativeStatement>(*this, sql, statement);
+}
+
+void PgBackend::exec(const std::string& sql)
+{
+    sync();
+    driver_->runAtomically({{sql, {}, {}}}, sql);
+}
+
+void PgBackend::begin()
+{
+    driver_->begin();
+}
+
+void PgBackend::commit()
+{
+    driver_->commit();
+}
+
+void PgBackend::rollback()
+{
+    driver_->rollback();
+}
+
+void PgBackend::savepoint(const std::string& name)
+{
+    driver_->session().exec("SAVEPOINT " + name);
+}
+
+void PgBackend::releaseSavepoint(const std::string& name)
+{
+    driver_->releaseSavepoint(name);
+}
+
+void PgBackend::rollbackToSavepoint(const std::string& name)
+{
+    driver_->rollbackToSavepoint(name);
+    driver_->releaseSavepoint(name);
+}
+
+void PgBackend::createSequence(const SequenceDef& definition)
+{
+    driver_->createSequence(definition);
+}
+
+bool PgBackend::sequenceExists(std::string_view name)
+{
+    return driver_->sequenceExists(name);
+}
+
+std::int64_t PgBackend::nextval(std::string_view name)
+{
+    return driver_->nextval(name);
+}
+
+void PgBackend::createTemporaryTable(std::string_view qualifiedName, const std::string& adaptedDdl)
+{
+    driver_->defineSessionTable(qualifiedName, adaptedDdl);
+}
+
+bool PgBackend::createMissingSessionTables()
+{
+    return driver_->createMissingSessionTables();
+}
+
+void PgBackend::runDefinition(const std::function<void()>& run)
+{
+    run();
+}
+
+void PgBackend::installRoutine(const RoutineDef&) {}
+
+void PgBackend::uninstallRoutine(const std::string&, RoutineKind) {}
+
+void PgBackend::checkInPlace(const std::string&) const {}
+
+void PgBackend::copyFrom(Driver&)
+{
+    throw SqlError("A server database is copied by the server (CREATE DATABASE ... TEMPLATE), not through a session");
+}
+
+} // namespace db::postgresql

@@ -1,0 +1,73 @@
+#pragma once
+// The PostgreSQL backend of the engine: a db::Driver over one PgDriver session, so that a
+// db::Connection (and every dataset, statement and block on it) runs on a server database.
+//
+// - Texts arrive in PostgreSQL's dialect (the adapter's PostgreSQL table): placeholders $1..$n,
+//   schema-qualified names as they are, the engine's functions in schema kelvo_engine.
+// - Before each run the session state of the connection (user, clock offset, NLS, the stand-in
+//   packages' values) reaches the server as settings (PgDriver::syncSession).
+// - Values come back in text form and are handed to the engine as the four storage kinds: a
+//   NUMERIC without decimals that fits 64 bits an integer, other numbers the nearest double, a
+//   TIMESTAMP its ISO text in whole seconds, a BYTEA its bytes.
+// - Functions called inside SQL text are server functions of schema/postgresql (SCHEMA.PKG__FN);
+//   a routine registered on the connection is therefore not installed on the server. Procedures
+//   called from anonymous blocks run on the client as on every backend.
+// - A copy of a server database is made by the server (CREATE DATABASE ... TEMPLATE), not through
+//   a session: copyFrom() refuses.
+
+#include "db/Driver.h"
+#include "db/postgresql/PgDriver.h"
+
+#include <memory>
+#include <string>
+
+namespace db::postgresql {
+
+class PgBackend final : public Driver {
+public:
+    // Connects to `url` with `password` (see PgDriver::open); `schemas` are the suite's schemas.
+    static std::unique_ptr<PgBackend> open(const std::string& url, const std::string& password,
+                                           const std::vector<std::string>& schemas);
+    ~PgBackend() override;
+
+    PgDriver& session() { return *driver_; }
+    // The session state, sent when it changed since the last statement.
+    void sync();
+
+    const char* backendName() const override { return "PostgreSQL"; }
+    void attach(Connection& connection) override;
+
+    std::unique_ptr<NativeStatement> prepare(const std::string& sql, const std::string& statement) override;
+    void exec(const std::string& sql) override;
+
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override { return driver_->inTransaction(); }
+    void savepoint(const std::string& name) override;
+    void releaseSavepoint(const std::string& name) override;
+    void rollbackToSavepoint(const std::string& name) override;
+
+    bool sequenceReadsNeedWriteLock() const override { return false; }
+    void createSequence(const SequenceDef& definition) override;
+    bool sequenceExists(std::string_view name) override;
+    std::int64_t nextval(std::string_view name) override;
+
+    void createTemporaryTable(std::string_view qualifiedName, const std::string& adaptedDdl) override;
+    bool createMissingSessionTables() override;
+    void runDefinition(const std::function<void()>& run) override;
+
+    void installRoutine(const RoutineDef& routine) override;
+    void uninstallRoutine(const std::string& qualifiedName, RoutineKind kind) override;
+
+    void checkInPlace(const std::string& statement) const override;
+    void copyFrom(Driver& source) override;
+
+private:
+    explicit PgBackend(std::unique_ptr<PgDriver> driver) : driver_(std::move(driver)) {}
+
+    std::unique_ptr<PgDriver> driver_;
+    Connection* connection_ = nullptr;
+};
+
+} // namespace db::postgresql

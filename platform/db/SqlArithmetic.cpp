@@ -124,7 +124,6 @@ std::size_t SqlArithmetic::term(std::size_t i, std::size_t end, Term& t)
         const std::size_t after = factor(next + 1, end);
         if (after == npos)
             break;
-        t.severalFactors = true;
         next = after;
     }
     t.last = next - 1;
@@ -213,22 +212,22 @@ std::size_t SqlArithmetic::primary(std::size_t i, std::size_t end)
 }
 
 // t0 op1 t1 op2 t2 ... from left to right: + and - wrap what stands before them and the next
-// term in a call, || joins them as SQLite does, in parentheses where SQLite would bind || first.
+// term in a call; a run of || is one call of KELVO_CONCAT over its operands, since SQLite's ||
+// gives NULL for 'a' || NULL where Oracle gives 'a'. Written as arguments, the operands need no
+// parentheses against SQLite binding || tighter than * and /.
 void SqlArithmetic::write(const std::vector<Term>& terms, const std::vector<std::size_t>& operators)
 {
     std::string opening; // the calls that open before the first term, the outermost first
     for (std::size_t k = 0; k < operators.size(); ++k) {
         const std::size_t op = operators[k];
         const Term& right = terms[k + 1];
-        if (tokens_[op].isOperator("||")) {
-            if (k == 0 && terms[0].severalFactors) {
-                opening.insert(0, "(");
-                edits_.after[terms[0].last] += ')';
-            }
-            if (right.severalFactors) {
-                edits_.before[right.first].insert(0, "(");
+        const bool concatenation = tokens_[op].isOperator("||");
+        if (concatenation) {
+            if (k == 0 || !tokens_[operators[k - 1]].isOperator("||"))
+                opening.insert(0, "KELVO_CONCAT(");
+            edits_.separator[op] = 1;
+            if (k + 1 == operators.size() || !tokens_[operators[k + 1]].isOperator("||"))
                 edits_.after[right.last] += ')';
-            }
             continue;
         }
         opening.insert(0, tokens_[op].isOperator("+") ? "KELVO_ADD(" : "KELVO_SUB(");

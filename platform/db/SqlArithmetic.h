@@ -6,8 +6,8 @@
 // || at one level, left to right, then the conditions. So a - b - c is
 // KELVO_SUB(KELVO_SUB(a, b), c) and 'a' || 1 + 2 is ('a' || 1) + 2, as Oracle reads it.
 //
-// SQLite binds || tighter than * and /, Oracle does not: an operand of || made of several
-// factors gets parentheses, so 'n=' || 2 * 3 stays 'n=6'.
+// A run of || becomes KELVO_CONCAT(a, b, ...), Oracle's concatenation: NULL joins as nothing, and
+// the result is NULL only when nothing is left ('a' || NULL is 'a', NULL || NULL is NULL).
 
 #include "SqlTokenizer.h"
 
@@ -39,7 +39,6 @@ private:
     struct Term {
         std::size_t first = 0;
         std::size_t last = 0;
-        bool severalFactors = false;
     };
 
     void level(std::size_t begin, std::size_t end);

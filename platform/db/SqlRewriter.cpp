@@ -153,6 +153,13 @@ std::size_t SqlRewriter::step(std::size_t i)
         }
         keep(i);
         break;
+    case Kind::String:
+        // Oracle has no empty text: '' is NULL wherever it stands ('' IS NULL, '' = '' is unknown).
+        if (token.text == "''")
+            emit(i, i, "NULL");
+        else
+            keep(i);
+        break;
     default:
         keep(i);
         break;

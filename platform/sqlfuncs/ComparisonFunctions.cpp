@@ -101,8 +101,7 @@ void extreme(FunctionCall& c, int wanted)
 
 } // namespace
 
-// NVL(a, b): b when a is NULL (an empty text counts as NULL), else a. Both are returned as
-// given, so NVL(x, '') yields an empty text that SQLite's || can join.
+// NVL(a, b): b when a is NULL (an empty text counts as NULL), else a, returned as given.
 void nvl(FunctionCall& c)
 {
     c.setArgument(c.isNull(0) ? 1 : 0);

@@ -35,6 +35,7 @@ void sign(FunctionCall& call);
 
 // StringFunctions.cpp
 void concat(FunctionCall& call);
+void concatenate(FunctionCall& call);
 void length(FunctionCall& call);
 void substr(FunctionCall& call);
 void instr(FunctionCall& call);

@@ -26,6 +26,8 @@ const Entry kFunctions[] = {
     // The SQL adapter writes every binary + and - as one of these, so that dates take part.
     {"KELVO_ADD", 2, fn::add},
     {"KELVO_SUB", 2, fn::subtract},
+    // ... and every run of || as this one, Oracle's concatenation.
+    {"KELVO_CONCAT", -1, fn::concatenate},
 
     {"NVL", 2, fn::nvl},
     {"NVL2", 3, fn::nvl2},

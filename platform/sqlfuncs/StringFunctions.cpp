@@ -69,6 +69,22 @@ void concat(FunctionCall& c)
     c.setText(c.text(0).value_or(std::string()) + c.text(1).value_or(std::string()));
 }
 
+// a || b || ...: the operands' texts one after the other, a NULL operand joining as nothing; NULL
+// when nothing is left. Numbers and dates join in the text SQLite's own || gives them.
+void concatenate(FunctionCall& c)
+{
+    std::string out;
+    for (int i = 0; i < c.count(); ++i) {
+        sqlite3_value* v = c.raw(i);
+        if (sqlite3_value_type(v) == SQLITE_NULL)
+            continue;
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        if (p)
+            out.append(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
+    }
+    c.setText(out);
+}
+
 // LENGTH(s): the number of characters; NULL for NULL (and so for the empty text).
 void length(FunctionCall& c)
 {

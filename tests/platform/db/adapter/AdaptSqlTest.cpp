@@ -205,10 +205,14 @@ const RewriteCase rewriteCases[] = {
      {"P"}},
     {"concatenation groups with plus and minus, as in Oracle",
      "SELECT 'a' || 1 + 2, a + b || c, a || b - c || d FROM T",
-     "SELECT KELVO_ADD('a' || 1, 2), KELVO_ADD(A, B) || C, KELVO_SUB(A || B, C) || D FROM T", {}},
-    {"a product beside || keeps its parentheses, SQLite binding || first",
+     "SELECT KELVO_ADD(KELVO_CONCAT('a', 1), 2), KELVO_CONCAT(KELVO_ADD(A, B), C), "
+     "KELVO_CONCAT(KELVO_SUB(KELVO_CONCAT(A, B), C), D) FROM T", {}},
+    {"a run of || is one concatenation, a product beside it one of its arguments",
      "SELECT 'n=' || 2 * 3, a * b || c, a || -b * c || d, a || b * c + 1 FROM T",
-     "SELECT 'n=' || (2 * 3), (A * B) || C, A || (-B * C) || D, KELVO_ADD(A || (B * C), 1) FROM T", {}},
+     "SELECT KELVO_CONCAT('n=', 2 * 3), KELVO_CONCAT(A * B, C), KELVO_CONCAT(A, -B * C, D), "
+     "KELVO_ADD(KELVO_CONCAT(A, B * C), 1) FROM T", {}},
+    {"the empty text is NULL", "SELECT '', N'', 'it''s', '''' FROM T WHERE A = '' OR B || '' IS NULL",
+     "SELECT NULL, NULL, 'it''s', '''' FROM T WHERE A = NULL OR KELVO_CONCAT(B, NULL) IS NULL", {}},
     {"plus and minus in UPDATE, INSERT and conditions",
      "UPDATE KELVO.T T SET T.A = T.A + 1, B = :data_inicial - 1 WHERE T.D <= :data_final + 1 AND T.E - 1 IS NULL",
      "UPDATE \"KELVO.T\" AS T SET A = KELVO_ADD(T.A, 1), B = KELVO_SUB(?1, 1) WHERE T.D <= KELVO_ADD(?2, 1) AND KELVO_SUB(T.E, 1) IS NULL",
@@ -221,10 +225,10 @@ const RewriteCase rewriteCases[] = {
      {}},
     {"analytic and ordered-set calls are one operand with their OVER and WITHIN GROUP",
      "SELECT SUM(a) OVER (PARTITION BY b ORDER BY c - 1) - 1, LISTAGG(a, ',') WITHIN GROUP (ORDER BY b) || 'x' FROM T",
-     "SELECT KELVO_SUB(SUM(A) OVER (PARTITION BY B ORDER BY KELVO_SUB(C, 1)), 1), KELVO_LISTAGG(A, ',', B, 0) || 'x' FROM T",
+     "SELECT KELVO_SUB(SUM(A) OVER (PARTITION BY B ORDER BY KELVO_SUB(C, 1)), 1), KELVO_CONCAT(KELVO_LISTAGG(A, ',', B, 0), 'x') FROM T",
      {}},
     {"quoted names and national texts as operands", "SELECT T.\"Valor\" + 1, \"Total\" - 1, N'a' || 1 + 2 FROM T",
-     "SELECT KELVO_ADD(T.\"Valor\", 1), KELVO_SUB(\"Total\", 1), KELVO_ADD('a' || 1, 2) FROM T", {}},
+     "SELECT KELVO_ADD(T.\"Valor\", 1), KELVO_SUB(\"Total\", 1), KELVO_ADD(KELVO_CONCAT('a', 1), 2) FROM T", {}},
     {"a plus without its right operand is left for SQLite to report", "SELECT A + FROM T", "SELECT A + FROM T", {}},
     {"TRIM with FROM becomes LTRIM, RTRIM or TRIM of the text and the character",
      "SELECT TRIM(LEADING '0' FROM a), TRIM(TRAILING ' ' FROM b), TRIM(BOTH 'x' FROM c), TRIM('x' FROM d), "
@@ -233,13 +237,13 @@ const RewriteCase rewriteCases[] = {
     {"TRIM FROM with expressions, parameters and arithmetic around it",
      "SELECT TRIM(LEADING :c FROM SUBSTR(a, 1, 3) || b), TRIM(LEADING '0' FROM a) + 1, TRIM((SELECT MAX(x) FROM u)), "
      "TRIM(TRAILING '''' FROM a - 1) FROM T",
-     "SELECT LTRIM(SUBSTR(A, 1, 3) || B, ?1), KELVO_ADD(LTRIM(A, '0'), 1), TRIM((SELECT MAX(X) FROM U)), "
+     "SELECT LTRIM(KELVO_CONCAT(SUBSTR(A, 1, 3), B), ?1), KELVO_ADD(LTRIM(A, '0'), 1), TRIM((SELECT MAX(X) FROM U)), "
      "RTRIM(KELVO_SUB(A, 1), '''') FROM T",
      {"C"}},
     {"LISTAGG WITHIN GROUP becomes the engine's ordered aggregate, the key after the values",
      "SELECT LISTAGG(codigo, ',') WITHIN GROUP (ORDER BY codigo) a, LISTAGG(nome || :s) WITHIN GROUP (ORDER BY n + 1 DESC) b "
      "FROM T GROUP BY g",
-     "SELECT KELVO_LISTAGG(CODIGO, ',', CODIGO, 0) A, KELVO_LISTAGG(NOME || ?1, NULL, KELVO_ADD(N, 1), 1) B FROM T GROUP BY G",
+     "SELECT KELVO_LISTAGG(CODIGO, ',', CODIGO, 0) A, KELVO_LISTAGG(KELVO_CONCAT(NOME, ?1), NULL, KELVO_ADD(N, 1), 1) B FROM T GROUP BY G",
      {"S"}},
 };
 

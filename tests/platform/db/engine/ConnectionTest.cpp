@@ -83,6 +83,51 @@ TEST_F(EngineTest, EmptyTextBindsAsNull)
     EXPECT_EQ(st.value(0).toString(), "nulo");
 }
 
+// Oracle has no empty text: '' is NULL wherever it stands, and || joins NULL as nothing.
+TEST_F(EngineTest, EmptyTextIsNullAndConcatenationJoinsNullAsNothing)
+{
+    struct Case {
+        const char* expr;
+        const char* value; // nullptr: NULL
+    } cases[] = {
+        {"CASE WHEN '' IS NULL THEN 'nulo' ELSE 'texto' END", "nulo"},
+        {"CASE WHEN N'' IS NULL THEN 'nulo' ELSE 'texto' END", "nulo"},
+        {"(SELECT COUNT(*) FROM DUAL WHERE '' = '')", "0"},
+        {"(SELECT COUNT(*) FROM DUAL WHERE 'a' <> '')", "0"},
+        {"NVL('x', '')", "x"},
+        {"NVL(NULL, '')", nullptr},
+        {"COALESCE('', 'b')", "b"},
+        {"DECODE('', NULL, 'nulo', 'outro')", "nulo"},
+        {"REPLACE('1.234-5', '.', '')", "1234-5"},
+        {"'a' || NULL", "a"},
+        {"NULL || 'a'", "a"},
+        {"NULL || NULL", nullptr},
+        {"'' || ''", nullptr},
+        {"'a' || '' || 'b'", "ab"},
+        {"'a' || NULL || 'b' || NULL", "ab"},
+        {"LENGTH(NULL || '')", nullptr},
+        {"CASE WHEN 'a' || NULL = 'a' THEN 'igual' END", "igual"},
+        {"'n=' || 2 * 3", "n=6"},
+        {"1 || 2", "12"},
+        {"'(' || (1 + 2) || ')'", "(3)"},
+        {"'x' || CASE WHEN 1 = 2 THEN 'y' END", "x"},
+        {"NVL(NULL || NULL, 'vazio')", "vazio"},
+    };
+    for (const auto& c : cases) {
+        const Value v = scalar(std::string("SELECT ") + c.expr + " FROM DUAL");
+        if (!c.value)
+            EXPECT_TRUE(v.isNull()) << c.expr << " gave " << v.toString();
+        else
+            EXPECT_EQ(v.toString(), c.value) << c.expr;
+    }
+    // In statements as in expressions: a NOT NULL column takes no '', a column joins as its text.
+    conn->execute("CREATE TABLE KELVO.T_VAZIO (A VARCHAR2(5) NOT NULL, B VARCHAR2(5) DEFAULT '', C VARCHAR2(5))");
+    EXPECT_THROW(conn->execute("INSERT INTO KELVO.T_VAZIO (A) VALUES ('')"), db::SqlError);
+    conn->execute("INSERT INTO KELVO.T_VAZIO (A, C) VALUES ('a', NULL)");
+    EXPECT_EQ(scalar("SELECT A || B || C || A FROM KELVO.T_VAZIO").toString(), "aa");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KELVO.T_VAZIO WHERE B IS NULL AND C || B IS NULL").toInt(), 1);
+}
+
 TEST_F(EngineTest, ColumnsReadAsTheirDeclaredTypes)
 {
     conn->execute("CREATE TABLE KELVO.T_TIPOS (I NUMBER(9), F NUMBER(15,2), N NUMBER, D DATE, S VARCHAR2(20), B BLOB)");

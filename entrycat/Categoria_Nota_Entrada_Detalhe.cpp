@@ -3,6 +3,7 @@
 #include "base/Decimal.h"
 #include "db/SqlSet.h"
 #include "entrycat/Categoria_Nota_Entrada.h"
+#include "entrycat/DetalheComum.h"
 #include "framework/RotinasBanco.h"
 #include "framework/TF_PesquisaGlobal.h"
 #include "framework/TF_PesquisaGlobal2.h"
@@ -13,6 +14,7 @@
 #include "ui/DBMemo.h"
 #include "ui/DBRadioGroup.h"
 #include "ui/DBText.h"
+#include "ui/DataGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/Handlers.h"
 
@@ -32,12 +34,12 @@
 
 namespace entrycat {
 
+using namespace comum;
+
 TF_Categoria_Nota_Entrada_Detalhe* F_Categoria_Nota_Entrada_Detalhe = nullptr;
 
 namespace {
 
-const QString kAdvertencia = QStringLiteral(".:: Advertência ::.");
-const QString kAtencao = QStringLiteral("Atenção");
 
 // Upper case as the user types, as the edits of codes and descriptions take them.
 class Maiusculas : public QValidator {
@@ -55,61 +57,18 @@ void maiusculas(QLineEdit* e)
     e->setValidator(new Maiusculas(e));
 }
 
-QColor corJanela()
-{
-    return QApplication::palette().color(QPalette::Base);
-}
 
-void pinta(QWidget* w, const QColor& cor)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, cor);
-    w->setPalette(p);
-}
 
-QColor corMenu()
-{
-    return QApplication::palette("QMenu").color(QPalette::Window);
-}
 
 QColor corBordaInativa()
 {
     return QApplication::palette().color(QPalette::Inactive, QPalette::Window);
 }
 
-void avisa(const QString& texto, const QString& titulo)
-{
-    ui::Dialogs::instance().message(ui::MessageKind::Warning, texto, ui::MessageButtons::Ok, ui::mrNone, titulo);
-}
 
-// A code typed into an edit as the number its column holds; nullopt for no number.
-std::optional<double> numeroDe(const db::Value& v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    return base::decimal::parse(QString::fromStdString(v.toString()).trimmed().toStdString(), ',');
-}
 
-bool vazio(const db::Value& v)
-{
-    return v.isNull() || QString::fromStdString(v.toString()).trimmed().isEmpty();
-}
 
-int flag(const db::Query& q, const char* campo)
-{
-    const db::Field* f = q.findField(campo);
-    if (!f || f->isNull())
-        return 0;
-    return static_cast<int>(std::lround(f->asFloat()));
-}
 
-QToolButton* botaoPesquisa(QWidget* pai, const char* nome)
-{
-    auto* b = ui::make<QToolButton>(pai, nome);
-    b->setText(QStringLiteral("..."));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 } // namespace
 
@@ -197,6 +156,14 @@ void TF_Categoria_Nota_Entrada_Detalhe::constroi()
     criaCaixa(TabUsuarios, "UTILIZA_PERMISSAO_USUARIO", QStringLiteral("Utiliza Permissão Usuário"),
               "ckUtilizaPermissaoUsuario");
     usuarios->addStretch(1);
+    constroiListas();
+    constroiImportacao();
+    constroiUsuarios();
+    // The payment means' description follows its box at every activation of the form.
+    onActivate = [this] {
+        FormActivate();
+        ui::guarded(this, [this] { DBLKPgtoSEFAZExit(); });
+    };
 
     // The locking of an existing category: one list, walked by aplicaTravas.
     for (const char* coluna :
@@ -619,6 +586,38 @@ void TF_Categoria_Nota_Entrada_Detalhe::constroiOpcoes()
     outras->setRowStretch(linha, 1);
 }
 
+namespace {
+
+const char* legendaSintegra(std::string_view registro)
+{
+    static const std::pair<const char*, const char*> legendas[] = {
+        {"50", "Registro 50 - Nota Fiscal Entrada"},
+        {"51", "Registro 51 - Contribuinte IPI"},
+        {"53", "Registro 53 - Subistituição Tributária"},
+        {"54", "Registro 54 - Mercadoria"},
+        {"55", "Registro 55 - GNRE"},
+        {"60M", "Registro 60 M - Dados do ECF"},
+        {"60A", "Registro 60 A - Analítico do ECF"},
+        {"60I", "Registro 60 I - Mercadorias do ECF"},
+        {"61", "Registro 61 - Bilhetes e Passagens"},
+        {"70", "Registro 70 - Conhecimento Transporte"},
+        {"71", "Registro 71 - Carga Transportada"},
+        {"74", "Registro 74 - Inventário"},
+        {"75", "Registro 75 - Descrição da Mercadoria"},
+        {"76", "Registro 76 - Comunicação / Telecomunicação"},
+        {"77", "Registro 77 - Comunicação / Telecomunicação"},
+        {"88", "Registro 88 - Entrada / Saída"},
+        {"88ST", "Registro 88 ST - Entrada Gado"},
+        {"88_GRF", "Registro 88 GRF"},
+    };
+    for (const auto& [r, legenda] : legendas)
+        if (registro == r)
+            return legenda;
+    throw std::logic_error("Registro Sintegra sem legenda.");
+}
+
+} // namespace
+
 void TF_Categoria_Nota_Entrada_Detalhe::constroiSintegra()
 {
     auto* g = new QGridLayout(TabSintegra);
@@ -627,8 +626,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::constroiSintegra()
     int i = 0;
     for (const char* r : registros) {
         const std::string coluna = std::string("REGISTRO_") + r;
-        QString texto = QStringLiteral("Registro ") + QString::fromUtf8(r);
-        texto.replace(u'_', u' ');
+        const QString texto = QString::fromUtf8(legendaSintegra(r));
         ui::DBCheckBox* c = criaCaixa(TabSintegra, coluna.c_str(), texto, (std::string("ckRegistro") + r).c_str());
         g->addWidget(c, i, 0);
         const std::string tipo = std::string("TIPO_REGISTRO_") + r;
@@ -742,13 +740,17 @@ void TF_Categoria_Nota_Entrada_Detalhe::FormShow()
 
     // 4. and 5.
     caixa("INFORMAR_EQUIPAMENTO_ITEM")->setVisible(flag(q, "OBJETO_CUSTO_ITEM_NOTA_ENTRADA") == 1);
+    Q_NaturezaFrete.close();
+    Q_NaturezaFrete.open();
+    reabre(Q_CAT_ENTRADA_NAT_FRETE);
+    DBGrid1->setReadOnly(true);
     ui::setTabSheetVisible(TabComplemento, flag(q, "FRETE") == 1);
 
     // 6. to 8.
     aplicaTravas();
     ckConhecimentoTranspClick();
-    for (auto& [tipo, rg] : tiposRegistro)
-        rg->setEnabled(caixa("REGISTRO_" + tipo.substr(std::string("TIPO_REGISTRO_").size()))->isChecked());
+    chkUtilizaPermissaoUsuarioClick();
+    tiposSintegra();
 
     // 9. The freight commitment under the unified chart of accounts.
     if (existente && plano_contas_unificado == 1)
@@ -770,9 +772,11 @@ void TF_Categoria_Nota_Entrada_Detalhe::FormShow()
         caixa(c)->setVisible(servicos);
 
     // 12. and 13.
+    mostraImportacao();
     habilitaTipoOrdemServico();
     HabilitaApontamentoRetorno();
     caixa("RESSARCIMENTO_ST")->setEnabled(!existente);
+    mostraOpcoes();
     AdrockDBCheckBox8Click();
 
     // 14. The accounts of the referenced document.
@@ -784,7 +788,9 @@ void TF_Categoria_Nota_Entrada_Detalhe::FormShow()
         aplicaCentroCusto(false);
 
     // 15.
+    CkB_NotaEnergiaEletricaClick();
     PageControl3->setCurrentWidget(TabFiscal);
+    DBLKPgtoSEFAZExit();
     mostrado_ = true;
 }
 
@@ -831,13 +837,6 @@ void TF_Categoria_Nota_Entrada_Detalhe::HabilitaApontamentoRetorno()
     apontamento->setEnabled(retorno);
     if (!retorno && flag(tabela(), "REALIZAR_APONTAMENTO_RET_REM") == 1)
         escreve("REALIZAR_APONTAMENTO_RET_REM", db::Value(0));
-}
-
-void TF_Categoria_Nota_Entrada_Detalhe::habilitaTipoOrdemServico()
-{
-    ui::DBCheckBox* exige = caixa("EXIGE_OS_MNT_APLICACAO_DIRETA");
-    rgTipoOrdemServico->setVisible(exige->isChecked());
-    rgTipoOrdemServico->setEnabled(exige->isChecked() && exige->isEnabled());
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::freteHabilitado(bool habilitar, bool comDescricoes)
@@ -995,40 +994,6 @@ void TF_Categoria_Nota_Entrada_Detalhe::escolha(ui::DBEdit* edit, const char* ca
     saida();
     (void)edit;
 }
-
-namespace {
-
-db::Value pesquisa2(const std::string& sql, int coluna, int operador)
-{
-    return framework::F_PesquisaGlobal2->Open(sql, 1, coluna, operador, framework::pgWordSearch);
-}
-
-db::Value pesquisa(const std::string& sql)
-{
-    framework::TF_PesquisaGlobal& p = *framework::F_PesquisaGlobal;
-    p.Query.close();
-    p.Query.setSql(sql);
-    p.ResultField = 1;
-    p.WordSearch = true;
-    return p.Open();
-}
-
-// One row of a look-up, its columns by name; nothing when no row matches.
-std::optional<std::map<std::string, db::Value>> linha(const std::string& sql, const db::Value& valor)
-{
-    db::Query q;
-    q.setSql(sql);
-    q.paramByName("VALOR").setValue(valor);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    std::map<std::string, db::Value> r;
-    for (db::Field* f : q.fields())
-        r[f->name()] = f->value();
-    return r;
-}
-
-} // namespace
 
 void TF_Categoria_Nota_Entrada_Detalhe::b_movimentacaoClick()
 {
@@ -1286,6 +1251,9 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEditLayoutExit()
 
 void TF_Categoria_Nota_Entrada_Detalhe::B_GravaClick()
 {
+    // A child row still being edited is posted first; its failure keeps the form open.
+    postaAjustePendente();
+    postaNaturezaPendente();
     TF_DetailGrid2::B_GravaClick();
 }
 

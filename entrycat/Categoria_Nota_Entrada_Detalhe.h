@@ -7,16 +7,22 @@
 
 #include "db/DataSource.h"
 #include "db/Query.h"
+#include "db/UpdateSql.h"
 #include "db/Value.h"
 #include "entrycat/DetailGrid2.h"
 
+#include <QString>
+
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QGroupBox;
 class QLabel;
+class QAction;
+class QMenu;
 class QTabWidget;
 class QToolButton;
 
@@ -27,9 +33,12 @@ class DBLookupComboBox;
 class DBMemo;
 class DBRadioGroup;
 class DBText;
+class DataGrid;
 }
 
 namespace entrycat {
+
+class ColunaLookup;
 
 class TF_Categoria_Nota_Entrada_Detalhe : public TF_DetailGrid2 {
     Q_OBJECT
@@ -77,6 +86,59 @@ public:
     void DBEditTipoMovimentacaoEstornoExit();
     void B_LayoutClick();
     void DBEditLayoutExit();
+
+    // --- Tab "Opções": pages, fiscal, EFD, freight natures, freight and other options.
+    void TabSheet2Show();
+    void PageControl1Change();
+    void AdrockDBCheckBox2Click();
+    void DBLKPgtoSEFAZExit();
+    void cbPermitiAquisicaoServicoTransporteInterestadualClick();
+    void btnIncluirPermitiAquisicaoServicoTransporteInterestadualClick();
+    void btnExcluirPermitiAquisicaoServicoTransporteInterestadualClick();
+    void SpeedButton2Click();
+    void DBEdit9Exit();
+    void CkB_NotaEnergiaEletricaClick();
+    void Spb_AdicionarBeneficioFiscalClick();
+    void Spb_ExcluirBeneficioFiscalClick();
+    void View_TabelaAjustesID_HISTORICO_ICMSPropertiesButtonClick();
+    // The history code typed into the cell; aborts after its message when the code is unknown.
+    void View_TabelaAjustesID_HISTORICO_ICMSPropertiesValidate(const QString& texto);
+    bool ExisteAjusteDuplicado(const db::Value& finalidade, const db::Value& uf, const db::Value& categoria,
+                               const db::Value& idAjuste, const db::Value& idHistorico);
+    void btn_AddComplementoClick();
+    void btn_ExcluirComplementoClick();
+    // The ellipsis of a freight-nature cell: "Base de Crédito" or "Situação Tributária".
+    void DBGrid1EditButtonClick(const std::string& campo);
+    void b_modalidadeClick();
+    void DBEdtModalidadeTranspPadraoExit();
+    // The options of the page "Outras".
+    void DBCheckBox1Click();
+    void AdrockDBCheckBox7Click();
+    void DBCheckExigeDocumentoRelClick();
+    void DBCheckPermiteRelacionarRomClick();
+    void DBCheckPossuiRecFisicaClick();
+    void DBCheckPossuiRecFisicaMaterialClick();
+    void DBCheckBox6Click();
+    void DBCheckComissaoCompraClick();
+    void ckbValidarFechamentoFreteCompraClick();
+    void DBCheckBox32Click();
+    // The Sintegra record types follow their record's box.
+    void tiposSintegra();
+
+    // --- Tabs "Importação XML" and "Usuários".
+    enum class Mapa { CFOP, CSTICMS, CSTIPI, CSTPisCofins };
+    static QString nomeMapa(Mapa m);
+    void adicionaPar(Mapa m);
+    void modificaPar(Mapa m);
+    void excluiPar(Mapa m);
+    db::Query& consultaMapa(Mapa m);
+    void chkUtilizaPermissaoUsuarioClick();
+    void btnAdicionaClick();
+    void btnExcluiClick();
+
+    // Refuses, with its message, a change of a child list when the opening is read-only.
+    void exigeAlteracao();
+    bool somenteConsulta() const;
 
     // How an existing or a new category locks a control.
     enum class Regra {
@@ -164,11 +226,105 @@ public:
     QLabel* lblMotivoDesoneracao = nullptr;
     std::map<std::string, ui::DBRadioGroup*> tiposRegistro; // the Sintegra record types, by column
 
+    // The child lists of the category and the look-up lists of the tabs.
+    db::Query Q_PgtoSEFAZ{"Q_PgtoSEFAZ"};
+    db::DataSource DS_PgtoSEFAZ{&Q_PgtoSEFAZ};
+    db::Query Q_Previdencia{"Q_Previdencia"};
+    db::DataSource DS_Previdencia{&Q_Previdencia};
+    db::Query Q_ModalidadeFrete{"Q_ModalidadeFrete"};
+    db::DataSource DS_ModalidadeFrete{&Q_ModalidadeFrete};
+    db::Query Qr_MotivoDesoneracaoICMS{"Qr_MotivoDesoneracaoICMS"};
+    db::DataSource DS_MotivoDesoneracaoICMS{&Qr_MotivoDesoneracaoICMS};
+    db::Query Qr_Finalidade{"Qr_Finalidade"};
+    db::DataSource DS_Finalidade{&Qr_Finalidade};
+    db::Query Q_NaturezaFrete{"Q_NaturezaFrete"};
+    db::DataSource DS_NaturezaFrete{&Q_NaturezaFrete};
+    db::Query Q_CategoriaExcecaoUfCfop{"Q_CategoriaExcecaoUfCfop"};
+    db::UpdateSql UP_CategoriaExcecaoUfCfop{"UP_CategoriaExcecaoUfCfop"};
+    db::DataSource DS_CategoriaExcecaoUfCfop{&Q_CategoriaExcecaoUfCfop};
+    db::Query Qr_Categoria_Ajustes_efd{"Qr_Categoria_Ajustes_efd"};
+    db::UpdateSql Upd_Categoria_Ajustes_efd{"Upd_Categoria_Ajustes_efd"};
+    db::DataSource DS_Categoria_Ajustes_efd{&Qr_Categoria_Ajustes_efd};
+    db::Query Q_CAT_ENTRADA_NAT_FRETE{"Q_CAT_ENTRADA_NAT_FRETE"};
+    db::UpdateSql UPD_CAT_ENTRADA_NAT_FRETE{"UPD_CAT_ENTRADA_NAT_FRETE"};
+    db::DataSource DS_CAT_ENTRADA_NAT_FRETE{&Q_CAT_ENTRADA_NAT_FRETE};
+    db::Query q_NatOperacao{"q_NatOperacao"};
+    db::UpdateSql upd_NatOperacao{"upd_NatOperacao"};
+    db::DataSource DS_NatOperacao{&q_NatOperacao};
+    db::Query q_CSTICMS{"q_CSTICMS"};
+    db::UpdateSql upd_CSTICMS{"upd_CSTICMS"};
+    db::DataSource DS_CSTICMS{&q_CSTICMS};
+    db::Query q_CSTIPI{"q_CSTIPI"};
+    db::UpdateSql Upd_CSTIPI{"Upd_CSTIPI"};
+    db::DataSource DS_CSTIPI{&q_CSTIPI};
+    db::Query q_CstPisCofins{"q_CstPisCofins"};
+    db::UpdateSql upd_CstPisCofins{"upd_CstPisCofins"};
+    db::DataSource DS_CstPisCofins{&q_CstPisCofins};
+    db::Query qryCategoriaEntradaUsuario{"qryCategoriaEntradaUsuario"};
+    db::DataSource DS_CategoriaEntradaUsuario{&qryCategoriaEntradaUsuario};
+
+    // Controls of the tabs "Opções", "Importação XML" and "Usuários".
+    ui::DataGrid* grd_CategoriaExcecaoUfCfop = nullptr;
+    QToolButton* btnIncluirPermitiAquisicaoServicoTransporteInterestadual = nullptr;
+    QToolButton* btnExcluirPermitiAquisicaoServicoTransporteInterestadual = nullptr;
+    QToolButton* SpeedButton2 = nullptr; // the document model's search
+    QGroupBox* GroupBoxAjustes = nullptr; // "Tabela de Ajustes por UF"
+    ui::DataGrid* Grid_TabelaAjustes = nullptr;
+    QToolButton* Spb_AdicionarBeneficioFiscal = nullptr;
+    QToolButton* Spb_ExcluirBeneficioFiscal = nullptr;
+    ui::DataGrid* DBGrid1 = nullptr; // the freight natures
+    QToolButton* btn_AddComplemento = nullptr;
+    QToolButton* btn_ExcluirComplemento = nullptr;
+    QToolButton* b_modalidade = nullptr;
+    QTabWidget* PageControlXML = nullptr;
+    struct PaginaMapa {
+        QWidget* pagina = nullptr;
+        ui::DataGrid* grid = nullptr;
+        QToolButton* adiciona = nullptr;
+        QToolButton* modifica = nullptr;
+        QToolButton* exclui = nullptr;
+        QMenu* menu = nullptr;
+    };
+    PaginaMapa paginas[4];
+    ui::DataGrid* grdUsuarios = nullptr;
+    QToolButton* btnAdiciona = nullptr;
+    QToolButton* btnExclui = nullptr;
+
     // Every check box of the form, by the column it edits.
     ui::DBCheckBox* caixa(const std::string& coluna) const;
     const std::map<std::string, ui::DBCheckBox*>& caixas() const { return caixas_; }
 
 private:
+    void constroiListas();
+    void constroiFiscalListas();
+    void constroiEFDListas();
+    void constroiComplemento();
+    void constroiImportacao();
+    void constroiUsuarios();
+    void ligaOpcoes();
+    // Reopens a child list for the current category.
+    void reabre(db::Query& q);
+    // The child lists, the look-up lists and their buttons at show.
+    void mostraOpcoes();
+    void mostraImportacao();
+    void botoesExcecao();
+    void botoesAjuste();
+    // Saves the category before a child row is added and puts it back into edit.
+    void gravaAntesDoFilho();
+    // Posts an adjustment / freight nature row still being edited.
+    void postaAjustePendente();
+    void postaNaturezaPendente();
+    void Q_ModalidadeFreteBeforeOpen();
+    void Qr_Categoria_Ajustes_efdBeforePost();
+    void focaAjuste(const char* campo);
+    // The history of the adjustment row; nothing when the code is unknown (or not extra-assessment
+    // under the purpose "EE").
+    std::optional<db::Value> historicoValido(const db::Value& id);
+    void mapaNovoRegistro(Mapa m);
+    void mapaBeforePost(Mapa m);
+    void dialogoPara(Mapa m);
+    ColunaLookup* lookupFinalidade_ = nullptr;
+    ColunaLookup* lookupNatureza_ = nullptr;
     void constroi();
     void constroiCabecalho(QWidget* painel);
     void constroiGeral(QWidget* pagina);

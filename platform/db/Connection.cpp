@@ -26,7 +26,7 @@ namespace {
 // The schemas of the suite's database.
 const std::set<std::string, std::less<>> kSchemas = {
     "KELVO", "KELVO_FIS", "KELVO_VEN", "KELVO_MAT", "KELVO_NFE", "KELVO_FIN",
-    "KELVO_PCP", "KELVO_PEC", "KELVO_PDV", "KELVO_GER", "KELVO_COOP",
+    "KELVO_PCP", "KELVO_PEC", "KELVO_PDV", "KELVO_GER", "KELVO_COOP", "SYS",
 };
 
 // The first two words of a statement, upper case ("CREATE INDEX", "DROP TABLE").

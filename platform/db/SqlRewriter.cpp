@@ -426,7 +426,14 @@ std::size_t SqlRewriter::nameChain(std::size_t i, std::size_t last)
             return routine(i, last, name, kind);
     }
     if (!catalog_.isSchema(upper(i))) {
-        emit(i, last, sql_.substr(tokens_[i].offset, tokens_[last].end() - tokens_[i].offset));
+        if (!hasDictionaryChar(i, last)) {
+            emit(i, last, sql_.substr(tokens_[i].offset, tokens_[last].end() - tokens_[i].offset));
+            return last + 1;
+        }
+        std::string text;
+        for (std::size_t k = i; k <= last; k += 2)
+            text += (k > i ? "." : "") + plainName(k);
+        emit(i, last, text);
         return last + 1;
     }
     if (parts >= 3 && isOperator(last + 1, "("))
@@ -709,9 +716,27 @@ void SqlRewriter::dropToken(std::size_t i)
 void SqlRewriter::keep(std::size_t i)
 {
     if (tokens_[i].kind == Kind::Identifier)
-        emit(i, i, upper_[i]);
+        emit(i, i, plainName(i));
     else
         emit(i, i, tokens_[i].text);
+}
+
+// Oracle's dictionary names carry '$' and '#' (SYS.USER$, USER#), which SQLite does not take in a
+// bare name: such a name goes out quoted, in capitals.
+std::string SqlRewriter::plainName(std::size_t i) const
+{
+    const std::string& name = upper_[i];
+    if (name.find_first_of("$#") == std::string::npos)
+        return name;
+    return '"' + name + '"';
+}
+
+bool SqlRewriter::hasDictionaryChar(std::size_t first, std::size_t last) const
+{
+    for (std::size_t k = first; k <= last; k += 2)
+        if (upper_[k].find_first_of("$#") != std::string::npos)
+            return true;
+    return false;
 }
 
 void SqlRewriter::refuse(std::size_t i, const std::string& message) const

@@ -49,6 +49,8 @@ private:
 
     void emit(std::size_t first, std::size_t last, std::string_view text);
     void keep(std::size_t i);
+    std::string plainName(std::size_t i) const;
+    bool hasDictionaryChar(std::size_t first, std::size_t last) const;
     void dropToken(std::size_t i);
     void separator(std::size_t i);
     [[noreturn]] void refuse(std::size_t i, const std::string& message) const;

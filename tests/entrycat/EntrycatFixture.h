@@ -34,7 +34,8 @@ protected:
         base = std::make_unique<db::Database>("Data_Base");
         base->adoptHandle(conn);
         db::runBlock(*conn, "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:empresa); END;", {{"empresa", db::Value(1)}});
-        for (auto f : {framework::GlobalForm::PesquisaGlobal, framework::GlobalForm::PesquisaGlobal2})
+        for (auto f : {framework::GlobalForm::PesquisaGlobal, framework::GlobalForm::PesquisaGlobal2,
+                       framework::GlobalForm::PesquisaGlobal5})
             framework::CriaFormularioGlobal(f);
         ui::ModuleApplication::instance().setExceptionHandler(
             [this](QObject*, const std::exception& e) { erros.push_back(e.what()); });
@@ -46,7 +47,8 @@ protected:
     void TearDown() override
     {
         fechaLista();
-        for (auto f : {framework::GlobalForm::PesquisaGlobal, framework::GlobalForm::PesquisaGlobal2})
+        for (auto f : {framework::GlobalForm::PesquisaGlobal, framework::GlobalForm::PesquisaGlobal2,
+                       framework::GlobalForm::PesquisaGlobal5})
             framework::LiberaFormularioGlobal(f);
         ui::ModuleApplication::instance().removeExceptionHandler();
         base.reset();

@@ -1,0 +1,4 @@
+SELECT E.NOME "Estado",
+       E.UF "UF      "
+  FROM KELVO_MAT.ESTADO E
+ ORDER BY E.UF

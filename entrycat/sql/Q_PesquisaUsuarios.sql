@@ -1,0 +1,15 @@
+SELECT U.NAME "Usuário",
+       U.USER# "Código"
+  FROM SYS.USER$ U
+ WHERE U.TYPE# = 1
+   AND EXISTS (SELECT 1
+                 FROM SYS.SYSAUTH$ A
+                INNER JOIN SYS.USER$ R ON R.USER# = A.PRIVILEGE#
+                WHERE A.GRANTEE# = U.USER#
+                  AND R.NAME = 'KELVO_USER')
+   AND NOT EXISTS (SELECT 1
+                     FROM KELVO_MAT.CATEGORIA_ENTRADA_USUARIO C
+                    WHERE C.USUARIO = U.NAME
+                      AND C.SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA)
+   AND UPPER(U.NAME) LIKE :WordSearch
+ ORDER BY U.NAME

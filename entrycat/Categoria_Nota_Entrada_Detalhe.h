@@ -136,6 +136,10 @@ public:
     void btnAdicionaClick();
     void btnExcluiClick();
 
+    // The look-up columns of the purpose and of the freight nature.
+    ColunaLookup* lookupFinalidade() const { return lookupFinalidade_; }
+    ColunaLookup* lookupNatureza() const { return lookupNatureza_; }
+
     // Refuses, with its message, a change of a child list when the opening is read-only.
     void exigeAlteracao();
     bool somenteConsulta() const;

@@ -5,7 +5,9 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -290,15 +292,161 @@ void categorias(db::Connection& conn)
               {{"ATIVA", n(0)}, {"CODIGO_TIPO_MOVIMENTACAO", n(1)}, {"ESTOQUE", um}});
 }
 
+int um(db::Connection& conn, const std::string& sql)
+{
+    db::Statement st(conn, sql);
+    return st.execute() && !st.value(0, db::ColumnType::Integer).isNull() ? st.value(0, db::ColumnType::Integer).toInt() : 0;
+}
+
+bool semFilhos(db::Connection& conn)
+{
+    for (const char* t : {"KELVO_MAT.CATEGORIA_EXCECAO_UF_CFOP", "KELVO_MAT.CATEGORIA_AJUSTES_EFD",
+                          "KELVO_MAT.CATEGORIA_ENTRADA_NAT_FRETE", "KELVO_MAT.CATEGORIA_ENTRADA_USUARIO",
+                          "KELVO_MAT.DEPARA_NATUREZA_OPERACAO", "KELVO_MAT.DEPARA_SITUACAO_TRIBUTARIA",
+                          "KELVO_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI", "KELVO_MAT.DEPARA_ST_PIS_COFINS"})
+        if (!vazia(conn, t))
+            return false;
+    return true;
+}
+
+// The key of a child row from its table's sequence.
+db::Value chave(db::Connection& conn, const char* sequencia)
+{
+    db::Statement seq(conn, std::string("SELECT ") + sequencia + ".NEXTVAL N FROM DUAL");
+    seq.execute();
+    return seq.value(0, db::ColumnType::Integer);
+}
+
+// The database users: the demo user and the module's other users hold the suite's role; one
+// user of another system does not.
+void usuarios(db::Connection& conn)
+{
+    const int papel = um(conn, "SELECT MIN(USER#) FROM SYS.USER$ WHERE NAME = 'KELVO_USER' AND TYPE# = 0");
+    for (const auto& [nome, comPapel] : std::vector<std::pair<const char*, bool>>{
+             {kDemoUser, true}, {"ANA.SILVA", true}, {"BRUNO.COSTA", true}, {"CARLA.MENDES", true},
+             {"DIEGO.ROCHA", false}}) {
+        db::Statement existe(conn, "SELECT COUNT(*) N FROM SYS.USER$ WHERE NAME = :N");
+        existe.bind("N", db::Value(nome));
+        if (existe.execute() && existe.value(0, db::ColumnType::Integer).toInt() > 0)
+            continue;
+        const int numero = std::max(200, um(conn, "SELECT MAX(USER#) FROM SYS.USER$")) + 1;
+        insere(conn, "SYS.USER$", {{"USER#", n(numero)}, {"NAME", t(nome)}, {"TYPE#", n(1)}});
+        if (comPapel && papel)
+            insere(conn, "SYS.SYSAUTH$", {{"GRANTEE#", n(numero)}, {"PRIVILEGE#", n(papel)}});
+    }
+}
+
+// The child rows of the demo categories: state exceptions on the freight category, adjustments by
+// state on resale and energy, freight natures, code maps on resale and industrialisation, a users
+// list on the use-and-consumption category.
+void filhos(db::Connection& conn)
+{
+    const int revenda = 1, industrializacao = 2, consumo = 3, frete = 6, energia = 8;
+    const auto existe = [&](int categoria) {
+        return um(conn, "SELECT COUNT(*) FROM KELVO_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = "
+                            + std::to_string(categoria))
+            > 0;
+    };
+    if (existe(frete)) {
+        conn.execute("UPDATE KELVO_MAT.CATEGORIA_NOTA_ENTRADA SET PERMITIR_TRANSP_INTERESTADUAL = 1, FRETE = 1 "
+                     "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C",
+                     {{"C", n(frete)}});
+        for (const char* uf : {"AM", "RR", "AP"})
+            insere(conn, "KELVO_MAT.CATEGORIA_EXCECAO_UF_CFOP",
+                   {{"ID_CATEGORIA_EXCECAO_UF_CFOP", chave(conn, "KELVO_MAT.SQ_CATEGORIA_EXCECAO_UF_CFOP")},
+                    {"SEQUENCIAL_CATEGORIA_ENTRADA", n(frete)}, {"UF", t(uf)}});
+        for (const auto& [credito, cst, natureza] :
+             std::vector<std::tuple<int, const char*, int>>{{2, "50", 2}, {13, "50", 3}, {7, "70", 0}})
+            insere(conn, "KELVO_MAT.CATEGORIA_ENTRADA_NAT_FRETE",
+                   {{"ID_CATEGORIA_ENTRADA_NAT_FRETE", chave(conn, "KELVO_MAT.SQ_CATEGORIA_ENTRADA_NAT_FRETE")},
+                    {"SEQUENCIAL_CATEGORIA_ENTRADA", n(frete)}, {"CODIGO_CREDITO", n(credito)},
+                    {"CODIGO_SITUACAO_PIS_COFINS", t(cst)}, {"NATUREZA_FRETE", n(natureza)}});
+    }
+    // An ordinary history for purchases and an extra-assessment one for the energy note.
+    int comum = um(conn, "SELECT MIN(ID_HISTORICO_ICMS) FROM KELVO_FIS.HISTORICO_ICMS WHERE NVL(EXTRA_APURACAO, 0) = 0");
+    int extra = um(conn, "SELECT MIN(ID_HISTORICO_ICMS) FROM KELVO_FIS.HISTORICO_ICMS WHERE EXTRA_APURACAO = 1");
+    for (int* h : {&comum, &extra}) {
+        if (*h)
+            continue;
+        *h = um(conn, "SELECT NVL(MAX(ID_HISTORICO_ICMS), 0) FROM KELVO_FIS.HISTORICO_ICMS") + 1;
+        insere(conn, "KELVO_FIS.HISTORICO_ICMS",
+               {{"ID_HISTORICO_ICMS", n(*h)}, {"DESCRICAO", t(h == &extra ? "ENERGIA ELÉTRICA - EXTRA-APURAÇÃO" : "OUTROS CRÉDITOS")},
+                {"TIPO", t("C")}, {"ESTORNO", n(0)}, {"EXTRA_APURACAO", n(h == &extra ? 1 : 0)}});
+    }
+    const std::tuple<int, const char*, const char*, const char*, const char*, int> ajustes[] = {
+        {revenda, "CP", "SP", "SP10090718", "SP020799", comum},
+        {revenda, "CP", "MG", "MG10990001", "MG020099", comum},
+        {energia, "EE", "SP", "SP40090218", "SP099719", extra},
+        {energia, "CP", "PR", "PR10000001", "PR020001", comum},
+    };
+    if (existe(energia))
+        conn.execute("UPDATE KELVO_MAT.CATEGORIA_NOTA_ENTRADA SET NOTA_ENERGIA_ELETRICA = 1, "
+                     "OBSERVACAO_LIVRO_FISCAL = NVL(OBSERVACAO_LIVRO_FISCAL, 'ENCARGOS E DISTRIBUICAO ENERGIA MERCADO LIVRE') "
+                     "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C",
+                     {{"C", n(energia)}});
+    for (const auto& [categoria, finalidade, uf, codigo, apuracao, historico] : ajustes)
+        if (existe(categoria))
+            insere(conn, "KELVO_MAT.CATEGORIA_AJUSTES_EFD",
+                   {{"ID_CATEGORIA_AJUSTES_EFD", chave(conn, "KELVO_MAT.SQ_CATEGORIA_AJUSTES_EFD")},
+                    {"SEQUENCIAL_CATEGORIA_ENTRADA", n(categoria)}, {"FINALIDADE", t(finalidade)}, {"UF", t(uf)},
+                    {"CODIGO_AJUSTE", t(codigo)}, {"CODIGO_AJUSTE_APURACAO", t(apuracao)},
+                    {"ID_HISTORICO_ICMS", n(historico)}});
+    struct Mapa {
+        const char* tabela;
+        const char* sequencia;
+        const char* id;
+        const char* de;
+        const char* para;
+        std::vector<std::pair<db::Value, db::Value>> pares;
+    };
+    const Mapa mapas[] = {
+        {"KELVO_MAT.DEPARA_NATUREZA_OPERACAO", "KELVO_MAT.SQ_DEPARA_NATUREZA_OPERACAO", "ID_DEPARA_NATUREZA_OPERACAO",
+         "CODIGO_NATUREZA_OPERACAO_DE", "CODIGO_NATUREZA_OPERACAO_PARA",
+         {{n(5102), n(1102)}, {n(6102), n(2102)}, {n(5101), n(1101)}}},
+        {"KELVO_MAT.DEPARA_SITUACAO_TRIBUTARIA", "KELVO_MAT.SQ_DEPARA_SITUACAO_TRIBUTARIA", "ID_DEPARA_ST", "CODIGO_ST_DE",
+         "CODIGO_ST_PARA", {{t("10"), t("60")}, {t("00"), t("00")}, {t("20"), t("20")}}},
+        {"KELVO_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI", "KELVO_MAT.SQ_DEPARA_ST_IPI", "ID_DEPARA_ST_IPI",
+         "CODIGO_SITUACAO_IPI_DE", "CODIGO_SITUACAO_IPI_PARA", {{t("50"), t("00")}, {t("99"), t("49")}}},
+        {"KELVO_MAT.DEPARA_ST_PIS_COFINS", "KELVO_MAT.SQ_DEPARA_ST_PIS_COFINS", "ID_DEPARA_ST_PIS_COFINS",
+         "CODIGO_ST_PIS_COFINS_DE", "CODIGO_ST_PIS_COFINS_PARA", {{t("01"), t("50")}, {t("99"), t("98")}}},
+    };
+    codigos(conn, "KELVO_MAT.NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO", "NOME",
+            {{n(5101), "VENDA DE PRODUÇÃO DO ESTABELECIMENTO"}});
+    for (int categoria : {revenda, industrializacao})
+        if (existe(categoria))
+            for (const Mapa& m : mapas)
+                for (const auto& [de, para] : m.pares)
+                    insere(conn, m.tabela,
+                           {{m.id, chave(conn, m.sequencia)}, {"SEQUENCIAL_CATEGORIA_ENTRADA", n(categoria)},
+                            {m.de, de}, {m.para, para}});
+    usuarios(conn);
+    if (existe(consumo)) {
+        conn.execute("UPDATE KELVO_MAT.CATEGORIA_NOTA_ENTRADA SET UTILIZA_PERMISSAO_USUARIO = 1 "
+                     "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C",
+                     {{"C", n(consumo)}});
+        for (const char* u : {kDemoUser, "ANA.SILVA"})
+            insere(conn, "KELVO_MAT.CATEGORIA_ENTRADA_USUARIO",
+                   {{"ID_CATEGORIA_ENTRADA_USUARIO", chave(conn, "KELVO_MAT.SQ_CATEGORIA_ENTRADA_USUARIO")},
+                    {"USUARIO", t(u)}, {"SEQUENCIAL_CATEGORIA_ENTRADA", n(consumo)}});
+    }
+    conn.execute("UPDATE KELVO.CONFIG_KELVO SET CALCULO_FATURAMENTO = NVL(CALCULO_FATURAMENTO, 'METODO_M')");
+}
+
 } // namespace
 
 bool fillDemoCategorias(db::Connection& conn)
 {
-    if (temOpcoes(conn))
+    const bool opcoes = !temOpcoes(conn);
+    const bool listas = semFilhos(conn);
+    if (!opcoes && !listas)
         return false;
     db::Transaction transaction(conn);
-    referencias(conn);
-    categorias(conn);
+    if (opcoes) {
+        referencias(conn);
+        categorias(conn);
+    }
+    if (listas)
+        filhos(conn);
     transaction.commit();
     return true;
 }

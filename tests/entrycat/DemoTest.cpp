@@ -4,9 +4,11 @@
 #include "EntrycatFixture.h"
 
 #include "database/demo/DemoData.h"
+#include "entrycat/AdicionaDEPARA.h"
 #include "entrycat/Listagem.h"
 #include "report/PagePainter.h"
 #include "testsupport/FormSnapshot.h"
+#include "ui/DBText.h"
 #include "ui/DataGrid.h"
 #include "ui/Handlers.h"
 
@@ -126,6 +128,79 @@ TEST_F(DemoTest, TheCategoryListingHasTheTwelveColumnsOnOnePageWithTheLogoFetche
     larga.CriaRelatorio(*l.DBGrid1);
     EXPECT_TRUE(larga.layout().landscape);
     EXPECT_TRUE(larga.layout().leftOut.contains(QStringLiteral("Empréstimo")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DemoTest, TheDemoChildListsAndThePicturesOfTheTabs)
+{
+    // The child rows of the demo: exceptions on the freight category, adjustments on resale and
+    // energy (the energy one with an extra-assessment history), pairs in the four maps, users.
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM KELVO_MAT.CATEGORIA_EXCECAO_UF_CFOP WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 6").toInt(), 3);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM KELVO_MAT.CATEGORIA_AJUSTES_EFD A JOIN KELVO_FIS.HISTORICO_ICMS H "
+                    "ON H.ID_HISTORICO_ICMS = A.ID_HISTORICO_ICMS WHERE A.FINALIDADE = 'EE' AND H.EXTRA_APURACAO = 1")
+                  .toInt(),
+              1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM SYS.USER$ U WHERE U.TYPE# = 1 AND NOT EXISTS (SELECT 1 FROM SYS.SYSAUTH$ A "
+                    "WHERE A.GRANTEE# = U.USER#)")
+                  .toInt(),
+              1);
+    EXPECT_EQ(valor("SELECT CALCULO_FATURAMENTO FROM KELVO.CONFIG_KELVO").toString(), "METODO_M");
+
+    DialogScript dialogos;
+    const auto foto = [](QWidget& w, const char* nome) {
+        EXPECT_TRUE(testsupport::FormSnapshot::save(w, testsupport::FormSnapshot::pathFor(QString::fromUtf8(nome))));
+    };
+    const auto abre = [&](int id, const std::function<void(entrycat::TF_Categoria_Nota_Entrada_Detalhe&)>& acao) {
+        dialogos.expectModal(QStringLiteral("F_Categoria_Nota_Entrada_Detalhe"), [&, acao](QDialog& d) {
+            auto& f = static_cast<entrycat::TF_Categoria_Nota_Entrada_Detalhe&>(d);
+            f.resize(980, 700);
+            acao(f);
+            return ui::mrCancel;
+        });
+        ASSERT_TRUE(lista().Q_Categoria.locate("SEQUENCIAL_CATEGORIA_ENTRADA", db::Value(id)));
+        lista().B_Altera->click();
+    };
+    abre(6, [&](auto& f) {
+        f.PageControl1->setCurrentWidget(f.TabOpcoes);
+        f.PageControl3->setCurrentWidget(f.TabFiscal);
+        EXPECT_EQ(f.Q_CategoriaExcecaoUfCfop.recordCount(), 3);
+        foto(f, "categoria_nota_entrada_opcoes_fiscal.png");
+        f.PageControl3->setCurrentWidget(f.TabComplemento);
+        EXPECT_EQ(f.Q_CAT_ENTRADA_NAT_FRETE.recordCount(), 3);
+    });
+    abre(8, [&](auto& f) {
+        f.PageControl1->setCurrentWidget(f.TabOpcoes);
+        f.PageControl3->setCurrentWidget(f.TabEFD);
+        EXPECT_EQ(f.Qr_Categoria_Ajustes_efd.recordCount(), 2);
+        foto(f, "categoria_nota_entrada_opcoes_efd.png");
+        f.PageControl2->setCurrentWidget(f.TabOutras);
+        foto(f, "categoria_nota_entrada_opcoes_outras.png");
+        f.PageControl1->setCurrentWidget(f.TabSintegra);
+        foto(f, "categoria_nota_entrada_sintegra.png");
+    });
+    abre(1, [&](auto& f) {
+        f.PageControl1->setCurrentWidget(f.TabImportacaoXML);
+        EXPECT_EQ(f.q_NatOperacao.recordCount(), 3);
+        EXPECT_EQ(f.q_CstPisCofins.recordCount(), 2);
+        foto(f, "categoria_nota_entrada_importacao_xml.png");
+        dialogos.expectModal(QStringLiteral("F_AdicionaDEPARA"), [&](QDialog& d) {
+            auto& dlg = static_cast<entrycat::TF_AdicionaDEPARA&>(d);
+            EXPECT_FALSE(dlg.txt_DescricaoDE->text().isEmpty());
+            foto(dlg, "adiciona_depara.png");
+            return ui::mrCancel;
+        });
+        f.paginas[0].modifica->click();
+    });
+    abre(3, [&](auto& f) {
+        f.PageControl1->setCurrentWidget(f.TabUsuarios);
+        EXPECT_EQ(f.qryCategoriaEntradaUsuario.recordCount(), 2);
+        EXPECT_TRUE(f.btnAdiciona->isEnabled());
+        foto(f, "categoria_nota_entrada_usuarios.png");
+    });
+    EXPECT_TRUE(erros.empty()) << (erros.empty() ? std::string() : erros.front());
 }
 
 } // namespace

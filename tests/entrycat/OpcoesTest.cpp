@@ -4,6 +4,7 @@
 
 #include "DetalheFixture.h"
 
+#include "entrycat/ColunasGrid.h"
 #include "framework/TF_PesquisaGlobal.h"
 #include "framework/TF_PesquisaGlobal2.h"
 #include "ui/Abort.h"
@@ -624,6 +625,66 @@ TEST_F(OpcoesTest, EachSintegraBoxWritesItsColumnAndOpensItsTypeGroup)
          },
          dialogos);
     EXPECT_EQ(tabela("REGISTRO_50, REGISTRO_54"), std::vector<std::string>{std::to_string(id) + "|SINTEGRA|1|0"});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OpcoesTest, FreightNaturesAreAddedOnlyInEditTheirSearchesFillTheCellsAndAPendingRowIsPostedBeforeTheSave)
+{
+    const int id = categoria("FRETE", {{"FRETE", db::Value(1)}});
+    DialogScript dialogos;
+    abre(id,
+         [&](D& f) -> ui::ModalResult {
+             EXPECT_TRUE(f.DBGrid1->readOnly());
+             f.btn_AddComplemento->click();
+             db::Query& n = f.Q_CAT_ENTRADA_NAT_FRETE;
+             EXPECT_EQ(n.state(), db::DataSetState::Insert);
+             EXPECT_FALSE(f.DBGrid1->readOnly());
+             EXPECT_EQ(n.fieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").asInteger(), id);
+             EXPECT_FALSE(n.fieldByName("ID_CATEGORIA_ENTRADA_NAT_FRETE").isNull());
+             // A cancelled search leaves the cell; a choice fills it.
+             dialogos.expectModal(QStringLiteral("F_PesquisaGlobal"), [](QDialog&) { return ui::mrCancel; });
+             f.DBGrid1EditButtonClick("CODIGO_CREDITO");
+             EXPECT_TRUE(n.fieldByName("CODIGO_CREDITO").isNull());
+             dialogos.expectModal(QStringLiteral("F_PesquisaGlobal"), escolhe("Código", db::Value(13)));
+             f.DBGrid1EditButtonClick("CODIGO_CREDITO");
+             dialogos.expectModal(QStringLiteral("F_PesquisaGlobal"), escolhe("Código", db::Value("50")));
+             f.DBGrid1EditButtonClick("CODIGO_SITUACAO_PIS_COFINS");
+             n.fieldByName("NATUREZA_FRETE").setValue(db::Value(2));
+             EXPECT_TRUE(f.lookupNatureza()->textoDe(QStringLiteral("2")).startsWith(QStringLiteral("2 - Operações de Compras")));
+             // The save posts the pending row first, written at once, then the category.
+             f.B_Grava->click();
+             return ui::mrNone;
+         },
+         dialogos);
+    EXPECT_EQ(linhas("SELECT SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_CREDITO, CODIGO_SITUACAO_PIS_COFINS, NATUREZA_FRETE "
+                     "FROM KELVO_MAT.CATEGORIA_ENTRADA_NAT_FRETE"),
+              std::vector<std::string>{std::to_string(id) + "|13|50|2"});
+    // A row whose write fails keeps the form open: the save stops before the category.
+    exec("CREATE UNIQUE INDEX KELVO_MAT.IX_NAT_FRETE_TESTE ON KELVO_MAT.CATEGORIA_ENTRADA_NAT_FRETE (NATUREZA_FRETE)");
+    abre(id,
+         [&](D& f) -> ui::ModalResult {
+             f.btn_AddComplemento->click();
+             f.Q_CAT_ENTRADA_NAT_FRETE.fieldByName("NATUREZA_FRETE").setValue(db::Value(2));
+             q().fieldByName("DESCRICAO").setValue(db::Value("FRETE ALTERADO"));
+             f.B_Grava->click();
+             EXPECT_TRUE(f.isVisible()) << "the form stays open";
+             EXPECT_FALSE(erros.empty()) << "the failed write reaches the error form";
+             EXPECT_EQ(tabela(), std::vector<std::string>{std::to_string(id) + "|FRETE"});
+             // Outside edit the freight natures cannot be added or deleted.
+             f.Q_CAT_ENTRADA_NAT_FRETE.cancelUpdates();
+             f.Q_CAT_ENTRADA_NAT_FRETE.close();
+             f.Cancela();
+             q().cancel();
+             f.btn_AddComplemento->click();
+             f.btn_ExcluirComplemento->click();
+             EXPECT_EQ(linhas("SELECT COUNT(*) FROM KELVO_MAT.CATEGORIA_ENTRADA_NAT_FRETE"), std::vector<std::string>{"1"});
+             return ui::mrCancel;
+         },
+         dialogos);
+    EXPECT_EQ(tabela(), std::vector<std::string>{std::to_string(id) + "|FRETE"});
 }
 
 } // namespace

@@ -388,3 +388,48 @@ std::vector<std::string> dump(ImportacaoTest& t, const std::vector<std::string>&
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImportacaoTest, ACategoryFailingItsOwnChecksGetsNoChildRow)
+{
+    exec("INSERT INTO KELVO_MAT.ESTADO (UF, NOME) VALUES ('SP', 'SAO PAULO')");
+    const QString semDescricao = QStringLiteral(
+        "Atenção! Quando selecionado o Meio de Pagamento Sefaz igual a 99 - Outros, é necessário informar a Descrição do "
+        "Meio de Pagamento na aba NF-e! Por favor, verifique!");
+    const std::vector<std::pair<const char*, std::function<void(D&)>>> acoes = {
+        {"state exception", [](D& f) {
+             f.caixa("PERMITIR_TRANSP_INTERESTADUAL")->click();
+             f.btnIncluirPermitiAquisicaoServicoTransporteInterestadual->click();
+         }},
+        {"adjustment", [](D& f) { f.Spb_AdicionarBeneficioFiscal->click(); }},
+        {"freight nature", [](D& f) { f.btn_AddComplemento->click(); }},
+        {"pair", [](D& f) { f.paginas[1].adiciona->click(); }},
+        {"user", [](D& f) {
+             f.caixa("UTILIZA_PERMISSAO_USUARIO")->click();
+             f.btnAdiciona->click();
+         }},
+    };
+    for (const auto& [nome, acao] : acoes) {
+        SCOPED_TRACE(nome);
+        DialogScript dialogos;
+        abre(0,
+             [&, a = acao](D& f) -> ui::ModalResult {
+                 // A new category starts with the payment means 99 and no description: its save stops.
+                 digita(f.DBEdit2, QStringLiteral("SEM DESCRICAO DO MEIO"));
+                 dialogos.expectWarning(semDescricao);
+                 a(f);
+                 EXPECT_EQ(q().state(), db::DataSetState::Insert) << "the typed values stay";
+                 EXPECT_EQ(q().fieldByName("DESCRICAO").asString(), "SEM DESCRICAO DO MEIO");
+                 return ui::mrCancel;
+             },
+             dialogos);
+    }
+    EXPECT_TRUE(tabela().empty());
+    for (const char* t : {"KELVO_MAT.CATEGORIA_EXCECAO_UF_CFOP", "KELVO_MAT.CATEGORIA_AJUSTES_EFD",
+                          "KELVO_MAT.CATEGORIA_ENTRADA_NAT_FRETE", "KELVO_MAT.CATEGORIA_ENTRADA_USUARIO",
+                          "KELVO_MAT.DEPARA_SITUACAO_TRIBUTARIA"})
+        EXPECT_EQ(linhas(std::string("SELECT COUNT(*) FROM ") + t), std::vector<std::string>{"0"}) << t;
+}
+
+} // namespace

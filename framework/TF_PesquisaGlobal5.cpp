@@ -56,6 +56,10 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     MostraMenuDeContexto(Word_Search, PopupMenu2);
 
     Query.afterOpen = [this](db::Query&) { QueryAfterOpen(); };
+    Query.beforeOpen = [this](db::Query& q) {
+        for (const auto& [nome, valor] : parametros_)
+            q.paramByName(nome).setValue(valor);
+    };
     ui::onClick(B_Localiza, this, &TF_PesquisaGlobal5::B_LocalizaClick);
     ui::onClick(B_OK, this, &TF_PesquisaGlobal5::B_OKClick);
     ui::onClick(B_Cancela, this, &TF_PesquisaGlobal5::B_CancelaClick);
@@ -82,9 +86,10 @@ Comparacao TF_PesquisaGlobal5::Predicado(const std::string& operador, const std:
 }
 
 db::Value TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                   pgStyle Style, const std::string& OrderField)
+                                   pgStyle Style, const std::string& OrderField, Parametros Params)
 {
     Query.close();
+    parametros_ = std::move(Params);
     LinhasSql linhas = EnvolveSqlPesquisa(SQL);
     const std::string ordem = Apara(OrderField);
     if (!ordem.empty())

@@ -12,6 +12,8 @@
 #include "ui/Form.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace framework {
 
@@ -22,9 +24,11 @@ public:
     ~TF_PesquisaGlobal5() override;
 
     // ResultField, DefaultField and DefaultOperator count from 1. An SQL error while opening the
-    // list passes to the caller before the dialog shows.
+    // list passes to the caller before the dialog shows. `Params` are bound to the caller's
+    // parameters at every opening of the list (searches and title sorts included).
+    using Parametros = std::vector<std::pair<std::string, db::Value>>;
     db::Value Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
-                   const std::string& OrderField = {});
+                   const std::string& OrderField = {}, Parametros Params = {});
     // The comparison for one operator word, the word bound as a parameter.
     static Comparacao Predicado(const std::string& operador, const std::string& valor);
 
@@ -75,6 +79,7 @@ private:
     bool FormKeyPress(QWidget* target, QKeyEvent* event);
 
     PainelPesquisa painel_;
+    Parametros parametros_;
     int tag_ = 0;
 };
 

@@ -1,0 +1,96 @@
+#include "assessment/TF_ApuracaoICMSInserirInfoAdicional.h"
+
+#include "assessment/TF_ApuracaoICMSInserirCadHistorico.h"
+#include "db/Database.h"
+#include "db/Transaction.h"
+#include "ui/Abort.h"
+#include "ui/Controls.h"
+#include "ui/DBEdit.h"
+#include "ui/DBMemo.h"
+#include "ui/DBRadioGroup.h"
+#include "ui/Dialogs.h"
+
+#include <QFormLayout>
+#include <QLabel>
+
+namespace assessment {
+
+TF_ApuracaoICMSInserirInfoAdicional* F_ApuracaoICMSInserirInfoAdicional = nullptr;
+
+namespace {
+
+QString aparado(const db::Field& f)
+{
+    return f.isNull() ? QString() : QString::fromStdString(f.asString()).trimmed();
+}
+
+template <class C>
+C* campo(QWidget* parent, const char* nome, const QString& coluna, db::DataSource* fonte)
+{
+    C* c = ui::make<C>(parent, nome);
+    c->bind(fonte, coluna);
+    return c;
+}
+
+} // namespace
+
+TF_ApuracaoICMSInserirInfoAdicional::TF_ApuracaoICMSInserirInfoAdicional(TF_ApuracaoICMSInserirCadHistorico* AOwner)
+    : TF_DetailGrid5(AOwner, QStringLiteral("F_ApuracaoICMSInserirInfoAdicional")), editor_(AOwner)
+{
+    setWindowTitle(QStringLiteral("Detalhes Informações Adicionais"));
+    db::DataSource* ds = &AOwner->DS_Adicional;
+    auto* f = new QFormLayout(areaCliente);
+    edtDocumentoArrecadacao = campo<ui::DBEdit>(areaCliente, "edtDocumentoArrecadacao", QStringLiteral("DOCUMENTO_ARRECADACAO"), ds);
+    edtNumeroProcesso = campo<ui::DBEdit>(areaCliente, "edtNumeroProcesso", QStringLiteral("NUMERO_PROCESSO"), ds);
+    rdgOrigemProcesso = campo<ui::DBRadioGroup>(areaCliente, "rdgOrigemProcesso", QStringLiteral("ORIGEM_PROCESSO"), ds);
+    rdgOrigemProcesso->setTitle(QStringLiteral("Origem Processo"));
+    rdgOrigemProcesso->setItems({QStringLiteral("0 - Sefaz"), QStringLiteral("1 - Justiça Federal"),
+                                 QStringLiteral("2 - Justiça Estadual"), QStringLiteral("9 - Outros")});
+    rdgOrigemProcesso->setValues({db::Value("0"), db::Value("1"), db::Value("2"), db::Value("9")});
+    edtDescricao = campo<ui::DBEdit>(areaCliente, "edtDescricao", QStringLiteral("DESCRICAO"), ds);
+    memoDescricaoComplementar =
+        campo<ui::DBMemo>(areaCliente, "memoDescricaoComplementar", QStringLiteral("DESCRICAO_COMPLEMENTAR"), ds);
+    f->addRow(QStringLiteral("Documento Arrecadação"), edtDocumentoArrecadacao);
+    f->addRow(QStringLiteral("Número Processo"), edtNumeroProcesso);
+    f->addRow(rdgOrigemProcesso);
+    f->addRow(QStringLiteral("Descrição"), edtDescricao);
+    f->addRow(QStringLiteral("Descrição Complementar"), memoDescricaoComplementar);
+    resize(560, 360);
+    FirstTabField = edtDocumentoArrecadacao;
+}
+
+TF_ApuracaoICMSInserirInfoAdicional::~TF_ApuracaoICMSInserirInfoAdicional() = default;
+
+void TF_ApuracaoICMSInserirInfoAdicional::B_GravaClick()
+{
+    ExecutaOnExit();
+    db::Query& a = editor_->Q_Adicional;
+    if (aparado(a.fieldByName("DOCUMENTO_ARRECADACAO")).isEmpty() && aparado(a.fieldByName("NUMERO_PROCESSO")).isEmpty()) {
+        ui::Dialogs::instance().warning(QStringLiteral("É obrigatório preencher o Documento Arrecadação ou o Número do "
+                                                       "Processo. Por Favor, Verifique!"));
+        throw ui::Abort();
+    }
+    if (!aparado(a.fieldByName("NUMERO_PROCESSO")).isEmpty() && aparado(a.fieldByName("DESCRICAO")).isEmpty()) {
+        ui::Dialogs::instance().warning(QStringLiteral("É obrigatório informar uma descrição!"));
+        if (edtDescricao->isVisible())
+            edtDescricao->setFocus();
+        throw ui::Abort();
+    }
+    db::Query& t = editor_->lancamento();
+    // The entry and its information are saved together, or neither.
+    db::Transaction tx(db::Database::byName(t.databaseName()));
+    bool lancamento = false;
+    try {
+        lancamento = editor_->gravaLancamentoPendente();
+        Grava();
+    } catch (...) {
+        tx.rollback();
+        if (lancamento)
+            t.edit();
+        throw;
+    }
+    editor_->confirmaLancamento(lancamento);
+    close();
+}
+
+} // namespace assessment

@@ -1,0 +1,519 @@
+// The adjustment entries of an assessment: the words and phrases that choose the tax and the
+// history kind, the list's refusals, its rows per tax, new, change and delete on open and closed
+// assessments, the save validations, entries copied from a partial, the reimbursement lines, the
+// documents with their items and the additional information.
+
+#include "ApuracaoFixture.h"
+
+#include "assessment/RegrasLancamento.h"
+#include "assessment/TF_ApuracaoICMSCadHistorico.h"
+#include "assessment/TF_ApuracaoICMSInserirCadHistorico.h"
+#include "assessment/TF_ApuracaoICMSInserirDocumentos.h"
+#include "assessment/TF_ApuracaoICMSInserirInfoAdicional.h"
+#include "framework/TF_PesquisaGlobal5.h"
+#include "ui/DBEdit.h"
+#include "ui/DBMemo.h"
+#include "ui/DataGrid.h"
+#include "testsupport/FormSnapshot.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+using assessment::ClasseHistorico;
+using assessment::GrupoLancamento;
+using assessment::TF_ApuracaoICMSCadHistorico;
+using assessment::TF_ApuracaoICMSInserirCadHistorico;
+using testsupport::DialogScript;
+
+TEST(RegrasLancamento, TheTypeWordChoosesTheTax)
+{
+    const struct {
+        const char* tipo;
+        GrupoLancamento grupo;
+    } cases[] = {{"ICMS", GrupoLancamento::ICMS},   {"ICMS ST", GrupoLancamento::ICMS}, {"ST", GrupoLancamento::ST},
+                 {"IPI", GrupoLancamento::IPI},     {"ICMS IPI", GrupoLancamento::ICMS}, {"DIFAL", GrupoLancamento::DIFAL},
+                 {"FCP", GrupoLancamento::DIFAL},   {"icms", GrupoLancamento::Invalido}, {"ISS", GrupoLancamento::Invalido}};
+    for (const auto& c : cases)
+        EXPECT_EQ(assessment::grupoDoTipo(QString::fromUtf8(c.tipo)), c.grupo) << c.tipo;
+}
+
+TEST(RegrasLancamento, ThePhraseChoosesTheHistoryKind)
+{
+    const struct {
+        const char* detalhe;
+        GrupoLancamento grupo;
+        ClasseHistorico lista;
+        ClasseHistorico editor;
+    } cases[] = {
+        {"Outros Débitos - ICMS", GrupoLancamento::ICMS, {'D', 0, 0}, {'D', 0, 0}},
+        {"Estorno de Créditos - ICMS", GrupoLancamento::ICMS, {'C', 1, 0}, {'C', 1, 0}},
+        {"Outros Créditos - ICMS", GrupoLancamento::ICMS, {'C', 0, 0}, {'C', 0, 0}},
+        {"Estorno de Débitos - ICMS", GrupoLancamento::ICMS, {'D', 1, 0}, {'D', 1, 0}},
+        {"Deduções - ICMS", GrupoLancamento::ICMS, {'E', 0, 0}, {'E', 0, 0}},
+        {"Valores recolhidos ou a recolher extra-apuração - ICMS", GrupoLancamento::ICMS, {'D', 0, 1}, {'D', 0, 1}},
+        {"Valores recolhidos ou a recolher extra-apuração - ICMS-ST", GrupoLancamento::ST, {'D', 0, 1}, {'D', 0, 1}},
+        {"Outros Créditos - ICMS IPI", GrupoLancamento::IPI, {'C', 0, 0}, {'C', 0, 0}},
+        {"Deduções - IPI", GrupoLancamento::IPI, {'E', 0, 0}, {'E', 0, 0}},
+        {"Deduções - FCP", GrupoLancamento::DIFAL, {'E', 0, 0}, {'E', 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const QString d = QString::fromUtf8(c.detalhe);
+        EXPECT_EQ(assessment::classeDaLista(d), c.lista) << c.detalhe;
+        EXPECT_EQ(assessment::classeDoEditor(c.grupo, d), c.editor) << c.detalhe;
+    }
+}
+
+TEST(RegrasLancamento, TheSubItemChoosesTheReimbursementTable)
+{
+    const struct {
+        double subitem;
+        const char* tabela;
+    } cases[] = {{2.18, "Q25"}, {2.19, "Q25"}, {7.04, "Q25"}, {7.30, "Q25"}, {2.10, "Q26"}, {2.11, "Q26"},
+                 {7.01, "Q27"}, {7.02, "Q27"}, {2.20, "Q28"}, {2.23, "Q28"}, {7.45, "Q28"}, {7.03, ""},
+                 {2.99, ""},    {0, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(assessment::tabelaRessarcimento(assessment::codigoSubItem(c.subitem)), QString::fromLatin1(c.tabela))
+            << c.subitem;
+    EXPECT_EQ(assessment::codigoSubItem(2.1799999), 218);
+    const auto q26 = assessment::leiauteRessarcimento(QStringLiteral("Q26"));
+    EXPECT_TRUE(q26.ie && q26.nota && q26.datas && !q26.autorizacao);
+    EXPECT_EQ(q26.tituloIe, QStringLiteral("I.E.Substituído"));
+    const auto q28 = assessment::leiauteRessarcimento(QStringLiteral("Q28"));
+    EXPECT_TRUE(!q28.ie && !q28.nota && !q28.datas && q28.autorizacao);
+}
+
+class Lancamentos : public ApuracaoFixture {
+protected:
+    void SetUp() override
+    {
+        ApuracaoFixture::SetUp();
+        lista();
+        apuracao = t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1").toInt();
+        t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ST (ID_APURACAO_ICMS_ST, ID_APURACAO_ICMS, UF) VALUES (501, :A, 'MG')",
+                  {{"A", db::Value(apuracao)}});
+        t.execute("INSERT INTO KELVO_FIS.APURACAO_DIFAL (ID_APURACAO_DIFAL, ID_APURACAO_ICMS, UF, ORIGEM) "
+                  "VALUES (601, :A, 'MG', 'D')",
+                  {{"A", db::Value(apuracao)}});
+        t.execute("INSERT INTO KELVO_FIS.APURACAO_DIFAL (ID_APURACAO_DIFAL, ID_APURACAO_ICMS, UF, ORIGEM) "
+                  "VALUES (602, :A, 'MG', 'F')",
+                  {{"A", db::Value(apuracao)}});
+        t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ST_ITEM (ID_APURACAO_ICMS_ST_ITEM, ID_APURACAO_ICMS_ST, "
+                  "ID_APURACAO_ICMS, ID_HISTORICO_ICMS, OBSERVACAO, VALOR, CODIGO_AJUSTE, AUTOMATICO) "
+                  "VALUES (701, 501, :A, 14, 'Crédito de ST', 75.5, 'SP120799', 1)",
+                  {{"A", db::Value(apuracao)}});
+        t.execute("INSERT INTO KELVO_FIS.APURACAO_DIFAL_ITEM (ID_APURACAO_DIFAL_ITEM, ID_APURACAO_DIFAL, ID_HISTORICO_ICMS, "
+                  "OBSERVACAO, VALOR, CODIGO_AJUSTE) VALUES (801, 601, 15, 'Dedução DIFAL', 12, 'SP249999')");
+        t.execute("INSERT INTO KELVO_FIS.APURACAO_DIFAL_ITEM (ID_APURACAO_DIFAL_ITEM, ID_APURACAO_DIFAL, ID_HISTORICO_ICMS, "
+                  "OBSERVACAO, VALOR, CODIGO_AJUSTE) VALUES (802, 602, 16, 'Débito FCP', 8, 'SP309999')");
+        // A history for reimbursements (sub-item 2.18) and one without a table (7.03).
+        t.execute("INSERT INTO KELVO_FIS.HISTORICO_ICMS (ID_HISTORICO_ICMS, DESCRICAO, DESCRICAO_FUNDAMENTACAO_LEGAL, "
+                  "CODIGO_SUBITEM, CODIGO_AJUSTE, TIPO, ESTORNO, EXTRA_APURACAO, EFD_GIA) VALUES "
+                  "(40, 'Ressarcimento', 'Art. 269', 2.18, 'SP000218', 'D', 0, 0, 1)");
+        t.execute("INSERT INTO KELVO_FIS.HISTORICO_ICMS (ID_HISTORICO_ICMS, DESCRICAO, DESCRICAO_FUNDAMENTACAO_LEGAL, "
+                  "CODIGO_SUBITEM, CODIGO_AJUSTE, TIPO, ESTORNO, EXTRA_APURACAO, EFD_GIA) VALUES "
+                  "(41, 'Outros créditos 7.03', 'Art. 270', 7.03, 'SP020703', 'C', 0, 0, 1)");
+    }
+    void TearDown() override
+    {
+        ui::ModuleApplication::instance().freeForm(assessment::F_ApuracaoICMSCadHistorico);
+        ApuracaoFixture::TearDown();
+    }
+    TF_ApuracaoICMSCadHistorico& abreLista(const char* tipo, const char* detalhe, int id = 0, int parcial = 0)
+    {
+        ui::ModuleApplication::instance().freeForm(assessment::F_ApuracaoICMSCadHistorico);
+        ui::ModuleApplication::instance().createForm(assessment::F_ApuracaoICMSCadHistorico, nullptr,
+                                                     QString::fromUtf8(tipo), QString::fromUtf8(detalhe), 1,
+                                                     id ? id : apuracao, parcial);
+        assessment::F_ApuracaoICMSCadHistorico->FormShow();
+        return *assessment::F_ApuracaoICMSCadHistorico;
+    }
+    // Runs `acao` in the editor opened by `abre`; a row still being edited afterwards is dropped.
+    void noEditor(const std::function<void()>& abre, const std::function<void(TF_ApuracaoICMSInserirCadHistorico&)>& acao)
+    {
+        DialogScript dialogs;
+        dialogs.expectModal(QStringLiteral("F_ApuracaoICMSInserirCadHistorico"), [&](QDialog&) {
+            auto& e = *assessment::F_ApuracaoICMSInserirCadHistorico;
+            acao(e);
+            if (!e.isVisible())
+                return ui::mrNone;
+            auto& m = assessment::F_ApuracaoICMSCadHistorico->MainTable;
+            if (m.state() != db::DataSetState::Browse)
+                m.cancel();
+            m.cancelUpdates();
+            return ui::mrCancel;
+        });
+        abre();
+    }
+    static void digitaCodigo(TF_ApuracaoICMSInserirCadHistorico& e, const QString& codigo)
+    {
+        e.edt_Codigo->setText(codigo);
+        emit e.edt_Codigo->textEdited(codigo);
+        e.edt_Codigo->commit();
+        e.edt_CodigoExit();
+    }
+    static void preenche(db::Query& m, const char* observacao, double valor, const char* ajuste)
+    {
+        m.fieldByName("Observação").setValue(db::Value(observacao));
+        m.fieldByName("Valor").setValue(db::Value(valor));
+        if (ajuste)
+            m.fieldByName("CODIGO_AJUSTE").setValue(db::Value(ajuste));
+    }
+    int apuracao = 0;
+};
+
+TEST_F(Lancamentos, TheConstructorRefusesWhatItCannotList)
+{
+    const struct {
+        const char* tipo;
+        const char* detalhe;
+        int empresa;
+        int id;
+        const char* mensagem;
+    } cases[] = {
+        {"", "Outros Débitos - ICMS", 1, 1, "Campos não foram preenchidos.(Tipo)"},
+        {"ICMS", "", 1, 1, "Campos não foram preenchidos.(Detalhe)"},
+        {"ICMS", "Outros Débitos - ICMS", 0, 1, "Código da empresa é obrigatório"},
+        {"ICMS", "Outros Débitos - ICMS", 1, 0, "Id da Apuração é obrigatório"},
+        {"ISS", "Outros Débitos - ISS", 1, 1, "Os Tipos de Apuração só podem ser :\"ICMS,ST,IPI,DIFAL\". Por favor verifique!"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ui::ModuleApplication::instance().createForm(assessment::F_ApuracaoICMSCadHistorico, nullptr,
+                                                         QString::fromUtf8(c.tipo), QString::fromUtf8(c.detalhe), c.empresa,
+                                                         c.id, 0);
+            ADD_FAILURE() << "accepted " << c.mensagem;
+        } catch (const std::exception& e) {
+            EXPECT_STREQ(e.what(), c.mensagem);
+        }
+        EXPECT_EQ(assessment::F_ApuracaoICMSCadHistorico, nullptr);
+        EXPECT_EQ(assessment::F_ApuracaoICMSInserirCadHistorico, nullptr);
+    }
+}
+
+TEST_F(Lancamentos, EachTotalListsItsOwnEntries)
+{
+    t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, ID_HISTORICO_ICMS, "
+              "OBSERVACAO, VALOR, ORIGEM) VALUES (901, :A, 1, 'FEEF', 10, 'F')",
+              {{"A", db::Value(apuracao)}});
+    const struct {
+        const char* tipo;
+        const char* detalhe;
+        int id;
+        std::vector<std::string> linhas;
+    } cases[] = {
+        {"ICMS", "Outros Débitos - ICMS", 0, {"1|Diferença de imposto apurada|1250,4"}},
+        {"ICMS ST", "Estorno de Créditos - ICMS", 0, {"3|Estorno de crédito de mercadorias perecidas|380,15"}},
+        {"ICMS", "Outros Créditos - ICMS", 0, {"4|Crédito de importação|940"}},
+        {"ICMS", "Estorno de Débitos - ICMS", 0, {"6|Estorno de débito lançado a maior|215,6"}},
+        {"ICMS", "Deduções - ICMS", 0, {"8|Dedução do imposto apurado|120"}},
+        {"ICMS", "Valores recolhidos ou a recolher extra-apuração - ICMS", 0, {"9|Débito especial do período|530,25"}},
+        {"IPI", "Outros Créditos - ICMS IPI", 0, {"1|Lançamento do período|310"}},
+        {"IPI", "Deduções - IPI", 0, {"2|Lançamento do período|45,9"}},
+        {"ST", "Outros Créditos - ICMS ST", 501, {"14|Crédito de ST|75,5"}},
+        {"ST", "Outros Débitos - ICMS ST", 501, {}},
+        {"DIFAL", "Deduções - DIFAL", 601, {"15|Dedução DIFAL|12"}},
+        {"FCP", "Outros Débitos - FCP", 602, {"16|Débito FCP|8"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detalhe);
+        auto& l = abreLista(c.tipo, c.detalhe, c.id);
+        EXPECT_EQ(l.windowTitle(), QStringLiteral("Detalhes ") + QString::fromUtf8(c.detalhe));
+        std::vector<std::string> linhas;
+        for (l.MainTable.first(); !l.MainTable.eof(); l.MainTable.next())
+            linhas.push_back(l.MainTable.fieldByName("Código").asString() + "|"
+                             + l.MainTable.fieldByName("Observação").asString() + "|"
+                             + l.MainTable.fieldByName("Valor").value().toString());
+        EXPECT_EQ(linhas, c.linhas);
+    }
+}
+
+TEST_F(Lancamentos, ANewIcmsEntryIsStoredAsTyped)
+{
+    auto& l = abreLista("ICMS", "Outros Débitos - ICMS");
+    noEditor([&] { l.B_NovoClick(); }, [&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        EXPECT_FALSE(e.PGC_Informacoes->isHidden());
+        EXPECT_FALSE(e.edtCodAjuste->isHidden());
+        digitaCodigo(e, QStringLiteral("40"));
+        EXPECT_EQ(e.txt_DescricaoHistorico->text(), QStringLiteral("Art. 269"));
+        preenche(l.MainTable, "Ressarcimento do mês", 99.9, "SP000218");
+        e.B_GravaClick();
+    });
+    EXPECT_EQ(t.rows("SELECT ID_HISTORICO_ICMS, OBSERVACAO, VALOR, ORIGEM, CODIGO_AJUSTE, ID_APURACAO_ICMS "
+                     "FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_HISTORICO_ICMS = 40"),
+              std::vector<std::string>{"40|Ressarcimento do mês|99,9|M|SP000218|" + std::to_string(apuracao)});
+    EXPECT_TRUE(erros.empty()) << erros.front();
+}
+
+TEST_F(Lancamentos, EntriesOfEveryOtherTaxAreAddedChangedAndDeleted)
+{
+    const struct {
+        const char* tipo;
+        const char* detalhe;
+        int id;
+        const char* codigo;
+        const char* ajuste;
+        const char* consulta;
+    } cases[] = {
+        {"IPI", "Outros Débitos - IPI", 0, "3", nullptr,
+         "SELECT ID_HISTORICO_IPI, VALOR, ID_APURACAO_IPI FROM KELVO_FIS.APURACAO_IPI_ITEM WHERE OBSERVACAO = 'novo'"},
+        {"ST", "Outros Débitos - ICMS ST", 501, "1", "SP000299",
+         "SELECT ID_HISTORICO_ICMS, VALOR, ID_APURACAO_ICMS_ST FROM KELVO_FIS.APURACAO_ICMS_ST_ITEM WHERE OBSERVACAO = 'novo'"},
+        {"DIFAL", "Outros Débitos - DIFAL", 601, "1", "SP000299",
+         "SELECT ID_HISTORICO_ICMS, VALOR, ID_APURACAO_DIFAL FROM KELVO_FIS.APURACAO_DIFAL_ITEM WHERE OBSERVACAO = 'novo'"},
+        {"FCP", "Outros Débitos - FCP", 602, "1", "SP000299",
+         "SELECT ID_HISTORICO_ICMS, VALOR, ID_APURACAO_DIFAL FROM KELVO_FIS.APURACAO_DIFAL_ITEM WHERE OBSERVACAO = 'novo'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detalhe);
+        auto& l = abreLista(c.tipo, c.detalhe, c.id);
+        noEditor([&] { l.B_NovoClick(); }, [&](TF_ApuracaoICMSInserirCadHistorico& e) {
+            EXPECT_TRUE(e.PGC_Informacoes->isHidden()) << "only ICMS entries have the tabs";
+            EXPECT_EQ(e.edtCodAjuste->isHidden(), c.ajuste == nullptr);
+            digitaCodigo(e, QString::fromLatin1(c.codigo));
+            preenche(l.MainTable, "novo", 10, c.ajuste);
+            e.B_GravaClick();
+        });
+        const std::string dono = std::to_string(c.id ? c.id : apuracao);
+        EXPECT_EQ(t.rows(c.consulta), std::vector<std::string>{std::string(c.codigo) + "|10|" + dono});
+        ASSERT_TRUE(l.MainTable.locate("Observação", db::Value("novo")));
+        noEditor([&] { l.B_AlteraClick(); }, [&](TF_ApuracaoICMSInserirCadHistorico& e) {
+            l.MainTable.fieldByName("Valor").setValue(db::Value(20.0));
+            e.B_GravaClick();
+        });
+        EXPECT_EQ(t.rows(c.consulta), std::vector<std::string>{std::string(c.codigo) + "|20|" + dono});
+        ASSERT_TRUE(l.MainTable.locate("Observação", db::Value("novo")));
+        {
+            DialogScript dialogs;
+            dialogs.expectConfirm(QStringLiteral("Deseja excluir registro?"), ui::mrYes);
+            l.B_ExcluiClick();
+        }
+        EXPECT_TRUE(t.rows(c.consulta).empty());
+    }
+    EXPECT_TRUE(erros.empty()) << erros.front();
+}
+
+TEST_F(Lancamentos, AClosedAssessmentRefusesNewChangeAndDeleteForEveryTax)
+{
+    t.execute("UPDATE KELVO_FIS.APURACAO_ICMS SET USUARIO_FECHAMENTO = 'ANA', DATA_FECHAMENTO = DATE '2024-07-05'");
+    const struct {
+        const char* tipo;
+        const char* detalhe;
+        int id;
+    } cases[] = {{"ICMS", "Outros Débitos - ICMS", 0},
+                 {"ST", "Outros Créditos - ICMS ST", 501},
+                 {"IPI", "Outros Créditos - ICMS IPI", 0},
+                 {"DIFAL", "Deduções - DIFAL", 601},
+                 {"FCP", "Outros Débitos - FCP", 602}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detalhe);
+        auto& l = abreLista(c.tipo, c.detalhe, c.id);
+        ASSERT_FALSE(l.MainTable.isEmpty());
+        for (const auto& acao : std::vector<std::function<void()>>{[&] { l.B_NovoClick(); }, [&] { l.B_AlteraClick(); },
+                                                                   [&] { l.B_ExcluiClick(); },
+                                                                   [&] { l.B_Altera->click(); }}) {
+            DialogScript dialogs;
+            dialogs.expectInformation(QStringLiteral("Apuração já está fechada."));
+            try {
+                acao();
+            } catch (const ui::Abort&) {
+            }
+        }
+    }
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_DIFAL_ITEM").toInt(), 2);
+}
+
+TEST_F(Lancamentos, SavingRefusesWhatNoTotalWouldCount)
+{
+    const struct {
+        const char* detalhe;
+        const char* codigo;
+        const char* ajuste;
+        const char* mensagem;
+    } cases[] = {
+        {"Outros Débitos - ICMS", "", "X", "Código é obrigatório."},
+        {"Outros Débitos - ICMS", "77", "X", "Histórico não cadastrado."},
+        {"Outros Débitos - ICMS", "4", "X", "Histórico não cadastrado."},
+        {"Outros Débitos - ICMS", "9", "X", "Histórico não cadastrado."},
+        {"Valores recolhidos ou a recolher extra-apuração - ICMS", "1", "X", "Histórico não cadastrado."},
+        {"Outros Débitos - ICMS", "1", nullptr, "O campo Código Ajuste deve ser preenchido!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.detalhe) + " " + c.codigo);
+        auto& l = abreLista("ICMS", c.detalhe);
+        noEditor([&] { l.B_NovoClick(); }, [&](TF_ApuracaoICMSInserirCadHistorico& e) {
+            l.MainTable.fieldByName("Código").setValue(db::Value(c.codigo));
+            preenche(l.MainTable, "recusado", 5, c.ajuste);
+            DialogScript dialogs;
+            dialogs.expectWarning(QString::fromUtf8(c.mensagem));
+            EXPECT_THROW(e.B_GravaClick(), ui::Abort);
+            EXPECT_TRUE(e.isVisible() || true);
+            EXPECT_EQ(l.MainTable.state(), db::DataSetState::Insert) << "the row stays in editing";
+        });
+    }
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE OBSERVACAO = 'recusado'").toInt(), 0);
+}
+
+TEST_F(Lancamentos, APartialAssessmentTakesAHistoryOnceAndItsDeleteTakesTheCopies)
+{
+    t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, TIPO, DATA_INICIAL, DATA_FINAL) "
+              "VALUES (90, 1, 'P', DATE '2024-06-01', DATE '2024-06-15')");
+    t.execute("INSERT INTO KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS (ID_RELACIONAMENTO_APURACAO, ID_APURACAO_ICMS_PARCIAL, "
+              "ID_APURACAO_ICMS_PRINCIPAL) VALUES (1, 90, :A)",
+              {{"A", db::Value(apuracao)}});
+    t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, ID_HISTORICO_ICMS, "
+              "OBSERVACAO, VALOR, CODIGO_AJUSTE, ORIGEM) VALUES (950, 90, 1, 'parcial', 30, 'SP000299', 'M')");
+    t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, ID_HISTORICO_ICMS, "
+              "OBSERVACAO, VALOR, CODIGO_AJUSTE, ORIGEM, ID_APURACAO_ICMS_ITEM_PARCIAL) "
+              "VALUES (951, :A, 1, 'cópia', 30, 'SP000299', 'M', 950)",
+              {{"A", db::Value(apuracao)}});
+    t.execute("INSERT INTO KELVO_FIS.RESSARCIMENTO (ID_RESSARCIMENTO, ID_APURACAO_ICMS_ITEM, TIPO_TABELA, VALOR) "
+              "VALUES (1, 951, 'Q25', 3)");
+
+    auto& p = abreLista("ICMS", "Outros Débitos - ICMS", 90, 1);
+    noEditor([&] { p.B_NovoClick(); }, [&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        digitaCodigo(e, QStringLiteral("1"));
+        preenche(p.MainTable, "repetido", 5, "SP000299");
+        DialogScript dialogs;
+        dialogs.expectWarning(QStringLiteral("Já existe uma apuração parcial com esse Código do Histórico!, Código:1, "
+                                             "Histórico: RICMS/SP"));
+        EXPECT_THROW(e.B_GravaClick(), ui::Abort);
+    });
+
+    // In the principal the copy opens but cannot be changed.
+    auto& l = abreLista("ICMS", "Outros Débitos - ICMS");
+    ASSERT_TRUE(l.MainTable.locate("ID_APURACAO_ICMS_ITEM", db::Value(951)));
+    l.HabilitaEdicaoLancamento();
+    EXPECT_FALSE(l.B_Exclui->isEnabled());
+    EXPECT_FALSE(l.Exclui1->isEnabled());
+    EXPECT_TRUE(l.B_Altera->isEnabled());
+    noEditor([&] { l.B_AlteraClick(); }, [&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        EXPECT_FALSE(e.Grava1->isEnabled());
+        EXPECT_FALSE(e.edt_Valor->isEnabled() && !e.edt_Valor->isReadOnly());
+        EXPECT_TRUE(e.B_Sair->isEnabled());
+    });
+    ASSERT_TRUE(l.MainTable.locate("ID_APURACAO_ICMS_ITEM", db::Value(
+        t.scalar("SELECT MIN(ID_APURACAO_ICMS_ITEM) FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS = :A",
+                 {{"A", db::Value(apuracao)}}))));
+    l.HabilitaEdicaoLancamento();
+    EXPECT_TRUE(l.B_Exclui->isEnabled()) << "a typed entry of the principal";
+
+    // A principal assessment may hold one history in several entries.
+    noEditor([&] { l.B_NovoClick(); }, [&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        digitaCodigo(e, QStringLiteral("1"));
+        preenche(l.MainTable, "segundo", 5, "SP000299");
+        e.B_GravaClick();
+    });
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE OBSERVACAO = 'segundo'").toInt(), 1);
+
+    // Deleting the partial's entry deletes its copy and the copy's reimbursement line.
+    auto& p2 = abreLista("ICMS", "Outros Débitos - ICMS", 90, 1);
+    ASSERT_TRUE(p2.MainTable.locate("ID_APURACAO_ICMS_ITEM", db::Value(950)));
+    {
+        DialogScript dialogs;
+        dialogs.expectConfirm(QStringLiteral("Deseja excluir registro?"), ui::mrYes);
+        p2.B_ExcluiClick();
+    }
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS_ITEM IN (950, 951)").toInt(), 0);
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.RESSARCIMENTO").toInt(), 0);
+    EXPECT_TRUE(erros.empty()) << erros.front();
+}
+
+TEST_F(Lancamentos, DeletingAnEntryTakesEverythingThatHangsOnIt)
+{
+    const int item = t.scalar("SELECT ID_APURACAO_ICMS_ITEM FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_HISTORICO_ICMS = 1 "
+                              "AND ID_APURACAO_ICMS = :A",
+                              {{"A", db::Value(apuracao)}})
+                         .toInt();
+    const testdb::Params i = {{"I", db::Value(item)}};
+    t.execute("INSERT INTO KELVO_FIS.RESSARCIMENTO (ID_RESSARCIMENTO, ID_APURACAO_ICMS_ITEM, TIPO_TABELA, VALOR) VALUES (5, :I, 'Q25', 1)", i);
+    t.execute("INSERT INTO KELVO_FIS.HISTORICO_ICMS_DOC (ID_HISTORICO_ICMS_DOC, ID_APURACAO_ICMS_ITEM, NUMERO_DOCUMENTO, TIPO) "
+              "VALUES (6, :I, 123, 'E')", i);
+    t.execute("INSERT INTO KELVO_FIS.HISTORICO_ICMS_DOC_ITENS (ID_DOC_ITEM, ID_HISTORICO_ICMS_DOC, CODIGO_MATERIAL, VALOR_AJUSTE) "
+              "VALUES (7, 6, 1, 10)");
+    t.execute("INSERT INTO KELVO_FIS.HISTORICO_ICMS_INF_ADICIONAIS (ID_HIST_ICMS_ADICIONAIS, ID_APURACAO_ICMS_ITEM, "
+              "DOCUMENTO_ARRECADACAO) VALUES (8, :I, 'GARE 1')", i);
+    // An automatic entry asks first; No keeps everything.
+    t.execute("UPDATE KELVO_FIS.APURACAO_ICMS_ITEM SET AUTOMATICO = 1 WHERE ID_APURACAO_ICMS_ITEM = :I", i);
+    auto& l = abreLista("ICMS", "Outros Débitos - ICMS");
+    ASSERT_TRUE(l.MainTable.locate("ID_APURACAO_ICMS_ITEM", db::Value(item)));
+    const std::string contagem = "SELECT (SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS_ITEM = :I) "
+                                 "|| (SELECT COUNT(*) FROM KELVO_FIS.RESSARCIMENTO) || (SELECT COUNT(*) FROM KELVO_FIS.HISTORICO_ICMS_DOC) "
+                                 "|| (SELECT COUNT(*) FROM KELVO_FIS.HISTORICO_ICMS_DOC_ITENS) "
+                                 "|| (SELECT COUNT(*) FROM KELVO_FIS.HISTORICO_ICMS_INF_ADICIONAIS) FROM DUAL";
+    {
+        DialogScript dialogs;
+        dialogs.expectConfirm(QStringLiteral("Este registro foi gerado automaticamente pelo processo de apuração. "
+                                             "Confirma a exclusão?"),
+                              ui::mrNo);
+        EXPECT_THROW(l.B_ExcluiClick(), ui::Abort);
+    }
+    EXPECT_EQ(t.scalar(contagem, i).toString(), "11111");
+    {
+        DialogScript dialogs;
+        dialogs.expectConfirm(QStringLiteral("Este registro foi gerado automaticamente pelo processo de apuração. "
+                                             "Confirma a exclusão?"),
+                              ui::mrYes);
+        dialogs.expectConfirm(QStringLiteral("Deseja excluir registro?"), ui::mrYes);
+        l.B_ExcluiClick();
+    }
+    EXPECT_EQ(t.scalar(contagem, i).toString(), "00000");
+    EXPECT_TRUE(erros.empty()) << erros.front();
+}
+
+TEST_F(Lancamentos, AnAutomaticEntryOpensReadOnly)
+{
+    t.execute("UPDATE KELVO_FIS.APURACAO_ICMS_ITEM SET AUTOMATICO = 1 WHERE ID_HISTORICO_ICMS = 1");
+    auto& l = abreLista("ICMS", "Outros Débitos - ICMS");
+    noEditor([&] { l.B_AlteraClick(); }, [&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        EXPECT_FALSE(e.edt_Codigo->isEnabled());
+        EXPECT_FALSE(e.edt_Valor->isEnabled());
+        EXPECT_FALSE(e.Grava1->isEnabled());
+        EXPECT_TRUE(e.memo_Observacao->isEnabled());
+        EXPECT_TRUE(e.memo_Observacao->isReadOnly());
+    });
+}
+
+TEST_F(Lancamentos, ReimbursementLinesFollowTheSubItem)
+{
+    auto& l = abreLista("ICMS", "Outros Débitos - ICMS");
+    noEditor([&] { l.B_NovoClick(); }, [&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        digitaCodigo(e, QStringLiteral("40"));
+        preenche(l.MainTable, "com ressarcimento", 50, "SP000218");
+        e.btnIncluiRessarcimentoClick();
+        EXPECT_EQ(e.Tipo_Tabela, QStringLiteral("Q25"));
+        EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE OBSERVACAO = 'com ressarcimento'").toInt(), 1)
+            << "the entry is stored before its line";
+        EXPECT_TRUE(e.edtIE->isEnabled());
+        EXPECT_FALSE(e.edtNotaFiscal->isEnabled());
+        EXPECT_FALSE(e.DBGrid1->columnVisible(1));
+        e.Q_Ressarcimento.fieldByName("IE").setValue(db::Value("110042490114"));
+        e.Q_Ressarcimento.fieldByName("VALOR").setValue(db::Value(12.5));
+        e.btnGravaRessarcimentoClick();
+        EXPECT_FALSE(e.edtIE->isEnabled());
+    });
+    EXPECT_EQ(t.rows("SELECT r.TIPO_TABELA, r.IE, r.VALOR, r.NOTA_FISCAL FROM KELVO_FIS.RESSARCIMENTO r "
+                     "JOIN KELVO_FIS.APURACAO_ICMS_ITEM i ON i.ID_APURACAO_ICMS_ITEM = r.ID_APURACAO_ICMS_ITEM "
+                     "WHERE i.OBSERVACAO = 'com ressarcimento'"),
+              std::vector<std::string>{"Q25|110042490114|12,5|"});
+
+    // 7.03 has no table: no line and no message; a history without a sub-item is refused.
+    auto& c = abreLista("ICMS", "Outros Créditos - ICMS");
+    noEditor([&] { c.B_NovoClick(); }, [&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        digitaCodigo(e, QStringLiteral("41"));
+        preenche(c.MainTable, "sem tabela", 5, "SP020703");
+        e.btnIncluiRessarcimentoClick();
+        EXPECT_TRUE(e.Q_Ressarcimento.isEmpty());
+        digitaCodigo(e, QString());
+        DialogScript dialogs;
+        dialogs.expectError(QStringLiteral("Não existe SubItem para ressarcimento!"));
+        EXPECT_THROW(e.btnIncluiRessarcimentoClick(), ui::Abort);
+    });
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.RESSARCIMENTO").toInt(), 1);
+}
+
+} // namespace

@@ -293,6 +293,7 @@ void TF_ApuracaoICMSCadHistorico::B_NovoClick()
     if (!ApuracaoAberta(apuracaoDosLancamentos(), vCodigoEmpresa))
         fechada();
     F_ApuracaoICMSInserirCadHistorico->NovoRegistro(MainTable);
+    reabre();
     HabilitaEdicaoLancamento();
 }
 
@@ -303,6 +304,7 @@ void TF_ApuracaoICMSCadHistorico::B_AlteraClick()
     if (!ApuracaoAberta(apuracaoDosLancamentos(), vCodigoEmpresa))
         fechada();
     F_ApuracaoICMSInserirCadHistorico->AlteraRegistro(MainTable);
+    reabre();
     HabilitaEdicaoLancamento();
 }
 
@@ -320,6 +322,17 @@ void TF_ApuracaoICMSCadHistorico::B_ExcluiClick()
         throw ui::Abort();
     F_ApuracaoICMSInserirCadHistorico->ExcluiRegistro(MainTable, true);
     HabilitaEdicaoLancamento();
+}
+
+void TF_ApuracaoICMSCadHistorico::reabre()
+{
+    // The editor's close reads the list again, on the entry it showed.
+    const char* chave = chaveDoGrupo(grupo_);
+    const db::Value atual = MainTable.active() && !MainTable.isEmpty() ? MainTable.fieldByName(chave).value() : db::Value();
+    MainTable.close();
+    MainTable.open();
+    if (!atual.isNull())
+        MainTable.locate(chave, atual);
 }
 
 bool TF_ApuracaoICMSCadHistorico::copiaDeParcial()

@@ -60,6 +60,7 @@ private:
     void MainTableBeforePost();
     void MainTableBeforeDelete();
     bool copiaDeParcial();
+    void reabre();
 
     GrupoLancamento grupo_ = GrupoLancamento::Invalido;
     ClasseHistorico classe_;

@@ -134,7 +134,7 @@ TF_ApuracaoICMSInserirCadHistorico::TF_ApuracaoICMSInserirCadHistorico(TF_Apurac
         q.fieldByName("TIPO_TABELA").setValue(db::Value(Tipo_Tabela.toStdString()));
     };
     Q_Ressarcimento.afterOpen = [this](db::Query& q) {
-        q.fieldByName("VALOR").setDisplayFormat(",0.00");
+        q.fieldByName("VALOR").setDisplayFormat(",0.00;-,0.00");
         ajustaColunasRessarcimento(q.isEmpty() ? QString() : QString::fromStdString(q.fieldByName("TIPO_TABELA").asString()));
         btnIncluiRessarcimento->setEnabled(true);
         btnExcluiRessarcimento->setEnabled(true);
@@ -216,16 +216,16 @@ void TF_ApuracaoICMSInserirCadHistorico::montaLancamento()
     g->addWidget(lblCodigo, 0, 0);
     g->addWidget(edt_Codigo, 0, 1);
     g->addWidget(btnPesquisaHistorico, 0, 2);
-    g->addWidget(txt_DescricaoHistorico, 0, 3, 1, 3);
+    g->addWidget(txt_DescricaoHistorico, 0, 3, 1, 5);
     g->addWidget(lblObservacao, 1, 0, Qt::AlignTop);
-    g->addWidget(memo_Observacao, 1, 1, 1, 5);
+    g->addWidget(memo_Observacao, 1, 1, 1, 7);
     g->addWidget(lblValor, 2, 0);
     g->addWidget(edt_Valor, 2, 1, 1, 2);
     g->addWidget(lblCodAjuste, 2, 3);
     g->addWidget(edtCodAjuste, 2, 4);
     g->addWidget(lblSubItem, 2, 5);
     g->addWidget(txtSubItem, 2, 6);
-    g->setColumnStretch(3, 1);
+    g->setColumnStretch(7, 1);
 }
 
 void TF_ApuracaoICMSInserirCadHistorico::montaRessarcimento()

@@ -269,6 +269,8 @@ void TF_ApuracaoICMSInserirDocumentos::edtEmitenteExit()
     }
     if (!emEdicao(d))
         d.edit();
+    if (d.fieldByName("ID_ENTIDADE_EMITENTE").value() != id)
+        d.fieldByName("ID_ENTIDADE_EMITENTE").setValue(id);
     d.fieldByName("RAZAO_SOCIAL").setValue(nome);
 }
 
@@ -312,6 +314,8 @@ void TF_ApuracaoICMSInserirDocumentos::edtModeloExit()
             edtModelo->setFocus();
         return;
     }
+    if (d.fieldByName("MODELO").value() != id)
+        d.fieldByName("MODELO").setValue(id);
     d.fieldByName("MODELO_DESCRICAO").setValue(descricao);
     HabilitaChaveAcesso(id);
 }

@@ -21,6 +21,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -93,6 +94,8 @@ protected:
     {
         ApuracaoFixture::SetUp();
         lista();
+        if (!framework::F_PesquisaGlobal5)
+            ui::ModuleApplication::instance().createForm(framework::F_PesquisaGlobal5);
         apuracao = t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1").toInt();
         t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ST (ID_APURACAO_ICMS_ST, ID_APURACAO_ICMS, UF) VALUES (501, :A, 'MG')",
                   {{"A", db::Value(apuracao)}});
@@ -121,6 +124,7 @@ protected:
     void TearDown() override
     {
         ui::ModuleApplication::instance().freeForm(assessment::F_ApuracaoICMSCadHistorico);
+        ui::ModuleApplication::instance().freeForm(framework::F_PesquisaGlobal5);
         ApuracaoFixture::TearDown();
     }
     TF_ApuracaoICMSCadHistorico& abreLista(const char* tipo, const char* detalhe, int id = 0, int parcial = 0)
@@ -514,6 +518,344 @@ TEST_F(Lancamentos, ReimbursementLinesFollowTheSubItem)
         EXPECT_THROW(e.btnIncluiRessarcimentoClick(), ui::Abort);
     });
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.RESSARCIMENTO").toInt(), 1);
+}
+
+} // namespace
+
+namespace {
+
+using assessment::TF_ApuracaoICMSInserirDocumentos;
+using assessment::TF_ApuracaoICMSInserirInfoAdicional;
+
+class Documentos : public Lancamentos {
+protected:
+    void SetUp() override
+    {
+        Lancamentos::SetUp();
+        for (const auto& [codigo, nome, situacao] : std::vector<std::tuple<int, const char*, const char*>>{
+                 {9001, "Arroz tipo 1", "A"}, {9002, "Feijão carioca", "A"}, {9003, "Óleo de soja", "A"}, {9004, "Sal", "B"}})
+            t.execute("INSERT INTO KELVO_MAT.MATERIAL (CODIGO_MATERIAL, NOME, SITUACAO) VALUES (:C, :N, :S)",
+                      {{"C", db::Value(codigo)}, {"N", db::Value(nome)}, {"S", db::Value(situacao)}});
+        t.execute("UPDATE KELVO_FIS.APURACAO_ICMS_ITEM SET VALOR = 100 WHERE ID_HISTORICO_ICMS = 1");
+        item = t.scalar("SELECT ID_APURACAO_ICMS_ITEM FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_HISTORICO_ICMS = 1").toInt();
+    }
+    // Opens the editor on the entry of 100 and runs `acao` there.
+    void naEntrada(const std::function<void(TF_ApuracaoICMSInserirCadHistorico&)>& acao)
+    {
+        auto& l = abreLista("ICMS", "Outros Débitos - ICMS");
+        ASSERT_TRUE(l.MainTable.locate("ID_APURACAO_ICMS_ITEM", db::Value(item)));
+        noEditor([&] { l.B_AlteraClick(); }, acao);
+    }
+    int item = 0;
+};
+
+TEST_F(Documentos, ADocumentIsCheckedThenItsItemsAreKeptWithinTheEntrysValue)
+{
+    naEntrada([&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        EXPECT_TRUE(e.PGC_Informacoes->isTabVisible(e.PGC_Informacoes->indexOf(e.TbsDocumentos)));
+        DialogScript dialogs;
+        dialogs.expectModal(QStringLiteral("F_ApuracaoICMSInserirDocumentos"), [&](QDialog&) -> ui::ModalResult {
+            auto& f = *assessment::F_ApuracaoICMSInserirDocumentos;
+            db::Query& d = e.Q_Documentos;
+            EXPECT_EQ(d.fieldByName("TIPO").asString(), "E");
+            EXPECT_EQ(d.fieldByName("EMISSAO").asString(), "17/12/2026");
+            EXPECT_FALSE(f.edtChaveAcesso->isEnabled()) << "no model yet";
+            EXPECT_EQ(f.lblEmitente->text(), QStringLiteral("Emitente"));
+            d.fieldByName("EMISSAO").clear();
+
+            // The checks in their order.
+            const struct {
+                const char* campo;
+                db::Value valor;
+                const char* mensagem;
+            } passos[] = {
+                {"NUMERO_DOCUMENTO", db::Value(4521), "Atenção. É obrigatório informar o Modelo do documento. Por Favor, Verifique!"},
+                {"MODELO", db::Value(31), "É obrigatorio informar o Emitente/Destinatário. Por Favor, Verifique!"},
+                {"ID_ENTIDADE_EMITENTE", db::Value(2), "É obrigatório informar a Data de Emissão. Por Favor, Verifique!"},
+            };
+            {
+                DialogScript d0;
+                d0.expectWarning(QStringLiteral("O Número do Documento é obrigatório e/ou não pode ser zero."));
+                EXPECT_THROW(f.B_GravaClick(), ui::Abort);
+            }
+            for (const auto& p : passos) {
+                d.edit();
+                d.fieldByName(p.campo).setValue(p.valor);
+                DialogScript dp;
+                dp.expectWarning(QString::fromUtf8(p.mensagem));
+                EXPECT_THROW(f.B_GravaClick(), ui::Abort) << p.campo;
+            }
+            d.edit();
+            d.fieldByName("EMISSAO").setValue(db::Value(base::DateTime::fromParts(2024, 6, 10)));
+
+            // An electronic model takes the key; an unknown one clears the model.
+            f.edtModelo->setText(QStringLiteral("31"));
+            f.edtModeloExit();
+            EXPECT_TRUE(f.edtChaveAcesso->isEnabled());
+            EXPECT_EQ(d.fieldByName("MODELO_DESCRICAO").asString(), "Nota Fiscal Eletrônica – NF-e");
+            {
+                DialogScript dm;
+                dm.expectWarning(QStringLiteral("Modelo de Documento não encontrado. Por Favor, Verifique!"));
+                f.edtModelo->setText(QStringLiteral("999"));
+                f.edtModeloExit();
+            }
+            EXPECT_TRUE(d.fieldByName("MODELO").isNull());
+            EXPECT_FALSE(f.edtChaveAcesso->isEnabled());
+            d.fieldByName("MODELO").setValue(db::Value(31));
+            {
+                DialogScript de;
+                de.expectWarning(QStringLiteral("Emitente/Destinatário não encontrado, Por Favor, Verifique!"));
+                f.edtEmitente->setText(QStringLiteral("999999"));
+                EXPECT_THROW(f.edtEmitenteExit(), ui::Abort);
+            }
+            EXPECT_TRUE(d.fieldByName("ID_ENTIDADE_EMITENTE").isNull());
+            f.edtEmitente->setText(QStringLiteral("2"));
+            f.edtEmitenteExit();
+            EXPECT_FALSE(d.fieldByName("RAZAO_SOCIAL").asString().empty());
+
+            // Two materials; the search leaves out what the document already has, and Sal is inactive.
+            {
+                DialogScript ds;
+                ds.expectModal(QStringLiteral("F_PesquisaGlobal5"), [&](QDialog&) {
+                    auto& q = framework::F_PesquisaGlobal5->Query;
+                    EXPECT_FALSE(q.locate("CODIGO_MATERIAL", db::Value(9004)));
+                    return q.locate("CODIGO_MATERIAL", db::Value(9001)) ? ui::mrOk : ui::mrCancel;
+                });
+                f.btnAdicionaMaterialClick();
+            }
+            EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.HISTORICO_ICMS_DOC WHERE NUMERO_DOCUMENTO = 4521").toInt(), 1)
+                << "the document is written before its item";
+            {
+                DialogScript ds;
+                ds.expectModal(QStringLiteral("F_PesquisaGlobal5"), [&](QDialog&) {
+                    auto& q = framework::F_PesquisaGlobal5->Query;
+                    EXPECT_FALSE(q.locate("CODIGO_MATERIAL", db::Value(9001))) << "already on the document";
+                    return q.locate("CODIGO_MATERIAL", db::Value(9002)) ? ui::mrOk : ui::mrCancel;
+                });
+                f.btnAdicionaMaterialClick();
+            }
+            EXPECT_EQ(f.Q_Itens.recordCount(), 2);
+            {
+                DialogScript dt;
+                dt.expectWarning(QStringLiteral("Material não cadastrado ou já existe no Documento Histórico de ICMS"));
+                f.Q_Itens.locate("CODIGO_MATERIAL", db::Value(9002));
+                EXPECT_THROW(f.ValidaCodigoMaterial(QStringLiteral("9001")), ui::Abort);
+            }
+            f.Q_Itens.locate("CODIGO_MATERIAL", db::Value(9001));
+            f.ValidaValorAjuste(QStringLiteral("60"));
+            f.Q_Itens.locate("CODIGO_MATERIAL", db::Value(9002));
+            {
+                DialogScript dv;
+                dv.expectWarning(QStringLiteral("O Valor não pode ser zero ou negativo, Por favor, Verifique!"));
+                EXPECT_THROW(f.ValidaValorAjuste(QStringLiteral("0")), ui::Abort);
+            }
+            {
+                DialogScript dv;
+                dv.expectError(QStringLiteral("A Soma dos Itens (R$110) Não pode ser maior do que o Valor do Ajuste (R$100)"));
+                EXPECT_THROW(f.ValidaValorAjuste(QStringLiteral("50")), ui::Abort);
+            }
+            EXPECT_TRUE(f.Q_Itens.fieldByName("VALOR_AJUSTE").isNull()) << "the refused value is cleared";
+            {
+                DialogScript dx;
+                dx.expectError(QStringLiteral("Existem itens sem Valor de Ajuste. Por Favor, Verifique!"));
+                EXPECT_THROW(f.B_SairClick(), ui::Abort);
+            }
+            f.Q_Itens.locate("CODIGO_MATERIAL", db::Value(9002));
+            f.ValidaValorAjuste(QStringLiteral("40"));
+            f.B_GravaClick();
+            return ui::mrOk;
+        });
+        e.btnAdicionaDocumentoClick();
+        EXPECT_EQ(e.Q_Documentos.recordCount(), 1);
+    });
+    EXPECT_EQ(t.rows("SELECT d.NUMERO_DOCUMENTO, d.TIPO, d.MODELO, d.ID_ENTIDADE_EMITENTE, i.CODIGO_MATERIAL, i.VALOR_AJUSTE "
+                     "FROM KELVO_FIS.HISTORICO_ICMS_DOC d JOIN KELVO_FIS.HISTORICO_ICMS_DOC_ITENS i "
+                     "ON i.ID_HISTORICO_ICMS_DOC = d.ID_HISTORICO_ICMS_DOC ORDER BY i.CODIGO_MATERIAL"),
+              (std::vector<std::string>{"4521|E|31|2|9001|60", "4521|E|31|2|9002|40"}));
+    EXPECT_TRUE(erros.empty()) << erros.front();
+
+    // Removing the document removes its items.
+    naEntrada([&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        DialogScript dialogs;
+        dialogs.expectConfirm(QStringLiteral("Deseja excluir registro?"), ui::mrYes);
+        e.btnExcluiDocumentoClick();
+        EXPECT_TRUE(e.Q_Documentos.isEmpty());
+    });
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.HISTORICO_ICMS_DOC_ITENS").toInt(), 0);
+}
+
+TEST_F(Documentos, AdditionalInformationNeedsADocumentOrAProcessWithItsDescription)
+{
+    const struct {
+        const char* documento;
+        const char* processo;
+        const char* descricao;
+        const char* mensagem; // nullptr: saved
+    } cases[] = {
+        {nullptr, "  ", nullptr, "É obrigatório preencher o Documento Arrecadação ou o Número do Processo. Por Favor, Verifique!"},
+        {nullptr, "0001234-55.2024", " ", "É obrigatório informar uma descrição!"},
+        {"GARE 2024/06", nullptr, nullptr, nullptr},
+        {nullptr, "0001234-55.2024", "Liminar", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mensagem ? c.mensagem : "saved");
+        naEntrada([&](TF_ApuracaoICMSInserirCadHistorico& e) {
+            DialogScript dialogs;
+            dialogs.expectModal(QStringLiteral("F_ApuracaoICMSInserirInfoAdicional"), [&](QDialog&) {
+                auto& f = *assessment::F_ApuracaoICMSInserirInfoAdicional;
+                db::Query& a = e.Q_Adicional;
+                EXPECT_EQ(a.fieldByName("ORIGEM_PROCESSO").asString(), "0");
+                a.fieldByName("DOCUMENTO_ARRECADACAO").setValue(c.documento ? db::Value(c.documento) : db::Value());
+                a.fieldByName("NUMERO_PROCESSO").setValue(c.processo ? db::Value(c.processo) : db::Value());
+                a.fieldByName("DESCRICAO").setValue(c.descricao ? db::Value(c.descricao) : db::Value());
+                if (!c.mensagem) {
+                    f.B_GravaClick();
+                    return ui::mrOk;
+                }
+                DialogScript d;
+                d.expectWarning(QString::fromUtf8(c.mensagem));
+                EXPECT_THROW(f.B_GravaClick(), ui::Abort);
+                a.cancel();
+                return ui::mrCancel;
+            });
+            e.btnAdicionaAdicionalClick();
+        });
+    }
+    EXPECT_EQ(t.rows("SELECT NVL(DOCUMENTO_ARRECADACAO, '-') || '|' || NVL(NUMERO_PROCESSO, '-') || '|' || ORIGEM_PROCESSO "
+                     "FROM KELVO_FIS.HISTORICO_ICMS_INF_ADICIONAIS ORDER BY ID_HIST_ICMS_ADICIONAIS"),
+              (std::vector<std::string>{"GARE 2024/06|-|0", "-|0001234-55.2024|0"}));
+}
+
+TEST_F(Documentos, PictureOfTheIcmsEntryEditor)
+{
+    t.execute("INSERT INTO KELVO_FIS.HISTORICO_ICMS_DOC (ID_HISTORICO_ICMS_DOC, ID_APURACAO_ICMS_ITEM, ID_ENTIDADE_EMITENTE, "
+              "NUMERO_DOCUMENTO, TIPO, SERIE, EMISSAO, MODELO) VALUES (11, :I, 2, 4521, 'E', '1', DATE '2024-06-10', 31)",
+              {{"I", db::Value(item)}});
+    t.execute("INSERT INTO KELVO_FIS.HISTORICO_ICMS_INF_ADICIONAIS (ID_HIST_ICMS_ADICIONAIS, ID_APURACAO_ICMS_ITEM, "
+              "DOCUMENTO_ARRECADACAO, ORIGEM_PROCESSO) VALUES (12, :I, 'GARE 2024/06', '0')",
+              {{"I", db::Value(item)}});
+    t.execute("INSERT INTO KELVO_FIS.RESSARCIMENTO (ID_RESSARCIMENTO, ID_APURACAO_ICMS_ITEM, TIPO_TABELA, IE, VALOR) "
+              "VALUES (13, :I, 'Q25', '110042490114', 35.2)",
+              {{"I", db::Value(item)}});
+    naEntrada([&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        for (QWidget* aba : {e.TbsRessarcimento, e.TbsInformacoesAdicionais, e.TbsDocumentos}) {
+            e.PGC_Informacoes->setCurrentWidget(aba);
+            const QString nome = QStringLiteral("lancamento_icms_") + aba->objectName().mid(3).toLower() + QStringLiteral(".png");
+            EXPECT_TRUE(testsupport::FormSnapshot::save(e, testsupport::FormSnapshot::pathFor(nome)));
+        }
+    });
+}
+
+} // namespace
+
+#include "assessment/LinksDetalhes.h"
+#include "ui/Controls.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace {
+
+void clica(QWidget* w)
+{
+    QMouseEvent solta(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &solta);
+}
+
+TEST_F(Lancamentos, EveryLinkOfTheSummariesOpensItsListAndTheSummaryIsReadAgain)
+{
+    DialogScript dialogs;
+    dialogs.expectModal(QStringLiteral("F_ApuracaoIcmsIPIDetalhe"), [&](QDialog&) {
+        auto& d = detalhe();
+        const testdb::Params a = {{"A", db::Value(apuracao)}};
+        db::Query resumo, st, difal, fcp;
+        resumo.setSql("SELECT NVL(SUM(VALOR), 0) TOTAL FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS = :A");
+        st.setSql("SELECT ID_APURACAO_ICMS_ST FROM KELVO_FIS.APURACAO_ICMS_ST WHERE ID_APURACAO_ICMS = :A");
+        difal.setSql("SELECT ID_APURACAO_DIFAL FROM KELVO_FIS.APURACAO_DIFAL WHERE ID_APURACAO_ICMS = :A AND ORIGEM = 'D'");
+        fcp.setSql("SELECT ID_APURACAO_DIFAL FROM KELVO_FIS.APURACAO_DIFAL WHERE ID_APURACAO_ICMS = :A AND ORIGEM = 'F'");
+        for (db::Query* q : {&resumo, &st, &difal, &fcp}) {
+            q->paramByName("A").setValue(db::Value(apuracao));
+            q->open();
+        }
+        for (const auto& link : assessment::kLinksDetalhes)
+            ui::make<QLabel>(d.TabSheet4, link.nome, QStringLiteral("Detalhes"));
+        assessment::LigaLinksDetalhes(d, d.TabSheet4, {&resumo, &st, &difal, &fcp});
+
+        for (const auto& link : assessment::kLinksDetalhes) {
+            SCOPED_TRACE(link.nome);
+            const bool salva = std::string(link.tipo) == "ICMS" || std::string(link.tipo) == "IPI"
+                               || std::string(link.tipo) == "ST";
+            d.MainTable->fieldByName("NOME_CONTADOR").setValue(db::Value(link.nome));
+            const int esperado = std::string(link.tipo) == "ST"      ? 501
+                                 : std::string(link.tipo) == "DIFAL" ? 601
+                                 : std::string(link.tipo) == "FCP"   ? 602
+                                                                      : apuracao;
+            DialogScript lista;
+            lista.expectModal(QStringLiteral("F_ApuracaoICMSCadHistorico"), [&](QDialog& janela) {
+                auto& l = *assessment::F_ApuracaoICMSCadHistorico;
+                EXPECT_EQ(&janela, &l);
+                EXPECT_EQ(l.windowTitle(), QStringLiteral("Detalhes ") + QString::fromUtf8(link.detalhe));
+                EXPECT_EQ(l.vTipo, QString::fromLatin1(link.tipo));
+                EXPECT_EQ(l.vIdApuracao, esperado);
+                EXPECT_EQ(l.vParcial, 0);
+                if (std::string(link.nome) == "Label15") {
+                    // A new entry of 10 in "Outros Débitos - ICMS".
+                    DialogScript editor;
+                    editor.expectModal(QStringLiteral("F_ApuracaoICMSInserirCadHistorico"), [&](QDialog&) {
+                        auto& e = *assessment::F_ApuracaoICMSInserirCadHistorico;
+                        l.MainTable.fieldByName("Código").setValue(db::Value(1));
+                        preenche(l.MainTable, "pela ligação", 10, "SP000299");
+                        e.B_GravaClick();
+                        return ui::mrNone;
+                    });
+                    l.B_NovoClick();
+                }
+                return ui::mrCancel;
+            });
+            const double antes = resumo.fieldByName("TOTAL").asFloat();
+            clica(ui::control<QLabel>(d.TabSheet4, QString::fromLatin1(link.nome)));
+            EXPECT_EQ(t.scalar("SELECT NVL(NOME_CONTADOR, '-') FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :A", a)
+                              .toString()
+                          == link.nome,
+                      salva)
+                << "the ICMS, IPI and ST links save the row first";
+            EXPECT_NE(d.MainTable->state(), db::DataSetState::Browse) << "the row is back in editing";
+            if (std::string(link.nome) == "Label15")
+                EXPECT_DOUBLE_EQ(resumo.fieldByName("TOTAL").asFloat(), antes + 10) << "the summary shows the new total";
+        }
+        d.MainTable->cancel();
+        d.MainTable->cancelUpdates();
+        return ui::mrCancel;
+    });
+    lista().B_AlteraClick();
+    EXPECT_TRUE(erros.empty()) << erros.front();
+}
+
+} // namespace
+
+namespace {
+
+TEST(LinksDetalhes, TheLinkBesideASummaryColumn)
+{
+    using F = assessment::LinkDetalhes::Fonte;
+    const struct {
+        F fonte;
+        const char* coluna;
+        const char* nome; // nullptr: no link there
+    } cases[] = {{F::Apuracao, "OUTROS_DEBITOS_ICMS", "Label15"},  {F::Apuracao, "DEBITOS_EXTRA_APURACAO", "Label32"},
+                 {F::Apuracao, "outros_credito_ipi", "Label20"},   {F::LinhaST, "estornos_debito_icms", "lblDetalheEstornoCreditosST"},
+                 {F::LinhaDIFAL, "DEDUCAO_DIFAL", "lblDetalheDeducoesDIFAL"}, {F::LinhaFCP, "OUTROS_DEBITOS_DIFAL", "Label27"},
+                 {F::Apuracao, "SUBTOTAL_ICMS", nullptr},           {F::LinhaST, "DEBITOS_ICMS_EXTRA_APURACAO", nullptr}};
+    for (const auto& c : cases) {
+        const assessment::LinkDetalhes* l = assessment::linkDetalhes(c.fonte, c.coluna);
+        if (!c.nome) {
+            EXPECT_EQ(l, nullptr) << c.coluna;
+            continue;
+        }
+        ASSERT_NE(l, nullptr) << c.coluna;
+        EXPECT_STREQ(l->nome, c.nome);
+    }
 }
 
 } // namespace

@@ -859,3 +859,24 @@ TEST(LinksDetalhes, TheLinkBesideASummaryColumn)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Lancamentos, AUserWithoutTheRightsOnlyReadsTheEntries)
+{
+    db::runBlock(t.conn(), "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:e); END;", {{"e", db::Value(2)}});
+    auto& l = abreLista("ICMS", "Outros Débitos - ICMS");
+    EXPECT_FALSE(l.B_Novo->isEnabled());
+    EXPECT_FALSE(l.B_Exclui->isEnabled());
+    EXPECT_THROW(l.B_NovoClick(), ui::Abort);
+    EXPECT_THROW(l.B_ExcluiClick(), ui::Abort);
+    noEditor([&] { l.B_AlteraClick(); }, [&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        EXPECT_TRUE(e.somenteLeitura());
+        EXPECT_FALSE(e.B_Grava->isEnabled());
+        EXPECT_FALSE(e.btnIncluiRessarcimento->isEnabled());
+        EXPECT_FALSE(e.btnAdicionaDocumento->isEnabled());
+    });
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_HISTORICO_ICMS = 1").toInt(), 1);
+}
+
+} // namespace

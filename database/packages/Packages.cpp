@@ -3,6 +3,7 @@
 #include "database/packages/KelvoTexto.h"
 #include "database/packages/PkgContaContabil.h"
 #include "database/packages/PkgApuracaoIcms.h"
+#include "database/packages/PkgApuracaoRun.h"
 #include "database/packages/PkgErro.h"
 #include "database/packages/PkgInconsistenciaContabil.h"
 #include "database/packages/PkgInconsistenciaFiscal.h"
@@ -20,6 +21,7 @@ void registerPackages(db::Connection& conn)
     registerPkgInconsistenciaContabil(conn);
     registerKelvoTexto(conn);
     registerPkgApuracaoIcms(conn);
+    registerPkgApuracaoRun(conn);
     registerPkgInconsistenciaFiscal(conn);
     registerPkgContaContabil(conn);
 }

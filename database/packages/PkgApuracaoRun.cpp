@@ -6,6 +6,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -141,11 +142,11 @@ std::string faltaParametro(const char* parametro, std::int64_t empresa, const st
 // The history a book parameter names, of the type the entry needs; otherwise an error naming the
 // parameter.
 apuracao::Historico historicoDoParametro(db::Connection& conn, const char* parametro, std::int64_t id,
-                                          std::int64_t empresa, const std::string& oQue, const std::string& docs,
-                                          const char* tipo, bool estorno)
+                                          std::int64_t empresa, const std::string& oQue,
+                                          const std::function<std::string()>& docs, const char* tipo, bool estorno)
 {
     if (id == 0)
-        apuracao::erro(faltaParametro(parametro, empresa, oQue, docs));
+        apuracao::erro(faltaParametro(parametro, empresa, oQue, docs ? docs() : std::string()));
     const auto h = apuracao::leHistorico(conn, id);
     if (!h)
         apuracao::erro("O histórico " + std::to_string(id) + " do parâmetro " + parametro
@@ -233,8 +234,10 @@ void geraEntradas(db::Connection& conn, const Apuracao& a, const std::vector<std
         const auto h = historicoDoParametro(
             conn, "ID_HISTORICO_ESTORNO_DEB_INDEV", pl.historicoEstornoDebIndev, a.empresa,
             "há estorno de débito indevido nas saídas",
-            documentos(conn, "KELVO_FIS.V_NOTA_SAIDA_ICMS", "DATA_EMISSAO", a, empresas, p,
-                       "v.GERA_ESTORNO_DEBITO_INDEVIDO = 1 AND v.VALOR_ESTORNO_DEBITO_INDEVIDO > 0"),
+            [&] {
+                return documentos(conn, "KELVO_FIS.V_NOTA_SAIDA_ICMS", "DATA_EMISSAO", a, empresas, p,
+                                  "v.GERA_ESTORNO_DEBITO_INDEVIDO = 1 AND v.VALOR_ESTORNO_DEBITO_INDEVIDO > 0");
+            },
             "D", true);
         insere(conn, a.id,
                {h.id, h.codigoAjuste, "Estorno de débito indevido das saídas - " + periodo, estornoDebito, "M", "DI", {}});
@@ -257,15 +260,15 @@ void geraEntradas(db::Connection& conn, const Apuracao& a, const std::vector<std
                            });
         if (!devolucoes.empty()) {
             const HistoricoDevolucao hd = historicoDevolucao(a, pl);
-            const std::string docs = documentos(conn, "KELVO_FIS.V_NOTA_ENTRADA_ICMS", "DATA_SAIDA_ENTRADA", a, empresas, p,
-                                                std::string("v.VALOR_CREDITO_PRESUMIDO > 0 AND v.CFOP IN ")
-                                                    + kCfopsDevolucaoVenda);
-            apuracao::Historico h;
+            const auto docs = [&] {
+                return documentos(conn, "KELVO_FIS.V_NOTA_ENTRADA_ICMS", "DATA_SAIDA_ENTRADA", a, empresas, p,
+                                  std::string("v.VALOR_CREDITO_PRESUMIDO > 0 AND v.CFOP IN ") + kCfopsDevolucaoVenda);
+            };
             if (hd.id == 0 && !a.devolucaoCreditoE110)
                 apuracao::erro("Histórico de devolução de saídas não informado na apuração "
                                + std::to_string(a.id) + ": há crédito presumido de vendas devolvidas a estornar ("
-                               + docs + ").");
-            h = historicoDoParametro(conn, hd.parametro, hd.id, a.empresa,
+                               + docs() + ").");
+            const apuracao::Historico h = historicoDoParametro(conn, hd.parametro, hd.id, a.empresa,
                                      "há crédito presumido de vendas devolvidas a estornar", docs, hd.tipo, hd.estorno);
             for (const auto& [codigo, valor] : devolucoes)
                 insere(conn, a.id,
@@ -291,18 +294,17 @@ void geraEntradas(db::Connection& conn, const Apuracao& a, const std::vector<std
                                + " GROUP BY v.ID_NOTA_FISCAL) d",
                            b, [&](db::Statement& st) { difal = apuracao::dinheiro(st.value(0)); });
         if (difal.sign() > 0) {
-            std::string docs;
-            if (pl.historicoDifal == 0) {
+            const auto docs = [&] {
                 Binds bd;
                 const std::string f = apuracao::filtroValidos("DATA_SAIDA_ENTRADA", empresas, p, bd);
-                docs = apuracao::listaDocumentos(
+                return apuracao::listaDocumentos(
                     conn,
                     "SELECT v.SERIE, v.DOCUMENTO FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS v LEFT JOIN "
                     "KELVO_MAT.CATEGORIA_NOTA_ENTRADA c ON c.SEQUENCIAL_CATEGORIA_ENTRADA = v.CATEGORIA WHERE " + f + " AND "
                         + condicao + " GROUP BY v.ID_NOTA_FISCAL, v.SERIE, v.DOCUMENTO ORDER BY v.ID_NOTA_FISCAL "
                                      "FETCH FIRST 11 ROWS ONLY",
                     bd);
-            }
+            };
             const auto h = historicoDoParametro(conn, "ID_HISTORICO_DIFAL", pl.historicoDifal, a.empresa,
                                                 "há diferencial de alíquota de uso, consumo e ativo a lançar", docs, "D",
                                                 false);
@@ -372,7 +374,7 @@ void feefDe(db::Connection& conn, const Apuracao& a, const std::vector<std::int6
     if (valor.sign() <= 0)
         return;
     const auto h = historicoDoParametro(conn, "ID_HISTORICO_FEEF", pl.historicoFeef, a.empresa,
-                                        "há FEEF a recolher sobre " + beneficio.format(2), "", "D", false);
+                                        "há FEEF a recolher sobre " + beneficio.format(2), {}, "D", false);
     insere(conn, a.id,
            {h.id, h.codigoAjuste, "FEEF/MT - " + apuracao::textoPeriodo(p.inicio, p.fim), valor, "F", nullptr,
             base::DateTime::fromParts(p.fim.year(), p.fim.month(), 1).addMonths(1).addDays(4)});
@@ -420,7 +422,7 @@ void apurarFundersul(db::Connection& conn, std::vector<db::Value>& args)
         return;
     }
     const auto h = historicoDoParametro(conn, "ID_HISTORICO_FUNDERSUL", pl.historicoFundersul, a.empresa,
-                                        "há FUNDERSUL a recolher de " + valor.format(2), "", "D", false);
+                                        "há FUNDERSUL a recolher de " + valor.format(2), {}, "D", false);
     if (!h.efdGia)
         apuracao::erro("O histórico " + std::to_string(h.id)
                        + " do parâmetro ID_HISTORICO_FUNDERSUL dos Parâmetros Livros Fiscais da empresa "

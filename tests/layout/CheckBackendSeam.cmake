@@ -10,7 +10,8 @@ set(allowed
   "^tests/platform/db/adapter/AdaptSqlSqliteTest\\.cpp$"
   "^tests/platform/sqlfuncs/"
   "^bench/bench_query\\.cpp$"
-  "^bench/bench_efd\\.cpp$")
+  "^bench/bench_efd\\.cpp$"
+  "^bench/bench_apuracao\\.cpp$")
 
 include(${CMAKE_CURRENT_LIST_DIR}/ProjectSources.cmake)
 

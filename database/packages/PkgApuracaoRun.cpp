@@ -7,6 +7,7 @@
 #include "db/Transaction.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -243,79 +244,84 @@ void geraEntradas(db::Connection& conn, const Apuracao& a, const std::vector<std
                {h.id, h.codigoAjuste, "Estorno de débito indevido das saídas - " + periodo, estornoDebito, "M", "DI", {}});
     }
 
-    // Entries: the presumed credit of returned sales, per presumed-credit code.
-    if (a.devolucaoCreditoE110 || a.devolucaoDebitoE110) {
-        std::vector<std::pair<std::string, Money>> devolucoes;
+    // Entries, in one pass: the presumed credit of returned sales per presumed-credit code ('EP'),
+    // and the own-use DIFAL booked in the assessment per document, truncated to cents ('DA').
+    const bool devolucoesAtivas = a.devolucaoCreditoE110 || a.devolucaoDebitoE110;
+    const bool difalAtivo = leEmpresa(conn, a.empresa).geraAjusteDifalE110;
+    if (!devolucoesAtivas && !difalAtivo)
+        return;
+    const std::string condicaoEp = std::string("v.VALOR_CREDITO_PRESUMIDO > 0 AND v.CFOP IN ") + kCfopsDevolucaoVenda;
+    const std::string condicaoDa =
+        "v.DIFERENCIAL_ALIQUOTA_ICMS > 0 AND v.VALOR_ICMS_DIFERENCIAL > 0 "
+        "AND SUBSTR(NVL(v.COD_AJUSTE_DIFAL, c.CODIGO_AJUSTE_DIF_ALIQUOTA), 3, 1) IN ('0', '1', '2')";
+    const std::string ep = devolucoesAtivas ? "(" + condicaoEp + ")" : std::string("1 = 0");
+    const std::string da = difalAtivo ? "(" + condicaoDa + ")" : std::string("1 = 0");
+    std::map<std::string, Money> devolucoes; // per presumed-credit code
+    std::map<std::int64_t, Money> difalPorNota;
+    {
         Binds b;
         const std::string filtro = apuracao::filtroValidos("DATA_SAIDA_ENTRADA", empresas, p, b);
-        apuracao::consulta(conn,
-                           "SELECT v.COD_AJUSTE_PRESUMIDO_APURACAO, SUM(v.VALOR_CREDITO_PRESUMIDO) V "
-                           "FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS v WHERE " + filtro
-                               + " AND v.VALOR_CREDITO_PRESUMIDO > 0 AND v.CFOP IN " + kCfopsDevolucaoVenda
-                               + " GROUP BY v.COD_AJUSTE_PRESUMIDO_APURACAO",
-                           b, [&](db::Statement& st) {
-                               const Money v = apuracao::dinheiro(st.value(1));
-                               if (v.sign() > 0)
-                                   devolucoes.emplace_back(st.isNull(0) ? std::string() : st.value(0).toString(), v);
-                           });
-        if (!devolucoes.empty()) {
-            const HistoricoDevolucao hd = historicoDevolucao(a, pl);
-            const auto docs = [&] {
-                return documentos(conn, "KELVO_FIS.V_NOTA_ENTRADA_ICMS", "DATA_SAIDA_ENTRADA", a, empresas, p,
-                                  std::string("v.VALOR_CREDITO_PRESUMIDO > 0 AND v.CFOP IN ") + kCfopsDevolucaoVenda);
-            };
-            if (hd.id == 0 && !a.devolucaoCreditoE110)
-                apuracao::erro("Histórico de devolução de saídas não informado na apuração "
-                               + std::to_string(a.id) + ": há crédito presumido de vendas devolvidas a estornar ("
-                               + docs() + ").");
-            const apuracao::Historico h = historicoDoParametro(conn, hd.parametro, hd.id, a.empresa,
-                                     "há crédito presumido de vendas devolvidas a estornar", docs, hd.tipo, hd.estorno);
-            for (const auto& [codigo, valor] : devolucoes)
+        apuracao::consulta(
+            conn,
+            "SELECT v.ID_NOTA_FISCAL, v.COD_AJUSTE_PRESUMIDO_APURACAO, "
+            "SUM(CASE WHEN " + ep + " THEN v.VALOR_CREDITO_PRESUMIDO ELSE 0 END) EP, "
+            "SUM(CASE WHEN " + da + " THEN v.VALOR_ICMS_DIFERENCIAL ELSE 0 END) DA "
+            "FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS v LEFT JOIN KELVO_MAT.CATEGORIA_NOTA_ENTRADA c "
+            "ON c.SEQUENCIAL_CATEGORIA_ENTRADA = v.CATEGORIA WHERE " + filtro + " AND (" + ep + " OR " + da
+                + ") GROUP BY v.ID_NOTA_FISCAL, v.COD_AJUSTE_PRESUMIDO_APURACAO",
+            b, [&](db::Statement& st) {
+                const Money valorEp = Money::fromDouble(st.value(2).toDouble());
+                if (valorEp.sign() != 0)
+                    devolucoes[st.isNull(1) ? std::string() : st.value(1).toString()] += valorEp;
+                const Money valorDa = Money::fromDouble(st.value(3).toDouble());
+                if (valorDa.sign() != 0)
+                    difalPorNota[st.value(0).toInt64()] += valorDa;
+            });
+    }
+
+    if (!devolucoes.empty()) {
+        const HistoricoDevolucao hd = historicoDevolucao(a, pl);
+        const auto docs = [&] {
+            return documentos(conn, "KELVO_FIS.V_NOTA_ENTRADA_ICMS", "DATA_SAIDA_ENTRADA", a, empresas, p, condicaoEp);
+        };
+        if (hd.id == 0 && !a.devolucaoCreditoE110)
+            apuracao::erro("Histórico de devolução de saídas não informado na apuração " + std::to_string(a.id)
+                           + ": há crédito presumido de vendas devolvidas a estornar (" + docs() + ").");
+        const apuracao::Historico h = historicoDoParametro(
+            conn, hd.parametro, hd.id, a.empresa, "há crédito presumido de vendas devolvidas a estornar", docs, hd.tipo,
+            hd.estorno);
+        for (const auto& [codigo, valor] : devolucoes)
+            if (valor.rounded(2).sign() > 0)
                 insere(conn, a.id,
                        {h.id, h.codigoAjuste,
                         "Estorno do crédito presumido das devoluções de venda"
                             + (codigo.empty() ? std::string() : " (" + codigo + ")") + " - " + periodo,
-                        valor, "M", "EP", {}});
-        }
+                        valor.rounded(2), "M", "EP", {}});
     }
 
-    // Entries: the own-use DIFAL booked in the assessment, per document truncated to cents.
-    if (leEmpresa(conn, a.empresa).geraAjusteDifalE110) {
-        Binds b;
-        const std::string filtro = apuracao::filtroValidos("DATA_SAIDA_ENTRADA", empresas, p, b);
-        const std::string condicao =
-            "v.DIFERENCIAL_ALIQUOTA_ICMS > 0 AND v.VALOR_ICMS_DIFERENCIAL > 0 "
-            "AND SUBSTR(NVL(v.COD_AJUSTE_DIFAL, c.CODIGO_AJUSTE_DIF_ALIQUOTA), 3, 1) IN ('0', '1', '2')";
-        Money difal;
-        apuracao::consulta(conn,
-                           "SELECT SUM(d.V) V FROM (SELECT TRUNC(SUM(v.VALOR_ICMS_DIFERENCIAL), 2) V "
-                           "FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS v LEFT JOIN KELVO_MAT.CATEGORIA_NOTA_ENTRADA c "
-                           "ON c.SEQUENCIAL_CATEGORIA_ENTRADA = v.CATEGORIA WHERE " + filtro + " AND " + condicao
-                               + " GROUP BY v.ID_NOTA_FISCAL) d",
-                           b, [&](db::Statement& st) { difal = apuracao::dinheiro(st.value(0)); });
-        if (difal.sign() > 0) {
-            const auto docs = [&] {
-                Binds bd;
-                const std::string f = apuracao::filtroValidos("DATA_SAIDA_ENTRADA", empresas, p, bd);
-                return apuracao::listaDocumentos(
-                    conn,
-                    "SELECT v.SERIE, v.DOCUMENTO FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS v LEFT JOIN "
-                    "KELVO_MAT.CATEGORIA_NOTA_ENTRADA c ON c.SEQUENCIAL_CATEGORIA_ENTRADA = v.CATEGORIA WHERE " + f + " AND "
-                        + condicao + " GROUP BY v.ID_NOTA_FISCAL, v.SERIE, v.DOCUMENTO ORDER BY v.ID_NOTA_FISCAL "
-                                     "FETCH FIRST 11 ROWS ONLY",
-                    bd);
-            };
-            const auto h = historicoDoParametro(conn, "ID_HISTORICO_DIFAL", pl.historicoDifal, a.empresa,
-                                                "há diferencial de alíquota de uso, consumo e ativo a lançar", docs, "D",
-                                                false);
-            if (h.extraApuracao)
-                apuracao::erro("O histórico " + std::to_string(h.id)
-                               + " do parâmetro ID_HISTORICO_DIFAL dos Parâmetros Livros Fiscais da empresa "
-                               + std::to_string(a.empresa) + " não pode ser extra-apuração.");
-            insere(conn, a.id,
-                   {h.id, h.codigoAjuste, "Diferencial de alíquota de uso, consumo e ativo - " + periodo, difal, "M", "DA",
-                    {}});
-        }
+    Money difal;
+    for (const auto& [nota, valor] : difalPorNota)
+        difal += valor.truncated(2);
+    if (difal.sign() > 0) {
+        const auto docs = [&] {
+            Binds bd;
+            const std::string f = apuracao::filtroValidos("DATA_SAIDA_ENTRADA", empresas, p, bd);
+            return apuracao::listaDocumentos(
+                conn,
+                "SELECT v.SERIE, v.DOCUMENTO FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS v LEFT JOIN "
+                "KELVO_MAT.CATEGORIA_NOTA_ENTRADA c ON c.SEQUENCIAL_CATEGORIA_ENTRADA = v.CATEGORIA WHERE " + f + " AND "
+                    + condicaoDa + " GROUP BY v.ID_NOTA_FISCAL, v.SERIE, v.DOCUMENTO ORDER BY v.ID_NOTA_FISCAL "
+                                   "FETCH FIRST 11 ROWS ONLY",
+                bd);
+        };
+        const auto h = historicoDoParametro(conn, "ID_HISTORICO_DIFAL", pl.historicoDifal, a.empresa,
+                                            "há diferencial de alíquota de uso, consumo e ativo a lançar", docs, "D", false);
+        if (h.extraApuracao)
+            apuracao::erro("O histórico " + std::to_string(h.id)
+                           + " do parâmetro ID_HISTORICO_DIFAL dos Parâmetros Livros Fiscais da empresa "
+                           + std::to_string(a.empresa) + " não pode ser extra-apuração.");
+        insere(conn, a.id,
+               {h.id, h.codigoAjuste, "Diferencial de alíquota de uso, consumo e ativo - " + periodo, difal, "M", "DA", {}});
     }
 }
 

@@ -316,6 +316,11 @@ std::unique_ptr<SqliteDriver> SqliteDriver::open(const std::string& path, int bu
         }
     }
     driver->exec("PRAGMA synchronous=NORMAL");
+    // A file is read through a memory map (up to 256 MB) rather than a system call per page: the
+    // assessment scans a month's invoice lines several times per run, and with the default page
+    // cache those reads cost more than the scans themselves.
+    if (path != ":memory:" && !path.empty())
+        driver->exec("PRAGMA mmap_size=268435456");
     // Only a file that lacks them is written: a writing statement here would make every program
     // that opens the file wait for (and fail after) another program's long write transaction.
     if (!driver->hasEngineTables())

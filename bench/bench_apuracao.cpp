@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -223,26 +224,41 @@ void replay(db::Connection& conn, const std::vector<Passo>& passos)
     }
 }
 
-std::map<std::string, double>& medianas()
+// The medians of the wall and processor times of each measured body, by name and size.
+struct Medianas {
+    double parede = 0;
+    double cpu = 0;
+};
+std::map<std::string, Medianas>& medianas()
 {
-    static std::map<std::string, double> m;
+    static std::map<std::string, Medianas> m;
     return m;
 }
 
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Runs the body once unmeasured (the first touches of the mapped file), then measures each run.
 void mede(benchmark::State& state, const std::string& nome, const std::function<void()>& corpo)
 {
-    std::vector<double> tempos;
+    corpo();
+    std::vector<double> parede, cpu;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t c0 = std::clock();
         corpo();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpu.push_back(static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC);
         state.SetIterationTime(s);
-        tempos.push_back(s);
+        parede.push_back(s);
     }
-    std::sort(tempos.begin(), tempos.end());
-    const double mediana = tempos[tempos.size() / 2];
-    medianas()[nome + "/" + std::to_string(state.range(0))] = mediana;
-    state.counters["us_por_nota"] = mediana * 1e6 / static_cast<double>(state.range(0));
+    const Medianas m{mediana(parede), mediana(cpu)};
+    medianas()[nome + "/" + std::to_string(state.range(0))] = m;
+    state.counters["us_por_nota"] = m.parede * 1e6 / static_cast<double>(state.range(0));
+    state.counters["us_cpu_por_nota"] = m.cpu * 1e6 / static_cast<double>(state.range(0));
 }
 
 void BM_RotinasPeloMotor(benchmark::State& state)
@@ -316,9 +332,12 @@ int main(int argc, char** argv)
         const auto motor = m.find("motor/" + std::to_string(n)), nu = m.find("nu/" + std::to_string(n));
         if (motor == m.end() || nu == m.end())
             continue;
-        std::printf("routines, %d documents: engine %.1f ms, bare sqlite3 %.1f ms, ratio %.2f (target 1.5); "
-                    "%.2f us per document\n",
-                    n, motor->second * 1e3, nu->second * 1e3, motor->second / nu->second, motor->second * 1e6 / n);
+        const Medianas& e = motor->second;
+        const Medianas& b = nu->second;
+        std::printf("routines, %d documents: engine %.1f ms (processor %.1f ms), bare sqlite3 %.1f ms (processor "
+                    "%.1f ms), ratio %.2f (processor %.2f; target 1.5); %.2f us per document\n",
+                    n, e.parede * 1e3, e.cpu * 1e3, b.parede * 1e3, b.cpu * 1e3, e.parede / b.parede, e.cpu / b.cpu,
+                    e.parede * 1e6 / n);
     }
     return 0;
 }

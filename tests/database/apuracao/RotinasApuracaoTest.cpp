@@ -349,6 +349,47 @@ TEST_F(Rotinas, FeefOfMatoGrosso)
     EXPECT_TRUE(entradas(200).empty());
 }
 
+TEST_F(Rotinas, APartialsFundEntriesAndItsPrincipals)
+{
+    apuracao(100, 4, kJun1, kJun30, 0);
+    apuracao(101, 4, kJun1, d(2024, 6, 15), 0);
+    parcial(101, 100);
+    saida(4, "MT", 8, "MT", d(2024, 6, 5), {comCredito(1000, 3)}); // 30.00: the partial's
+    Item suframa = venda(1000, 6109);                                // 120.00 relieved: the principal's
+    suframa.cst = "40";
+    suframa.motivoDesoneracao = "7";
+    saida(4, "MT", 4, "AM", d(2024, 6, 20), {suframa});
+    ASSERT_EQ(feef(4, kJun1, d(2024, 6, 15), 100, 101), "");
+    EXPECT_EQ(entradas(101), std::vector<std::string>{"-|F|10|-|4.50|05/07/2024|proprio"});
+    EXPECT_EQ(entradas(100), std::vector<std::string>{"-|F|10|-|18.00|05/07/2024|proprio"});
+    ASSERT_EQ(feef(4, kJun1, kJun30, 100), "");
+    EXPECT_EQ(entradas(100), std::vector<std::string>{"-|F|10|-|18.00|05/07/2024|proprio"});
+}
+
+TEST_F(Rotinas, APartialsPerStateBalanceComesFromTheLatestEarlierPartial)
+{
+    apuracao(90, 1, d(2024, 5, 1), d(2024, 5, 31));
+    t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ST (ID_APURACAO_ICMS_ST, ID_APURACAO_ICMS, UF, SALDO_CREDOR_TRANSPORTAR) "
+              "VALUES (900, 90, 'SP', 12)");
+    apuracao(100, 1, kJun1, kJun30);
+    apuracao(101, 1, kJun1, d(2024, 6, 10));
+    apuracao(102, 1, d(2024, 6, 11), d(2024, 6, 20));
+    parcial(101, 100);
+    parcial(102, 100);
+    const auto saldoAnterior = [&](int id) {
+        return t.rows("SELECT UF || ':' || TO_CHAR(SALDO_CREDOR_PERIODO_ANTERIOR, 'FM990.00') FROM KELVO_FIS.APURACAO_ICMS_ST "
+                      "WHERE ID_APURACAO_ICMS = :A",
+                      {{"A", id}});
+    };
+    ASSERT_EQ(st(101), "");
+    EXPECT_EQ(saldoAnterior(101), std::vector<std::string>{"SP:12.00"}) << "the first partial: the previous month";
+    t.execute("UPDATE KELVO_FIS.APURACAO_ICMS_ST SET SALDO_CREDOR_TRANSPORTAR = 5 WHERE ID_APURACAO_ICMS = 101");
+    ASSERT_EQ(st(102), "");
+    EXPECT_EQ(saldoAnterior(102), std::vector<std::string>{"SP:5.00"}) << "the latest earlier partial";
+    ASSERT_EQ(st(100), "");
+    EXPECT_EQ(saldoAnterior(100), std::vector<std::string>{"SP:12.00"}) << "the principal: the previous month";
+}
+
 TEST_F(Rotinas, FundersulFromTheFirstOfMarch2019)
 {
     apuracao(100, 5, d(2019, 2, 28), d(2019, 3, 27), 0);

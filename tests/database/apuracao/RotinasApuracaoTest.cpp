@@ -3,6 +3,7 @@
 // figures computed by hand: the generated entries of each kind, the three funds, the ST and
 // DIFAL rows per state, re-runs, the partial's ownership, closed targets and bad input.
 
+#include "database/demo/Gerador.h"
 #include "database/demo/NotaBuilder.h"
 #include "database/packages/PkgErro.h"
 #include "db/SqlError.h"
@@ -679,6 +680,76 @@ TEST_F(Rotinas, MissingFundHistoriesNameTheirParameter)
               "FUNDERSUL a recolher de 20,00.");
     EXPECT_TRUE(entradas(100).empty());
     EXPECT_TRUE(entradas(101).empty());
+}
+
+} // namespace
+
+namespace {
+
+// The demo's twelve fixed documents through the six routines in the run's order: every kind the
+// month has comes out, each equal to what the views give for it summed another way.
+TEST(RotinasNoDemo, TheFixedDocumentsFillEveryKind)
+{
+    testdb::TestDatabase t;
+    database::demo::Opcoes o;
+    o.notas = 12;
+    database::demo::geraDemo(t.conn(), o);
+    const db::Value id = t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1");
+    const db::Value inicio = t.scalar("SELECT DATA_INICIAL FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1");
+    const db::Value fim = t.scalar("SELECT DATA_FINAL FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1");
+    const testdb::Params seis = {{"E", 1.0}, {"I", inicio}, {"F", fim}, {"A", id.toDouble()}, {"P", 0.0}, {"C", 1.0}};
+    const char* blocos[] = {
+        "begin kelvo_fis.pkg_apuracao_icms.apurar_feef(:E, :I, :F, :A, :P, :C); end;",
+        "begin kelvo_fis.pkg_apuracao_icms.apurar_fundersul(:E, :I, :F, :A, :P, :C); end;",
+        "begin kelvo_fis.pkg_apuracao_icms.apurar_fundeinfra(:E, :I, :F, :A, :P, NULL); end;",
+        "begin kelvo_fis.pkg_apuracao_icms_st.apurar_icms_st(:A); end;",
+        "begin kelvo_fis.pkg_apuracao_difal.apurar_difal(:A); end;",
+        "begin kelvo_fis.pkg_apuracao_icms.gerar_apuracao_icms(:E, :I, :F, :A, :P, :C); end;",
+    };
+    for (const char* b : blocos) {
+        testdb::Params binds;
+        for (const auto& [nome, valor] : seis)
+            if (std::string(b).find(":" + nome + ",") != std::string::npos
+                || std::string(b).find(":" + nome + ")") != std::string::npos)
+                binds.emplace_back(nome, valor);
+        ASSERT_NE(t.execute(b, binds), -1) << b;
+    }
+    const testdb::Params a = {{"A", id}};
+    const testdb::Params mes = {{"I", inicio}, {"F", fim}};
+    const auto soma = [&](const char* sql, const testdb::Params& p) { return t.scalar(sql, p).toString(); };
+    // Presumed credit of exits and its reversal on the returned sale, as the views give them.
+    EXPECT_EQ(soma("SELECT TO_CHAR(SUM(VALOR), 'FM99990.00') FROM KELVO_FIS.APURACAO_ICMS_ITEM "
+                   "WHERE ID_APURACAO_ICMS = :A AND TIPO_AJUSTE = 'CP'",
+                   a),
+              soma("SELECT TO_CHAR(SUM(VALOR_CREDITO_PRESUMIDO), 'FM99990.00') FROM KELVO_FIS.V_NOTA_SAIDA_ICMS "
+                   "WHERE CODIGO_EMPRESA IN (1, 3) AND COD_SIT = '00' AND DATA_EMISSAO BETWEEN :I AND :F",
+                   mes));
+    EXPECT_EQ(soma("SELECT TO_CHAR(SUM(VALOR), 'FM99990.00') FROM KELVO_FIS.APURACAO_ICMS_ITEM "
+                   "WHERE ID_APURACAO_ICMS = :A AND TIPO_AJUSTE = 'EP' AND ID_HISTORICO_ICMS = 7",
+                   a),
+              soma("SELECT TO_CHAR(SUM(VALOR_CREDITO_PRESUMIDO), 'FM99990.00') FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS "
+                   "WHERE CODIGO_EMPRESA IN (1, 3) AND COD_SIT = '00' AND DATA_SAIDA_ENTRADA BETWEEN :I AND :F",
+                   mes));
+    // ST per state: the exits' ST of each state.
+    EXPECT_EQ(t.rows("SELECT UF || ':' || TO_CHAR(VALOR_SAIDA, 'FM99990.00') FROM KELVO_FIS.APURACAO_ICMS_ST "
+                     "WHERE ID_APURACAO_ICMS = :A ORDER BY UF",
+                     a),
+              t.rows("SELECT UF || ':' || TO_CHAR(SUM(VALOR_ICMS_ST), 'FM99990.00') FROM KELVO_FIS.V_NOTA_SAIDA_ICMS "
+                     "WHERE CODIGO_EMPRESA IN (1, 3) AND COD_SIT = '00' AND VALOR_ICMS_ST > 0 AND DATA_EMISSAO BETWEEN :I AND :F "
+                     "GROUP BY UF ORDER BY UF",
+                     mes));
+    // DIFAL and FCP of the sale to a final consumer in Rio de Janeiro.
+    EXPECT_EQ(t.rows("SELECT UF || ORIGEM FROM KELVO_FIS.APURACAO_DIFAL WHERE ID_APURACAO_ICMS = :A ORDER BY UF, ORIGEM", a),
+              (std::vector<std::string>{"RJD", "RJF"}));
+    EXPECT_GT(t.scalar("SELECT IMPOSTO_RECOLHER FROM KELVO_FIS.APURACAO_DIFAL WHERE ID_APURACAO_ICMS = :A AND ORIGEM = 'F'",
+                       a)
+                  .toDouble(),
+              0);
+    // The typed entries of the demo stay.
+    EXPECT_GT(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS = :A AND NVL(AUTOMATICO, 0) = 0",
+                       a)
+                  .toInt(),
+              0);
 }
 
 } // namespace

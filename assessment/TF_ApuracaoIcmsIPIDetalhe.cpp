@@ -315,6 +315,7 @@ void TF_ApuracaoIcmsIPIDetalhe::montaFechamento()
     btnImprimir = ui::makeSpeedButton(barra, "btnImprimir", QStringLiteral("&Imprimir"), QStringLiteral("Imprimir o livro"));
     barra->addWidget(btnApurar);
     barra->addWidget(btnImprimir);
+    ui::onClick(btnImprimir, this, [this] { btnImprimirApuracaoClick(); });
     barra->addWidget(new QLabel(QStringLiteral("  Última apuração "), barra));
     barra->addWidget(campo<ui::DBText>(barra, "DBT_DataApuracao", "DATA_APURACAO", ds));
     barra->addWidget(new QLabel(QStringLiteral("  "), barra));

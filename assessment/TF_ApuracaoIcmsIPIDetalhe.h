@@ -76,6 +76,8 @@ public:
     void SpB_HistoricoDevolucaoSaidaClick();
     void DBEdt_HistoricoDevolucaoSaidaExit();
     void BTN_InformacaoClick();
+    // The assessment book of the row (TF_Apuracao_icms_ipi.cpp).
+    void btnImprimirApuracaoClick();
 
     // The controls the obligation rule of AtivaDesativaCampos enables (the sections' obligation
     // box, revenue code and due date), added by the summaries.

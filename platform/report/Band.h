@@ -22,6 +22,11 @@ public:
     bool printOnLastPage = true;
     QColor background;   // invalid: none
     bool enabled = true; // a disabled band prints nothing and takes no room
+    // When set, the band prints only on rows where this field holds something: not null, not 0,
+    // not false and not an empty text (a book prints a section only when it has something to
+    // show; one data source can carry lines of several kinds, each printed by its own band).
+    // A detail band that does not print still counts its row into the totals.
+    QString printWhenField;
     QString name;
     std::vector<Element> elements;
 

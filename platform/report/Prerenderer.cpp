@@ -27,7 +27,28 @@ struct CompiledBand {
     const Band* band = nullptr;
     std::vector<CompiledElement> elements;
     bool measures = false; // has memos whose text decides the height
+    int condition = -1;    // the slot of the band's print-when field
 };
+
+bool holdsSomething(const QVariant& v)
+{
+    if (v.isNull())
+        return false;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool();
+    case QMetaType::QString:
+        return !v.toString().isEmpty();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return v.toDouble() != 0.0;
+    default:
+        return true;
+    }
+}
 
 struct Pending {
     int page;
@@ -176,6 +197,12 @@ private:
         if (!band || !band->enabled)
             return cb;
         cb.band = band;
+        if (!band->printWhenField.isEmpty()) {
+            if (!data_.hasField(band->printWhenField))
+                throw ReportError(QStringLiteral("A faixa \"%1\" do relatório depende do campo \"%2\", que não existe nos dados.")
+                                      .arg(band->name, band->printWhenField));
+            cb.condition = slotOf(band->printWhenField);
+        }
         for (const Element& e : band->elements) {
             if (!e.visible)
                 continue;
@@ -257,9 +284,9 @@ private:
         if (def_.groups[static_cast<size_t>(fromLevel)].keepHeaderWithFirstDetail) {
             double total = 0;
             for (int l = fromLevel; l < levels; ++l)
-                if (groupHeaders_[static_cast<size_t>(l)].band)
+                if (groupHeaders_[static_cast<size_t>(l)].band && prints(groupHeaders_[static_cast<size_t>(l)], row))
                     total += measure(groupHeaders_[static_cast<size_t>(l)], row);
-            if (detail_.band)
+            if (detail_.band && prints(detail_, row))
                 total += measure(detail_, row);
             ensureSpace(total);
         }
@@ -352,6 +379,8 @@ private:
         if ((last && !b.printOnLastPage) || (pageIndex_ == 0 && !b.printOnFirstPage))
             return;
         const Row& row = *currentRow_;
+        if (!prints(pageFooter_, row))
+            return;
         measure(pageFooter_, row);
         y_ = content_.bottom() - b.heightMm;
         emitBand(pageFooter_, row);
@@ -376,8 +405,18 @@ private:
     // Frame bands (title, headers at the top of a page) stand where the page begins; body bands
     // move to the next page when they do not fit; a detail also counts its row into the totals
     // once its page is decided.
+    bool prints(const CompiledBand& cb, const Row& row) const
+    {
+        return cb.condition < 0 || holdsSomething(row[static_cast<size_t>(cb.condition)]);
+    }
+
     void place(const CompiledBand& cb, const Row& row, Placement how = Placement::Body)
     {
+        if (!prints(cb, row)) {
+            if (how == Placement::Detail)
+                accumulate(row);
+            return;
+        }
         measure(cb, row);
         if (how != Placement::Frame) {
             int before = pageIndex_;

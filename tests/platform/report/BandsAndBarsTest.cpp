@@ -3,6 +3,7 @@
 #include "report/Interleaved2of5.h"
 #include "report/MemoryDataSource.h"
 #include "report/PagePainter.h"
+#include "report/ReportError.h"
 #include "report/Prerenderer.h"
 #include "report/TextDump.h"
 
@@ -76,6 +77,40 @@ TEST(ReportBands, SubDetailsFollowTheDetailInOrderAndDisabledBandsTakeNoRoom)
     ASSERT_EQ(t.size(), 2u);
     EXPECT_NEAR(t[0].second, 5.0, 1e-9);
     EXPECT_NEAR(t[1].second, 102.1, 1e-9);
+}
+
+TEST(ReportBands, ABandWithAConditionPrintsOnlyOnRowsWhoseFieldHoldsSomething)
+{
+    // Lines of two kinds in one source, each printed by its own band; the detail that does not
+    // print still counts its row into the report's total.
+    MemoryDataSource ds({QStringLiteral("TITULO"), QStringLiteral("LINHA"), QStringLiteral("V")});
+    ds.addRow({QStringLiteral("Entradas"), QVariant(), QVariant(1.5)});
+    ds.addRow({QVariant(), QVariant(1), QVariant(2.25)});
+    ds.addRow({QString(), QVariant(0), QVariant(4.0)});
+    ds.addRow({QVariant(), QVariant(true), QVariant(8.0)});
+    ReportDefinition def;
+    Band detail(5);
+    detail.printWhenField = QStringLiteral("LINHA");
+    detail.add(Element::field(QStringLiteral("V"), {0, 0, 30, 5}, FieldFormat::number(2)).named(QStringLiteral("V")));
+    def.detail = detail;
+    Band titulo(5);
+    titulo.printWhenField = QStringLiteral("TITULO");
+    titulo.add(Element::field(QStringLiteral("TITULO"), {0, 0, 30, 5}).named(QStringLiteral("T")));
+    def.subDetails.push_back(titulo);
+    Band total(5);
+    total.add(Element::calculated(Element::Function::Sum, Element::Scope::Report, QStringLiteral("V"), {0, 0, 30, 5})
+                  .named(QStringLiteral("Total")));
+    def.summary = total;
+    Document doc = prerender(def, ds);
+    QStringList printed;
+    for (const Primitive& p : doc.pages[0].primitives)
+        printed << p.element + u'=' + p.text;
+    EXPECT_EQ(printed, (QStringList{QStringLiteral("T=Entradas"), QStringLiteral("V=2,25"), QStringLiteral("V=8,00"),
+                                    QStringLiteral("Total=15,75")}));
+
+    def.subDetails[0].printWhenField = QStringLiteral("NADA");
+    ds.first();
+    EXPECT_THROW(prerender(def, ds), ReportError);
 }
 
 TEST(ReportBands, LinesKeepTheirDottedOrDashedStyle)

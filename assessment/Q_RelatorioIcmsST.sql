@@ -1,0 +1,30 @@
+-- One substitution register per state row of the assessment: the section numbers, the user, the
+-- company, the row's movement and its adjustment entries by history (other debits without the
+-- values paid outside the assessment, as the closing summary counts them).
+SELECT /*@include livro_empresa*/,
+       st.ID_APURACAO_ICMS_ST ID_REGISTRO,
+       st.UF,
+       '' ORIGEM,
+       NVL(st.VALOR_SAIDA, 0) VALOR_DEBITO,
+       NVL(st.VALOR_ENTRADA, 0) VALOR_CREDITO,
+       NVL(st.SALDO_CREDOR_PERIODO_ANTERIOR, 0) SALDO_CREDOR,
+       NVL(st.VALOR_DEVOLUCAO_ICMS_ST, 0) VALOR_DEVOLUCAO,
+       NVL(t.OUTROS_DEBITOS_ICMS, 0) OUTROS_DEBITOS,
+       NVL(t.ESTORNOS_CREDITO_ICMS, 0) ESTORNOS_CREDITO,
+       NVL(t.OUTROS_CREDITO_ICMS, 0) OUTROS_CREDITO,
+       NVL(t.ESTORNOS_DEBITO_ICMS, 0) ESTORNOS_DEBITO,
+       NVL(t.DEDUCAO_ICMS, 0) DEDUCAO
+  FROM KELVO_FIS.APURACAO_ICMS_ST st
+  JOIN KELVO_FIS.APURACAO_ICMS a ON a.ID_APURACAO_ICMS = st.ID_APURACAO_ICMS
+  JOIN KELVO_FIS.EMPRESA e ON e.CODIGO_EMPRESA = a.CODIGO_EMPRESA
+  LEFT JOIN (SELECT i.ID_APURACAO_ICMS_ST,
+                    SUM(CASE WHEN h.TIPO = 'D' AND h.ESTORNO = 0 AND NVL(h.EXTRA_APURACAO, 0) = 0 THEN i.VALOR END) OUTROS_DEBITOS_ICMS,
+                    SUM(CASE WHEN h.TIPO = 'C' AND h.ESTORNO = 1 THEN i.VALOR END) ESTORNOS_CREDITO_ICMS,
+                    SUM(CASE WHEN h.TIPO = 'C' AND h.ESTORNO = 0 THEN i.VALOR END) OUTROS_CREDITO_ICMS,
+                    SUM(CASE WHEN h.TIPO = 'D' AND h.ESTORNO = 1 THEN i.VALOR END) ESTORNOS_DEBITO_ICMS,
+                    SUM(CASE WHEN h.TIPO = 'E' AND h.ESTORNO = 0 THEN i.VALOR END) DEDUCAO_ICMS
+               FROM KELVO_FIS.APURACAO_ICMS_ST_ITEM i
+               JOIN KELVO_FIS.HISTORICO_ICMS h ON h.ID_HISTORICO_ICMS = i.ID_HISTORICO_ICMS
+              GROUP BY i.ID_APURACAO_ICMS_ST) t ON t.ID_APURACAO_ICMS_ST = st.ID_APURACAO_ICMS_ST
+ WHERE st.ID_APURACAO_ICMS = :p_id_apuracao_icms
+ ORDER BY st.UF, st.ID_APURACAO_ICMS_ST

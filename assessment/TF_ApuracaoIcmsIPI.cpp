@@ -330,6 +330,9 @@ void TF_ApuracaoIcmsIPI::MainTableBeforeDelete()
 void TF_ApuracaoIcmsIPI::MainTableAfterPost()
 {
     Ativa_Desativa_Botoes();
+    // The substitution summary's payment data goes with the row.
+    if (F_ApuracaoIcmsIPIDetalhe && F_ApuracaoIcmsIPIDetalhe->Q_ResumoIcmsST.state() == db::DataSetState::Edit)
+        F_ApuracaoIcmsIPIDetalhe->Q_ResumoIcmsST.post();
 }
 
 } // namespace assessment

@@ -369,21 +369,8 @@ void TF_ApuracaoIcmsIPIDetalhe::montaFechamento()
     }
     layout->addWidget(arquivos);
 
-    pnlResultadoApuracao = ui::make<QGroupBox>(f, "pnlResultadoApuracao", QStringLiteral("Resultado da Apuração"));
-    auto* re = new QHBoxLayout(pnlResultadoApuracao);
-    re->addWidget(new QLabel(QStringLiteral("Vencimento"), pnlResultadoApuracao));
-    ddeDataVencimentoIcms = campo<ui::DBDateEdit>(pnlResultadoApuracao, "ddeDataVencimentoIcms", "DATA_VENCIMENTO_RECOLHER", ds);
-    re->addWidget(ddeDataVencimentoIcms);
-    re->addStretch();
-    layout->addWidget(pnlResultadoApuracao);
-    auto* resumos = new QHBoxLayout();
-    pnlResumoIcmsST = ui::make<QGroupBox>(f, "pnlResumoIcmsST", QStringLiteral("ICMS-ST"));
-    pnlResumoDIFAL = ui::make<QGroupBox>(f, "pnlResumoDIFAL", QStringLiteral("DIFAL"));
-    pnlResumoFCP = ui::make<QGroupBox>(f, "pnlResumoFCP", QStringLiteral("FCP"));
-    pnlResumoFundersul = ui::make<QGroupBox>(f, "pnlResumoFundersul", QStringLiteral("Fundersul"));
-    for (QGroupBox* g : {pnlResumoIcmsST, pnlResumoDIFAL, pnlResumoFCP, pnlResumoFundersul})
-        resumos->addWidget(g);
-    layout->addLayout(resumos, 1);
+    montaResumos(f);
+    layout->addWidget(GpB_ResultadoApuracao, 1);
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::FormCreate()
@@ -710,6 +697,7 @@ void TF_ApuracaoIcmsIPIDetalhe::PageControl1Change()
         if (paginas->count())
             paginas->setCurrentIndex(0);
     if (PageControl1->currentWidget() == TabSheet4) {
+        TabSheet4Show();
         if (btnReabrir->isEnabled() && btnReabrir->isVisible())
             btnReabrir->setFocus();
         if (MainTable && !vazio(MainTable->fieldByName("DATA_APURACAO")))

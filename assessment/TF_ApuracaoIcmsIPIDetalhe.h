@@ -7,6 +7,7 @@
 
 #include "db/DataSource.h"
 #include "db/Query.h"
+#include "db/UpdateSql.h"
 #include "framework/DetailGrid5.h"
 
 #include <QString>
@@ -22,6 +23,10 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 
+namespace base {
+class DateTime;
+}
+
 namespace ui {
 class DBCheckBox;
 class DBDateEdit;
@@ -32,6 +37,9 @@ class DBText;
 }
 
 namespace assessment {
+
+class ComboItensValores;
+class GradeResumo;
 
 class TF_ApuracaoIcmsIPIDetalhe : public framework::TF_DetailGrid5 {
     Q_OBJECT
@@ -151,7 +159,73 @@ public:
     QWidget* partialChange = nullptr;
     QWidget* partialDelete = nullptr;
 
+    // --- "Fechamento": the summaries (TF_ApuracaoIcmsIPIDetalheResumos.cpp), the run
+    // (TF_ApuracaoIcmsIPIDetalheApuracao.cpp), closing and reopening
+    // (TF_ApuracaoIcmsIPIDetalheFechamento.cpp).
+    void btnApurarClick();
+    void btnReabrirClick();
+    void TabSheet4Show();
+    // Reopens every summary from the database, as loading the form does.
+    void reabreResumos();
+    // The package steps; a partial identifier of 0 is the whole period.
+    void GerarApuracaoIcmsFeef(int codigo_empresa, int idCodigoApuracaoICMS, int idCodigoApuracaoParcial,
+                               const base::DateTime& DataInicial, const base::DateTime& DataFinal);
+    void GerarApuracaoFundersul(int codigo_empresa, int idCodigoApuracaoICMS, int idCodigoApuracaoParcial,
+                                const base::DateTime& DataInicial, const base::DateTime& DataFinal);
+    void GerarApuracaoFundeinfra(int codigo_empresa, int idCodigoApuracaoICMS, int idCodigoApuracaoParcial,
+                                 const base::DateTime& DataInicial, const base::DateTime& DataFinal,
+                                 const db::Value& DataVencimento);
+    void GerarApuracaoIcmsST(int idCodigoApuracao);
+    void GerarApuracaoDIFAL(int idCodigoApuracao);
+    void GerarApuracaoICMS(int P_CodigoEmpresa, int P_IdCodigoApuracaoICMS, int P_IdCodigoApuracaoParcial,
+                           const base::DateTime& P_DataInicial, const base::DateTime& P_DataFinal);
+    void GravaAtualizaApuracaoIPI(int idCodigoApuracao, const db::Value& dataApuracao);
+    void GravaAtualizaApuracaoIcmsST();
+    void GravaAtualizaApuracaoDIFAL();
+    void AtualizaListTabelaObrigacao(ComboItensValores* comBo);
+    bool GeraContribuicaoFundeinfra();
+    bool ExisteApuracaoAnterior(const base::DateTime& dataInicial);
+    bool ExisteApuracaoPosterior(const base::DateTime& dataFinal);
+    bool ExisteApuracaoAnteriorDataFechamento();
+    // The run's last step on the ordinance tabs (their CAT 66 grids reopened), set by them.
+    std::function<void()> reabrePortariaCAT66;
+
+    db::Query QryResumo{"QryResumo"};
+    db::DataSource dsResumo{&QryResumo};
+    db::Query Q_TabelaObrigacaoIcms{"Q_TabelaObrigacaoIcms"};
+    db::DataSource DS_TabelaObrigacaoIcms{&Q_TabelaObrigacaoIcms};
+    db::Query Q_ResumoIcmsST{"Q_ResumoIcmsST"};
+    db::Query Q_ResumoDIFAL{"Q_ResumoDIFAL"};
+    db::Query Q_ResumoFCP{"Q_ResumoFCP"};
+    db::Query Q_ResumoFundersul{"Q_ResumoFundersul"};
+    db::Query Q_ResumoFundeinfra{"Q_ResumoFundeinfra"};
+    db::Query Q_DiferencialAliquota{"Q_DiferencialAliquota"};
+    db::UpdateSql UPD_ResumoIcmsST{"UPD_ResumoIcmsST"};
+    db::UpdateSql UPD_ResumoDIFAL{"UPD_ResumoDIFAL"};
+    db::UpdateSql UPD_ResumoFCP{"UPD_ResumoFCP"};
+    db::UpdateSql UPD_ResumoFundersul{"UPD_ResumoFundersul"};
+    db::UpdateSql UPD_ResumoFundeinfra{"UPD_ResumoFundeinfra"};
+
+    QGroupBox* GpB_ResultadoApuracao = nullptr;
+    ui::DBLookupComboBox* rcbCodigoObrigacaoIcms = nullptr;
+    ui::DBEdit* dbeCodigoReceita = nullptr;
+    QTabWidget* cxPageControl1 = nullptr;
+    QWidget* tbsICMSST = nullptr;
+    QWidget* tbsDIFAL = nullptr;
+    QWidget* tbsFCP = nullptr;
+    QWidget* tbsFundersul = nullptr;
+    QWidget* tbsFundeInfra = nullptr;
+    GradeResumo* grdResumoIcmsST = nullptr;
+    GradeResumo* grdResumoDIFAL = nullptr;
+    GradeResumo* grdResumoFCP = nullptr;
+    GradeResumo* grdResumoFundersul = nullptr;
+    GradeResumo* grdResumoFundeinfra = nullptr;
+
 private:
+    void montaResumos(QWidget* pai);
+    void abreResumos();
+    void atualizaEstadoApuracao();
+    void passoApuracao(const char* bloco, const std::vector<std::pair<std::string, db::Value>>& binds);
     void montaCabecalho(QWidget* area);
     void montaParametros();
     void montaFechamento();

@@ -169,6 +169,7 @@ void GradeResumo::recarrega()
         auto* g = new QGridLayout(p.quadro);
         g->setContentsMargins(4, 4, 4, 4);
         g->setVerticalSpacing(1);
+        g->setColumnStretch(0, 1);
         auto* uf = new QLabel(p.quadro);
         uf->setObjectName(QStringLiteral("UF"));
         uf->setText(QStringLiteral("<b>") + QString::fromStdString(valor(pos, "UF").toString()) + QStringLiteral("</b>"));
@@ -179,6 +180,7 @@ void GradeResumo::recarrega()
             auto* v = new QLabel(p.quadro);
             v->setObjectName(QString::fromStdString(l.coluna));
             v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            v->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
             g->addWidget(v, linha, 1);
             p.valores.push_back(v);
             if (l.detalhes) {
@@ -229,6 +231,7 @@ void GradeResumo::recarrega()
                 vencimentoEditado(pos);
         });
         grade_->addWidget(p.quadro, 0, pos);
+        p.quadro->show();
         paineis_.push_back(p);
         mostra(pos);
     }
@@ -240,9 +243,9 @@ void GradeResumo::recarrega()
 void GradeResumo::ajustaLarguras()
 {
     // Four panels fill the visible width; more scroll sideways.
-    const int largura = std::max(220, (viewport()->width() - 4 - grade_->spacing() * (kPainelsPorLinha - 1)) / kPainelsPorLinha);
+    const int largura = std::max(300, (viewport()->width() - 4 - grade_->spacing() * (kPainelsPorLinha - 1)) / kPainelsPorLinha);
     for (const Painel& p : paineis_)
-        p.quadro->setFixedWidth(largura);
+        p.quadro->setMinimumWidth(largura);
 }
 
 void GradeResumo::resizeEvent(QResizeEvent* event)

@@ -8,6 +8,7 @@
 #include "assessment/Consultas.h"
 #include "assessment/GradeResumo.h"
 #include "base/DateTime.h"
+#include "database/apuracao/EscritaApuracao.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
 #include "framework/RotinasBanco.h"
@@ -23,6 +24,8 @@
 
 namespace assessment {
 
+namespace apuracao = database::fechamento;
+
 namespace {
 
 // Closes a summary with its cached edits dropped (the payment data is written before each post).
@@ -37,21 +40,6 @@ bool emEdicao(const db::Query& q)
 {
     return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
 }
-
-// The blocks of the package steps: one call each, its binds in the procedure's order.
-constexpr const char* kFeef = "BEGIN kelvo_fis.pkg_apuracao_icms.apurar_feef(:codigo_empresa, :p_data_inicio, :p_data_fim, "
-                              ":p_id_apuracao_icms, :p_id_apuracao_parcial, :p_consolidar_empresa_cnpj); END;";
-constexpr const char* kFundersul =
-    "BEGIN kelvo_fis.pkg_apuracao_icms.apurar_fundersul(:codigo_empresa, :p_data_inicio, :p_data_fim, "
-    ":p_id_apuracao_icms, :p_id_apuracao_parcial, :p_consolidar_empresa_cnpj); END;";
-constexpr const char* kFundeinfra =
-    "BEGIN kelvo_fis.pkg_apuracao_icms.apurar_fundeinfra(:codigo_empresa, :p_data_inicio, :p_data_fim, "
-    ":p_id_apuracao_icms, :p_id_apuracao_parcial, :p_data_vencimento); END;";
-constexpr const char* kIcmsSt = "BEGIN kelvo_fis.pkg_apuracao_icms_st.apurar_icms_st(:p_id_apuracao_icms); END;";
-constexpr const char* kDifal = "BEGIN kelvo_fis.pkg_apuracao_difal.apurar_difal(:p_id_apuracao_icms); END;";
-constexpr const char* kIcms =
-    "BEGIN kelvo_fis.pkg_apuracao_icms.gerar_apuracao_icms(:p_codigo_empresa, :p_data_inicio, :p_data_final, "
-    ":p_id_apuracao_icms, :p_id_apuracao_parcial, :p_consolidar_empresa_cnpj); END;";
 
 // Numbers reach the procedures as floating-point values, dates as dates.
 db::Value numero(int v)
@@ -107,7 +95,7 @@ void TF_ApuracaoIcmsIPIDetalhe::passoApuracao(const char* bloco, const std::vect
 void TF_ApuracaoIcmsIPIDetalhe::GerarApuracaoIcmsFeef(int codigo_empresa, int idCodigoApuracaoICMS, int idCodigoApuracaoParcial,
                                                       const base::DateTime& DataInicial, const base::DateTime& DataFinal)
 {
-    passoApuracao(kFeef, {{"codigo_empresa", numero(codigo_empresa)},
+    passoApuracao(apuracao::kBlocoFeef, {{"codigo_empresa", numero(codigo_empresa)},
                           {"p_data_inicio", dia(DataInicial)},
                           {"p_data_fim", dia(DataFinal)},
                           {"p_id_apuracao_icms", numero(idCodigoApuracaoICMS)},
@@ -123,7 +111,7 @@ void TF_ApuracaoIcmsIPIDetalhe::GerarApuracaoFundersul(int codigo_empresa, int i
     // The contribution's periods begin on 1 March 2019.
     if (DataInicial.msecs() < base::DateTime::fromParts(2019, 3, 1).msecs())
         return;
-    passoApuracao(kFundersul, {{"codigo_empresa", numero(codigo_empresa)},
+    passoApuracao(apuracao::kBlocoFundersul, {{"codigo_empresa", numero(codigo_empresa)},
                                {"p_data_inicio", dia(DataInicial)},
                                {"p_data_fim", dia(DataFinal)},
                                {"p_id_apuracao_icms", numero(idCodigoApuracaoICMS)},
@@ -139,7 +127,7 @@ void TF_ApuracaoIcmsIPIDetalhe::GerarApuracaoFundeinfra(int codigo_empresa, int 
                                                         int idCodigoApuracaoParcial, const base::DateTime& DataInicial,
                                                         const base::DateTime& DataFinal, const db::Value& DataVencimento)
 {
-    passoApuracao(kFundeinfra, {{"codigo_empresa", numero(codigo_empresa)},
+    passoApuracao(apuracao::kBlocoFundeinfra, {{"codigo_empresa", numero(codigo_empresa)},
                                 {"p_data_inicio", dia(DataInicial)},
                                 {"p_data_fim", dia(DataFinal)},
                                 {"p_id_apuracao_icms", numero(idCodigoApuracaoICMS)},
@@ -162,7 +150,7 @@ void TF_ApuracaoIcmsIPIDetalhe::GerarApuracaoFundeinfra(int codigo_empresa, int 
 
 void TF_ApuracaoIcmsIPIDetalhe::GerarApuracaoIcmsST(int idCodigoApuracao)
 {
-    passoApuracao(kIcmsSt, {{"p_id_apuracao_icms", numero(idCodigoApuracao)}});
+    passoApuracao(apuracao::kBlocoIcmsSt, {{"p_id_apuracao_icms", numero(idCodigoApuracao)}});
     descarta(Q_ResumoIcmsST);
     Q_ResumoIcmsST.paramByName("P_ID_APURACAO_ICMS").setValue(db::Value(idCodigoApuracao));
     Q_ResumoIcmsST.open();
@@ -171,7 +159,7 @@ void TF_ApuracaoIcmsIPIDetalhe::GerarApuracaoIcmsST(int idCodigoApuracao)
 
 void TF_ApuracaoIcmsIPIDetalhe::GerarApuracaoDIFAL(int idCodigoApuracao)
 {
-    passoApuracao(kDifal, {{"p_id_apuracao_icms", numero(idCodigoApuracao)}});
+    passoApuracao(apuracao::kBlocoDifal, {{"p_id_apuracao_icms", numero(idCodigoApuracao)}});
     for (db::Query* q : {&Q_ResumoDIFAL, &Q_ResumoFCP}) {
         descarta(*q);
         q->paramByName("P_ID_APURACAO_ICMS").setValue(db::Value(idCodigoApuracao));
@@ -184,7 +172,7 @@ void TF_ApuracaoIcmsIPIDetalhe::GerarApuracaoDIFAL(int idCodigoApuracao)
 void TF_ApuracaoIcmsIPIDetalhe::GerarApuracaoICMS(int P_CodigoEmpresa, int P_IdCodigoApuracaoICMS, int P_IdCodigoApuracaoParcial,
                                                   const base::DateTime& P_DataInicial, const base::DateTime& P_DataFinal)
 {
-    passoApuracao(kIcms, {{"p_codigo_empresa", numero(P_CodigoEmpresa)},
+    passoApuracao(apuracao::kBlocoIcms, {{"p_codigo_empresa", numero(P_CodigoEmpresa)},
                           {"p_data_inicio", dia(P_DataInicial)},
                           {"p_data_final", dia(P_DataFinal)},
                           {"p_id_apuracao_icms", numero(P_IdCodigoApuracaoICMS)},
@@ -197,72 +185,20 @@ void TF_ApuracaoIcmsIPIDetalhe::GerarApuracaoICMS(int P_CodigoEmpresa, int P_IdC
 void TF_ApuracaoIcmsIPIDetalhe::GravaAtualizaApuracaoIPI(int idCodigoApuracao, const db::Value& dataApuracao)
 {
     db::Query& a = *MainTable;
-    const db::Value empresa = a.fieldByName("CODIGO_EMPRESA").value();
-    auto existente = consulta("ApuracaoIpiExistente",
-                              {{"ID_APURACAO_IPI", db::Value(idCodigoApuracao)}, {"CODIGO_EMPRESA", empresa}});
-    db::Query grava;
-    grava.setDatabaseName(a.databaseName());
-    grava.setSql(sql(existente->isEmpty() ? "InsereApuracaoIpi" : "AtualizaApuracaoIpi"));
-    auto r = [&](const char* coluna) { return QryResumo.fieldByName(coluna).value(); };
-    auto texto = [&](const char* coluna) { return db::Value(a.fieldByName(coluna).asString()); };
-    auto numeroDe = [&](const char* coluna) {
-        const db::Field& f = a.fieldByName(coluna);
-        return f.isNull() ? db::Value() : db::Value(f.asFloat());
-    };
-    const std::vector<std::pair<std::string, db::Value>> valores = {
-        {"ID_APURACAO_IPI", a.fieldByName("ID_APURACAO_ICMS").value()},
-        {"CODIGO_EMPRESA", empresa},
-        {"ESTORNO_CREDITO", r("ESTORNOS_CREDITO_IPI")},
-        {"ESTORNO_DEBITO", r("ESTORNOS_DEBITO_IPI")},
-        {"SALDO_CREDOR_PERIODO_ANTERIOR", r("SALDO_CREDOR_IPI")},
-        {"DEDUCAO", r("DEDUCAO_IPI")},
-        {"IMPOSTO_RECOLHER", r("IMPOSTO_RECOLHER_IPI")},
-        {"SALDO_CREDOR_TRANSPORTAR", r("SALDOCR_TRANS_SEGUINTE_IPI")},
-        {"VALOR_SAIDA", r("VALOR_IMPOSTO_IPI_DEBITO")},
-        {"VALOR_ENTRADA", r("VALOR_IMPOSTO_IPI_CREDITO")},
-        {"SALDO_DEVEDOR", r("SALDO_DEVEDOR_IPI")},
-        {"TOTAL_DEBITO", r("TOTAL_DEBITO_IMPOSTO_IPI")},
-        {"TOTAL_CREDITO", r("TOTAL_CREDITO_IMPOSTO_IPI")},
-        {"ANO", db::Value(a.fieldByName("ANO").asInteger())},
-        {"MES", db::Value(a.fieldByName("MES").asInteger())},
-        {"DATA_INICIAL", a.fieldByName("DATA_INICIAL").value()},
-        {"DATA_FINAL", a.fieldByName("DATA_FINAL").value()},
-        {"TIPO_ESCRITURACAO", numeroDe("TIPO_ESCRITURACAO")},
-        {"ATIVIDADE_PREPONDERANTE", numeroDe("ATIVIDADE_PREPONDERANTE")},
-        {"NOME_CONTADOR", texto("NOME_CONTADOR")},
-        {"CPF_CONTADOR", texto("CPF_CONTADOR")},
-        {"CRC_CONTADOR", texto("CRC_CONTADOR")},
-        {"ID_ENTIDADE_ESCRITORIO", texto("ID_ENTIDADE_ESCRITORIO")},
-        {"USUARIO_APURACAO", texto("USUARIO_APURACAO")},
-        {"USUARIO_FECHAMENTO", texto("USUARIO_FECHAMENTO")},
-        {"DATA_APURACAO", dataApuracao.isNull() ? db::Value() : dia(dataApuracao.toDateTime())},
-        {"DATA_FECHAMENTO", a.fieldByName("DATA_FECHAMENTO").value()},
-    };
-    for (const auto& [nome, valor] : valores)
-        grava.paramByName(nome).setValue(valor);
-    grava.execSQL();
+    apuracao::gravaApuracaoIpi(
+        db::Database::byName(a.databaseName()).connection(), [&a](const char* c) { return a.fieldByName(c).value(); },
+        [this](const char* c) { return QryResumo.fieldByName(c).value(); }, idCodigoApuracao, dataApuracao);
 }
 
+// The write-backs: one row at a time, each in the open transaction or one of its own.
 void TF_ApuracaoIcmsIPIDetalhe::GravaAtualizaApuracaoIcmsST()
 {
     reabre(Q_ResumoIcmsST);
     db::Database& base = db::Database::byName(MainTable->databaseName());
     for (Q_ResumoIcmsST.first(); !Q_ResumoIcmsST.eof(); Q_ResumoIcmsST.next()) {
-        auto c = [&](const char* coluna) { return Q_ResumoIcmsST.fieldByName(coluna).value(); };
-        db::Query bloco;
-        bloco.setDatabaseName(MainTable->databaseName());
-        bloco.setSql(sql("GravaAtualizaApuracaoST"));
-        const std::vector<std::pair<std::string, db::Value>> valores = {
-            {"p_total_debito", c("TOTAL_DEBITO_IMPOSTO_ICMS")},     {"p_outro_debito", c("OUTROS_DEBITOS_ICMS")},
-            {"p_total_credito", c("TOTAL_CREDITO_IMPOSTO_ICMS")},   {"p_outro_credito", c("OUTROS_CREDITO_ICMS")},
-            {"p_estorno_credito", c("ESTORNOS_CREDITO_ICMS")},      {"p_estorno_debito", c("ESTORNOS_DEBITO_ICMS")},
-            {"p_saldo_devedor", c("SALDO_DEVEDOR_ICMS")},           {"p_imposto_recolher", c("IMPOSTO_RECOLHER_ICMS")},
-            {"p_saldo_credor_transportar", c("SALDOCR_TRANS_SEGUINTE_ICMS")}, {"p_valor_deducao", c("DEDUCAO_ICMS")},
-            {"p_id_Apuracao_Icms_St", c("ID_APURACAO_ICMS_ST")}};
-        for (const auto& [nome, valor] : valores)
-            bloco.paramByName(nome).setValue(valor);
         db::Transaction transacao(base);
-        bloco.execSQL();
+        apuracao::gravaTotaisPorUF(base.connection(), false,
+                                   [this](const char* c) { return Q_ResumoIcmsST.fieldByName(c).value(); });
         transacao.commit();
     }
 }
@@ -272,21 +208,9 @@ void TF_ApuracaoIcmsIPIDetalhe::GravaAtualizaApuracaoDIFAL()
     reabre(Q_ResumoDIFAL);
     db::Database& base = db::Database::byName(MainTable->databaseName());
     for (Q_ResumoDIFAL.first(); !Q_ResumoDIFAL.eof(); Q_ResumoDIFAL.next()) {
-        auto c = [&](const char* coluna) { return Q_ResumoDIFAL.fieldByName(coluna).value(); };
-        db::Query bloco;
-        bloco.setDatabaseName(MainTable->databaseName());
-        bloco.setSql(sql("GravaAtualizaApuracaoDIFAL"));
-        const std::vector<std::pair<std::string, db::Value>> valores = {
-            {"p_total_debito", c("TOTAL_DEBITO_IMPOSTO_DIFAL")},     {"p_outro_debito", c("OUTROS_DEBITOS_DIFAL")},
-            {"p_total_credito", c("TOTAL_CREDITO_IMPOSTO_DIFAL")},   {"p_outro_credito", c("OUTROS_CREDITO_DIFAL")},
-            {"p_estorno_credito", c("ESTORNOS_CREDITO_DIFAL")},      {"p_estorno_debito", c("ESTORNOS_DEBITO_DIFAL")},
-            {"p_saldo_devedor", c("SALDO_DEVEDOR_DIFAL")},           {"p_imposto_recolher", c("IMPOSTO_RECOLHER_DIFAL")},
-            {"p_saldo_credor_transportar", c("SALDOCR_TRANS_SEGUINTE_DIFAL")}, {"p_valor_deducao", c("DEDUCAO_DIFAL")},
-            {"p_devolucao_difal", c("DEVOLUCAO_DIFAL")},             {"p_id_apuracao_difal", c("ID_APURACAO_DIFAL")}};
-        for (const auto& [nome, valor] : valores)
-            bloco.paramByName(nome).setValue(valor);
         db::Transaction transacao(base);
-        bloco.execSQL();
+        apuracao::gravaTotaisPorUF(base.connection(), true,
+                                   [this](const char* c) { return Q_ResumoDIFAL.fieldByName(c).value(); });
         transacao.commit();
     }
 }
@@ -347,12 +271,22 @@ void TF_ApuracaoIcmsIPIDetalhe::btnApurarClick()
         Altera();
     if (id != 0) {
         atualizaEstadoApuracao();
-        QryResumo.close();
-        QryResumo.paramByName("DATA_INICIAL").setValue(dia(t.fieldByName("DATA_INICIAL").asDateTime()));
-        QryResumo.paramByName("DATA_FINAL").setValue(dia(t.fieldByName("DATA_FINAL").asDateTime()));
-        QryResumo.paramByName("CODIGO_EMPRESA").setValue(numero(empresa));
-        QryResumo.paramByName("ID_APURACAO").setValue(numero(id));
-        QryResumo.open();
+        const std::pair<const char*, db::Value> parametros[] = {
+            {"DATA_INICIAL", dia(t.fieldByName("DATA_INICIAL").asDateTime())},
+            {"DATA_FINAL", dia(t.fieldByName("DATA_FINAL").asDateTime())},
+            {"CODIGO_EMPRESA", numero(empresa)},
+            {"ID_APURACAO", numero(id)}};
+        // The summary the last step opened holds these figures already when it was opened with
+        // these values: nothing was written since.
+        bool atual = QryResumo.active();
+        for (const auto& [nome, valor] : parametros)
+            atual = atual && QryResumo.paramByName(nome).value() == valor;
+        if (!atual) {
+            QryResumo.close();
+            for (const auto& [nome, valor] : parametros)
+                QryResumo.paramByName(nome).setValue(valor);
+            QryResumo.open();
+        }
     }
 
     QApplication::processEvents();

@@ -8,6 +8,7 @@
 #include "assessment/GradeResumo.h"
 #include "assessment/TF_ApuracaoIcmsIPI.h"
 #include "base/DateTime.h"
+#include "database/apuracao/EscritaApuracao.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
 #include "framework/RotinasBanco.h"
@@ -177,19 +178,7 @@ void TF_ApuracaoIcmsIPIDetalhe::btnReabrirClick()
         if (id.toDouble() != 0) {
             t.fieldByName("DATA_FECHAMENTO").setValue(db::Value(framework::DataHoraServidor()));
             t.fieldByName("USUARIO_FECHAMENTO").setValue(db::Value(framework::UsuarioBanco()));
-            const std::pair<const char*, const char*> totais[] = {
-                {"SALDO_CREDOR_PERIODO_ANTERIOR", "SALDO_CREDOR_ICMS"},
-                {"SALDO_CREDOR_TRANSPORTAR", "SALDOCR_TRANS_SEGUINTE_ICMS"},
-                {"TOTAL_DEBITO", "TOTAL_DEBITO_IMPOSTO_ICMS"},
-                {"TOTAL_CREDITO", "TOTAL_CREDITO_IMPOSTO_ICMS"},
-                {"SALDO_DEVEDOR", "SALDO_DEVEDOR_ICMS"},
-                {"IMPOSTO_RECOLHER", "IMPOSTO_RECOLHER_ICMS"},
-                {"DEDUCAO", "DEDUCAO_ICMS"},
-                {"ESTORNO_CREDITO", "ESTORNOS_CREDITO_ICMS"},
-                {"ESTORNO_DEBITO", "ESTORNOS_DEBITO_ICMS"},
-                {"VALOR_SAIDA", "VALOR_IMPOSTO_ICMS_DEBITO"},
-                {"VALOR_ENTRADA", "VALOR_IMPOSTO_ICMS_CREDITO"}};
-            for (const auto& [coluna, resumo] : totais)
+            for (const auto& [coluna, resumo] : database::fechamento::kTotaisFechamento)
                 t.fieldByName(coluna).setValue(QryResumo.fieldByName(resumo).value());
         }
         Grava();

@@ -7,6 +7,7 @@
 #include "assessment/Consultas.h"
 #include "assessment/GradeResumo.h"
 #include "assessment/TF_ApuracaoIcmsIPI.h"
+#include "base/DateTime.h"
 #include "db/BlockRunner.h"
 #include "db/Database.h"
 #include "db/SqlSet.h"
@@ -118,6 +119,13 @@ void formataValores(db::Query& q)
             continue;
         f->setDisplayFormat("#,0.00");
     }
+    // The controls shown at the opening write the amounts again, in their format.
+    if (q.isEmpty())
+        return;
+    std::vector<db::Value> valores;
+    for (const db::Field* f : q.fields())
+        valores.push_back(f->value());
+    q.refreshCurrentRecord(valores);
 }
 
 } // namespace
@@ -189,7 +197,8 @@ void TF_ApuracaoIcmsIPIDetalhe::montaResumos(QWidget* pai)
         auto* t = ui::make<ui::DBText>(pnlResultadoApuracao, (std::string("DBT_") + coluna).c_str());
         t->bind(&dsResumo, QString::fromLatin1(coluna));
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        t->setMinimumWidth(110);
+        t->setMinimumWidth(90);
+        t->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         g->addWidget(t, r, col);
     };
     auto detalhes = [&](const char* coluna, int col) {
@@ -228,11 +237,13 @@ void TF_ApuracaoIcmsIPIDetalhe::montaResumos(QWidget* pai)
     for (const LinhaResultado& l : kAposPagamento)
         poe(l);
     g->setRowStretch(r, 1);
+    g->setColumnStretch(0, 1);
     for (QWidget* w : {static_cast<QWidget*>(rcbCodigoObrigacaoIcms), static_cast<QWidget*>(dbeCodigoReceita),
                        static_cast<QWidget*>(ddeDataVencimentoIcms)}) {
         w->setEnabled(false);
         controlesObrigacao.push_back(w);
     }
+    pnlResultadoApuracao->setMaximumWidth(640);
     linha->addWidget(pnlResultadoApuracao);
 
     cxPageControl1 = ui::make<QTabWidget>(GpB_ResultadoApuracao, "cxPageControl1");
@@ -319,17 +330,20 @@ void TF_ApuracaoIcmsIPIDetalhe::abreResumos()
     if (!Q_TabelaObrigacaoIcms.active())
         Q_TabelaObrigacaoIcms.open();
     QryResumo.close();
-    if (t.state() == db::DataSetState::Insert) {
-        QryResumo.paramByName("DATA_INICIAL").setValue(t.fieldByName("DATA_INICIAL").value());
-        QryResumo.paramByName("DATA_FINAL").setValue(t.fieldByName("DATA_FINAL").value());
-        QryResumo.paramByName("CODIGO_EMPRESA").setValue(db::Value(0));
-        QryResumo.paramByName("ID_APURACAO").setValue(db::Value(0));
-    } else {
-        QryResumo.paramByName("DATA_INICIAL").setValue(t.fieldByName("DATA_INICIAL").value());
-        QryResumo.paramByName("DATA_FINAL").setValue(t.fieldByName("DATA_FINAL").value());
-        QryResumo.paramByName("CODIGO_EMPRESA").setValue(t.fieldByName("CODIGO_EMPRESA").value());
-        QryResumo.paramByName("ID_APURACAO").setValue(id);
-    }
+    // Dates without their time and numbers as the run binds them, so that the run knows the
+    // summary it finds open.
+    auto diaDe = [&](const char* coluna) {
+        const db::Field& f = t.fieldByName(coluna);
+        if (f.isNull())
+            return db::Value();
+        const base::DateTime d = f.asDateTime();
+        return db::Value(base::DateTime::fromParts(d.year(), d.month(), d.day()));
+    };
+    const bool novo = t.state() == db::DataSetState::Insert;
+    QryResumo.paramByName("DATA_INICIAL").setValue(diaDe("DATA_INICIAL"));
+    QryResumo.paramByName("DATA_FINAL").setValue(diaDe("DATA_FINAL"));
+    QryResumo.paramByName("CODIGO_EMPRESA").setValue(db::Value(novo ? 0.0 : t.fieldByName("CODIGO_EMPRESA").asFloat()));
+    QryResumo.paramByName("ID_APURACAO").setValue(db::Value(id.isNull() ? 0.0 : id.toDouble()));
     QryResumo.open();
     for (db::Query* q : {&Q_ResumoIcmsST, &Q_ResumoDIFAL, &Q_ResumoFCP}) {
         descarta(*q);

@@ -1,6 +1,7 @@
 #include "database/demo/Gerador.h"
 
 #include "base/DateTime.h"
+#include "database/apuracao/EscritaApuracao.h"
 #include "database/demo/DemoData.h"
 #include "database/demo/Documentos.h"
 #include "database/demo/NotaBuilder.h"
@@ -194,7 +195,10 @@ struct Entidade {
 
 class Gerador {
 public:
-    Gerador(db::Connection& conn, const Opcoes& o) : conn_(conn), o_(o), s_(o.semente), writer_(conn) {}
+    Gerador(db::Connection& conn, const Opcoes& o)
+        : conn_(conn), o_(o), s_(o.semente), writer_(conn), ano_(o.ano), mes_(o.mes)
+    {
+    }
     void gera();
 
 private:
@@ -211,7 +215,9 @@ private:
     Nota saida(int empresa, const Entidade& e, int cfop);
     Nota entrada(int empresa, const Entidade& e);
     std::int64_t grava(Nota& n);
-    void documentoDoMix(int k);
+    void documentoDoMix(bool maisEntradas);
+    void mesAnterior();
+    std::int64_t novaApuracao(int empresa);
     void fixos();
     int empresaDoDocumento();
     const Entidade& cliente(int tipo, const std::string& uf = {});
@@ -231,13 +237,15 @@ private:
     std::map<int, std::int64_t> numero_;
     bool filiais_ = false;
     int escritos_ = 0;
+    int ano_ = 0; // the month whose documents are being written
+    int mes_ = 0;
 };
 
 base::DateTime Gerador::dia()
 {
-    const base::DateTime inicio = base::DateTime::fromParts(o_.ano, o_.mes, 1);
+    const base::DateTime inicio = base::DateTime::fromParts(ano_, mes_, 1);
     const int dias = inicio.addMonths(1).addDays(-1).day();
-    return base::DateTime::fromParts(o_.ano, o_.mes, s_.entre(1, dias));
+    return base::DateTime::fromParts(ano_, mes_, s_.entre(1, dias));
 }
 
 void Gerador::empresas()
@@ -468,28 +476,35 @@ void Gerador::materiais()
     }
 }
 
+// An open assessment of the month being written, with the accountant and the office.
+std::int64_t Gerador::novaApuracao(int empresa)
+{
+    const base::DateTime inicio = base::DateTime::fromParts(ano_, mes_, 1);
+    const base::DateTime fim = inicio.addMonths(1).addDays(-1);
+    const std::string cpfContador = cpf("123456789");
+    const std::int64_t id = conn_.nextval("KELVO_FIS.SQ_APURACAO_ICMS");
+    exec("INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, TIPO, ANO, MES, DATA_INICIAL, "
+         "DATA_FINAL, UF, TIPO_ESCRITURACAO, ATIVIDADE_PREPONDERANTE, VALOR_SAIDA, VALOR_ENTRADA, VALOR_SAIDA_SUBST, "
+         "VALOR_ENTRADA_SUBST, ESTORNO_CREDITO, ESTORNO_DEBITO, SALDO_CREDOR_PERIODO_ANTERIOR, DEDUCAO, "
+         "IMPOSTO_RECOLHER, SALDO_CREDOR_TRANSPORTAR, SALDO_DEVEDOR, TOTAL_DEBITO, TOTAL_CREDITO, NOME_CONTADOR, "
+         "CPF_CONTADOR, CRC_CONTADOR, ID_ENTIDADE_ESCRITORIO, GERA_BLOCO_1400, GERA_BLOCO_K, TIPO_DOC_BLOCO_K, "
+         "BLOCO_K_COMPLETO, UTILIZA_DATA_AVERBACAO_1100, CONSIDERA_NOTA_CANCELADA_1100, GERA_REGISTRO_C197, "
+         "SAIDA_CREDITO_REGISTRO_E110, SAIDA_REGISTRO_E111, DEVOLUCAO_SAIDA_DEBITO_E110, "
+         "DEVOLUCAO_SAIDA_CREDITO_E110, DEVOLUCAO_SAIDA_E111, ID_HISTORICO_ICMS) VALUES (:ID, :EMPRESA, 'P', :ANO, "
+         ":MES, :INICIO, :FIM, 'SP', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'Maria Aparecida Souza', :CPF, "
+         "'1SP123456/O-0', :ESCRITORIO, 0, :BLOCO_K, 0, 0, 0, 0, 1, 1, 0, 1, 1, 1, 17)",
+         {{"ID", db::Value(id)}, {"EMPRESA", db::Value(empresa)}, {"ANO", db::Value(ano_)}, {"MES", db::Value(mes_)},
+          {"INICIO", db::Value(inicio)}, {"FIM", db::Value(fim)}, {"CPF", db::Value(cpfContador)},
+          {"ESCRITORIO", db::Value(escritorio_)}, {"BLOCO_K", db::Value(empresa == 1 ? 1 : 0)}});
+    return id;
+}
+
 // The first row of the demo month for companies 1 and 2, open and not run, with the accountant
 // and the office, and the typed entries of company 1.
 void Gerador::apuracoes()
 {
-    const base::DateTime inicio = base::DateTime::fromParts(o_.ano, o_.mes, 1);
-    const base::DateTime fim = inicio.addMonths(1).addDays(-1);
-    const std::string cpfContador = cpf("123456789");
     for (int empresa : {1, 2}) {
-        const std::int64_t id = conn_.nextval("KELVO_FIS.SQ_APURACAO_ICMS");
-        exec("INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, TIPO, ANO, MES, DATA_INICIAL, "
-             "DATA_FINAL, UF, TIPO_ESCRITURACAO, ATIVIDADE_PREPONDERANTE, VALOR_SAIDA, VALOR_ENTRADA, VALOR_SAIDA_SUBST, "
-             "VALOR_ENTRADA_SUBST, ESTORNO_CREDITO, ESTORNO_DEBITO, SALDO_CREDOR_PERIODO_ANTERIOR, DEDUCAO, "
-             "IMPOSTO_RECOLHER, SALDO_CREDOR_TRANSPORTAR, SALDO_DEVEDOR, TOTAL_DEBITO, TOTAL_CREDITO, NOME_CONTADOR, "
-             "CPF_CONTADOR, CRC_CONTADOR, ID_ENTIDADE_ESCRITORIO, GERA_BLOCO_1400, GERA_BLOCO_K, TIPO_DOC_BLOCO_K, "
-             "BLOCO_K_COMPLETO, UTILIZA_DATA_AVERBACAO_1100, CONSIDERA_NOTA_CANCELADA_1100, GERA_REGISTRO_C197, "
-             "SAIDA_CREDITO_REGISTRO_E110, SAIDA_REGISTRO_E111, DEVOLUCAO_SAIDA_DEBITO_E110, "
-             "DEVOLUCAO_SAIDA_CREDITO_E110, DEVOLUCAO_SAIDA_E111, ID_HISTORICO_ICMS) VALUES (:ID, :EMPRESA, 'P', :ANO, "
-             ":MES, :INICIO, :FIM, 'SP', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'Maria Aparecida Souza', :CPF, "
-             "'1SP123456/O-0', :ESCRITORIO, 0, :BLOCO_K, 0, 0, 0, 0, 1, 1, 0, 1, 1, 1, 17)",
-             {{"ID", db::Value(id)}, {"EMPRESA", db::Value(empresa)}, {"ANO", db::Value(o_.ano)}, {"MES", db::Value(o_.mes)},
-              {"INICIO", db::Value(inicio)}, {"FIM", db::Value(fim)}, {"CPF", db::Value(cpfContador)},
-              {"ESCRITORIO", db::Value(escritorio_)}, {"BLOCO_K", db::Value(empresa == 1 ? 1 : 0)}});
+        const std::int64_t id = novaApuracao(empresa);
         if (empresa != 1)
             continue;
         const struct {
@@ -635,11 +650,13 @@ int Gerador::empresaDoDocumento()
 }
 
 // One document of the month's mix, by its share of the documents (exits 65 %, entries 35 %).
-void Gerador::documentoDoMix(int)
+void Gerador::documentoDoMix(bool maisEntradas)
 {
     const int empresa = empresaDoDocumento();
     const std::string& ufEmp = ufEmpresa_[empresa];
-    const double r = s_.fracao() * 100;
+    // More entries: the month ends with a credit balance.
+    // Purchases for resale and production inputs, which credit ICMS (and the inputs IPI).
+    const double r = maisEntradas && s_.chance(0.8) ? 65 + s_.fracao() * 22 : s_.fracao() * 100;
     const int itens = s_.entre(1, 5);
     auto produtos = [&](Nota& n, int cfop, const std::string& cst, bool st = false) {
         for (int k = 0; k < itens; ++k)
@@ -963,7 +980,7 @@ void Gerador::documentos()
 {
     fixos();
     while (escritos_ < o_.notas)
-        documentoDoMix(escritos_);
+        documentoDoMix(false);
     if (o_.inconsistencias) {
         Nota digitacao = entrada(1, fornecedor(0, "SP"));
         digitacao.situacao = "D";
@@ -980,6 +997,30 @@ void Gerador::documentos()
         o_.progresso(escritos_, o_.notas);
 }
 
+// The month before the demo month, at a tenth of its documents and with more entries, run and
+// closed as a user does it: the demo month opens with the credit it carries.
+void Gerador::mesAnterior()
+{
+    const base::DateTime atual = base::DateTime::fromParts(o_.ano, o_.mes, 1);
+    const base::DateTime anterior = atual.addMonths(-1);
+    ano_ = anterior.year();
+    mes_ = anterior.month();
+    const std::int64_t ids[] = {novaApuracao(1), novaApuracao(2)};
+    // The month's stock of production inputs at the head office.
+    Nota insumos = entrada(1, fornecedor(0, "SP"));
+    insumos.categoria = 2;
+    for (int k = 0; k < 5; ++k)
+        insumos.itens.push_back(itemMaterial(1101, 'M'));
+    grava(insumos);
+    const int notas = std::max(kMinimoNotas, o_.notas / 10);
+    for (int k = 0; k < notas; ++k)
+        documentoDoMix(true);
+    for (std::int64_t id : ids)
+        fechamento::apuraEFecha(conn_, id, db::Value(atual.addDays(4).addMsecs(10 * 3600 * 1000)), kDemoUser);
+    ano_ = o_.ano;
+    mes_ = o_.mes;
+}
+
 void Gerador::gera()
 {
     filiais_ = o_.notas >= 200;
@@ -989,6 +1030,7 @@ void Gerador::gera()
     materiais();
     apuracoes();
     documentos();
+    mesAnterior();
 }
 
 bool temEmpresa(db::Connection& conn)

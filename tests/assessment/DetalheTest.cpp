@@ -108,7 +108,7 @@ TEST_F(Detalhe, EditedOnTheParametrosTabAndSaved)
         d.B_GravaClick();
     });
     EXPECT_EQ(t.rows("SELECT NOME_CONTADOR, ATIVIDADE_PREPONDERANTE, GERA_BLOCO_K FROM KELVO_FIS.APURACAO_ICMS "
-                     "WHERE CODIGO_EMPRESA = 1"),
+                     "WHERE CODIGO_EMPRESA = 1 AND DATA_INICIAL = DATE '2024-06-01'"),
               std::vector<std::string>{"João da Silva|2|1"});
     EXPECT_TRUE(erros.empty()) << erros.front();
 }

@@ -281,6 +281,9 @@ TEST_F(Fechamento, ThePerStateSummariesComputeFromTheirComponents)
     itemSt(pr, 3, 5.00);   // credit reversal
     itemSt(pr, 6, 10.00);  // debit reversal
     itemSt(pr, 8, 100.00); // deduction
+    const int sc = st(id, "SC", 0, 30.00);
+    itemSt(sc, 8, 10.00); // a deduction adds nothing to a credit balance
+    confere(linha("Q_ResumoIcmsST", id, "SC"), {{"IMPOSTO_RECOLHER_ICMS", 0}, {"SALDOCR_TRANS_SEGUINTE_ICMS", 30.00}});
     confere(linha("Q_ResumoIcmsST", id, "MG"),
             {{"VALOR_IMPOSTO_ICMS_DEBITO", 500.00}, {"OUTROS_CREDITO_ICMS", 30.00}, {"SALDO_CREDOR_ICMS", 50.00},
              {"DEVOLUCAO_ICMS", 20.00}, {"SUBTOTAL_ICMS", 50.00}, {"TOTAL_DEBITO_IMPOSTO_ICMS", 500.00},
@@ -441,7 +444,8 @@ TEST_F(Fecha, ClosingFreezesTheTotalsAndWritesTheSubAssessments)
     });
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS WHERE DATA_FECHAMENTO IS NOT NULL "
                        "AND ID_APURACAO_ICMS IN (:ID, :P)", {{"ID", db::Value(id)}, {"P", db::Value(parcial)}}).toInt(), 0);
-    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_IPI WHERE USUARIO_FECHAMENTO IS NOT NULL").toInt(), 0);
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_IPI WHERE USUARIO_FECHAMENTO IS NOT NULL "
+                       "AND ID_APURACAO_IPI IN (:ID, :P)", {{"ID", db::Value(id)}, {"P", db::Value(parcial)}}).toInt(), 0);
     EXPECT_EQ(t.scalar("SELECT IMPOSTO_RECOLHER FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :ID",
                        {{"ID", db::Value(id)}}).toDouble(), 160.0)
         << "the frozen totals stay until the next closing";
@@ -472,7 +476,7 @@ TEST_F(Fecha, ReopeningFromJanuary2012OnWhenNoLaterPeriodIsClosed)
                  {2012, 1, true, "Operação não permitida! Existem períodos de apuração posterior ao atual já fechados."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.ano) + "-" + std::to_string(c.mes) + (c.posteriorFechado ? " with a later one" : ""));
-        t.execute("DELETE FROM KELVO_FIS.APURACAO_ICMS WHERE DATA_INICIAL < DATE '2013-01-01'");
+        t.execute("DELETE FROM KELVO_FIS.APURACAO_ICMS WHERE DATA_INICIAL < DATE '2013-01-01' OR DATA_FECHAMENTO IS NOT NULL");
         const int antiga = apuracao(1, c.ano, c.mes);
         t.execute("UPDATE KELVO_FIS.APURACAO_ICMS SET USUARIO_FECHAMENTO = 'ANA', DATA_FECHAMENTO = DATE '2012-03-01' "
                   "WHERE ID_APURACAO_ICMS = :ID", {{"ID", db::Value(antiga)}});
@@ -541,13 +545,19 @@ protected:
         }
         t.conn().installRoutines();
     }
+    int junhoDaEmpresa1()
+    {
+        return t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+                        "AND DATA_INICIAL = DATE '2024-06-01'")
+            .toInt();
+    }
     std::vector<std::string> passos_;
 };
 
 TEST_F(Apura, TheStepsInTheirOrderWithTheirBinds)
 {
     gravador();
-    const int junho = t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1").toInt();
+    const int junho = junhoDaEmpresa1();
     abre(junho, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
         d.PageControl1->setCurrentWidget(d.TabSheet4);
         // A row that is not being edited is run all the same.
@@ -559,8 +569,9 @@ TEST_F(Apura, TheStepsInTheirOrderWithTheirBinds)
     });
     const std::string id = "F" + std::to_string(junho);
     const std::string periodo = "F1,D2024-06-01,D2024-06-30," + id + ",F0,";
+    // The due date of the FUNDEINFRA panel, the one the contribution's routine computes.
     EXPECT_EQ(passos_, (std::vector<std::string>{"APURAR_FEEF(" + periodo + "F1)", "APURAR_FUNDERSUL(" + periodo + "F1)",
-                                                 "APURAR_FUNDEINFRA(" + periodo + "N)", "APURAR_ICMS_ST(" + id + ")",
+                                                 "APURAR_FUNDEINFRA(" + periodo + "D2024-07-31)", "APURAR_ICMS_ST(" + id + ")",
                                                  "APURAR_DIFAL(" + id + ")", "GERAR_APURACAO_ICMS(" + periodo + "F1)"}));
     EXPECT_EQ(t.rows("SELECT ANO, MES, USUARIO_APURACAO FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :ID",
                      {{"ID", db::Value(junho)}}),
@@ -581,7 +592,7 @@ TEST_F(Apura, TheStepsInTheirOrderWithTheirBinds)
 TEST_F(Apura, FundersulFromMarch2019)
 {
     gravador();
-    const int junho = t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1").toInt();
+    const int junho = junhoDaEmpresa1();
     abre(junho, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
         d.GerarApuracaoFundersul(1, junho, 0, dia(2019, 2, 28), dia(2019, 3, 27));
         EXPECT_TRUE(passos_.empty());
@@ -593,7 +604,7 @@ TEST_F(Apura, FundersulFromMarch2019)
 TEST_F(Apura, AFailingStepRollsBackAndStopsTheRest)
 {
     gravador("APURAR_ICMS_ST");
-    const int junho = t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1").toInt();
+    const int junho = junhoDaEmpresa1();
     std::string mensagem;
     abre(junho, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
         mensagem = erroDe([&] { d.btnApurarClick(); });
@@ -621,7 +632,7 @@ TEST_F(Apura, TheDifferentialRateParameterWarnings)
                  {nullptr, "100102", "Código de Obrigação para o Difal não informados"},
                  {"4", nullptr, "Código Receita para o Difal não informados"},
                  {"4", "100102", nullptr}};
-    const int junho = t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1").toInt();
+    const int junho = junhoDaEmpresa1();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.aviso ? c.aviso : "none");
         t.execute("UPDATE KELVO_FIS.PARAMETRO_LIVROS SET ID_TABELA_OBRIGACAO_DIFAL = :O, CODIGO_RECEITA_DIFAL = :R "
@@ -640,7 +651,7 @@ TEST_F(Apura, TheDifferentialRateParameterWarnings)
 TEST_F(Apura, AClosedAssessmentIsNotRun)
 {
     gravador();
-    const int junho = t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1").toInt();
+    const int junho = junhoDaEmpresa1();
     t.execute("UPDATE KELVO_FIS.APURACAO_ICMS SET DATA_FECHAMENTO = DATE '2024-07-05' WHERE ID_APURACAO_ICMS = :ID",
               {{"ID", db::Value(junho)}});
     abre(junho, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
@@ -710,6 +721,85 @@ TEST_F(Fecha, ReadOnlyLocksTheRunTheClosingAndThePaymentData)
     });
     EXPECT_TRUE(t.scalar("SELECT DATA_FECHAMENTO FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :ID",
                          {{"ID", db::Value(id)}}).isNull());
+}
+
+TEST_F(Fecha, PictureOfTheFechamentoTabWithTheSTAndDIFALPanels)
+{
+    pagamentoIcms(id);
+    for (const char* uf : {"MG", "PR", "RJ"}) {
+        const int k = st(id, uf, uf[0] == 'M' ? 1843.27 : 612.90, uf[0] == 'R' ? 120.00 : 0);
+        itemSt(k, 14, 35.10);
+    }
+    t.execute("UPDATE KELVO_FIS.APURACAO_ICMS_ST SET ID_TABELA_OBRIGACAO_ICMS = 3, CODIGO_RECEITA_EFD = '063-2', "
+              "DATA_VENCIMENTO_RECOLHER = DATE '2024-09-09'");
+    for (const char* uf : {"RJ", "BA", "PE"})
+        difal(id, uf, "D", uf[0] == 'R' ? 954.31 : 287.40, 0);
+    abre(id, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
+        d.setWindowState(Qt::WindowNoState);
+        d.resize(1440, 900);
+        d.PageControl1->setCurrentWidget(d.TabSheet4);
+        auto* pagina = d.cxPageControl1;
+        const QString st = QStringLiteral("apuracao_fechamento_st.png");
+        pagina->setCurrentWidget(d.tbsICMSST);
+        EXPECT_TRUE(testsupport::FormSnapshot::save(d, testsupport::FormSnapshot::pathFor(st)));
+        pagina->setCurrentWidget(d.tbsDIFAL);
+        EXPECT_TRUE(testsupport::FormSnapshot::save(
+            d, testsupport::FormSnapshot::pathFor(QStringLiteral("apuracao_fechamento_difal.png"))));
+    });
+}
+
+// --- On the demo, with the database's own routines.
+
+TEST_F(Fechamento, TheDemoMonthRunsWithTheCreditTheClosedMonthBeforeCarries)
+{
+    const db::Value maio = t.scalar("SELECT SALDO_CREDOR_TRANSPORTAR FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+                                    "AND DATA_INICIAL = DATE '2024-05-01' AND DATA_FECHAMENTO IS NOT NULL");
+    ASSERT_FALSE(maio.isNull()) << "the month before is closed";
+    EXPECT_GT(maio.toDouble(), 0) << "and ends with a credit";
+    EXPECT_GT(t.scalar("SELECT SALDO_CREDOR_TRANSPORTAR FROM KELVO_FIS.APURACAO_IPI WHERE CODIGO_EMPRESA = 1 "
+                       "AND DATA_INICIAL = DATE '2024-05-01'").toDouble(), 0);
+    const int junho = t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+                               "AND DATA_INICIAL = DATE '2024-06-01'").toInt();
+    abre(junho, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet4);
+        d.btnApurarClick();
+        EXPECT_TRUE(erros.empty()) << (erros.empty() ? std::string() : erros.front());
+        EXPECT_NEAR(d.QryResumo.fieldByName("SALDO_CREDOR_ICMS").asFloat(), maio.toDouble(), 0.001);
+        EXPECT_GT(d.grdResumoIcmsST->paineis(), 0) << "the substitution sales of the demo";
+        EXPECT_GT(d.grdResumoDIFAL->paineis(), 0) << "the sales to final consumers of other states";
+        EXPECT_TRUE(d.cxPageControl1->isTabVisible(d.cxPageControl1->indexOf(d.tbsICMSST)));
+        // The stored figures of the routine are the summary's.
+        for (d.Q_ResumoIcmsST.first(); !d.Q_ResumoIcmsST.eof(); d.Q_ResumoIcmsST.next())
+            EXPECT_NEAR(t.scalar("SELECT IMPOSTO_RECOLHER FROM KELVO_FIS.APURACAO_ICMS_ST WHERE ID_APURACAO_ICMS_ST = :K",
+                                 {{"K", d.Q_ResumoIcmsST.fieldByName("ID_APURACAO_ICMS_ST").value()}}).toDouble(),
+                        d.Q_ResumoIcmsST.fieldByName("IMPOSTO_RECOLHER_ICMS").asFloat(), 0.001);
+    });
+}
+
+TEST_F(Fecha, TheFundeinfraPageFollowsTheCompanysSwitchAndStoresItsDueDate)
+{
+    abre(id, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet4);
+        EXPECT_FALSE(d.cxPageControl1->isTabVisible(d.cxPageControl1->indexOf(d.tbsFundeInfra)));
+    });
+    t.execute("INSERT INTO KELVO_VEN.PARAMETROS (CODIGO_EMPRESA, GERAR_CONTRIBUICAO_FUNDEINFRA, RECOLHIMENTO_FUNDEINFRA, "
+              "DIA_VENCIMENTO_FUNDEINFRA) VALUES (1, 1, 'A', 10)");
+    item(id, 12, 16.50, "I");
+    abre(id, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet4);
+        EXPECT_TRUE(d.cxPageControl1->isTabVisible(d.cxPageControl1->indexOf(d.tbsFundeInfra)));
+        EXPECT_EQ(d.cxPageControl1->currentWidget(), d.tbsFundeInfra) << "the only page shown";
+        ASSERT_EQ(d.grdResumoFundeinfra->paineis(), 1);
+        EXPECT_EQ(d.grdResumoFundeinfra->vencimento(0)->text(), QStringLiteral("10/09/2024"))
+            << "no contribution of the period: the computed due date";
+        ui::DateEdit* vencimento = d.grdResumoFundeinfra->vencimento(0);
+        vencimento->setDate(QDate(2024, 9, 12));
+        emit vencimento->editingFinished();
+    });
+    EXPECT_EQ(t.scalar("SELECT DATA_VENCIMENTO FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS = :ID AND ORIGEM = 'I'",
+                       {{"ID", db::Value(id)}}).toDateTime().toBrDate(),
+              "12/09/2024");
+    EXPECT_FALSE(t.conn().inTransaction());
 }
 
 } // namespace

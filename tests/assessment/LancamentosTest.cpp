@@ -96,7 +96,8 @@ protected:
         lista();
         if (!framework::F_PesquisaGlobal5)
             ui::ModuleApplication::instance().createForm(framework::F_PesquisaGlobal5);
-        apuracao = t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1").toInt();
+        apuracao = t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+                            "AND DATA_INICIAL = DATE '2024-06-01'").toInt();
         t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ST (ID_APURACAO_ICMS_ST, ID_APURACAO_ICMS, UF) VALUES (501, :A, 'MG')",
                   {{"A", db::Value(apuracao)}});
         t.execute("INSERT INTO KELVO_FIS.APURACAO_DIFAL (ID_APURACAO_DIFAL, ID_APURACAO_ICMS, UF, ORIGEM) "

@@ -5,6 +5,8 @@
 
 #include "db/Transaction.h"
 
+#include <map>
+
 namespace {
 
 using testsupport::DialogScript;
@@ -29,7 +31,12 @@ protected:
                       {{"P", db::Value(id)}, {"M", db::Value(principal)}});
         return id;
     }
-    double junho1() { return t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1").toDouble(); }
+    double junho1()
+    {
+        return t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+                        "AND DATA_INICIAL = DATE '2024-06-01'")
+            .toDouble();
+    }
 };
 
 TEST_F(Lista, TheCompanyBoxShowsTheGrantedGroups)
@@ -46,7 +53,7 @@ TEST_F(Lista, TheCompanyBoxShowsTheGrantedGroups)
     EXPECT_EQ(l.QryEmpresa.fieldByName("CGC_IE").asString(), cgc + " / " + l.QryEmpresa.fieldByName("IE").asString());
     EXPECT_EQ(l.QryEmpresa.fieldByName("RAZAO_SOCIAL").asString().substr(0, 7), "(CNPJ: ");
     EXPECT_EQ(l.cmbEmpresa->currentText().toStdString(), l.QryEmpresa.fieldByName("RAZAO_SOCIAL").asString());
-    EXPECT_EQ(l.MainTable.recordCount(), 1);
+    EXPECT_EQ(l.MainTable.recordCount(), 2) << "the demo month and the closed month before it";
     EXPECT_EQ(l.MainTable.fieldByName("VERSAO_EFD").asString(), "018");
 
     // Choosing the second company reopens the list for it.
@@ -72,7 +79,7 @@ TEST_F(Lista, TheFreeMonthCheckHasInclusiveBoundsAndCountsPartials)
         base::DateTime data;
         bool livre;
     } cases[] = {
-        {dia(2024, 5, 31), true},  {dia(2024, 6, 1), false}, {dia(2024, 6, 30), false}, {dia(2024, 7, 15), true},
+        {dia(2024, 4, 30), true},  {dia(2024, 5, 31), false}, {dia(2024, 6, 1), false}, {dia(2024, 6, 30), false}, {dia(2024, 7, 15), true},
         {dia(2024, 8, 31), false}, {dia(2024, 9, 1), false},  {dia(2024, 10, 1), true},
     };
     for (const Case& c : cases)
@@ -157,7 +164,7 @@ TEST_F(Lista, SaveValidationsInTheirOrderWithTheirMessages)
         EXPECT_EQ(l.MainTable.state(), db::DataSetState::Insert) << "the row stays in edit";
         l.MainTable.cancel();
     }
-    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS").toInt(), 2) << "nothing written";
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS").toInt(), 4) << "nothing written";
 }
 
 TEST_F(Lista, TheClassificationRuleOfLayout014)
@@ -210,13 +217,24 @@ TEST_F(Lista, DeletingRemovesEveryRowOfTheAssessment)
 {
     auto& l = lista();
     const double id = junho1();
+    // The rows of the closed month before stay.
+    const char* tabelas[] = {"KELVO_FIS.APURACAO_IPI", "KELVO_FIS.APURACAO_ICMS_ST", "KELVO_FIS.APURACAO_ICMS_ST_ITEM",
+                             "KELVO_FIS.APURACAO_DIFAL", "KELVO_FIS.APURACAO_DIFAL_ITEM", "KELVO_FIS.APURACAO_ICMS_ITEM",
+                             "KELVO_FIS.APURACAO_IPI_ITEM", "KELVO_FIS.HISTORICO_ICMS_DOC", "KELVO_FIS.HISTORICO_ICMS_DOC_ITENS"};
+    std::map<std::string, int> antes;
+    for (const char* tabela : tabelas)
+        antes[tabela] = t.scalar(std::string("SELECT COUNT(*) FROM ") + tabela).toInt();
+    antes["KELVO_FIS.APURACAO_ICMS_ITEM"] = t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS <> :ID",
+                                                     {{"ID", db::Value(id)}}).toInt();
+    antes["KELVO_FIS.APURACAO_IPI_ITEM"] = t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_IPI_ITEM WHERE ID_APURACAO_IPI <> :ID",
+                                                    {{"ID", db::Value(id)}}).toInt();
     t.execute("INSERT INTO KELVO_FIS.APURACAO_IPI (ID_APURACAO_IPI, CODIGO_EMPRESA) VALUES (:ID, 1)", {{"ID", db::Value(id)}});
-    t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ST (ID_APURACAO_ICMS_ST, ID_APURACAO_ICMS, UF) VALUES (5, :ID, 'SP')",
+    t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ST (ID_APURACAO_ICMS_ST, ID_APURACAO_ICMS, UF) VALUES (9005, :ID, 'SP')",
               {{"ID", db::Value(id)}});
-    t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ST_ITEM (ID_APURACAO_ICMS_ST_ITEM, ID_APURACAO_ICMS_ST, VALOR) VALUES (1, 5, 10)");
-    t.execute("INSERT INTO KELVO_FIS.APURACAO_DIFAL (ID_APURACAO_DIFAL, ID_APURACAO_ICMS, UF, ORIGEM) VALUES (7, :ID, 'RJ', 'D')",
+    t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ST_ITEM (ID_APURACAO_ICMS_ST_ITEM, ID_APURACAO_ICMS_ST, VALOR) VALUES (9001, 9005, 10)");
+    t.execute("INSERT INTO KELVO_FIS.APURACAO_DIFAL (ID_APURACAO_DIFAL, ID_APURACAO_ICMS, UF, ORIGEM) VALUES (9007, :ID, 'RJ', 'D')",
               {{"ID", db::Value(id)}});
-    t.execute("INSERT INTO KELVO_FIS.APURACAO_DIFAL_ITEM (ID_APURACAO_DIFAL_ITEM, ID_APURACAO_DIFAL, VALOR) VALUES (1, 7, 3)");
+    t.execute("INSERT INTO KELVO_FIS.APURACAO_DIFAL_ITEM (ID_APURACAO_DIFAL_ITEM, ID_APURACAO_DIFAL, VALOR) VALUES (9001, 9007, 3)");
     t.execute("INSERT INTO KELVO_FIS.HISTORICO_ICMS_DOC (ID_HISTORICO_ICMS_DOC, ID_APURACAO_ICMS_ITEM) "
               "SELECT 1, MIN(ID_APURACAO_ICMS_ITEM) FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS = :ID",
               {{"ID", db::Value(id)}});
@@ -227,12 +245,10 @@ TEST_F(Lista, DeletingRemovesEveryRowOfTheAssessment)
         dialogs.expectConfirm(QStringLiteral("Deseja excluir registro?"), ui::mrYes);
         l.B_ExcluiClick();
     }
-    for (const char* tabela : {"KELVO_FIS.APURACAO_IPI", "KELVO_FIS.APURACAO_ICMS_ST", "KELVO_FIS.APURACAO_ICMS_ST_ITEM",
-                               "KELVO_FIS.APURACAO_DIFAL", "KELVO_FIS.APURACAO_DIFAL_ITEM", "KELVO_FIS.APURACAO_ICMS_ITEM",
-                               "KELVO_FIS.APURACAO_IPI_ITEM", "KELVO_FIS.HISTORICO_ICMS_DOC", "KELVO_FIS.HISTORICO_ICMS_DOC_ITENS"})
-        EXPECT_EQ(t.scalar(std::string("SELECT COUNT(*) FROM ") + tabela).toInt(), 0) << tabela;
+    for (const char* tabela : tabelas)
+        EXPECT_EQ(t.scalar(std::string("SELECT COUNT(*) FROM ") + tabela).toInt(), antes[tabela]) << tabela;
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :ID", {{"ID", db::Value(id)}}).toInt(), 0);
-    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS").toInt(), 1) << "company 2's row stays";
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS").toInt(), 3) << "company 2's row and the month before stay";
     EXPECT_FALSE(t.conn().inTransaction());
 }
 

@@ -11,7 +11,8 @@ set(allowed
   "^tests/platform/sqlfuncs/"
   "^bench/bench_query\\.cpp$"
   "^bench/bench_efd\\.cpp$"
-  "^bench/bench_apuracao\\.cpp$")
+  "^bench/bench_apuracao\\.cpp$"
+  "^bench/bench_fechamento\\.cpp$")
 
 include(${CMAKE_CURRENT_LIST_DIR}/ProjectSources.cmake)
 

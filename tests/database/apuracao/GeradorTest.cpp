@@ -54,10 +54,12 @@ TEST(Gerador, TheSmallestDemoIsTheTwelveFixedDocuments)
     Opcoes o;
     o.notas = 12;
     geraDemo(t.conn(), o);
-    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL").toInt(), 12);
+    // The demo month; the month before is the closed one it carries its credit from.
+    const char* junho = " WHERE DATA_SAIDA_ENTRADA >= DATE '2024-06-01'";
+    EXPECT_EQ(t.scalar(std::string("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL") + junho).toInt(), 12);
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.EMPRESA").toInt(), 3) << "no branches outside São Paulo below 200";
-    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL WHERE SITUACAO = 'C'").toInt(), 1);
-    EXPECT_EQ(t.rows("SELECT DISTINCT MODELO FROM KELVO_NFE.NOTA_FISCAL ORDER BY MODELO"),
+    EXPECT_EQ(t.scalar(std::string("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL") + junho + " AND SITUACAO = 'C'").toInt(), 1);
+    EXPECT_EQ(t.rows(std::string("SELECT DISTINCT MODELO FROM KELVO_NFE.NOTA_FISCAL") + junho + " ORDER BY MODELO"),
               (std::vector<std::string>{"55", "57"}));
     EXPECT_GT(t.scalar("SELECT SUM(VLR_ICMS_INTER_UF_DESTINO_TOT) FROM KELVO_FIS.V_NOTA_SAIDA_ICMS").toDouble(), 0);
     EXPECT_GT(t.scalar("SELECT SUM(VALOR_ICMS_DIFERENCIAL) FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS").toDouble(), 0);
@@ -107,8 +109,10 @@ TEST(Gerador, TheCompanyGroupAndItsRegistrations)
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS a JOIN KELVO_MAT.FORNECEDOR f "
                        "ON f.ID_ENTIDADE = a.ID_ENTIDADE_ESCRITORIO AND f.SITUACAO = 'A'")
                   .toInt(),
-              2);
-    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL").toInt(), 400);
+              4)
+        << "companies 1 and 2, the demo month and the month before";
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL WHERE DATA_SAIDA_ENTRADA >= DATE '2024-06-01'").toInt(),
+              400);
 }
 
 std::vector<std::string> conteudo(testdb::TestDatabase& t)
@@ -147,11 +151,13 @@ TEST(Gerador, InconsistenciesAndTheMonth)
     o.mes = 2;
     o.inconsistencias = true;
     geraDemo(t.conn(), o);
-    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL WHERE DATA_SAIDA_ENTRADA < DATE '2025-02-01' "
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL WHERE DATA_SAIDA_ENTRADA < DATE '2025-01-01' "
                        "OR DATA_SAIDA_ENTRADA >= DATE '2025-03-01'")
                   .toInt(),
-              0);
-    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL").toInt(), 14) << "the two inconsistent notes on top";
+              0)
+        << "the month and the closed month before it";
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL WHERE DATA_SAIDA_ENTRADA >= DATE '2025-02-01'").toInt(), 14)
+        << "the two inconsistent notes on top";
     EXPECT_EQ(t.rows("SELECT TIPO, DESCRICAO_INCONSISTENCIA FROM TABLE(KELVO_FIS.PKG_INCONSISTENCIA_FISCAL."
                      "PPL_INCONSISTENCIA_FISCAL(1, DATE '2025-02-01', DATE '2025-02-28'))"),
               (std::vector<std::string>{"S|Nota emitida em contingência não autorizada", "E|Nota em digitação"}));

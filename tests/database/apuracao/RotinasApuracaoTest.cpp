@@ -694,9 +694,12 @@ TEST(RotinasNoDemo, TheFixedDocumentsFillEveryKind)
     database::demo::Opcoes o;
     o.notas = 12;
     database::demo::geraDemo(t.conn(), o);
-    const db::Value id = t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1");
-    const db::Value inicio = t.scalar("SELECT DATA_INICIAL FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1");
-    const db::Value fim = t.scalar("SELECT DATA_FINAL FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1");
+    const db::Value id = t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+                                  "AND DATA_INICIAL = DATE '2024-06-01'");
+    const db::Value inicio = t.scalar("SELECT DATA_INICIAL FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+                                  "AND DATA_INICIAL = DATE '2024-06-01'");
+    const db::Value fim = t.scalar("SELECT DATA_FINAL FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+                                  "AND DATA_INICIAL = DATE '2024-06-01'");
     const testdb::Params seis = {{"E", 1.0}, {"I", inicio}, {"F", fim}, {"A", id.toDouble()}, {"P", 0.0}, {"C", 1.0}};
     const char* blocos[] = {
         "begin kelvo_fis.pkg_apuracao_icms.apurar_feef(:E, :I, :F, :A, :P, :C); end;",

@@ -1,0 +1,222 @@
+// The run of the demo month as a user triggers it ("&Apurar" on the detail's "Fechamento" tab: every
+// package step with its transaction and stamp, the IPI assessment, the summaries reopened) on
+// the 10,000- and 100,000-document demo, against a bare sqlite3 loop of the same statements on
+// the same connection (the statements the engine ran, traced with their values, prepared, stepped
+// to their end and finalized, inside one transaction rolled back afterwards), and the closing
+// with its write-backs. Bounds on 2 cores: the run within 1.5 times the bare loop and under 5 s
+// at 100,000 documents, its time per document flat, the closing under 1 s.
+//
+// The demo databases are built once per build directory (bench-fechamento-N.db) and reused; each
+// run works on a copy.
+
+#include "assessment/TF_ApuracaoIcmsIPI.h"
+#include "assessment/TF_ApuracaoIcmsIPIDetalhe.h"
+#include "database/Schema.h"
+#include "database/demo/Gerador.h"
+#include "db/BlockRunner.h"
+#include "db/Connection.h"
+#include "db/Database.h"
+#include "db/sqlite/SqliteHandle.h"
+#include "ui/ModuleApplication.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+double mede(const std::function<void()>& f)
+{
+    const auto inicio = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
+}
+
+std::string demo(int notas)
+{
+    const std::string path = "bench-fechamento-" + std::to_string(notas) + ".db";
+    if (!std::filesystem::exists(path)) {
+        std::fprintf(stderr, "building the %d-document demo...\n", notas);
+        auto conn = database::openDatabase(path + ".tmp");
+        database::demo::Opcoes o;
+        o.notas = notas;
+        database::demo::geraDemo(*conn, o);
+        conn.reset();
+        std::filesystem::rename(path + ".tmp", path);
+    }
+    const std::string copia = "bench-fechamento-run.db";
+    for (const char* s : {"", "-wal", "-shm"})
+        std::filesystem::remove(copia + s);
+    std::filesystem::copy_file(path, copia);
+    return copia;
+}
+
+// Every statement the engine runs on the connection, with its values in its text.
+struct Rastro {
+    std::vector<std::string> sql;
+    static int aoExecutar(unsigned, void* contexto, void* p, void*)
+    {
+        auto* r = static_cast<Rastro*>(contexto);
+        char* texto = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+        if (texto) {
+            r->sql.emplace_back(texto);
+            sqlite3_free(texto);
+        }
+        return 0;
+    }
+};
+
+bool controleDeTransacao(const std::string& s)
+{
+    for (const char* w : {"BEGIN", "COMMIT", "ROLLBACK", "SAVEPOINT", "RELEASE", "END"})
+        if (s.compare(0, std::strlen(w), w) == 0)
+            return true;
+    return false;
+}
+
+// The bare loop: each statement prepared, stepped to its end and finalized, in one transaction
+// that is rolled back so that the database stays as the engine left it.
+bool perfil = false; // --perfil: the five slowest statements of the bare loop
+
+double replay(sqlite3* h, const Rastro& r)
+{
+    std::vector<std::pair<double, const std::string*>> tempos;
+    sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const double ms = mede([&] {
+        for (const std::string& s : r.sql) {
+            if (controleDeTransacao(s))
+                continue;
+            const auto inicio = std::chrono::steady_clock::now();
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(h, s.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+                std::fprintf(stderr, "replay: %s\n  %s\n", sqlite3_errmsg(h), s.c_str());
+                continue;
+            }
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                for (int i = 0, n = sqlite3_column_count(st); i < n; ++i)
+                    (void)sqlite3_column_value(st, i);
+            }
+            sqlite3_finalize(st);
+            if (perfil)
+                tempos.emplace_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count(), &s);
+        }
+    });
+    sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    std::sort(tempos.begin(), tempos.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t i = 0; i < tempos.size() && i < 5; ++i)
+        std::printf("  %8.1f ms  %.300s\n", tempos[i].first, tempos[i].second->c_str());
+    return ms;
+}
+
+struct Medida {
+    int notas = 0;
+    double apuracao = 0, segunda = 0, bare = 0, fechamento = 0;
+    std::size_t comandos = 0;
+};
+
+Medida mede(int notas)
+{
+    Medida m;
+    m.notas = notas;
+    auto conn = database::openDatabase(demo(notas));
+    conn->setUser("KELVO_USER_DEMO");
+    db::Database base("Data_Base");
+    base.adoptHandle(conn);
+    db::runBlock(*conn, "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:empresa); END;", {{"empresa", db::Value(1)}});
+    sqlite3* h = db::sqlite::nativeHandle(conn->driver());
+
+    using assessment::F_ApuracaoIcmsIPI;
+    ui::ModuleApplication::instance().createForm(F_ApuracaoIcmsIPI);
+    F_ApuracaoIcmsIPI->FormShow();
+    auto& lista = *F_ApuracaoIcmsIPI;
+    lista.MainTable.locate("DATA_INICIAL", db::Value(base::DateTime::fromParts(2024, 6, 1)));
+
+    ui::ScriptedDialogs dialogos([](const QString& f) { std::fprintf(stderr, "%s\n", f.toUtf8().constData()); });
+    ui::DialogsScope escopo(dialogos);
+    dialogos.expectModal(QStringLiteral("F_ApuracaoIcmsIPIDetalhe"), [&](QDialog&) {
+        auto& d = *assessment::F_ApuracaoIcmsIPIDetalhe;
+        d.PageControl1->setCurrentWidget(d.TabSheet4);
+        m.apuracao = mede([&] { d.btnApurarClick(); });
+        Rastro r;
+        sqlite3_trace_v2(h, SQLITE_TRACE_STMT, &Rastro::aoExecutar, &r);
+        m.segunda = mede([&] { d.btnApurarClick(); });
+        sqlite3_trace_v2(h, 0, nullptr, nullptr);
+        m.comandos = r.sql.size();
+        m.bare = replay(h, r);
+
+        // The payment data the closing requires of every tax with an amount to pay.
+        conn->execute("UPDATE KELVO_FIS.APURACAO_ICMS_ST SET ID_TABELA_OBRIGACAO_ICMS = 3, CODIGO_RECEITA_EFD = '063-2', "
+                      "DATA_VENCIMENTO_RECOLHER = DATE '2024-07-09'");
+        conn->execute("UPDATE KELVO_FIS.APURACAO_DIFAL SET ID_TABELA_OBRIGACAO_ICMS = 4, CODIGO_RECEITA_EFD = '100102', "
+                      "DATA_VENCIMENTO_RECOLHER = DATE '2024-07-09'");
+        d.MainTable->fieldByName("ID_TABELA_OBRIGACAO_ICMS").setValue(db::Value(1));
+        d.MainTable->fieldByName("CODIGO_RECEITA_EFD").setValue(db::Value("046-2"));
+        d.MainTable->fieldByName("DATA_VENCIMENTO_RECOLHER").setValue(db::Value(base::DateTime::fromParts(2024, 7, 20)));
+        d.reabreResumos();
+        m.fechamento = mede([&] { d.btnReabrirClick(); });
+        if (d.btnReabrir->text() != QStringLiteral("Reabrir"))
+            std::fprintf(stderr, "the month did not close\n");
+        d.btnReabrirClick();
+        if (d.MainTable->state() != db::DataSetState::Browse)
+            d.MainTable->cancel();
+        d.MainTable->cancelUpdates();
+        return ui::mrCancel;
+    });
+    lista.B_AlteraClick();
+    ui::ModuleApplication::instance().freeForm(F_ApuracaoIcmsIPI);
+    return m;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    ui::ModuleApplication::instance().setExceptionHandler([](QObject*, const std::exception& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+    });
+
+    bool dentro = true;
+    std::vector<int> tamanhos;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--perfil")
+            perfil = true;
+        else
+            tamanhos.push_back(std::atoi(argv[i]));
+    }
+    if (tamanhos.empty())
+        tamanhos = {10000, 100000};
+    std::vector<Medida> medidas;
+    for (int notas : tamanhos)
+        medidas.push_back(mede(notas));
+    for (const Medida& m : medidas) {
+        const double razao = m.segunda / m.bare;
+        std::printf("%7d documents: run %8.1f ms (again %8.1f ms, %.1f us per document), bare loop of its %zu "
+                    "statements %8.1f ms, ratio %.2f; closing %6.1f ms\n",
+                    m.notas, m.apuracao, m.segunda, 1000.0 * m.segunda / m.notas, m.comandos, m.bare, razao,
+                    m.fechamento);
+        dentro &= razao <= 1.5 && m.fechamento < 1000;
+    }
+    const Medida& grande = medidas.back();
+    const double porNota10k = medidas.front().segunda / medidas.front().notas;
+    const double porNota100k = grande.segunda / grande.notas;
+    std::printf("time per document 100,000 / 10,000: %.2f; run at 100,000 under 5 s: %s\n", porNota100k / porNota10k,
+                grande.segunda < 5000 ? "yes" : "NO");
+    dentro &= grande.segunda < 5000 && porNota100k / porNota10k < 1.5;
+    std::printf("%s\n", dentro ? "within the bounds" : "OVER A BOUND");
+    return dentro ? 0 : 1;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// What the run and the closing of an assessment write besides the assessment row, shared by the
+// detail form and by the demo's closed month: the calls of the run's package steps, the IPI
+// assessment written from the summary, the per-state totals written back from the substitution
+// and DIFAL summaries, and the ICMS totals the closing freezes on the row. The SQL is the set
+// "database/apuracao" (the summaries QryResumo, Q_ResumoIcmsST, Q_ResumoDIFAL, Q_ResumoFCP and
+// the write-backs), which the assessment's own set takes as its base.
+//
+// None of these opens or commits a transaction: each write runs in whatever the connection is
+// in, and the caller holds the transaction guard.
+
+#include "db/Value.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace db {
+class Connection;
+}
+
+namespace database::fechamento {
+
+// The anonymous blocks of the package steps, their binds in the procedures' order.
+extern const char* const kBlocoFeef;
+extern const char* const kBlocoFundersul;
+extern const char* const kBlocoFundeinfra;
+extern const char* const kBlocoIcmsSt;
+extern const char* const kBlocoDifal;
+extern const char* const kBlocoIcms;
+
+// The ICMS totals the closing copies from QryResumo into the row: (row column, summary column).
+extern const std::pair<const char*, const char*> kTotaisFechamento[11];
+
+std::string sql(std::string_view nome);
+
+// A column of a record (the assessment row, a summary's current row) by name.
+using Leitor = std::function<db::Value(const char* coluna)>;
+
+// Inserts or updates the IPI assessment of `idApuracao` (key and company of the row) from the
+// summary's IPI columns and the row's identity, accountant and stamps; `dataApuracao` is stored
+// without its time.
+void gravaApuracaoIpi(db::Connection& conn, const Leitor& linha, const Leitor& resumo, std::int64_t idApuracao,
+                      const db::Value& dataApuracao);
+// Writes the totals of one row of Q_ResumoIcmsST (difal false) or Q_ResumoDIFAL into its state's row.
+void gravaTotaisPorUF(db::Connection& conn, bool difal, const Leitor& resumo);
+
+// The demo's month, run and closed without a form, as a user does it in the detail: the package
+// steps in the run's order, the IPI assessment, the per-state write-backs, the closing stamp and
+// the frozen totals; the open assessment `idApuracao` is closed on `dataFechamento` by `usuario`.
+void apuraEFecha(db::Connection& conn, std::int64_t idApuracao, const db::Value& dataFechamento,
+                 const std::string& usuario);
+
+} // namespace database::fechamento

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <unistd.h>
+
 namespace {
 
 db::Value selectOne(db::Connection& conn, const std::string& sql)
@@ -56,7 +59,7 @@ TEST(PkgErro, TheFunctionAnswersInSqlAndKeepsNull)
 
 TEST(PkgInconsistenciaContabil, EachSessionRecordsAndClearsOnlyItsOwnRun)
 {
-    const std::string file = ::testing::TempDir() + "inconsistencia_sessoes.db";
+    const std::string file = ::testing::TempDir() + "inconsistencia_sessoes_" + std::to_string(::getpid()) + ".db";
     std::remove(file.c_str());
     auto a = database::openDatabase(file);
     auto b = database::openDatabase(file);

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using Row = std::vector<std::string>;
@@ -374,7 +376,7 @@ TEST_F(AdaptedSqliteTest, NumberArithmeticKeepsItsValueThroughTheCalls)
 TEST(AdaptedTemporaryTable, EachConnectionHasItsOwnRows)
 {
     FakeCatalog catalog;
-    const std::string path = ::testing::TempDir() + "adapter_temporary_table.db";
+    const std::string path = ::testing::TempDir() + "adapter_temporary_table_" + std::to_string(::getpid()) + ".db";
     std::remove(path.c_str());
     sqlite3* first = nullptr;
     sqlite3* second = nullptr;

@@ -2,12 +2,14 @@
 
 #include "database/SchemaFiles.h"
 #include "database/packages/Packages.h"
+#include "db/Driver.h"
 #include "db/Script.h"
 #include "db/SqlError.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -145,8 +147,14 @@ void applySchema(db::Connection& conn, const std::vector<SchemaFile>& schema)
         throw db::SqlError("The database file '" + conn.path() + "' was made by a newer version of this program "
                            "(schema version " + std::to_string(current) + "; this program knows up to version "
                            + std::to_string(target) + "). Open it with the newer program.");
+    std::string backend = conn.driver().backendName();
+    std::transform(backend.begin(), backend.end(), backend.begin(), [](unsigned char c) { return std::tolower(c); });
     for (int v = current + 1; v <= target; ++v) {
-        for (const auto& [name, parts] : files) {
+        // The portable sections of the version, then the backend's own.
+        for (std::size_t i = 0; i < schema.size(); ++i) {
+            if (!schema[i].backend.empty())
+                continue;
+            const auto& [name, parts] = files[i];
             auto it = parts.find(v);
             if (it == parts.end())
                 continue;
@@ -158,6 +166,20 @@ void applySchema(db::Connection& conn, const std::vector<SchemaFile>& schema)
                                            + std::to_string(st.line) + ": " + e.cause(),
                                        st.text, e.detail(), e.code(), e.category());
                 }
+            }
+        }
+        for (std::size_t i = 0; i < schema.size(); ++i) {
+            if (schema[i].backend != backend)
+                continue;
+            const auto& [name, parts] = files[i];
+            auto it = parts.find(v);
+            if (it == parts.end())
+                continue;
+            try {
+                conn.executeNative(it->second);
+            } catch (const db::SqlError& e) {
+                throw db::SqlError("Schema file " + name + ", version " + std::to_string(v) + ": " + e.cause(),
+                                   it->second, e.detail(), e.code(), e.category());
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "database/packages/PkgInconsistenciaContabil.h"
 #include "database/packages/PkgInconsistenciaFiscal.h"
 #include "database/packages/PkgKelvo.h"
+#include "database/packages/PkgRevisaoNotas.h"
 #include "db/Connection.h"
 #include "KelvoNls.h"
 
@@ -24,6 +25,7 @@ void registerPackages(db::Connection& conn)
     registerPkgApuracaoRun(conn);
     registerPkgInconsistenciaFiscal(conn);
     registerPkgContaContabil(conn);
+    registerPkgRevisaoNotas(conn);
 }
 
 } // namespace database

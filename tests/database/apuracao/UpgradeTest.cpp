@@ -15,7 +15,7 @@ std::vector<database::SchemaFile> versao1()
     std::vector<database::SchemaFile> out;
     for (const auto& f : database::schemaFiles()) {
         const auto corte = f.text.find("-- @version 2");
-        if (f.text.find("-- @version 1") == std::string::npos)
+        if (f.text.find("-- @version 1") == std::string::npos || !f.backend.empty())
             continue;
         out.push_back({f.name, f.text.substr(0, corte)});
     }

@@ -1,6 +1,7 @@
 #include "assessment/TF_ApuracaoIcmsIPIDetalhe.h"
 
 #include "assessment/RegrasDetalhe.h"
+#include "assessment/RevisaoNotas.h"
 #include "assessment/TF_ApuracaoIcmsIPI.h"
 #include "assessment/TF_ApuracaoIcmsIPIDetalheBlocoK.h"
 #include "assessment/Consultas.h"
@@ -108,6 +109,7 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(QWidget* parent)
     (new QVBoxLayout(TabSheet3))->addWidget(PageControlCreditos);
     montaParametros();
     montaFechamento();
+    revisao = new RevisaoNotas(*this);
     FirstTabField = dtpDataInicial;
 
     ui::connectHandler(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
@@ -477,7 +479,7 @@ void TF_ApuracaoIcmsIPIDetalhe::FormShow()
     const bool cat66 = EmpresaGeraPortariaCAT66(MainTable->fieldByName("CODIGO_EMPRESA").asInteger());
     for (QTabWidget* paginas : {PageControlDebitos, PageControlCreditos})
         for (int i = 0; i < paginas->count(); ++i)
-            if (paginas->widget(i)->objectName().contains(QStringLiteral("CAT66")))
+            if (paginas->widget(i)->objectName().contains(QStringLiteral("PortariaCAT")))
                 ui::setTabSheetVisible(paginas->widget(i), cat66);
 }
 
@@ -731,6 +733,7 @@ bool TF_ApuracaoIcmsIPIDetalhe::EmpresaGeraPortariaCAT66(int empresa)
 
 void TF_ApuracaoIcmsIPIDetalhe::B_GravaClick()
 {
+    revisao->postaNotas();
     TF_DetailGrid5::B_GravaClick();
 }
 
@@ -773,7 +776,10 @@ void TF_ApuracaoIcmsIPIDetalhe::ExcluiRegistro(db::Query& MTable)
 
 bool TF_ApuracaoIcmsIPIDetalhe::FormClose()
 {
-    return TF_DetailGrid5::FormClose();
+    if (!TF_DetailGrid5::FormClose())
+        return false;
+    revisao->fecha();
+    return true;
 }
 
 } // namespace assessment

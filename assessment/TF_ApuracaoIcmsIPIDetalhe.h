@@ -40,6 +40,7 @@ namespace assessment {
 
 class ComboItensValores;
 class GradeResumo;
+class RevisaoNotas;
 
 class TF_ApuracaoIcmsIPIDetalhe : public framework::TF_DetailGrid5 {
     Q_OBJECT
@@ -90,6 +91,9 @@ public:
     // The controls the obligation rule of AtivaDesativaCampos enables (the sections' obligation
     // box, revenue code and due date), added by the summaries.
     std::vector<QWidget*> controlesObrigacao;
+
+    // The invoice review of "Débitos" and "Créditos" (item grids, resumes, CAT 66 pages).
+    RevisaoNotas* revisao = nullptr;
 
     db::Query Q_EFDClassificacaoEstabelecimento{"Q_EFDClassificacaoEstabelecimento"};
     db::DataSource DS_EFDClassificacaoEstabelecimento{&Q_EFDClassificacaoEstabelecimento};

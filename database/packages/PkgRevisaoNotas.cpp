@@ -55,8 +55,7 @@ std::string ladoGia(bool saida)
     s += ") AND emp.UF = 'SP' "
          "AND ((v.REGISTRO_EFD = 'C100' AND NVL(emp.GERA_REGISTRO_C197_PCAT66, 0) = 1) "
          "OR (v.REGISTRO_EFD = 'D100' AND NVL(emp.GERA_REGISTRO_D197_PCAT66, 0) = 1)) "
-         "GROUP BY v.ID_NOTA_FISCAL, LPAD(v.CST_ICMS, 3, '0'), TRUNC(v.CFOP), NVL(v.ALIQUOTA_ICMS, 0) "
-         "ORDER BY v.ID_NOTA_FISCAL";
+         "GROUP BY v.ID_NOTA_FISCAL, LPAD(v.CST_ICMS, 3, '0'), TRUNC(v.CFOP), NVL(v.ALIQUOTA_ICMS, 0)";
     return s;
 }
 
@@ -136,8 +135,15 @@ void atualizaPortariaCAT66(db::Connection& conn, std::vector<db::Value>& a)
     grupos.bind("INICIO", db::Value(inicio));
     grupos.bind("FIM", db::Value(fim.addDays(1)));
 
-    db::Statement observacao(conn, "SELECT MIN(ID_OBSERVACAO_LIVRO) FROM KELVO_FIS.OBSERVACAO_LIVRO "
-                                   "WHERE ID_NOTA_FISCAL = :NOTA AND DESCRICAO = :DESCRICAO");
+    // The notes' CAT 66 observations of earlier runs, kept; a note without one gets one.
+    std::map<std::int64_t, db::Value> observacoes;
+    {
+        db::Statement st(conn, "SELECT ID_NOTA_FISCAL, MIN(ID_OBSERVACAO_LIVRO) FROM KELVO_FIS.OBSERVACAO_LIVRO "
+                               "WHERE DESCRICAO = :DESCRICAO AND ID_NOTA_FISCAL IS NOT NULL GROUP BY ID_NOTA_FISCAL");
+        st.bind("DESCRICAO", db::Value(std::string(kObservacaoPortariaCAT66)));
+        for (bool r = st.execute(); r; r = st.next())
+            observacoes[st.value(0).toInt64()] = st.value(1);
+    }
     db::Statement novaObservacao(conn, "INSERT INTO KELVO_FIS.OBSERVACAO_LIVRO (ID_OBSERVACAO_LIVRO, DESCRICAO, ID_NOTA_FISCAL) "
                                        "VALUES (:ID, :DESCRICAO, :NOTA)");
     db::Statement sequencia(conn, "SELECT KELVO_FIS.SQ_OBSERVACAO_LIVRO.NEXTVAL FROM DUAL");
@@ -148,28 +154,20 @@ void atualizaPortariaCAT66(db::Connection& conn, std::vector<db::Value>& a)
                          ":APURACAO, :OBSERVACAO, :COD, :DESCRICAO, :ALIQUOTA, 0, 0, :VALOR, :CFOP, :CST, 'PC')");
     ajuste.bind("APURACAO", db::Value(apuracao));
 
-    std::int64_t notaAtual = -1;
-    db::Value observacaoAtual;
     auto observacaoDa = [&](std::int64_t nota) {
-        if (nota == notaAtual)
-            return observacaoAtual;
-        notaAtual = nota;
-        observacao.reset();
-        observacao.bind("NOTA", db::Value(nota));
-        observacao.bind("DESCRICAO", db::Value(std::string(kObservacaoPortariaCAT66)));
-        if (observacao.execute() && !observacao.isNull(0)) {
-            observacaoAtual = observacao.value(0);
-            return observacaoAtual;
-        }
+        auto it = observacoes.find(nota);
+        if (it != observacoes.end())
+            return it->second;
         sequencia.reset();
         sequencia.execute();
-        observacaoAtual = sequencia.value(0);
+        const db::Value id = sequencia.value(0);
         novaObservacao.reset();
-        novaObservacao.bind("ID", observacaoAtual);
+        novaObservacao.bind("ID", id);
         novaObservacao.bind("DESCRICAO", db::Value(std::string(kObservacaoPortariaCAT66)));
         novaObservacao.bind("NOTA", db::Value(nota));
         novaObservacao.execute();
-        return observacaoAtual;
+        observacoes.emplace(nota, id);
+        return id;
     };
 
     static const char* const kTipos[] = {"ISENTAS", "OUTRAS", "ST_SUBSTITUIDO", "IPI"};

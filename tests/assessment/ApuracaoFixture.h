@@ -27,6 +27,7 @@ protected:
     {
         database::demo::Opcoes o;
         o.notas = 12;
+        o.inconsistencias = inconsistencias;
         database::demo::geraDemo(t.conn(), o);
         relogio(base::DateTime::fromParts(2026, 12, 17, 10, 0, 0));
         db::runBlock(t.conn(), "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:e); END;", {{"e", db::Value(1)}});
@@ -55,6 +56,7 @@ protected:
         lista();
         return *assessment::F_ApuracaoIcmsIPIDetalhe;
     }
+    bool inconsistencias = false; // the demo's two inconsistent notes (set by a fixture's constructor)
     std::vector<std::string> erros;
     testdb::TestDatabase t;
 };

@@ -1,0 +1,2 @@
+/*@include historico_icms_pesquisa*/
+ ORDER BY DESCRICAO

@@ -1,0 +1,5 @@
+SELECT a.ID_NOTA_FISCAL_AJUSTE, a.ID_NOTA_FISCAL, a.ID_APURACAO_ICMS, a.ID_OBSERVACAO_LIVRO,
+       n.DOCUMENTO, n.SERIE, a.CFOP, a.CST, a.cod_ajuste COD_AJUSTE, a.decricao DECRICAO,
+       a.aliquota_icms ALIQUOTA_ICMS, a.base_calculo_icms BASE_CALCULO_ICMS, a.valor_icms VALOR_ICMS,
+       a.outros_valores OUTROS_VALORES
+  FROM KELVO_NFE.NOTA_FISCAL_AJUSTE a

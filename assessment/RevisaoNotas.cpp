@@ -770,10 +770,10 @@ void RevisaoNotas::atualizaMarcadas(const std::string& Tipo, bool creditoPresumi
     // The row takes the item's stored values as its own state: they come from the database.
     q.disableControls();
     try {
-        for (int i = 0; i < n; ++i) {
+        q.first();
+        for (int i = 0; i < n && !q.eof(); ++i, q.next()) {
             if (q.recordIsNull(i, static_cast<int>(marca)) || q.recordValue(i, static_cast<int>(marca)).toInt() != 1)
                 continue;
-            q.setRecNo(i + 1);
             std::vector<db::Value> linha = valoresDaLinha(q, i);
             const DadosAlterados d = buscaDados(dados, linha[item]);
             linha[marca] = db::Value(0);
@@ -882,12 +882,13 @@ void RevisaoNotas::SelecionaNotas(int Acao, const std::string& Tipo)
     // written (the update object would write nothing for it either: the check flag stays).
     q.disableControls();
     try {
-        for (int i = 0; i < n; ++i) {
+        // One pass from the first row (a jump to a row number walks from the first one).
+        q.first();
+        for (int i = 0; i < n && !q.eof(); ++i, q.next()) {
             const int atual = q.recordIsNull(i, marca) ? 0 : q.recordValue(i, marca).toInt();
             const int novo = Acao == 0 ? 1 : Acao == 1 ? 0 : (atual == 1 ? 0 : 1);
             if (novo == atual)
                 continue;
-            q.setRecNo(i + 1);
             std::vector<db::Value> linha = valoresDaLinha(q, i);
             linha[static_cast<std::size_t>(marca)] = db::Value(novo);
             q.refreshCurrentRecord(linha);

@@ -110,8 +110,12 @@ int main(int argc, char** argv)
 
         int linhas = 0;
         const double grade = melhor([&] {
-            r.abreNotas();
-            linhas = r.Q_NotaSaidaICMS.recordCount();
+            db::Query& q = r.Q_NotaSaidaICMS;
+            q.close();
+            for (const auto& [n, v] : params)
+                q.paramByName(n).setValue(v);
+            q.open();
+            linhas = q.recordCount();
         });
         int nuas = 0;
         const double nu = melhor([&] { nuas = percorre(*conn, selectNu(), params); });

@@ -27,6 +27,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -34,10 +35,14 @@
 
 namespace {
 
+double cpuUltima = 0; // the processor time of the last segundos(), for a machine shared with other work
+
 double segundos(const std::function<void()>& f)
 {
     const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t c0 = std::clock();
     f();
+    cpuUltima = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -108,8 +113,9 @@ int main(int argc, char** argv)
             {"DataInicial", t.fieldByName("DATA_INICIAL").value()},
             {"DataFinal", t.fieldByName("DATA_FINAL").value()}};
 
+        const bool soMarcacao = argc > 1 && std::string(argv[1]) == "--marcacao";
         int linhas = 0;
-        const double grade = melhor([&] {
+        const double grade = soMarcacao ? 0.0 : melhor([&] {
             db::Query& q = r.Q_NotaSaidaICMS;
             q.close();
             for (const auto& [n, v] : params)
@@ -118,7 +124,7 @@ int main(int argc, char** argv)
             linhas = q.recordCount();
         });
         int nuas = 0;
-        const double nu = melhor([&] { nuas = percorre(*conn, selectNu(), params); });
+        const double nu = soMarcacao ? 1.0 : melhor([&] { nuas = percorre(*conn, selectNu(), params); });
         std::printf("exit grid: %d rows in %.3f s; bare select of the view %d rows in %.3f s: %.2fx\n", linhas, grade, nuas,
                     nu, grade / nu);
 
@@ -139,7 +145,7 @@ int main(int argc, char** argv)
         }
         const int n = q.recordCount();
         const double marca = segundos([&] { r.SelecionaNotas(0, "S"); });
-        std::printf("marking all %d rows: %.3f s\n", n, marca);
+        std::printf("marking all %d rows: %.3f s (processor %.3f s)\n", n, marca, cpuUltima);
         const double lote = segundos([&] {
             r.GravaNotasSelecionadas("S");
             db::runBlock(*conn,
@@ -148,7 +154,8 @@ int main(int argc, char** argv)
                          {});
             r.atualizaMarcadas("S", true);
         });
-        std::printf("bulk change of %d items (key 99, the routine, the refresh of the marked rows): %.3f s\n", n, lote);
+        std::printf("bulk change of %d items (key 99, the routine, the refresh of the marked rows): %.3f s (processor %.3f s)\n",
+                    n, lote, cpuUltima);
         // The codes go back as the generator wrote them.
         r.SelecionaNotas(0, "S");
         r.GravaNotasSelecionadas("S");
@@ -157,6 +164,11 @@ int main(int argc, char** argv)
                      "COMMIT; END;",
                      {});
 
+        if (soMarcacao) {
+            r.fecha();
+            t.cancelUpdates();
+            return ui::mrCancel;
+        }
         // The CAT 66 page of the exits, first entry.
         r.abreNotas();
         const double cat = segundos([&] { r.carregaPortariaCAT66("S"); }) - 0.3;

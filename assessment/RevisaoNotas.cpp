@@ -114,6 +114,8 @@ QToolButton* botao(QWidget* pai, QHBoxLayout* linha, const char* nome, const QSt
 
 RevisaoNotas::RevisaoNotas(TF_ApuracaoIcmsIPIDetalhe& detalhe) : QObject(&detalhe), detalhe_(detalhe)
 {
+    // A run ends by showing its CAT 66 comparison again.
+    detalhe_.reabrePortariaCAT66 = [this] { reabrePortariaCAT66(); };
     preparaNotas(Q_NotaSaidaICMS, Upd_NotasSaida, true);
     preparaNotas(Q_NotaEntradaICMS, Upd_NotasEntrada, false);
     for (db::Query* q : {&Q_UF_SAIDA, &Q_CFOP_SAIDA, &Q_UF_ENTRADA, &Q_CFOP_ENTRADA, &Qr_DebitoPortariaCAT,

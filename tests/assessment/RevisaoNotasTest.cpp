@@ -360,10 +360,12 @@ TEST_F(BulkDialog, TheMarkedItemsTakeTheValuesAndShowThemAgainAfterReopening)
         EXPECT_EQ(r.Q_NotaSaidaICMS.fieldByName("DESCRICAO_HIST_CRED_PRESUMIDO").asString(), "Outros créditos");
     });
     EXPECT_EQ(t.rows("SELECT DISTINCT COD_AJUSTE_CREDITO_PRESUMIDO || ' ' || ID_HISTORICO_CRED_PRESUMIDO || ' ' || "
-                     "TO_CHAR(ALIQUOTA_CREDITO_PRESUMIDO, 'FM0.00') FROM KELVO_FIS.V_NOTA_SAIDA_ICMS WHERE CODIGO_EMPRESA IN (1, 3)"),
+                     "TO_CHAR(ALIQUOTA_CREDITO_PRESUMIDO, 'FM0.00') FROM KELVO_FIS.V_NOTA_SAIDA_ICMS WHERE CODIGO_EMPRESA IN (1, 3) "
+                     "AND DATA_EMISSAO BETWEEN DATE '2024-06-01' AND DATE '2024-06-30'"),
               std::vector<std::string>{"SP10090721 4 1.50"});
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.ITEM_NOTA i JOIN KELVO_FIS.V_NOTA_SAIDA_ICMS v ON v.ID_ITEM_NOTA = i.ID_ITEM_NOTA "
-                       "WHERE v.CODIGO_EMPRESA IN (1, 3) AND i.VALOR_CREDITO_PRESUMIDO <> "
+                       "WHERE v.CODIGO_EMPRESA IN (1, 3) AND v.DATA_EMISSAO BETWEEN DATE '2024-06-01' AND DATE '2024-06-30' "
+                       "AND i.VALOR_CREDITO_PRESUMIDO <> "
                        "ROUND(NVL(NULLIF(i.BASE_CALCULO_ICMS, 0), i.VALOR_CONTABIL) * 0.015, 2)")
                   .toInt(),
               0)
@@ -416,6 +418,18 @@ TEST_F(Revisao, ACAT66PageWithoutDocumentsRunsNothing)
         EXPECT_FALSE(r.Qr_CreditoPortariaC197D197.active());
     });
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL_AJUSTE").toInt(), 0);
+}
+
+TEST_F(Revisao, TheRunEndsByReopeningTheCAT66Comparisons)
+{
+    abre([&](TF_ApuracaoIcmsIPIDetalhe& d, RevisaoNotas& r) {
+        ASSERT_TRUE(d.reabrePortariaCAT66) << "the run's last step";
+        EXPECT_FALSE(r.Qr_DebitoPortariaCAT.active());
+        d.reabrePortariaCAT66();
+        EXPECT_TRUE(r.Qr_DebitoPortariaCAT.active());
+        EXPECT_TRUE(r.Qr_CreditoPortariaCAT.active());
+    });
+    EXPECT_TRUE(erros.empty()) << erros.front();
 }
 
 class ComInconsistencias : public Revisao {

@@ -1,5 +1,6 @@
 #include "assessment/LinksDetalhes.h"
 
+#include "assessment/GradeResumo.h"
 #include "assessment/TF_ApuracaoICMSCadHistorico.h"
 #include "assessment/TF_ApuracaoIcmsIPIDetalhe.h"
 #include "base/ScopeExit.h"
@@ -145,6 +146,25 @@ void LigaLinksDetalhes(TF_ApuracaoIcmsIPIDetalhe& d, QWidget* raiz, const Resumo
             labels += raiz->findChildren<QLabel*>(QStringLiteral("Detalhes_") + QString::fromLatin1(link.coluna));
         for (QLabel* label : labels)
             new CliqueLink(label, d, link, r);
+    }
+}
+
+void LigaDetalhesDoFechamento(TF_ApuracaoIcmsIPIDetalhe& d)
+{
+    const ResumosDetalhe r{&d.QryResumo, &d.Q_ResumoIcmsST, &d.Q_ResumoDIFAL, &d.Q_ResumoFCP};
+    LigaLinksDetalhes(d, d.pnlResultadoApuracao, r);
+    const std::pair<GradeResumo*, F> grades[] = {
+        {d.grdResumoIcmsST, F::LinhaST}, {d.grdResumoDIFAL, F::LinhaDIFAL}, {d.grdResumoFCP, F::LinhaFCP}};
+    for (const auto& [grade, fonte] : grades) {
+        db::Query* q = fonte == F::LinhaST ? r.Q_ResumoIcmsST : fonte == F::LinhaDIFAL ? r.Q_ResumoDIFAL : r.Q_ResumoFCP;
+        grade->detalhes = [&d, r, q, fonte = fonte](const std::string& coluna, int posicao) {
+            const LinkDetalhes* link = linkDetalhes(fonte, coluna);
+            if (!link || !q->active() || posicao >= q->fetchedRecordCount())
+                return;
+            if (q->currentPosition() != posicao)
+                q->setRecNo(posicao + 1);
+            AbreDetalhes(d, *link, r);
+        };
     }
 }
 

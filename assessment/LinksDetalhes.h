@@ -57,4 +57,8 @@ void AbreDetalhes(TF_ApuracaoIcmsIPIDetalhe& detalhe, const LinkDetalhes& link, 
 // Every label of kLinksDetalhes found under `raiz` opens its entries when clicked.
 void LigaLinksDetalhes(TF_ApuracaoIcmsIPIDetalhe& detalhe, QWidget* raiz, const ResumosDetalhe& resumos);
 
+// The links of the detail's "Fechamento" summaries: the result panel's "Detalhes_<column>" labels
+// and the per-state grids of ICMS ST, DIFAL and FCP (the panel's record made current first).
+void LigaDetalhesDoFechamento(TF_ApuracaoIcmsIPIDetalhe& detalhe);
+
 } // namespace assessment

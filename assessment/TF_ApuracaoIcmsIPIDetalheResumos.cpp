@@ -6,6 +6,7 @@
 
 #include "assessment/Consultas.h"
 #include "assessment/GradeResumo.h"
+#include "assessment/LinksDetalhes.h"
 #include "assessment/TF_ApuracaoIcmsIPI.h"
 #include "base/DateTime.h"
 #include "db/BlockRunner.h"
@@ -309,6 +310,7 @@ void TF_ApuracaoIcmsIPIDetalhe::montaResumos(QWidget* pai)
     ui::onClick(btnReabrir, this, [this] { btnReabrirClick(); });
     registraCarga(Carga::Resumos, [this] { abreResumos(); });
     registraCarga(Carga::Resultado, [this] { atualizaEstadoApuracao(); });
+    LigaDetalhesDoFechamento(*this);
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::AtualizaListTabelaObrigacao(ComboItensValores* comBo)

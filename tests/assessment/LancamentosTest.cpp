@@ -749,6 +749,7 @@ TEST_F(Documentos, PictureOfTheIcmsEntryEditor)
 
 } // namespace
 
+#include "assessment/GradeResumo.h"
 #include "assessment/LinksDetalhes.h"
 #include "ui/Controls.h"
 
@@ -824,6 +825,107 @@ TEST_F(Lancamentos, EveryLinkOfTheSummariesOpensItsListAndTheSummaryIsReadAgain)
             EXPECT_NE(d.MainTable->state(), db::DataSetState::Browse) << "the row is back in editing";
             if (std::string(link.nome) == "Label15")
                 EXPECT_DOUBLE_EQ(resumo.fieldByName("TOTAL").asFloat(), antes + 10) << "the summary shows the new total";
+        }
+        d.MainTable->cancel();
+        d.MainTable->cancelUpdates();
+        return ui::mrCancel;
+    });
+    lista().B_AlteraClick();
+    EXPECT_TRUE(erros.empty()) << erros.front();
+}
+
+TEST_F(Lancamentos, TheLinksOfTheFechamentoPanelsOpenTheirListsAndTheSummaryShowsTheNewTotal)
+{
+    using assessment::GradeResumo;
+    using assessment::TF_ApuracaoIcmsIPIDetalhe;
+    const struct {
+        const char* nome; // the result panel's label, or the column of a per-state panel
+        GradeResumo* TF_ApuracaoIcmsIPIDetalhe::*grade; // nullptr: the result panel
+        db::Query TF_ApuracaoIcmsIPIDetalhe::*resumo;
+        const char* tipo;
+        const char* detalhe;
+        int id; // 0: the assessment
+        bool salva;
+        double novo; // an entry of this value added in the list; 0: none
+    } cases[] = {
+        {"Detalhes_OUTROS_DEBITOS_ICMS", nullptr, &TF_ApuracaoIcmsIPIDetalhe::QryResumo, "ICMS", "Outros Débitos - ICMS", 0,
+         true, 10},
+        {"Detalhes_DEDUCAO_IPI", nullptr, &TF_ApuracaoIcmsIPIDetalhe::QryResumo, "IPI", "Deduções - IPI", 0, true, 0},
+        {"ESTORNOS_DEBITO_ICMS", &TF_ApuracaoIcmsIPIDetalhe::grdResumoIcmsST, &TF_ApuracaoIcmsIPIDetalhe::Q_ResumoIcmsST,
+         "ST", "Estorno de Débitos - ICMS ST", 501, true, 0},
+        {"DEDUCAO_DIFAL", &TF_ApuracaoIcmsIPIDetalhe::grdResumoDIFAL, &TF_ApuracaoIcmsIPIDetalhe::Q_ResumoDIFAL, "DIFAL",
+         "Deduções - DIFAL", 601, false, 0},
+        {"OUTROS_DEBITOS_DIFAL", &TF_ApuracaoIcmsIPIDetalhe::grdResumoFCP, &TF_ApuracaoIcmsIPIDetalhe::Q_ResumoFCP, "FCP",
+         "Outros Débitos - FCP", 602, false, 7},
+    };
+    DialogScript dialogs;
+    dialogs.expectModal(QStringLiteral("F_ApuracaoIcmsIPIDetalhe"), [&](QDialog&) {
+        auto& d = detalhe();
+        const testdb::Params a = {{"A", db::Value(apuracao)}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.nome);
+            db::Query& resumo = d.*c.resumo;
+            const std::string coluna = c.grade ? c.nome : std::string(c.nome).substr(sizeof("Detalhes_") - 1);
+            if (!resumo.active() || resumo.isEmpty()) {
+                ADD_FAILURE() << "the summary has no row";
+                continue;
+            }
+            const double antes = resumo.fieldByName(coluna).asFloat();
+            auto mostrado = [&] {
+                return c.grade ? (d.*c.grade)->texto(0, coluna)
+                               : ui::control<QLabel>(d.pnlResultadoApuracao, QStringLiteral("DBT_") + QString::fromStdString(coluna))
+                                     ->text();
+            };
+            const QString mostradoAntes = mostrado();
+            d.MainTable->fieldByName("NOME_CONTADOR").setValue(db::Value(c.nome));
+            DialogScript lista;
+            lista.expectModal(QStringLiteral("F_ApuracaoICMSCadHistorico"), [&](QDialog&) {
+                auto& l = *assessment::F_ApuracaoICMSCadHistorico;
+                EXPECT_EQ(l.windowTitle(), QStringLiteral("Detalhes ") + QString::fromUtf8(c.detalhe));
+                EXPECT_EQ(l.vTipo, QString::fromLatin1(c.tipo));
+                EXPECT_EQ(l.vIdApuracao, c.id ? c.id : apuracao);
+                EXPECT_EQ(l.vParcial, 0);
+                if (c.novo > 0) {
+                    DialogScript editor;
+                    editor.expectModal(QStringLiteral("F_ApuracaoICMSInserirCadHistorico"), [&](QDialog&) {
+                        auto& e = *assessment::F_ApuracaoICMSInserirCadHistorico;
+                        digitaCodigo(e, QStringLiteral("1"));
+                        preenche(l.MainTable, "pelo painel", c.novo, "SP000299");
+                        e.B_GravaClick();
+                        return ui::mrNone;
+                    });
+                    l.B_NovoClick();
+                }
+                return ui::mrCancel;
+            });
+            if (!c.grade) {
+                clica(ui::control<QLabel>(d.pnlResultadoApuracao, QString::fromLatin1(c.nome)));
+            } else {
+                GradeResumo& grade = *(d.*c.grade);
+                auto* link = grade.paineis() == 0 ? nullptr
+                                                  : grade.painel(0)->findChild<QLabel*>(
+                                                        QStringLiteral("Detalhes_") + grade.objectName()
+                                                        + QStringLiteral("_") + QString::fromLatin1(c.nome));
+                if (!link) {
+                    ADD_FAILURE() << "no link on the panel";
+                    continue;
+                }
+                emit link->linkActivated(QStringLiteral("#"));
+            }
+            EXPECT_EQ(t.scalar("SELECT NVL(NOME_CONTADOR, '-') FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :A", a)
+                              .toString()
+                          == c.nome,
+                      c.salva)
+                << "the ICMS, IPI and ST links save the row first";
+            EXPECT_NE(d.MainTable->state(), db::DataSetState::Browse) << "the row is back in editing";
+            EXPECT_TRUE(resumo.active());
+            EXPECT_DOUBLE_EQ(resumo.fieldByName(coluna).asFloat(), antes + c.novo) << "the summary is read again";
+            if (c.grade)
+                EXPECT_EQ(resumo.state(), db::DataSetState::Edit) << "a per-state summary is back in editing";
+            if (c.novo > 0) {
+                EXPECT_EQ(mostrado(), QString::fromStdString(resumo.fieldByName(coluna).displayText()));
+                EXPECT_NE(mostrado(), mostradoAntes) << "the panel shows the new total";
+            }
         }
         d.MainTable->cancel();
         d.MainTable->cancelUpdates();

@@ -189,9 +189,24 @@ void applySchema(db::Connection& conn, const std::vector<SchemaFile>& schema)
     conn.createSessionTables();
 }
 
+const std::vector<std::string>& schemaNames()
+{
+    static const std::vector<std::string> names = {
+        "KELVO", "KELVO_FIS", "KELVO_VEN", "KELVO_MAT", "KELVO_NFE", "KELVO_FIN",
+        "KELVO_PCP", "KELVO_PEC", "KELVO_PDV", "KELVO_GER", "KELVO_COOP", "SYS",
+    };
+    return names;
+}
+
+db::ConnectionOptions connectionOptions(db::ConnectionOptions options)
+{
+    options.schemas = schemaNames();
+    return options;
+}
+
 std::shared_ptr<db::Connection> openDatabase(const std::string& path, db::ConnectionOptions options)
 {
-    auto conn = db::Connection::open(path, std::move(options));
+    auto conn = db::Connection::open(path, connectionOptions(std::move(options)));
     registerPackages(*conn);
     conn->installRoutines();
     applySchema(*conn);

@@ -25,8 +25,13 @@ void applySchema(db::Connection& conn);
 void applySchema(db::Connection& conn, const std::vector<SchemaFile>& files);
 int schemaVersionOf(const std::vector<SchemaFile>& files);
 
+// The schemas of the suite's database, the first names of its qualified names.
+const std::vector<std::string>& schemaNames();
+// Options for a connection to the suite's database: `options` with the suite's schemas.
+db::ConnectionOptions connectionOptions(db::ConnectionOptions options = {});
+
 // Opens the file (":memory:" for a private database), applies the schema and registers the
-// stored packages' stand-ins.
+// stored packages' stand-ins. The connection knows the suite's schemas.
 std::shared_ptr<db::Connection> openDatabase(const std::string& path, db::ConnectionOptions options = {});
 
 } // namespace database

@@ -3,7 +3,6 @@
 #include "base/DateTime.h"
 #include "db/BlockRunner.h"
 #include "db/Connection.h"
-#include "db/Query.h"
 #include "db/SqlSet.h"
 #include "db/Statement.h"
 
@@ -66,7 +65,6 @@ db::Value textoOuNulo(const db::Value& v)
 
 void executa(db::Connection& conn, const std::string& texto, const std::vector<std::pair<std::string, db::Value>>& valores)
 {
-    db::Query::settleCursors(&conn);
     if (db::isAnonymousBlock(texto)) {
         db::runBlock(conn, texto, valores);
         return;

@@ -1,7 +1,6 @@
 #include "database/packages/PkgInconsistenciaContabil.h"
 
 #include "db/Connection.h"
-#include "db/Query.h"
 #include "db/Transaction.h"
 
 namespace database {
@@ -43,7 +42,6 @@ void grava(db::Connection& conn)
 {
     const int n = pendentes(conn);
     const std::int64_t execucao = conn.nextval("KELVO_FIS.SQ_INCONSISTENCIA_EXECUCAO");
-    db::Query::settleCursors(&conn);
     db::Transaction transacao(conn);
     for (int i = 0; i < n; ++i) {
         std::vector<std::pair<std::string, db::Value>> valores;
@@ -66,7 +64,6 @@ void zera(db::Connection& conn)
 {
     const db::Value execucao = conn.sessionValue(kExecucao);
     if (!execucao.isNull()) {
-        db::Query::settleCursors(&conn);
         conn.execute("DELETE FROM KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO WHERE ID_EXECUCAO = :ID_EXECUCAO",
                      {{"ID_EXECUCAO", execucao}});
     }

@@ -1,33 +1,26 @@
 #include "db/Connection.h"
 
+#include "base/Text.h"
 #include "db/BlockRunner.h"
+#include "db/Params.h"
 #include "db/Query.h"
 #include "db/SqlError.h"
 #include "db/Statement.h"
 #include "db/sqlite/Sqlite.h"
+#include "Cursors.h"
 #include "SqlTokenizer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 namespace db {
 
 std::string upper(std::string_view text)
 {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+    return base::text::upper(text);
 }
 
 namespace {
-
-// The schemas of the suite's database.
-const std::set<std::string, std::less<>> kSchemas = {
-    "KELVO", "KELVO_FIS", "KELVO_VEN", "KELVO_MAT", "KELVO_NFE", "KELVO_FIN",
-    "KELVO_PCP", "KELVO_PEC", "KELVO_PDV", "KELVO_GER", "KELVO_COOP", "SYS",
-};
 
 // The first two words of a statement, upper case ("CREATE INDEX", "DROP TABLE").
 std::string firstWords(std::string_view sql)
@@ -46,7 +39,7 @@ std::string firstWords(std::string_view sql)
 
 std::shared_ptr<Connection> Connection::open(const std::string& path, ConnectionOptions options)
 {
-    auto driver = sqlite::open(path, options.busyTimeoutMs);
+    auto driver = sqlite::open(path, options.busyTimeoutMs, options.onBusyWait);
     return open(std::move(driver), path, std::move(options));
 }
 
@@ -60,6 +53,8 @@ std::shared_ptr<Connection> Connection::open(std::unique_ptr<Driver> driver, std
 Connection::Connection(std::unique_ptr<Driver> driver, std::string path, ConnectionOptions options)
     : driver_(std::move(driver)), path_(std::move(path)), options_(std::move(options))
 {
+    for (const std::string& schema : options_.schemas)
+        schemas_.insert(upper(schema));
 }
 
 Connection::~Connection() = default;
@@ -101,7 +96,7 @@ void Connection::installRoutines()
 
 bool Connection::isSchema(std::string_view name) const
 {
-    return kSchemas.count(upper(name)) > 0;
+    return schemas_.count(upper(name)) > 0;
 }
 
 RoutineKind Connection::routineKind(std::string_view qualifiedName) const
@@ -109,7 +104,7 @@ RoutineKind Connection::routineKind(std::string_view qualifiedName) const
     return routines_.kind(qualifiedName);
 }
 
-const AdaptedSql& Connection::adapt(std::string_view oracleSql)
+AdaptedSql Connection::adapt(std::string_view oracleSql)
 {
     std::string key(oracleSql);
     auto it = adaptCache_.find(key);
@@ -118,14 +113,24 @@ const AdaptedSql& Connection::adapt(std::string_view oracleSql)
     AdaptedSql adapted = adaptSql(oracleSql, *this);
     if (adaptCache_.size() > 4096)
         adaptCache_.clear();
-    return adaptCache_.emplace(std::move(key), std::move(adapted)).first->second;
+    adaptCache_.emplace(std::move(key), adapted);
+    return adapted;
 }
 
 int Connection::execute(std::string_view oracleSql, const std::vector<std::pair<std::string, Value>>& params)
 {
     // A write must not show through cursors that datasets still read lazily on this connection.
-    Query::settleCursors(this);
+    settleCursors(this);
     if (isAnonymousBlock(oracleSql)) {
+        // As for a statement: a value for a name the block lacks is a mistake of the caller.
+        std::set<std::string, std::less<>> names;
+        for (const std::string& name : Params::namesIn(oracleSql))
+            names.insert(upper(name));
+        for (const auto& [name, value] : params) {
+            const std::string key = upper(name.size() > 1 && name.front() == ':' ? name.substr(1) : name);
+            if (names.count(key) == 0)
+                throw SqlError("The anonymous block has no parameter :" + key, std::string(oracleSql));
+        }
         runBlock(*this, oracleSql, params);
         return 0;
     }
@@ -135,7 +140,7 @@ int Connection::execute(std::string_view oracleSql, const std::vector<std::pair<
         createSequence(*seq);
         return 0;
     }
-    const AdaptedSql& adapted = adapt(oracleSql);
+    const AdaptedSql adapted = adapt(oracleSql);
     if (adapted.temporaryTable) {
         createTemporaryTable(adapted);
         return 0;
@@ -144,8 +149,7 @@ int Connection::execute(std::string_view oracleSql, const std::vector<std::pair<
     const bool definition = first == "CREATE INDEX" || first == "CREATE UNIQUE" || first.rfind("DROP ", 0) == 0;
     Statement st(*this, oracleSql);
     for (const auto& [name, value] : params)
-        if (st.hasParam(name))
-            st.bind(name, value);
+        st.bind(name, value); // a name the text lacks raises, naming it
     auto run = [&] {
         if (st.execute())
             while (st.next()) {
@@ -160,6 +164,7 @@ int Connection::execute(std::string_view oracleSql, const std::vector<std::pair<
 
 void Connection::executeNative(const std::string& sql)
 {
+    settleCursors(this);
     driver_->exec(sql);
 }
 

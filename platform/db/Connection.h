@@ -14,8 +14,10 @@
 #include "sqlfuncs/Nls.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,6 +31,13 @@ struct ConnectionOptions {
     std::string user = "KELVO_USER_DEMO"; // the database user (USER)
     std::string engineSession = "Default"; // the database engine's session the handle belongs to
     int busyTimeoutMs = 10000;
+    // The schemas of the database: the first names that make a name qualified (KELVO_FIS.EMPRESA),
+    // upper case. The engine knows none of its own; database::openDatabase passes the suite's.
+    std::vector<std::string> schemas;
+    // Called each time the connection finds the database held by another session's write and
+    // waits for it (up to busyTimeoutMs in all), with the number of the wait, 0 for the first: a
+    // program can show that it waits, and a test can go on once the other session waits.
+    std::function<void(int wait)> onBusyWait;
 };
 
 // AbiStamped stays the first base: a module checks a handed connection's build through it.
@@ -74,12 +83,14 @@ public:
     bool isSchema(std::string_view name) const override;
     RoutineKind routineKind(std::string_view qualifiedName) const override;
 
-    // The adapted form of a statement, cached by its text.
-    const AdaptedSql& adapt(std::string_view oracleSql);
+    // The adapted form of a statement, cached by its text (a copy: the cache may be cleared at any
+    // time, by installRoutines() among others).
+    AdaptedSql adapt(std::string_view oracleSql);
 
     // Runs one statement (no result rows expected) or anonymous block with optional named values;
-    // returns the number of rows changed. CREATE SEQUENCE and CREATE GLOBAL TEMPORARY TABLE are
-    // kept by the engine itself.
+    // returns the number of rows changed. A value for a name the text lacks raises, as a name left
+    // without a value does. CREATE SEQUENCE and CREATE GLOBAL TEMPORARY TABLE are kept by the
+    // engine itself.
     int execute(std::string_view oracleSql, const std::vector<std::pair<std::string, Value>>& params = {});
     // Runs a script of the backend's own SQL (schema internals), no adaptation.
     void executeNative(const std::string& sql);
@@ -103,7 +114,8 @@ public:
     // The write transaction a statement takes for itself (see Statement::execute). It is not a
     // transaction of the caller: inTransaction() stays false, and startTransaction() takes it over.
     void beginStatementTransaction();
-    void endStatementTransaction(); // commits it unless the caller took it over
+    // Commits it unless the caller took it over; a failed commit rolls it back and raises.
+    void endStatementTransaction();
 
     // Sequences (kept in the database; NEXTVAL is not undone by a rollback of the caller's work
     // when run outside a transaction).
@@ -137,6 +149,7 @@ private:
     std::unique_ptr<Driver> driver_;
     std::string path_;
     ConnectionOptions options_;
+    std::set<std::string, std::less<>> schemas_;
     std::int64_t clockOffsetMs_ = 0;
     std::map<std::string, Value, std::less<>> session_;
     sqlfuncs::Nls nls_;

@@ -6,11 +6,13 @@
 #include "db/SqlError.h"
 #include "db/UpdateSql.h"
 #include "sqlfuncs/Utf8.h"
+#include "Cursors.h"
 #include "RowStore.h"
 
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 
 namespace db {
 namespace {
@@ -107,26 +109,48 @@ bool matches(const Value& v, const Value& key, FieldType type, const LocateOptio
     }
 }
 
-// The queries whose cursor still has rows to read. A write on the same connection would show
-// through such a cursor (SQLite reads the live table), so every write reads them to the end first.
-std::vector<Query*>& pendingCursors()
+// The queries whose cursor still has rows to read, with their connections (see Cursors.h). The
+// list is shared by the threads of the program, each working on connections of its own.
+struct PendingCursors {
+    std::mutex mutex;
+    std::vector<std::pair<const Connection*, Query*>> list;
+};
+
+PendingCursors& pendingCursors()
 {
-    static auto* list = new std::vector<Query*>; // never destroyed: static datasets close at exit
-    return *list;
+    static auto* cursors = new PendingCursors; // never destroyed: static datasets close at exit
+    return *cursors;
+}
+
+void rememberCursor(const Connection* connection, Query* q)
+{
+    PendingCursors& p = pendingCursors();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.list.emplace_back(connection, q);
 }
 
 void forgetCursor(Query* q)
 {
-    auto& list = pendingCursors();
-    list.erase(std::remove(list.begin(), list.end(), q), list.end());
+    PendingCursors& p = pendingCursors();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.list.erase(std::remove_if(p.list.begin(), p.list.end(), [q](const auto& e) { return e.second == q; }),
+                 p.list.end());
 }
 
 } // namespace
 
-void Query::settleCursors(const Connection* connection)
+void settleCursors(const Connection* connection)
 {
-    for (auto* q : std::vector<Query*>(pendingCursors()))
-        if (q->connection_.get() == connection && !q->fetchedAll_)
+    std::vector<Query*> open;
+    {
+        PendingCursors& p = pendingCursors();
+        std::lock_guard<std::mutex> lock(p.mutex);
+        for (const auto& [c, q] : p.list)
+            if (c == connection)
+                open.push_back(q);
+    }
+    for (Query* q : open)
+        if (!q->fetchedAll_)
             q->fetchAll();
 }
 
@@ -366,9 +390,11 @@ void Query::open()
         throw SqlError(label() + ": " + e.cause(), e.statement(), e.detail(), e.code(), e.category());
     }
     fetchedAll_ = !any;
+    auto conn = connection_;
+    openedInTransaction_ = conn && conn->inTransaction() ? conn->transactionSerial() : 0;
     if (any) {
         store_->append(st.native(), types_.data());
-        pendingCursors().push_back(this);
+        rememberCursor(connection_.get(), this);
     } else {
         st.reset();
     }
@@ -467,7 +493,13 @@ bool Query::fetchOne()
     Statement& st = *statement_;
     bool row = false;
     try {
-        row = st.next();
+        if (openedInTransaction_ && connection_->lastRolledBackSerial() == openedInTransaction_) {
+            // Opened inside a transaction that was rolled back since: what was read may be gone.
+            openedInTransaction_ = 0;
+            row = reopenAbortedCursor();
+        } else {
+            row = st.next();
+        }
     } catch (const SqlError& e) {
         if (e.category() != SqlError::Category::Aborted) {
             fetchedAll_ = true;
@@ -475,10 +507,9 @@ bool Query::fetchOne()
             st.reset();
             throw;
         }
-        // A rollback on the connection aborted the cursor: run it again and skip what was read.
-        row = st.execute();
-        for (std::uint32_t i = 0; row && i < store_->rows(); ++i)
-            row = st.next();
+        // A rollback on the connection aborted the cursor: run it again, and go on only when the
+        // rows read so far come back as they were.
+        row = reopenAbortedCursor();
     }
     if (!row) {
         fetchedAll_ = true;
@@ -490,6 +521,35 @@ bool Query::fetchOne()
     if (!identity_)
         records_.push_back(Record{store_->rows() - 1, none});
     return true;
+}
+
+bool Query::reopenAbortedCursor()
+{
+    Statement& st = *statement_;
+    const int columns = static_cast<int>(types_.size());
+    bool row = false;
+    try {
+        row = st.execute();
+        for (std::uint32_t i = 0; i < store_->rows(); ++i) {
+            bool same = row;
+            for (int c = 0; same && c < columns; ++c)
+                same = st.value(c, types_[static_cast<std::size_t>(c)]) == store_->value(i, c, types_[static_cast<std::size_t>(c)]);
+            if (!same) {
+                fetchedAll_ = true;
+                forgetCursor(this);
+                st.reset();
+                fail("a rollback on the connection ended the reading of its rows, and the rows read so far are no "
+                     "longer the same (row " + std::to_string(i + 1) + "); close the dataset and open it again");
+            }
+            row = st.next();
+        }
+    } catch (const SqlError&) {
+        fetchedAll_ = true;
+        forgetCursor(this);
+        st.reset();
+        throw;
+    }
+    return row;
 }
 
 void Query::fetchAll()
@@ -622,14 +682,21 @@ bool Query::isEmpty() const
     return cur_ < 0;
 }
 
-void Query::moveTo(long index)
+// The end of every move: the new position and its ends, the controls told, afterScroll.
+void Query::arrive(long index, bool bof, bool eof)
 {
-    fire(beforeScroll);
     cur_ = index;
-    bof_ = eof_ = false;
+    bof_ = bof;
+    eof_ = eof;
     resetBlobFlags();
     notify(DataEvent{DataEvent::Kind::Scrolled});
     fire(afterScroll);
+}
+
+void Query::moveTo(long index)
+{
+    fire(beforeScroll);
+    arrive(index, false, false);
 }
 
 void Query::first()
@@ -637,12 +704,8 @@ void Query::first()
     checkActive();
     checkBrowseMode();
     fire(beforeScroll);
-    cur_ = firstVisible();
-    bof_ = true;
-    eof_ = cur_ < 0;
-    resetBlobFlags();
-    notify(DataEvent{DataEvent::Kind::Scrolled});
-    fire(afterScroll);
+    const long f = firstVisible();
+    arrive(f, true, f < 0);
 }
 
 void Query::last()
@@ -650,12 +713,8 @@ void Query::last()
     checkActive();
     checkBrowseMode();
     fire(beforeScroll);
-    cur_ = lastVisible();
-    eof_ = true;
-    bof_ = cur_ < 0;
-    resetBlobFlags();
-    notify(DataEvent{DataEvent::Kind::Scrolled});
-    fire(afterScroll);
+    const long l = lastVisible();
+    arrive(l, l < 0, true);
 }
 
 void Query::next()
@@ -670,11 +729,7 @@ void Query::next()
         eof_ = true;
         return;
     }
-    cur_ = n;
-    bof_ = false;
-    resetBlobFlags();
-    notify(DataEvent{DataEvent::Kind::Scrolled});
-    fire(afterScroll);
+    arrive(n, false, false);
 }
 
 void Query::prior()
@@ -689,11 +744,7 @@ void Query::prior()
         bof_ = true;
         return;
     }
-    cur_ = p;
-    eof_ = false;
-    resetBlobFlags();
-    notify(DataEvent{DataEvent::Kind::Scrolled});
-    fire(afterScroll);
+    arrive(p, false, false);
 }
 
 int Query::moveBy(int distance)
@@ -712,13 +763,13 @@ int Query::moveBy(int distance)
         at = n;
         moved += distance > 0 ? 1 : -1;
     }
-    eof_ = distance > 0 && moved != distance;
-    bof_ = distance < 0 && moved != distance;
+    const bool eof = distance > 0 && moved != distance;
+    const bool bof = distance < 0 && moved != distance;
     if (at != cur_) {
-        cur_ = at;
-        resetBlobFlags();
-        notify(DataEvent{DataEvent::Kind::Scrolled});
-        fire(afterScroll);
+        arrive(at, bof, eof);
+    } else {
+        eof_ = eof;
+        bof_ = bof;
     }
     return moved;
 }

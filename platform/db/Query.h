@@ -174,12 +174,9 @@ public:
     // DatabaseClient
     void closeForDatabase() override;
 
-    // Reads to the end every open cursor on the connection, so a write there cannot show through
-    // rows not yet fetched. Runs before every write a dataset makes; code that writes to the
-    // connection by other means calls it first.
-    static void settleCursors(const Connection* connection);
-
 private:
+    // Reads the cursors of a connection to their end before a write (Cursors.h).
+    friend void settleCursors(const Connection* connection);
     friend class Field;
     friend class DataSource;
 
@@ -214,6 +211,8 @@ private:
     std::uint32_t rowCount() const;
     void materialize();
     bool fetchOne();
+    bool reopenAbortedCursor();
+    void arrive(long index, bool bof, bool eof);
     void fetchAll();
     bool ensure(std::size_t index);
     void buildFields();
@@ -263,6 +262,7 @@ private:
     std::unique_ptr<RowStore> store_;
     std::vector<ColumnType> types_;
     bool fetchedAll_ = true;
+    std::uint64_t openedInTransaction_ = 0; // the connection's transaction serial at open, 0 outside one
     std::vector<Record> records_;
     bool identity_ = true;
     std::vector<Overlay> overlays_;

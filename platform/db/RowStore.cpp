@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 namespace db {
@@ -16,15 +17,18 @@ constexpr std::size_t maxSlab = 8 * 1024 * 1024;
 
 // Huge slabs of closed results, kept for the next large result: fresh memory from the system
 // costs a page fault and a zeroed page per touch, which for a large result costs as much as
-// reading it. At most pooledBytesLimit are kept.
-constexpr std::size_t pooledBytesLimit = 256 * 1024 * 1024;
+// reading it. At most pooledBytesLimit are kept (eight of the largest slabs). The pool is shared
+// by the program's threads, each reading on connections of its own.
+constexpr std::size_t pooledBytesLimit = 8 * maxSlab;
 
 struct SlabPool {
+    std::mutex mutex;
     std::vector<std::pair<char*, std::size_t>> slabs;
     std::size_t bytes = 0;
 
     char* take(std::size_t size)
     {
+        std::lock_guard<std::mutex> lock(mutex);
         for (std::size_t i = 0; i < slabs.size(); ++i) {
             if (slabs[i].second == size) {
                 char* p = slabs[i].first;
@@ -38,6 +42,7 @@ struct SlabPool {
     }
     void give(char* p, std::size_t size)
     {
+        std::lock_guard<std::mutex> lock(mutex);
         if (bytes + size > pooledBytesLimit) {
             ::munmap(p, size);
             return;

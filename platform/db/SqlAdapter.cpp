@@ -1,5 +1,6 @@
 #include "db/SqlAdapter.h"
 
+#include "base/Text.h"
 #include "db/SqlError.h"
 #include "SqlRewriter.h"
 #include "SqlTokenizer.h"
@@ -8,24 +9,10 @@
 
 namespace db {
 
-namespace {
-
-std::string upperAscii(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return result;
-}
-
-} // namespace
-
 std::string sqliteObjectName(std::string_view qualifiedName)
 {
     std::string result = "\"";
-    for (char c : upperAscii(qualifiedName)) {
+    for (char c : base::text::upper(qualifiedName)) {
         if (c == '"')
             result += '"';
         result += c;
@@ -38,7 +25,7 @@ std::string sqliteRoutineName(std::string_view qualifiedName)
 {
     std::string result;
     result.reserve(qualifiedName.size() + 4);
-    for (char c : upperAscii(qualifiedName)) {
+    for (char c : base::text::upper(qualifiedName)) {
         if (c == '.')
             result += "__";
         else
@@ -59,7 +46,7 @@ std::optional<SequenceDef> parseCreateSequence(std::string_view oracleSql)
 {
     using Kind = SqlToken::Kind;
     const std::vector<SqlToken> t = SqlTokenizer::tokenize(oracleSql);
-    auto word = [&](std::size_t i) { return i < t.size() && t[i].kind == Kind::Identifier ? upperAscii(t[i].text) : std::string(); };
+    auto word = [&](std::size_t i) { return i < t.size() && t[i].kind == Kind::Identifier ? base::text::upper(t[i].text) : std::string(); };
     if (word(0) != "CREATE" || word(1) != "SEQUENCE")
         return std::nullopt;
 

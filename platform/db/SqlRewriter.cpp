@@ -1,5 +1,6 @@
 #include "SqlRewriter.h"
 
+#include "base/Text.h"
 #include "db/SqlError.h"
 
 namespace db {
@@ -57,16 +58,6 @@ bool isParameterChar(char c)
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u >= 0x80;
 }
 
-std::string upperAscii(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return result;
-}
-
 } // namespace
 
 SqlRewriter::SqlRewriter(std::string_view sql, const SqlCatalog& catalog)
@@ -75,7 +66,7 @@ SqlRewriter::SqlRewriter(std::string_view sql, const SqlCatalog& catalog)
     upper_.resize(tokens_.size());
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
         if (tokens_[i].kind == Kind::Identifier)
-            upper_[i] = upperAscii(tokens_[i].text);
+            upper_[i] = base::text::upper(tokens_[i].text);
     }
     drop_.assign(tokens_.size(), 0);
     stripQualifier_.assign(tokens_.size(), 0);
@@ -115,7 +106,7 @@ std::size_t SqlRewriter::step(std::size_t i)
         parameter(i);
         break;
     case Kind::QuotedIdentifier:
-        if (isOperator(i + 1, ".") && catalog_.isSchema(upperAscii(token.text.substr(1, token.text.size() - 2))))
+        if (isOperator(i + 1, ".") && catalog_.isSchema(base::text::upper(token.text.substr(1, token.text.size() - 2))))
             refuse(i, "Write schema-qualified names unquoted (KELVO_FIS.EMPRESA), not " + std::string(token.text)
                           + ".");
         keep(i);
@@ -614,7 +605,7 @@ std::size_t SqlRewriter::trimFrom(std::size_t i)
 
 void SqlRewriter::parameter(std::size_t i)
 {
-    std::string name = upperAscii(tokens_[i].text.substr(1));
+    std::string name = base::text::upper(tokens_[i].text.substr(1));
     auto [it, inserted] = paramIndex_.try_emplace(name, result_.paramNames.size() + 1);
     if (inserted)
         result_.paramNames.push_back(std::move(name));

@@ -3,6 +3,7 @@
 #include "base/Text.h"
 #include "db/Connection.h"
 #include "db/SqlError.h"
+#include "Cursors.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,7 +43,7 @@ ColumnType typeFromDecl(const std::string& t)
 Statement::Statement(Connection& connection, std::string_view oracleSql)
     : keepAlive_(connection.weak_from_this().lock()), conn_(&connection), sql_(oracleSql)
 {
-    const AdaptedSql& adapted = connection.adapt(oracleSql);
+    const AdaptedSql adapted = connection.adapt(oracleSql);
     paramNames_ = adapted.paramNames;
     usesNextval_ = adapted.sql.find("kelvo_nextval(") != std::string::npos;
     bound_.assign(paramNames_.size(), false);
@@ -69,7 +70,11 @@ Statement::Statement(Connection& connection, std::string_view oracleSql)
 Statement::~Statement()
 {
     native_.reset();
-    finishOwnTransaction();
+    try {
+        finishOwnTransaction();
+    } catch (...) {
+        // A destructor cannot raise; the rollback of the failed commit has undone the values.
+    }
 }
 
 Statement::Statement(Statement&& other) noexcept
@@ -90,14 +95,16 @@ void Statement::rewind()
     finishOwnTransaction();
 }
 
-void Statement::finishOwnTransaction() noexcept
+void Statement::finishOwnTransaction()
 {
     if (!ownsTransaction_)
         return;
     ownsTransaction_ = false;
     try {
         conn_->endStatementTransaction();
-    } catch (...) {
+    } catch (const SqlError& e) {
+        throw SqlError("The sequence values the statement drew could not be committed: " + e.cause(), sql_,
+                       e.detail(), e.code(), e.category());
     }
 }
 
@@ -165,8 +172,11 @@ bool Statement::execute()
         conn_->beginStatementTransaction();
         ownsTransaction_ = true;
     }
-    if (!native_->readOnly())
+    if (!native_->readOnly()) {
+        // A write must not show through cursors that datasets still read lazily on this connection.
+        settleCursors(conn_);
         conn_->checkFileInPlace(sql_);
+    }
     started_ = true;
     done_ = false;
     return next();
@@ -181,7 +191,11 @@ bool Statement::next()
         row = native_->step(sql_);
     } catch (...) {
         done_ = true;
-        finishOwnTransaction();
+        try {
+            finishOwnTransaction();
+        } catch (...) {
+            // The failure of the step is the one to see.
+        }
         throw;
     }
     if (row)

@@ -42,7 +42,9 @@ public:
     // committed when it reaches its end or is reset.
     bool execute();
     bool next(); // the following row; false at the end
-    void reset(); // back before the first row, bindings kept
+    // Back before the first row, bindings kept. Raises when the sequence values the run drew
+    // cannot be committed.
+    void reset();
     int changes() const; // rows this statement's last run inserted, updated or deleted; 0 for others
 
     int columnCount() const;
@@ -67,7 +69,9 @@ public:
 private:
     void bindIndex(int index, const Value& value);
     void rewind();
-    void finishOwnTransaction() noexcept;
+    // Commits the write transaction the statement took for its sequence values; raises when the
+    // commit fails (the values drawn are then undone, and the caller must know).
+    void finishOwnTransaction();
 
     // Keeps the connection, its routines and its clock alive while the statement lives.
     std::shared_ptr<Connection> keepAlive_;

@@ -13,13 +13,16 @@
 
 #include "db/Driver.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace db::sqlite {
 
 // Opens (creating when missing) a database file; raises db::SqlError naming the file when it
-// cannot be opened.
-std::unique_ptr<Driver> open(const std::string& path, int busyTimeoutMs);
+// cannot be opened. A statement that finds the file held by another session's write waits up to
+// busyTimeoutMs for it, calling onBusyWait (when given) before each wait with its number.
+std::unique_ptr<Driver> open(const std::string& path, int busyTimeoutMs,
+                             std::function<void(int wait)> onBusyWait = {});
 
 } // namespace db::sqlite

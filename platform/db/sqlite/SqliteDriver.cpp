@@ -289,7 +289,32 @@ const sqlite3_module kPipeModule = makePipeModule();
 
 } // namespace
 
-std::unique_ptr<SqliteDriver> SqliteDriver::open(const std::string& path, int busyTimeoutMs)
+// SQLite's own waiting (sqlite3_busy_timeout) with a call before each wait: waits of 1, 2, 5, 10,
+// 15, 20, 25, 25, 25, 50, 50 and then 100 ms, until busyTimeoutMs have passed since the first.
+int SqliteDriver::busyWait(void* p, int wait)
+{
+    auto* driver = static_cast<SqliteDriver*>(p);
+    const auto now = std::chrono::steady_clock::now();
+    if (wait == 0)
+        driver->busySince_ = now;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - driver->busySince_).count();
+    if (waited >= driver->busyTimeoutMs_)
+        return 0;
+    try {
+        driver->onBusyWait_(wait);
+    } catch (...) {
+        // A listener's failure must not turn into the database's.
+    }
+    static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int steps = static_cast<int>(sizeof delays / sizeof delays[0]);
+    const int delay = static_cast<int>(std::min<long long>(delays[std::min(wait, steps - 1)],
+                                                            driver->busyTimeoutMs_ - waited));
+    sqlite3_sleep(delay);
+    return 1;
+}
+
+std::unique_ptr<SqliteDriver> SqliteDriver::open(const std::string& path, int busyTimeoutMs,
+                                                 std::function<void(int)> onBusyWait)
 {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db,
@@ -302,11 +327,22 @@ std::unique_ptr<SqliteDriver> SqliteDriver::open(const std::string& path, int bu
                        categoryOf(rc, msg));
     }
     std::unique_ptr<SqliteDriver> driver(new SqliteDriver(db, path));
-    sqlite3_busy_timeout(db, busyTimeoutMs);
+    int set = SQLITE_OK;
+    if (onBusyWait) {
+        driver->busyTimeoutMs_ = busyTimeoutMs;
+        driver->onBusyWait_ = std::move(onBusyWait);
+        set = sqlite3_busy_handler(db, &SqliteDriver::busyWait, driver.get());
+    } else {
+        set = sqlite3_busy_timeout(db, busyTimeoutMs);
+    }
     // A double-quoted name is always a name, as in Oracle: SQLite would otherwise read one that
     // matches no column as a string and sort or compare by a constant without a word.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    if (set == SQLITE_OK)
+        set = sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    if (set == SQLITE_OK)
+        set = sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    if (set != SQLITE_OK)
+        raise(db, set, {}, {}, "The database '" + path + "' cannot be set up: ");
     if (path != ":memory:" && !path.empty()) {
         try {
             driver->exec("PRAGMA journal_mode=WAL");
@@ -328,9 +364,9 @@ std::unique_ptr<SqliteDriver> SqliteDriver::open(const std::string& path, int bu
     return driver;
 }
 
-std::unique_ptr<Driver> open(const std::string& path, int busyTimeoutMs)
+std::unique_ptr<Driver> open(const std::string& path, int busyTimeoutMs, std::function<void(int)> onBusyWait)
 {
-    return SqliteDriver::open(path, busyTimeoutMs);
+    return SqliteDriver::open(path, busyTimeoutMs, std::move(onBusyWait));
 }
 
 sqlite3* nativeHandle(Driver& driver)

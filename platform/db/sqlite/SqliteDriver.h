@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +17,8 @@ class SqliteDriver final : public Driver {
 public:
     // Opens (creating when missing) a database file; ":memory:" gives a private in-memory
     // database. Raises db::SqlError naming the file when it cannot be opened.
-    static std::unique_ptr<SqliteDriver> open(const std::string& path, int busyTimeoutMs);
+    static std::unique_ptr<SqliteDriver> open(const std::string& path, int busyTimeoutMs,
+                                              std::function<void(int)> onBusyWait = {});
     ~SqliteDriver() override;
 
     const char* backendName() const override { return "SQLite"; }
@@ -63,9 +66,14 @@ private:
     // Runs a statement of the driver's own with text parameters, to its end.
     void run(const char* sql, const std::vector<std::string>& texts, const std::string& statement = {});
 
+    static int busyWait(void* driver, int wait);
+
     sqlite3* db_;
     std::string path_;
     Connection* connection_ = nullptr;
+    int busyTimeoutMs_ = 0;
+    std::function<void(int)> onBusyWait_;
+    std::chrono::steady_clock::time_point busySince_;
 };
 
 } // namespace db::sqlite

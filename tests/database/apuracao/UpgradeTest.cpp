@@ -30,7 +30,7 @@ std::string valor(db::Connection& c, const char* sql)
 
 TEST(Upgrade, AVersionOneDatabaseKeepsItsRowsAndGainsTheAssessment)
 {
-    auto conn = db::Connection::open(":memory:");
+    auto conn = db::Connection::open(":memory:", database::connectionOptions());
     database::applySchema(*conn, versao1());
     ASSERT_EQ(database::databaseSchemaVersion(*conn), 1);
     conn->execute("INSERT INTO KELVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (7, 'Antiga')");

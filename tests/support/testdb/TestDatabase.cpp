@@ -25,7 +25,7 @@ std::shared_ptr<db::Connection> openCopy(const Options& options, const std::stri
 {
     db::ConnectionOptions connectionOptions;
     connectionOptions.user = options.user;
-    auto conn = db::Connection::open(path, connectionOptions);
+    auto conn = db::Connection::open(path, database::connectionOptions(connectionOptions));
     conn->copyDatabaseFrom(schemaTemplate(options.backend));
     database::registerPackages(*conn);
     conn->installRoutines();

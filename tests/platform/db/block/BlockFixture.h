@@ -21,8 +21,16 @@ class BlockTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        conn = db::Connection::open(":memory:");
+        conn = db::Connection::open(":memory:", options());
         prepare(*conn);
+    }
+
+    // The schemas of the tests' database.
+    static db::ConnectionOptions options()
+    {
+        db::ConnectionOptions o;
+        o.schemas = {"KELVO", "KELVO_FIS"};
+        return o;
     }
 
     static void prepare(db::Connection& c)

@@ -128,10 +128,10 @@ TEST_F(ModuleBlocks, AuditBlockCommitsSoAnotherSessionSeesTheRow)
 {
     TempDir dir;
     const std::string path = dir.file("audit.db");
-    auto writer = db::Connection::open(path);
+    auto writer = db::Connection::open(path, options());
     prepare(*writer);
     writer->execute(kAuditTable);
-    auto reader = db::Connection::open(path);
+    auto reader = db::Connection::open(path, options());
 
     // The caller's own open transaction is committed with it, as the server's COMMIT does.
     writer->startTransaction();

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 using db::Value;
@@ -37,6 +39,38 @@ pid_t spawn(Body body)
     }
     return pid;
 }
+
+// Set by a connection's busy-wait call, awaited by the session that holds the lock: the holder
+// lets go only once the other session waits for it, so no test sleeps for a guessed time.
+class Waiting {
+public:
+    void notify()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        waiting_ = true;
+        changed_.notify_all();
+    }
+    // True once notified; false when nobody waited within the time allowed.
+    bool await()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [this] { return waiting_; });
+    }
+    bool happened()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return waiting_;
+    }
+    std::function<void(int)> listener()
+    {
+        return [this](int) { notify(); };
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool waiting_ = false;
+};
 
 int exitStatus(pid_t pid)
 {
@@ -86,25 +120,40 @@ TEST(Concurrency, ASecondProcessWaitsForTheWritersTransaction)
     TempDir dir;
     auto path = dir.file("wait.db");
     int go[2];
+    int waits[2];
     ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(waits), 0);
     pid_t child = spawn([&] {
         close(go[1]);
+        close(waits[0]);
         char c = 0;
         if (read(go[0], &c, 1) != 1)
             return 4;
-        auto other = database::openDatabase(path);
+        // Each wait for the writer's lock is told to the parent, which commits on the first.
+        bool armed = false;
+        bool waited = false;
+        db::ConnectionOptions options;
+        options.onBusyWait = [&](int wait) {
+            if (!armed || wait != 0)
+                return;
+            waited = true;
+            const char w = 'w';
+            if (write(waits[1], &w, 1) != 1)
+                _exit(7);
+        };
+        auto other = database::openDatabase(path, options);
         // Opening and reading are not blocked by the open write transaction; reads see the last commit.
         int before = count(*other, "SELECT COUNT(*) FROM KELVO.T_WAIT");
-        auto start = std::chrono::steady_clock::now();
+        armed = true;
         other->startTransaction();
         other->execute("INSERT INTO KELVO.T_WAIT VALUES (2)");
         other->commit();
-        auto waited = std::chrono::steady_clock::now() - start;
         if (before != 0)
             return 5;
-        return waited >= std::chrono::milliseconds(200) ? 0 : 6;
+        return waited ? 0 : 6;
     });
     close(go[0]);
+    close(waits[1]);
     {
         auto conn = database::openDatabase(path);
         conn->execute("CREATE TABLE KELVO.T_WAIT (A NUMBER(9))");
@@ -113,7 +162,8 @@ TEST(Concurrency, ASecondProcessWaitsForTheWritersTransaction)
         char c = 'g';
         ASSERT_EQ(write(go[1], &c, 1), 1);
         close(go[1]);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(read(waits[0], &c, 1), 1) << "the second process never waited for the writer";
+        close(waits[0]);
         conn->commit();
     }
     EXPECT_EQ(exitStatus(child), 0);
@@ -125,7 +175,9 @@ class SequenceContention : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        a = database::openDatabase(path);
+        db::ConnectionOptions options;
+        options.onBusyWait = aWaits.listener();
+        a = database::openDatabase(path, options);
         b = database::openDatabase(path);
         a->execute("CREATE SEQUENCE KELVO.SQ_DISPUTA");
         a->execute("CREATE TABLE KELVO.T_DISPUTA (A NUMBER(9))");
@@ -133,17 +185,18 @@ protected:
                    "UNION ALL SELECT 3 FROM DUAL");
     }
 
-    // Holds the write lock on connection b for a while, from another thread.
+    // Holds the write lock on connection b, from another thread, until connection a waits for it.
     std::thread holdWriteLock()
     {
         b->startTransaction();
         b->execute("INSERT INTO KELVO.T_DISPUTA VALUES (9)");
         return std::thread([this] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            aWaits.await();
             b->commit();
         });
     }
 
+    Waiting aWaits;
     TempDir dir;
     std::string path = dir.file("seq.db");
     std::shared_ptr<db::Connection> a, b;
@@ -161,6 +214,7 @@ TEST_F(SequenceContention, NextvalInAQueryWaitsForAnotherWriter)
         ADD_FAILURE() << e.what();
     }
     writer.join();
+    EXPECT_TRUE(aWaits.happened()) << "the query never waited for the other writer";
     EXPECT_EQ(values, (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(a->inTransaction());
     // The values drawn are committed: the other connection goes on after them.
@@ -186,6 +240,7 @@ TEST_F(SequenceContention, NextvalInAWriteWaitsForAnotherWriter)
     std::thread writer = holdWriteLock();
     EXPECT_NO_THROW(a->execute("INSERT INTO KELVO.T_DISPUTA SELECT KELVO.SQ_DISPUTA.NEXTVAL FROM DUAL"));
     writer.join();
+    EXPECT_TRUE(aWaits.happened()) << "the write never waited for the other writer";
     EXPECT_EQ(count(*a, "SELECT COUNT(*) FROM KELVO.T_DISPUTA"), 5);
 }
 
@@ -196,9 +251,12 @@ TEST(Concurrency, TwoProgramsCreatingTheSameNewFileApplyTheSchemaOnce)
     const std::vector<database::SchemaFile> files = {
         {"01_KELVO.sql", "-- @version 1\nCREATE TABLE KELVO.T_A (A NUMBER(9));\n"},
     };
-    auto a = db::Connection::open(path);
+    auto a = db::Connection::open(path, database::connectionOptions());
     ASSERT_EQ(database::databaseSchemaVersion(*a), 0);
-    auto b = db::Connection::open(path);
+    Waiting bWaits;
+    db::ConnectionOptions options;
+    options.onBusyWait = bWaits.listener();
+    auto b = db::Connection::open(path, database::connectionOptions(options));
     // a is applying the schema (its transaction is open) when b finds the file still empty.
     a->startTransaction();
     a->execute("CREATE TABLE KELVO.T_A (A NUMBER(9))");
@@ -211,7 +269,7 @@ TEST(Concurrency, TwoProgramsCreatingTheSameNewFileApplyTheSchemaOnce)
             failure = e.what();
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(bWaits.await()) << "the second program never waited for the first";
     a->commit();
     second.join();
     EXPECT_EQ(failure, "");

@@ -35,11 +35,11 @@ TEST(Schema, AnOlderFileIsUpgradedWithTheSectionsItLacks)
     TempDir dir;
     auto path = dir.file("up.db");
     {
-        auto conn = db::Connection::open(path);
+        auto conn = db::Connection::open(path, database::connectionOptions());
         database::applySchema(*conn, kVersion1);
         EXPECT_EQ(database::databaseSchemaVersion(*conn), 1);
     }
-    auto conn = db::Connection::open(path);
+    auto conn = db::Connection::open(path, database::connectionOptions());
     database::applySchema(*conn, kVersion2);
     EXPECT_EQ(database::databaseSchemaVersion(*conn), 2);
     EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM KELVO.T_A"), 1);
@@ -49,7 +49,7 @@ TEST(Schema, AnOlderFileIsUpgradedWithTheSectionsItLacks)
 
 TEST(Schema, AFileOfANewerProgramIsRefusedAndLeftAsItWas)
 {
-    auto conn = db::Connection::open(":memory:");
+    auto conn = db::Connection::open(":memory:", database::connectionOptions());
     database::applySchema(*conn, kVersion2);
     try {
         database::applySchema(*conn, kVersion1);
@@ -62,7 +62,7 @@ TEST(Schema, AFileOfANewerProgramIsRefusedAndLeftAsItWas)
 
 TEST(Schema, AFailingUpgradeChangesNothing)
 {
-    auto conn = db::Connection::open(":memory:");
+    auto conn = db::Connection::open(":memory:", database::connectionOptions());
     database::applySchema(*conn, kVersion1);
     const std::vector<SchemaFile> broken = {
         {"01_KELVO.sql", kVersion1[0].text + "-- @version 2\nCREATE TABLE KELVO.T_C (C NUMBER);\nCREATE TABLE KELVO.T_A (X NUMBER);\n"},
@@ -94,7 +94,7 @@ TEST(Schema, VersionMarkersAreReadWithBlanksAndCrlf)
             {"01_KELVO.sql", kVersion1[0].text + c.marker + "CREATE TABLE KELVO.T_M (M NUMBER(9));\n"},
         };
         EXPECT_EQ(database::schemaVersionOf(files), c.version) << c.marker;
-        auto conn = db::Connection::open(":memory:");
+        auto conn = db::Connection::open(":memory:", database::connectionOptions());
         database::applySchema(*conn, kVersion1);
         database::applySchema(*conn, files);
         EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM KELVO.T_M"), 0) << c.marker;

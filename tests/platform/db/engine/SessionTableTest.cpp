@@ -49,10 +49,10 @@ TEST(SessionTables, ADefinitionWrittenOverSeveralLinesIsMadeAgainOnTheSameConnec
                          "-- \"KELVO.T_OUTRA\" is named in this comment only\n"
                          "CREATE GLOBAL TEMPORARY TABLE\n  KELVO.T_LINHAS\n  (A NUMBER(9))\n  ON COMMIT PRESERVE ROWS;\n"},
     };
-    auto conn = db::Connection::open(path);
+    auto conn = db::Connection::open(path, database::connectionOptions());
     ASSERT_NO_THROW(database::applySchema(*conn, files));
     conn->execute("INSERT INTO KELVO.T_LINHAS VALUES (1)");
-    auto other = db::Connection::open(path);
+    auto other = db::Connection::open(path, database::connectionOptions());
     EXPECT_EQ(count(*other, "SELECT COUNT(*) FROM KELVO.T_LINHAS"), 0);
     db::Statement names(*other, "SELECT NAME FROM KELVO_ENGINE_TEMP_TABLES");
     ASSERT_TRUE(names.execute());

@@ -125,17 +125,27 @@ TEST(Statement, KeepsItsConnectionAliveWhileItLives)
     EXPECT_TRUE(watch.expired());
 }
 
-TEST_F(EngineTest, ExecuteSkipsValuesForNamesTheStatementLacksButNotMissingOnes)
+TEST_F(EngineTest, ExecuteRefusesAValueForANameTheTextLacksAndANameLeftWithoutValue)
 {
     conn->execute("CREATE TABLE KELVO.T_SKIP (A NUMBER(9))");
-    // A caller passes the same list of values to several statements: names a statement lacks are skipped.
-    std::vector<std::pair<std::string, Value>> values = {{"A", Value(4)}, {"OUTRO", Value(5)}};
-    EXPECT_EQ(conn->execute("INSERT INTO KELVO.T_SKIP VALUES (:a)", values), 1);
-    EXPECT_EQ(conn->execute("DELETE KELVO.T_SKIP WHERE A = :A", values), 1);
-    try {
-        conn->execute("INSERT INTO KELVO.T_SKIP VALUES (:b)", values);
-        FAIL() << "a name left without a value must fail";
-    } catch (const db::SqlError& e) {
-        EXPECT_NE(std::string(e.what()).find(":B"), std::string::npos) << e.what();
+    EXPECT_EQ(conn->execute("INSERT INTO KELVO.T_SKIP VALUES (:a)", {{":A", Value(4)}}), 1);
+    struct Case {
+        const char* sql;
+        std::vector<std::pair<std::string, Value>> values;
+        const char* named;
+    } cases[] = {
+        {"INSERT INTO KELVO.T_SKIP VALUES (:a)", {{"A", Value(5)}, {"OUTRO", Value(6)}}, ":OUTRO"},
+        {"DELETE KELVO.T_SKIP WHERE A = :A", {{"B", Value(4)}}, ":B"},
+        {"INSERT INTO KELVO.T_SKIP VALUES (:b)", {}, ":B"},
+        {"BEGIN INSERT INTO KELVO.T_SKIP VALUES (:a); END;", {{"a", Value(5)}, {"outro", Value(6)}}, ":OUTRO"},
+    };
+    for (const Case& c : cases) {
+        try {
+            conn->execute(c.sql, c.values);
+            ADD_FAILURE() << c.sql << " must be refused";
+        } catch (const db::SqlError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
     }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KELVO.T_SKIP").toInt(), 1); // nothing half-done
 }

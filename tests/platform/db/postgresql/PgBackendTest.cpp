@@ -20,7 +20,8 @@ std::shared_ptr<Connection> connect(const std::string& url, std::string user = "
 {
     ConnectionOptions options;
     options.user = std::move(user);
-    return Connection::open(PgBackend::open(url, testdb::server::password(), {"KELVO", "KELVO_FIS"}), displayUrl(url),
+    options.schemas = {"KELVO", "KELVO_FIS"};
+    return Connection::open(PgBackend::open(url, testdb::server::password(), options.schemas), displayUrl(url),
                             options);
 }
 

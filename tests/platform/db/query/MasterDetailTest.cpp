@@ -2,6 +2,7 @@
 
 #include "db/DataSource.h"
 #include "db/SqlError.h"
+#include "db/Statement.h"
 #include "db/UpdateSql.h"
 
 #include <gmock/gmock.h>
@@ -203,6 +204,85 @@ TEST_F(QueryTest, AWriteThroughAnotherQueryDoesNotShowInAnOpenCursor)
     writer.paramByName("n").setAsInteger(1000);
     writer.execSQL();
     EXPECT_EQ(reader.recordCount(), 300);
+}
+
+// The engine settles a half-read dataset before any write on its connection, a bare statement's
+// included: the rows read later are the rows as they were when the dataset opened.
+TEST_F(QueryTest, AWriteThroughAStatementDoesNotShowInAHalfReadDataset)
+{
+    const char* writes[] = {
+        "DELETE FROM SEQ WHERE N > 100",
+        "UPDATE SEQ SET N = N + 1000",
+        "INSERT INTO SEQ SELECT N + 300 FROM SEQ",
+    };
+    for (const char* write : writes) {
+        conn->executeNative("DROP TABLE IF EXISTS SEQ; CREATE TABLE SEQ (N NUMBER(9));"
+                            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
+                            "INSERT INTO SEQ SELECT x FROM c;");
+        Query reader;
+        reader.setSql("select N from SEQ"); // the table's own order: SQLite reads the live rows
+        reader.open();
+        reader.next();
+        db::Statement st(*conn, write);
+        st.execute();
+        EXPECT_GT(st.changes(), 0) << write;
+        int n = 0;
+        std::int64_t sum = 0;
+        for (reader.first(); !reader.eof(); reader.next()) {
+            ++n;
+            sum += reader.fieldByName("N").asInteger();
+        }
+        EXPECT_EQ(n, 300) << write;
+        EXPECT_EQ(sum, 300 * 301 / 2) << write; // the rows of the opening, no other
+        reader.close();
+    }
+}
+
+// A rollback that ends a dataset's reading (one that undid a definition aborts the cursor; one of
+// the transaction the dataset was opened in leaves it over other rows) makes the dataset read its
+// rows again: it goes on when the rows read so far came back as they were, and raises otherwise.
+TEST_F(QueryTest, ARollbackUnderAHalfReadDatasetGoesOnOnlyOverTheSameRows)
+{
+    struct Case {
+        const char* name;
+        bool openInside;  // the dataset opens inside the transaction that is rolled back
+        const char* work; // done inside the transaction
+        bool same;        // the rows read before the rollback come back as they were
+    } cases[] = {
+        {"a definition undone, rows untouched", false, "CREATE TABLE OUTRA (A NUMBER(9))", true},
+        {"a definition undone, rows read inside changed", true,
+         "UPDATE SEQ SET N = -1 WHERE N = 1; CREATE TABLE OUTRA (A NUMBER(9))", false},
+        {"rows read inside changed", true, "UPDATE SEQ SET N = -1 WHERE N = 1", false},
+        {"rows read inside untouched", true, "UPDATE SEQ SET N = -1 WHERE N = 300", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn->executeNative("DROP TABLE IF EXISTS SEQ; CREATE TABLE SEQ (N NUMBER(9));"
+                            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
+                            "INSERT INTO SEQ SELECT x FROM c;");
+        Query reader;
+        reader.setSql("select N from SEQ");
+        if (!c.openInside)
+            reader.open();
+        database->startTransaction();
+        conn->driver().exec(c.work); // under the engine, so that nothing settles the dataset first
+        if (c.openInside)
+            reader.open();
+        reader.next();
+        database->rollback();
+        std::vector<std::int64_t> read;
+        try {
+            for (; !reader.eof(); reader.next())
+                read.push_back(reader.fieldByName("N").asInteger());
+            EXPECT_TRUE(c.same) << "the dataset went on over rows that are no longer the ones it showed";
+            ASSERT_EQ(read.size(), 299u);
+            EXPECT_EQ(read.back(), 300);
+        } catch (const db::SqlError& e) {
+            EXPECT_FALSE(c.same) << e.what();
+            EXPECT_NE(std::string(e.what()).find("no longer the same"), std::string::npos) << e.what();
+        }
+        reader.close();
+    }
 }
 
 TEST_F(QueryTest, ACursorSurvivesARollbackOnItsConnection)

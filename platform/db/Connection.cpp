@@ -4,6 +4,7 @@
 #include "db/BlockRunner.h"
 #include "db/Params.h"
 #include "db/Query.h"
+#include "db/SqlDialect.h"
 #include "db/SqlError.h"
 #include "db/Statement.h"
 #include "db/sqlite/Sqlite.h"
@@ -104,13 +105,29 @@ RoutineKind Connection::routineKind(std::string_view qualifiedName) const
     return routines_.kind(qualifiedName);
 }
 
+namespace {
+
+// The dialect of the connection's backend: the one of the table of dialects that bears the
+// driver's name.
+const SqlDialect& dialectOf(const Driver& driver)
+{
+    static const SqlDialect* const dialects[] = {&sqliteDialect(), &postgresqlDialect()};
+    for (const SqlDialect* dialect : dialects) {
+        if (std::string_view(dialect->name) == driver.backendName())
+            return *dialect;
+    }
+    throw SqlError(std::string("The SQL adapter has no dialect for the backend ") + driver.backendName());
+}
+
+} // namespace
+
 AdaptedSql Connection::adapt(std::string_view oracleSql)
 {
     std::string key(oracleSql);
     auto it = adaptCache_.find(key);
     if (it != adaptCache_.end())
         return it->second;
-    AdaptedSql adapted = adaptSql(oracleSql, *this);
+    AdaptedSql adapted = adaptSql(oracleSql, *this, dialectOf(*driver_));
     if (adaptCache_.size() > 4096)
         adaptCache_.clear();
     adaptCache_.emplace(std::move(key), adapted);

@@ -1,8 +1,8 @@
 #include "db/SqlAdapter.h"
 
 #include "base/Text.h"
+#include "db/SqlDialect.h"
 #include "db/SqlError.h"
-#include "SqlRewriter.h"
 #include "SqlTokenizer.h"
 
 #include <charconv>
@@ -36,7 +36,7 @@ std::string sqliteRoutineName(std::string_view qualifiedName)
 
 AdaptedSql adaptSql(std::string_view oracleSql, const SqlCatalog& catalog)
 {
-    return SqlRewriter(oracleSql, catalog).run();
+    return adaptSql(oracleSql, catalog, sqliteDialect());
 }
 
 // Oracle's CREATE SEQUENCE (SQL Language Reference): every option is optional and may come in any

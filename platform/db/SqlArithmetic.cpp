@@ -40,8 +40,9 @@ const std::unordered_set<std::string_view>& keywords()
 } // namespace
 
 SqlArithmetic::SqlArithmetic(std::string_view sql, const std::vector<SqlToken>& tokens,
-                             const std::vector<std::string>& upper, const std::vector<std::size_t>& match)
-    : sql_(sql), tokens_(tokens), upper_(upper), match_(match)
+                             const std::vector<std::string>& upper, const std::vector<std::size_t>& match,
+                             bool functions)
+    : sql_(sql), tokens_(tokens), upper_(upper), match_(match), functions_(functions)
 {
 }
 
@@ -218,16 +219,32 @@ std::size_t SqlArithmetic::primary(std::size_t i, std::size_t end)
 void SqlArithmetic::write(const std::vector<Term>& terms, const std::vector<std::size_t>& operators)
 {
     std::string opening; // the calls that open before the first term, the outermost first
+    bool concatenated = false; // a || stands before the current operator
     for (std::size_t k = 0; k < operators.size(); ++k) {
         const std::size_t op = operators[k];
         const Term& right = terms[k + 1];
         const bool concatenation = tokens_[op].isOperator("||");
         if (concatenation) {
+            concatenated = true;
+            // The server's || (the engine schema's) is Oracle's concatenation, and its * and / bind
+            // tighter than ||: it stays as written.
+            if (!functions_)
+                continue;
             if (k == 0 || !tokens_[operators[k - 1]].isOperator("||"))
                 opening.insert(0, "KELVO_CONCAT(");
             edits_.separator[op] = 1;
             if (k + 1 == operators.size() || !tokens_[operators[k + 1]].isOperator("||"))
                 edits_.after[right.last] += ')';
+            continue;
+        }
+        if (!functions_) {
+            // The backend's + and - do the date arithmetic themselves, but bind tighter than ||:
+            // a left side that holds a || goes in parentheses, so that 'a' || 1 + 2 stays
+            // ('a' || 1) + 2.
+            if (concatenated) {
+                opening.insert(0, "(");
+                edits_.after[terms[k].last] += ')';
+            }
             continue;
         }
         opening.insert(0, tokens_[op].isOperator("+") ? "KELVO_ADD(" : "KELVO_SUB(");

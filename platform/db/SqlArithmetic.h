@@ -1,6 +1,7 @@
 #pragma once
 // Oracle's binary + and - written as calls of KELVO_ADD(a, b) and KELVO_SUB(a, b), the functions
-// that platform/sqlfuncs registers with Oracle's date arithmetic: SQLite's own + reads
+// that platform/sqlfuncs registers with Oracle's date arithmetic (on a backend whose operators do
+// the date arithmetic, as the server's engine schema defines them, only the grouping): SQLite's own + reads
 // '2026-01-31 00:00:00' + 1 as 2026 + 1. Finding the operands takes Oracle's precedence (SQL
 // Language Reference, "Operator Precedence"): unary + and -, then * and /, then binary +, - and
 // || at one level, left to right, then the conditions. So a - b - c is
@@ -29,8 +30,10 @@ class SqlArithmetic {
 public:
     // `upper` holds the upper-cased text of identifiers; `match` the index of the parenthesis
     // that matches each ( and ) (the parentheses are balanced).
+    // `functions`: + and - become KELVO_ADD and KELVO_SUB; false: they stay the backend's
+    // operators, with Oracle's grouping written out where the backend's differs.
     SqlArithmetic(std::string_view sql, const std::vector<SqlToken>& tokens, const std::vector<std::string>& upper,
-                  const std::vector<std::size_t>& match);
+                  const std::vector<std::size_t>& match, bool functions);
 
     // Throws db::SqlError for INTERVAL and the PL/SQL operator MOD, which have no SQL form here.
     ArithmeticEdits run();
@@ -58,6 +61,7 @@ private:
     const std::vector<SqlToken>& tokens_;
     const std::vector<std::string>& upper_;
     const std::vector<std::size_t>& match_;
+    bool functions_;
     std::vector<std::size_t> caseEnd_; // the END of each CASE
     ArithmeticEdits edits_;
 };

@@ -10,15 +10,16 @@ namespace {
 using Kind = SqlToken::Kind;
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-// Words replaced one for one where they stand alone (not after a dot, not quoted).
+// Words replaced one for one where they stand alone (not after a dot, not quoted), by the
+// dialect's text.
 struct WordReplacement {
     std::string_view word;
-    std::string_view sqlite;
+    std::string_view SqlDialect::*text;
 };
 constexpr WordReplacement wordReplacements[] = {
-    {"SYSDATE", "kelvo_sysdate()"}, // the connection's server clock
-    {"USER", "kelvo_user()"},       // the connection's database user
-    {"MINUS", "EXCEPT"},
+    {"SYSDATE", &SqlDialect::sysdate}, // the session's server clock
+    {"USER", &SqlDialect::user},       // the session's database user
+    {"MINUS", &SqlDialect::minus},
 };
 
 // Words outside the subset, refused wherever they stand; `next` narrows a rule to a word pair.
@@ -60,8 +61,8 @@ bool isParameterChar(char c)
 
 } // namespace
 
-SqlRewriter::SqlRewriter(std::string_view sql, const SqlCatalog& catalog)
-    : sql_(sql), catalog_(catalog), tokens_(SqlTokenizer::tokenize(sql))
+SqlRewriter::SqlRewriter(std::string_view sql, const SqlCatalog& catalog, const SqlDialect& dialect)
+    : sql_(sql), catalog_(catalog), dialect_(dialect), tokens_(SqlTokenizer::tokenize(sql))
 {
     upper_.resize(tokens_.size());
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
@@ -71,10 +72,65 @@ SqlRewriter::SqlRewriter(std::string_view sql, const SqlCatalog& catalog)
     drop_.assign(tokens_.size(), 0);
     stripQualifier_.assign(tokens_.size(), 0);
     matchParentheses();
-    ArithmeticEdits edits = SqlArithmetic(sql_, tokens_, upper_, match_).run();
+    ArithmeticEdits edits = SqlArithmetic(sql_, tokens_, upper_, match_, dialect.operatorsAsFunctions).run();
     prefix_ = std::move(edits.before);
     suffix_ = std::move(edits.after);
     separator_ = std::move(edits.separator);
+    if (dialect.subqueryNeedsAlias)
+        aliasSubqueries();
+}
+
+// A subquery in FROM without an alias gets one, for a backend that needs it; Oracle's needs none.
+void SqlRewriter::aliasSubqueries()
+{
+    static constexpr std::string_view notAliases[] = {
+        "WHERE", "GROUP",   "ORDER", "HAVING", "UNION", "INTERSECT", "MINUS", "EXCEPT", "JOIN",  "LEFT",  "RIGHT",
+        "INNER", "FULL",    "CROSS", "NATURAL", "ON",   "USING",     "FETCH", "OFFSET", "LIMIT", "WINDOW", "FOR",
+        "CONNECT", "START",
+    };
+    std::size_t made = 0;
+    for (std::size_t i = 0; i + 1 < tokens_.size(); ++i) {
+        if (!tokens_[i].isOperator("(") || !(isWord(i + 1, "SELECT") || isWord(i + 1, "WITH")) || !inFromList(i))
+            continue;
+        const std::size_t after = match_[i] + 1;
+        bool alias = isKind(after, Kind::QuotedIdentifier);
+        if (isKind(after, Kind::Identifier)) {
+            alias = true;
+            for (std::string_view word : notAliases)
+                alias = alias && upper(after) != word;
+        }
+        if (!alias)
+            suffix_[match_[i]] += " KELVO_SUBQUERY_" + std::to_string(++made);
+    }
+}
+
+// Whether the parenthesis at i opens an item of a FROM list: it follows FROM or JOIN, or a comma
+// of the FROM list.
+bool SqlRewriter::inFromList(std::size_t i) const
+{
+    if (i == 0)
+        return false;
+    if (isWord(i - 1, "FROM") || isWord(i - 1, "JOIN"))
+        return true;
+    if (!isOperator(i - 1, ","))
+        return false;
+    static constexpr std::string_view clauses[] = {"SELECT", "WHERE", "GROUP", "ORDER", "HAVING", "SET", "VALUES",
+                                                   "INTO", "UNION", "INTERSECT", "MINUS", "EXCEPT", "FETCH", "BY"};
+    for (std::size_t k = i - 1; k-- > 0;) {
+        if (tokens_[k].isOperator(")")) {
+            k = match_[k];
+            continue;
+        }
+        if (tokens_[k].isOperator("("))
+            return false;
+        if (isWord(k, "FROM"))
+            return true;
+        for (std::string_view clause : clauses) {
+            if (isWord(k, clause))
+                return false;
+        }
+    }
+    return false;
 }
 
 AdaptedSql SqlRewriter::run()
@@ -137,9 +193,8 @@ std::size_t SqlRewriter::step(std::size_t i)
         if (token.text == ";" && i + 1 < tokens_.size())
             refuse(i + 1, "Only one statement can be prepared at a time; a second one follows the ';'");
         if (token.text == "/") {
-            // Oracle divides exactly; SQLite divides two integers as integers (7/2 = 3). Making
-            // the left side of the division real keeps the order of evaluation.
-            emit(i, i, "* 1.0 /");
+            // Oracle divides exactly, also two integers.
+            emit(i, i, dialect_.division);
             break;
         }
         keep(i);
@@ -210,6 +265,16 @@ std::size_t SqlRewriter::statementStart()
         return createGlobalTemporaryTable();
     if (isWord(0, "ALTER") && isWord(1, "TABLE"))
         alterTable();
+    const std::size_t index = isWord(1, "UNIQUE") ? 3 : 2;
+    if (isWord(0, "CREATE") && isWord(index - 1, "INDEX") && isKind(index, Kind::Identifier)) {
+        const std::size_t last = chainEnd(index);
+        // The words before the name are written as they are, then the index's name.
+        std::size_t i = 0;
+        while (i < index)
+            i = step(i);
+        emit(index, last, dialect_.indexName(chainName(index, last)));
+        return last + 1;
+    }
     return 0;
 }
 
@@ -232,10 +297,12 @@ std::size_t SqlRewriter::createGlobalTemporaryTable()
     if (!isWord(on + 2, "PRESERVE"))
         refuse(on + 2, "ON COMMIT DELETE ROWS is not supported: working tables keep their rows across commits "
                        "(ON COMMIT PRESERVE ROWS)");
-    for (std::size_t k = on; k <= on + 3; ++k)
-        drop_[k] = 1;
-    emit(0, 3, "CREATE TEMP TABLE");
-    emit(nameAt, last, sqliteObjectName(chainName(nameAt, last)));
+    if (!dialect_.keepsOnCommitPreserveRows) {
+        for (std::size_t k = on; k <= on + 3; ++k)
+            drop_[k] = 1;
+    }
+    emit(0, 3, dialect_.createTemporaryTable);
+    emit(nameAt, last, dialect_.temporaryTableName(chainName(nameAt, last)));
     result_.temporaryTable = true;
     result_.objectName = chainName(nameAt, last);
     return last + 1;
@@ -327,7 +394,7 @@ std::size_t SqlRewriter::word(std::size_t i)
     for (const WordReplacement& rule : wordReplacements) {
         if (w != rule.word)
             continue;
-        emit(i, i, rule.sqlite);
+        emit(i, i, dialect_.*rule.text);
         return i + 1;
     }
     if (w == "OFFSET" && (isKind(i + 1, Kind::Number) || isKind(i + 1, Kind::Parameter)))
@@ -356,8 +423,26 @@ std::size_t SqlRewriter::word(std::size_t i)
         dropToken(i);
         return i + 1;
     }
+    if (tableDefinition_ && isColumnType(i)) {
+        emit(i, i, dialect_.columnType(w));
+        return i + 1;
+    }
+    // Oracle's built-in functions, as the backend calls them.
+    if (isOperator(i + 1, "(")) {
+        emit(i, i, dialect_.function(w));
+        return i + 1;
+    }
     keep(i);
     return i + 1;
+}
+
+// The word after a column's name in a table definition: its type. The name follows the opening
+// parenthesis of the column list, a comma of it, or ADD.
+bool SqlRewriter::isColumnType(std::size_t i) const
+{
+    if (i < 2 || !isKind(i - 1, Kind::Identifier))
+        return false;
+    return isOperator(i - 2, "(") || isOperator(i - 2, ",") || isWord(i - 2, "ADD");
 }
 
 // SQLite takes only a literal or a parenthesised expression as a column default, Oracle any
@@ -406,8 +491,8 @@ std::size_t SqlRewriter::nameChain(std::size_t i, std::size_t last)
     const std::size_t parts = (last - i) / 2 + 1;
     const std::string& lastPart = upper(last);
     if (lastPart == "NEXTVAL" || lastPart == "CURRVAL") {
-        const std::string function = lastPart == "NEXTVAL" ? "kelvo_nextval" : "kelvo_currval";
-        emit(i, last, function + "('" + chainName(i, last - 2) + "')");
+        const std::string_view function = lastPart == "NEXTVAL" ? dialect_.nextval : dialect_.currval;
+        emit(i, last, std::string(function) + "('" + chainName(i, last - 2) + "')");
         return last + 1;
     }
     const std::string name = chainName(i, last);
@@ -429,8 +514,8 @@ std::size_t SqlRewriter::nameChain(std::size_t i, std::size_t last)
     }
     if (parts >= 3 && isOperator(last + 1, "("))
         refuse(i, "The routine " + name + " is not registered");
-    // SCHEMA.OBJECT is one quoted SQLite name; a column after it follows as written.
-    emit(i, i + 2, sqliteObjectName(chainName(i, i + 2)));
+    // SCHEMA.OBJECT is the backend's name of the object; a column after it follows as written.
+    emit(i, i + 2, dialect_.objectName(chainName(i, i + 2)));
     return i + 3;
 }
 
@@ -442,7 +527,7 @@ std::size_t SqlRewriter::routine(std::size_t first, std::size_t last, const std:
         refuse(first, "The pipelined function " + name + " can only be read as TABLE(" + name + "(...)) in FROM");
     // Oracle calls a function without arguments with or without parentheses; SQLite needs them.
     const bool hasArguments = isOperator(last + 1, "(");
-    emit(first, last, sqliteRoutineName(name) + (hasArguments ? "" : "()"));
+    emit(first, last, dialect_.routineName(name) + (hasArguments ? "" : "()"));
     return last + 1;
 }
 
@@ -462,7 +547,7 @@ std::size_t SqlRewriter::tableFunction(std::size_t i)
     const bool hasArguments = isOperator(last + 1, "(");
     if (hasArguments ? match_[last + 1] + 1 != close : last + 1 != close)
         refuse(first, "TABLE(" + name + "(...)) must hold the function call and nothing else");
-    emit(i, last, sqliteRoutineName(name) + (hasArguments ? "" : "()"));
+    emit(i, last, dialect_.routineName(name) + (hasArguments ? "" : "()"));
     drop_[close] = 1;
     return last + 1;
 }
@@ -477,7 +562,7 @@ std::size_t SqlRewriter::fetchFirst(std::size_t i)
     if (!(isWord(count + 1, "ROWS") || isWord(count + 1, "ROW")) || !isWord(count + 2, "ONLY"))
         refuse(count + 1 < tokens_.size() ? count + 1 : count,
                "Only FETCH FIRST n ROWS ONLY is supported (no PERCENT, no WITH TIES)");
-    emit(i, i + 1, "LIMIT");
+    emit(i, i + 1, dialect_.rowLimit);
     if (isKind(count, Kind::Parameter))
         parameter(count);
     else
@@ -487,7 +572,7 @@ std::size_t SqlRewriter::fetchFirst(std::size_t i)
     return count + 1;
 }
 
-// EXTRACT(YEAR FROM d) is registered as the function EXTRACT('YEAR', d).
+// EXTRACT(YEAR FROM d) is the engine's function EXTRACT('YEAR', d) (the dialect names it).
 std::size_t SqlRewriter::extract(std::size_t i)
 {
     const std::size_t field = i + 2;
@@ -499,7 +584,7 @@ std::size_t SqlRewriter::extract(std::size_t i)
         known = known || upper(field) == f;
     if (!known)
         refuse(field, "EXTRACT supports YEAR, MONTH, DAY, HOUR, MINUTE and SECOND, not " + upper(field));
-    emit(i, field + 1, "EXTRACT('" + upper(field) + "',");
+    emit(i, field + 1, std::string(dialect_.extractFunction) + "('" + upper(field) + "',");
     return field + 2;
 }
 
@@ -519,12 +604,13 @@ std::size_t SqlRewriter::dateLiteral(std::size_t i)
         && digitsAt(8, 2);
     if (!iso)
         refuse(i + 1, "A DATE literal is written DATE 'YYYY-MM-DD', not DATE " + std::string(literal));
-    emit(i, i + 1, "'" + std::string(body) + " 00:00:00'");
+    emit(i, i + 1, dialect_.dateLiteral(body));
     return i + 2;
 }
 
-// LISTAGG(x [, separator]) WITHIN GROUP (ORDER BY key [ASC | DESC]) is the engine's aggregate
-// KELVO_LISTAGG(x, separator, key, descending), which sorts the group's values by the key itself.
+// LISTAGG(x [, separator]) WITHIN GROUP (ORDER BY key [ASC | DESC]) is the dialect's ordered
+// aggregate (on SQLite the engine's KELVO_LISTAGG(x, separator, key, descending), which sorts the
+// group's values by the key itself).
 std::size_t SqlRewriter::listagg(std::size_t i)
 {
     const std::size_t open = i + 1;
@@ -534,25 +620,28 @@ std::size_t SqlRewriter::listagg(std::size_t i)
         refuse(i, "LISTAGG needs its order: LISTAGG(x, ',') WITHIN GROUP (ORDER BY key)");
     const std::size_t groupClose = match_[close + 3];
     std::size_t keyEnd = groupClose;
-    std::string descending = "0";
+    bool descending = false;
     if (isWord(groupClose - 1, "DESC")) {
-        descending = "1";
+        descending = true;
         --keyEnd;
     } else if (isWord(groupClose - 1, "ASC")) {
         --keyEnd;
     }
     if (keyEnd <= close + 6)
         refuse(close + 4, "LISTAGG's ORDER BY needs a key");
-    bool separator = false;
-    for (std::size_t k = open + 1; k < close; ++k) {
+    std::size_t comma = npos;
+    for (std::size_t k = open + 1; k < close && comma == npos; ++k) {
         if (isOperator(k, "("))
             k = match_[k];
         else if (isOperator(k, ","))
-            separator = true;
+            comma = k;
     }
-    const std::string args = rewriteRange(open + 1, close);
+    if (comma == open + 1 || comma + 1 == close)
+        refuse(comma, "LISTAGG needs a value and, after the comma, a separator");
+    const std::string value = rewriteRange(open + 1, comma == npos ? close : comma);
+    const std::string separator = comma == npos ? std::string("NULL") : rewriteRange(comma + 1, close);
     const std::string key = rewriteRange(close + 6, keyEnd);
-    emit(i, groupClose, "KELVO_LISTAGG(" + args + (separator ? "" : ", NULL") + ", " + key + ", " + descending + ")");
+    emit(i, groupClose, dialect_.listagg(value, separator, key, descending));
     return groupClose + 1;
 }
 
@@ -570,7 +659,7 @@ std::size_t SqlRewriter::trimFrom(std::size_t i)
             from = k;
     }
     if (from == npos) {
-        keep(i);
+        emit(i, i, dialect_.function("TRIM"));
         return i + 1;
     }
     std::string function = "TRIM";
@@ -599,7 +688,7 @@ std::size_t SqlRewriter::trimFrom(std::size_t i)
     }
     const std::string character = first == from ? std::string("' '") : rewriteRange(first, from);
     const std::string source = rewriteRange(from + 1, close);
-    emit(i, close, function + "(" + source + ", " + character + ")");
+    emit(i, close, dialect_.function(function) + "(" + source + ", " + character + ")");
     return close + 1;
 }
 
@@ -609,7 +698,7 @@ void SqlRewriter::parameter(std::size_t i)
     auto [it, inserted] = paramIndex_.try_emplace(name, result_.paramNames.size() + 1);
     if (inserted)
         result_.paramNames.push_back(std::move(name));
-    emit(i, i, "?" + std::to_string(it->second));
+    emit(i, i, dialect_.placeholder(it->second));
 }
 
 void SqlRewriter::matchParentheses()
@@ -703,11 +792,13 @@ void SqlRewriter::dropToken(std::size_t i)
 }
 
 // Unquoted names go out in capitals, so result columns are named as Oracle names them ("TOTAL"
-// for an alias written total); quoted names keep their case.
+// for an alias written total); quoted names keep their case, as the dialect sends it.
 void SqlRewriter::keep(std::size_t i)
 {
     if (tokens_[i].kind == Kind::Identifier)
         emit(i, i, plainName(i));
+    else if (tokens_[i].kind == Kind::QuotedIdentifier)
+        emit(i, i, dialect_.quotedName(tokens_[i].text));
     else
         emit(i, i, tokens_[i].text);
 }
@@ -719,7 +810,7 @@ std::string SqlRewriter::plainName(std::size_t i) const
     const std::string& name = upper_[i];
     if (name.find_first_of("$#") == std::string::npos)
         return name;
-    return '"' + name + '"';
+    return dialect_.quotedName('"' + name + '"');
 }
 
 bool SqlRewriter::hasDictionaryChar(std::size_t first, std::size_t last) const

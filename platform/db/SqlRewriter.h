@@ -1,8 +1,10 @@
 #pragma once
 // The token walk behind adaptSql: copies the gaps between tokens (whitespace, comments) as they
-// are and rewrites or refuses tokens by the rules of the project's Oracle subset.
+// are and rewrites or refuses tokens by the rules of the project's Oracle subset. What it writes
+// where Oracle and the backend differ comes from the backend's dialect (SqlDialect.h).
 
 #include "db/SqlAdapter.h"
+#include "db/SqlDialect.h"
 #include "SqlArithmetic.h"
 #include "SqlTokenizer.h"
 
@@ -16,7 +18,7 @@ namespace db {
 
 class SqlRewriter {
 public:
-    SqlRewriter(std::string_view sql, const SqlCatalog& catalog);
+    SqlRewriter(std::string_view sql, const SqlCatalog& catalog, const SqlDialect& dialect);
     AdaptedSql run();
 
 private:
@@ -25,6 +27,8 @@ private:
     std::size_t statementStart();
     std::size_t createGlobalTemporaryTable();
     void markAssignmentTargets();
+    void aliasSubqueries();
+    bool inFromList(std::size_t i) const;
     void alterTable();
     std::size_t identifier(std::size_t i);
     std::size_t word(std::size_t i);
@@ -46,6 +50,7 @@ private:
     bool isWord(std::size_t i, std::string_view upperWord) const;
     bool isOperator(std::size_t i, std::string_view op) const;
     bool isKind(std::size_t i, SqlToken::Kind kind) const;
+    bool isColumnType(std::size_t i) const;
 
     void emit(std::size_t first, std::size_t last, std::string_view text);
     void keep(std::size_t i);
@@ -57,6 +62,7 @@ private:
 
     std::string_view sql_;
     const SqlCatalog& catalog_;
+    const SqlDialect& dialect_;
     std::vector<SqlToken> tokens_;
     std::vector<std::string> upper_;     // upper-cased text of identifiers, empty for other tokens
     std::vector<std::size_t> match_;     // index of the matching parenthesis

@@ -1,4 +1,5 @@
 #include "db/SqlAdapter.h"
+#include "db/SqlDialect.h"
 #include "db/SqlError.h"
 #include "FakeCatalog.h"
 
@@ -15,236 +16,365 @@ struct RewriteCase {
     const char* oracle;
     const char* sqlite;
     std::vector<std::string> params;
+    const char* postgresql;
 };
 
 // One row per rule, with the strings, comments and quoted names the rule must leave alone.
 const RewriteCase rewriteCases[] = {
     {"unquoted names go out in capitals, strings as written", "select A, b from T where x = 'y' order by 1",
-     "SELECT A, B FROM T WHERE X = 'y' ORDER BY 1", {}},
+     "SELECT A, B FROM T WHERE X = 'y' ORDER BY 1", {},
+     "SELECT A, B FROM T WHERE X = 'y' ORDER BY 1"},
     {"parameter becomes numbered placeholder", "SELECT * FROM T WHERE A = :empresa AND B = :Periodo",
-     "SELECT * FROM T WHERE A = ?1 AND B = ?2", {"EMPRESA", "PERIODO"}},
+     "SELECT * FROM T WHERE A = ?1 AND B = ?2", {"EMPRESA", "PERIODO"},
+     "SELECT * FROM T WHERE A = $1 AND B = $2"},
     {"repeated parameter takes one number whatever its case",
-     "SELECT :A, :b, :a, :B, :OLD_CODIGO FROM DUAL", "SELECT ?1, ?2, ?1, ?2, ?3 FROM DUAL", {"A", "B", "OLD_CODIGO"}},
+     "SELECT :A, :b, :a, :B, :OLD_CODIGO FROM DUAL", "SELECT ?1, ?2, ?1, ?2, ?3 FROM DUAL", {"A", "B", "OLD_CODIGO"},
+     "SELECT $1, $2, $1, $2, $3 FROM DUAL"},
     {"numeric parameter name", "select kelvo.pkg_erro.mensagem_erro(:1) mensagem from dual",
-     "SELECT KELVO__PKG_ERRO__MENSAGEM_ERRO(?1) MENSAGEM FROM DUAL", {"1"}},
-    {"division is exact, as in Oracle", "SELECT 7 / 2, A/B/C FROM T", "SELECT 7 * 1.0 / 2, A* 1.0 /B* 1.0 /C FROM T", {}},
-    {"double colon is a literal colon and no parameter", "SELECT A :: B FROM T", "SELECT A : B FROM T", {}},
+     "SELECT KELVO__PKG_ERRO__MENSAGEM_ERRO(?1) MENSAGEM FROM DUAL", {"1"},
+     "SELECT KELVO.PKG_ERRO__MENSAGEM_ERRO($1) MENSAGEM FROM DUAL"},
+    {"division is exact, as in Oracle", "SELECT 7 / 2, A/B/C FROM T", "SELECT 7 * 1.0 / 2, A* 1.0 /B* 1.0 /C FROM T", {},
+     "SELECT 7 * 1.0 / 2, A* 1.0 /B* 1.0 /C FROM T"},
+    {"double colon is a literal colon and no parameter", "SELECT A :: B FROM T", "SELECT A : B FROM T", {},
+     "SELECT A : B FROM T"},
     {"colon inside strings, comments and quoted names is nothing",
-     "SELECT ':A' \"B:C\" /* :D */ -- :E\n, :F FROM T", "SELECT ':A' \"B:C\" /* :D */ -- :E\n, ?1 FROM T", {"F"}},
+     "SELECT ':A' \"B:C\" /* :D */ -- :E\n, :F FROM T", "SELECT ':A' \"B:C\" /* :D */ -- :E\n, ?1 FROM T", {"F"},
+     "SELECT ':A' \"b:c\" /* :D */ -- :E\n, $1 FROM T"},
     {"string with doubled quote is one token", "SELECT 'it''s SYSDATE :X' FROM DUAL",
-     "SELECT 'it''s SYSDATE :X' FROM DUAL", {}},
+     "SELECT 'it''s SYSDATE :X' FROM DUAL", {},
+     "SELECT 'it''s SYSDATE :X' FROM DUAL"},
     {"tag comments and clause markers are kept",
      "/*PRG# 8794*/ SELECT * FROM (SELECT 1 A FROM DUAL)\n/* Clausula WHERE */\n/* Clausula ORDER BY */",
-     "/*PRG# 8794*/ SELECT * FROM (SELECT 1 A FROM DUAL)\n/* Clausula WHERE */\n/* Clausula ORDER BY */", {}},
+     "/*PRG# 8794*/ SELECT * FROM (SELECT 1 A FROM DUAL)\n/* Clausula WHERE */\n/* Clausula ORDER BY */", {},
+     "/*PRG# 8794*/ SELECT * FROM (SELECT 1 A FROM DUAL) KELVO_SUBQUERY_1\n/* Clausula WHERE */\n/* Clausula "
+     "ORDER BY */"},
     {"schema-qualified table becomes one quoted name",
      "select RAZAO_SOCIAL NOME from KELVO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa",
-     "SELECT RAZAO_SOCIAL NOME FROM \"KELVO_FIS.EMPRESA\" WHERE CODIGO_EMPRESA=?1", {"EMPRESA"}},
+     "SELECT RAZAO_SOCIAL NOME FROM \"KELVO_FIS.EMPRESA\" WHERE CODIGO_EMPRESA=?1", {"EMPRESA"},
+     "SELECT RAZAO_SOCIAL NOME FROM KELVO_FIS.EMPRESA WHERE CODIGO_EMPRESA=$1"},
     {"schema-qualified names are upper-cased", "select * from kelvo.kelvo_session where name like '*BDE*%' order by n_value",
-     "SELECT * FROM \"KELVO.KELVO_SESSION\" WHERE NAME LIKE '*BDE*%' ORDER BY N_VALUE", {}},
+     "SELECT * FROM \"KELVO.KELVO_SESSION\" WHERE NAME LIKE '*BDE*%' ORDER BY N_VALUE", {},
+     "SELECT * FROM KELVO.KELVO_SESSION WHERE NAME LIKE '*BDE*%' ORDER BY N_VALUE"},
     {"schema-qualified column keeps the table as qualifier",
      "SELECT KELVO_FIS.EMPRESA.RAZAO_SOCIAL, KELVO_FIS.EMPRESA.* FROM KELVO_FIS.EMPRESA",
-     "SELECT \"KELVO_FIS.EMPRESA\".RAZAO_SOCIAL, \"KELVO_FIS.EMPRESA\".* FROM \"KELVO_FIS.EMPRESA\"", {}},
+     "SELECT \"KELVO_FIS.EMPRESA\".RAZAO_SOCIAL, \"KELVO_FIS.EMPRESA\".* FROM \"KELVO_FIS.EMPRESA\"", {},
+     "SELECT KELVO_FIS.EMPRESA.RAZAO_SOCIAL, KELVO_FIS.EMPRESA.* FROM KELVO_FIS.EMPRESA"},
     {"alias-qualified names are not schemas", "SELECT E.RAZAO_SOCIAL, e.USER, x.SYSDATE FROM KELVO_FIS.EMPRESA E",
-     "SELECT E.RAZAO_SOCIAL, e.USER, x.SYSDATE FROM \"KELVO_FIS.EMPRESA\" E", {}},
+     "SELECT E.RAZAO_SOCIAL, e.USER, x.SYSDATE FROM \"KELVO_FIS.EMPRESA\" E", {},
+     "SELECT E.RAZAO_SOCIAL, e.USER, x.SYSDATE FROM KELVO_FIS.EMPRESA E"},
     {"a name that only looks like a schema inside a string is left alone",
-     "SELECT 'KELVO.EMPRESA' FROM KELVO.EMPRESA", "SELECT 'KELVO.EMPRESA' FROM \"KELVO.EMPRESA\"", {}},
+     "SELECT 'KELVO.EMPRESA' FROM KELVO.EMPRESA", "SELECT 'KELVO.EMPRESA' FROM \"KELVO.EMPRESA\"", {},
+     "SELECT 'KELVO.EMPRESA' FROM KELVO.EMPRESA"},
     {"package function without parentheses gets them",
      "SELECT LOGOTIPO FROM KELVO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = KELVO.PKG_KELVO.GET_EMPRESA",
-     "SELECT LOGOTIPO FROM \"KELVO_FIS.EMPRESA\"\n WHERE CODIGO_EMPRESA = KELVO__PKG_KELVO__GET_EMPRESA()", {}},
+     "SELECT LOGOTIPO FROM \"KELVO_FIS.EMPRESA\"\n WHERE CODIGO_EMPRESA = KELVO__PKG_KELVO__GET_EMPRESA()", {},
+     "SELECT LOGOTIPO FROM KELVO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = KELVO.PKG_KELVO__GET_EMPRESA()"},
     {"package function in any case, as a column with alias",
-     "select KELVO.PKG_KELVO.Get_Empresa EMPRESA from dual", "SELECT KELVO__PKG_KELVO__GET_EMPRESA() EMPRESA FROM DUAL", {}},
+     "select KELVO.PKG_KELVO.Get_Empresa EMPRESA from dual", "SELECT KELVO__PKG_KELVO__GET_EMPRESA() EMPRESA FROM "
+     "DUAL", {},
+     "SELECT KELVO.PKG_KELVO__GET_EMPRESA() EMPRESA FROM DUAL"},
     {"package function inside NVL",
      "SELECT NVL(kelvo.pkg_kelvo.get_NO_INSERT,0) NO_INSERT from DUAL",
-     "SELECT NVL(KELVO__PKG_KELVO__GET_NO_INSERT(),0) NO_INSERT FROM DUAL", {}},
+     "SELECT NVL(KELVO__PKG_KELVO__GET_NO_INSERT(),0) NO_INSERT FROM DUAL", {},
+     "SELECT KELVO_ENGINE.NVL(KELVO.PKG_KELVO__GET_NO_INSERT(),0) NO_INSERT FROM DUAL"},
     {"schema function of two parts with arguments", "SELECT KELVO.FN_FORMATA(A, :B) FROM T",
-     "SELECT KELVO__FN_FORMATA(A, ?1) FROM T", {"B"}},
+     "SELECT KELVO__FN_FORMATA(A, ?1) FROM T", {"B"},
+     "SELECT KELVO.FN_FORMATA(A, $1) FROM T"},
     {"pipelined function in TABLE() becomes a table-valued function",
      "SELECT P.* FROM TABLE(KELVO_FIS.PKG_APURACAO.LISTA_PERIODOS(:EMPRESA, 2024)) P",
-     "SELECT P.* FROM KELVO_FIS__PKG_APURACAO__LISTA_PERIODOS(?1, 2024) P", {"EMPRESA"}},
+     "SELECT P.* FROM KELVO_FIS__PKG_APURACAO__LISTA_PERIODOS(?1, 2024) P", {"EMPRESA"},
+     "SELECT P.* FROM KELVO_FIS.PKG_APURACAO__LISTA_PERIODOS($1, 2024) P"},
     {"pipelined function without arguments in TABLE()",
      "select * from table ( kelvo_fis.pkg_apuracao.periodo_atual ) x",
-     "SELECT * FROM KELVO_FIS__PKG_APURACAO__PERIODO_ATUAL() X", {}},
+     "SELECT * FROM KELVO_FIS__PKG_APURACAO__PERIODO_ATUAL() X", {},
+     "SELECT * FROM KELVO_FIS.PKG_APURACAO__PERIODO_ATUAL() X"},
     {"sequence NEXTVAL, schema-qualified", "SELECT KELVO_MAT.SQ_CATEGORIA_ENTRADA_USUARIO.NEXTVAL FROM DUAL",
-     "SELECT kelvo_nextval('KELVO_MAT.SQ_CATEGORIA_ENTRADA_USUARIO') FROM DUAL", {}},
+     "SELECT kelvo_nextval('KELVO_MAT.SQ_CATEGORIA_ENTRADA_USUARIO') FROM DUAL", {},
+     "SELECT NEXTVAL('KELVO_MAT.SQ_CATEGORIA_ENTRADA_USUARIO') FROM DUAL"},
     {"sequence NEXTVAL in an insert, lower case",
      "insert into kelvo_fis.inventario_efd (id, empresa) values (kelvo_fis.sq_inventario_efd.nextval, :empresa)",
      "INSERT INTO \"KELVO_FIS.INVENTARIO_EFD\" (ID, EMPRESA) VALUES (kelvo_nextval('KELVO_FIS.SQ_INVENTARIO_EFD'), ?1)",
-     {"EMPRESA"}},
+     {"EMPRESA"},
+     "INSERT INTO KELVO_FIS.INVENTARIO_EFD (ID, EMPRESA) VALUES (NEXTVAL('KELVO_FIS.SQ_INVENTARIO_EFD'), $1)"},
     {"unqualified sequence and CURRVAL", "SELECT SQ_X.NEXTVAL SEQUENCIAL, kelvo.sq_y.currval FROM DUAL",
-     "SELECT kelvo_nextval('SQ_X') SEQUENCIAL, kelvo_currval('KELVO.SQ_Y') FROM DUAL", {}},
+     "SELECT kelvo_nextval('SQ_X') SEQUENCIAL, kelvo_currval('KELVO.SQ_Y') FROM DUAL", {},
+     "SELECT NEXTVAL('SQ_X') SEQUENCIAL, CURRVAL('KELVO.SQ_Y') FROM DUAL"},
     {"SYSDATE is the connection clock", "SELECT SYSDATE \"Data\", sysdate-1 FROM DUAL",
-     "SELECT kelvo_sysdate() \"Data\", KELVO_SUB(kelvo_sysdate(),1) FROM DUAL", {}},
+     "SELECT kelvo_sysdate() \"Data\", KELVO_SUB(kelvo_sysdate(),1) FROM DUAL", {},
+     "SELECT KELVO_ENGINE.SYSDATE() \"dATA\", KELVO_ENGINE.SYSDATE()-1 FROM DUAL"},
     {"USER is the connection user, the quoted alias stays", "select user \"USER\" from dual",
-     "SELECT kelvo_user() \"USER\" FROM DUAL", {}},
+     "SELECT kelvo_user() \"USER\" FROM DUAL", {},
+     "SELECT KELVO_ENGINE.SESSION_USER_NAME() \"user\" FROM DUAL"},
     {"USER and SYSDATE in an insert",
      "insert into KELVO.LOG_KELVO (USUARIO, DATA, FORM) values (USER, sysdate, :form )",
-     "INSERT INTO \"KELVO.LOG_KELVO\" (USUARIO, DATA, FORM) VALUES (kelvo_user(), kelvo_sysdate(), ?1 )", {"FORM"}},
+     "INSERT INTO \"KELVO.LOG_KELVO\" (USUARIO, DATA, FORM) VALUES (kelvo_user(), kelvo_sysdate(), ?1 )", {"FORM"},
+     "INSERT INTO KELVO.LOG_KELVO (USUARIO, DATA, FORM) VALUES (KELVO_ENGINE.SESSION_USER_NAME(), "
+     "KELVO_ENGINE.SYSDATE(), $1 )"},
     {"DELETE without FROM gets FROM", "delete kelvo.kelvo_session where name like '*BDE*%'",
-     "DELETE FROM \"KELVO.KELVO_SESSION\" WHERE NAME LIKE '*BDE*%'", {}},
+     "DELETE FROM \"KELVO.KELVO_SESSION\" WHERE NAME LIKE '*BDE*%'", {},
+     "DELETE FROM KELVO.KELVO_SESSION WHERE NAME LIKE '*BDE*%'"},
     {"DELETE of a whole table without FROM", "DELETE KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO",
-     "DELETE FROM \"KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO\"", {}},
+     "DELETE FROM \"KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO\"", {},
+     "DELETE FROM KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO"},
     {"DELETE with FROM is kept", "DELETE FROM KELVO.CLAUSULA_IN WHERE CHAVE = :Chave",
-     "DELETE FROM \"KELVO.CLAUSULA_IN\" WHERE CHAVE = ?1", {"CHAVE"}},
+     "DELETE FROM \"KELVO.CLAUSULA_IN\" WHERE CHAVE = ?1", {"CHAVE"},
+     "DELETE FROM KELVO.CLAUSULA_IN WHERE CHAVE = $1"},
     {"UPDATE alias gets AS", "UPDATE KELVO_FIS.APURACAO A SET A.VALOR = 1 WHERE A.CODIGO = :C",
-     "UPDATE \"KELVO_FIS.APURACAO\" AS A SET VALOR = 1 WHERE A.CODIGO = ?1", {"C"}},
+     "UPDATE \"KELVO_FIS.APURACAO\" AS A SET VALOR = 1 WHERE A.CODIGO = ?1", {"C"},
+     "UPDATE KELVO_FIS.APURACAO AS A SET VALOR = 1 WHERE A.CODIGO = $1"},
     {"UPDATE SET targets lose their qualifier, values keep theirs",
-     "UPDATE KELVO.T T SET T.A = T.B, B = NVL(T.C, 0), (T.D, KELVO.T.E) = (SELECT U.D, U.E FROM KELVO.U U WHERE U.ID = T.ID), "
+     "UPDATE KELVO.T T SET T.A = T.B, B = NVL(T.C, 0), (T.D, KELVO.T.E) = (SELECT U.D, U.E FROM KELVO.U U WHERE "
+     "U.ID = T.ID), "
      "F = (SELECT MAX(X.F) FROM KELVO.X X WHERE X.A = T.A) WHERE T.ID IN (SELECT G.ID FROM KELVO.G G)",
-     "UPDATE \"KELVO.T\" AS T SET A = T.B, B = NVL(T.C, 0), (D, E) = (SELECT U.D, U.E FROM \"KELVO.U\" U WHERE U.ID = T.ID), "
+     "UPDATE \"KELVO.T\" AS T SET A = T.B, B = NVL(T.C, 0), (D, E) = (SELECT U.D, U.E FROM \"KELVO.U\" U WHERE "
+     "U.ID = T.ID), "
      "F = (SELECT MAX(X.F) FROM \"KELVO.X\" X WHERE X.A = T.A) WHERE T.ID IN (SELECT G.ID FROM \"KELVO.G\" G)",
-     {}},
+     {},
+     "UPDATE KELVO.T AS T SET A = T.B, B = KELVO_ENGINE.NVL(T.C, 0), (D, E) = (SELECT U.D, U.E FROM KELVO.U U "
+     "WHERE U.ID = T.ID), F = (SELECT MAX(X.F) FROM KELVO.X X WHERE X.A = T.A) WHERE T.ID IN (SELECT G.ID FROM "
+     "KELVO.G G)"},
     {"DELETE alias gets AS, with and without FROM", "DELETE KELVO.T X WHERE X.A = 1",
-     "DELETE FROM \"KELVO.T\" AS X WHERE X.A = 1", {}},
-    {"DELETE FROM alias gets AS", "delete from kelvo.t x", "DELETE FROM \"KELVO.T\" AS X", {}},
-    {"UPDATE without alias and with AS is kept", "UPDATE KELVO.T AS X SET A = 1", "UPDATE \"KELVO.T\" AS X SET A = 1", {}},
+     "DELETE FROM \"KELVO.T\" AS X WHERE X.A = 1", {},
+     "DELETE FROM KELVO.T AS X WHERE X.A = 1"},
+    {"DELETE FROM alias gets AS", "delete from kelvo.t x", "DELETE FROM \"KELVO.T\" AS X", {},
+     "DELETE FROM KELVO.T AS X"},
+    {"UPDATE without alias and with AS is kept", "UPDATE KELVO.T AS X SET A = 1", "UPDATE \"KELVO.T\" AS X SET A = 1", {},
+     "UPDATE KELVO.T AS X SET A = 1"},
     {"FETCH FIRST n ROWS ONLY becomes LIMIT", "SELECT A FROM T ORDER BY A FETCH FIRST 10 ROWS ONLY",
-     "SELECT A FROM T ORDER BY A LIMIT 10", {}},
+     "SELECT A FROM T ORDER BY A LIMIT 10", {},
+     "SELECT A FROM T ORDER BY A LIMIT 10"},
     {"FETCH NEXT 1 ROW ONLY with a parameter count",
-     "SELECT A FROM T FETCH NEXT :N ROW ONLY", "SELECT A FROM T LIMIT ?1", {"N"}},
-    {"MINUS becomes EXCEPT", "SELECT A FROM T MINUS SELECT A FROM U", "SELECT A FROM T EXCEPT SELECT A FROM U", {}},
+     "SELECT A FROM T FETCH NEXT :N ROW ONLY", "SELECT A FROM T LIMIT ?1", {"N"},
+     "SELECT A FROM T LIMIT $1"},
+    {"MINUS becomes EXCEPT", "SELECT A FROM T MINUS SELECT A FROM U", "SELECT A FROM T EXCEPT SELECT A FROM U", {},
+     "SELECT A FROM T EXCEPT SELECT A FROM U"},
     {"EXTRACT field becomes a text argument", "SELECT EXTRACT(YEAR FROM DATA_INICIAL), extract ( month from :d ) FROM T",
-     "SELECT EXTRACT('YEAR', DATA_INICIAL), EXTRACT('MONTH', ?1 ) FROM T", {"D"}},
+     "SELECT EXTRACT('YEAR', DATA_INICIAL), EXTRACT('MONTH', ?1 ) FROM T", {"D"},
+     "SELECT KELVO_ENGINE.EXTRACT_FIELD('YEAR', DATA_INICIAL), KELVO_ENGINE.EXTRACT_FIELD('MONTH', $1 ) FROM T"},
     {"DATE literal becomes ISO text", "SELECT * FROM T WHERE D >= DATE '2024-01-31'",
-     "SELECT * FROM T WHERE D >= '2024-01-31 00:00:00'", {}},
-    {"ROWID is SQLite's rowid, kept as written", "SELECT ROWID, A FROM KELVO.T", "SELECT ROWID, A FROM \"KELVO.T\"", {}},
+     "SELECT * FROM T WHERE D >= '2024-01-31 00:00:00'", {},
+     "SELECT * FROM T WHERE D >= TIMESTAMP '2024-01-31 00:00:00'"},
+    {"ROWID is SQLite's rowid, kept as written", "SELECT ROWID, A FROM KELVO.T", "SELECT ROWID, A FROM \"KELVO.T\"", {},
+     "SELECT ROWID, A FROM KELVO.T"},
     {"search dialog wrapping with quoted order column",
-     "SELECT * FROM (\nSELECT CODIGO, NOME FROM KELVO.PRODUTO\n)\n/* Clausula WHERE */\nWHERE NOME LIKE :P\n/* Clausula ORDER BY */\nORDER BY \"NOME\"",
-     "SELECT * FROM (\nSELECT CODIGO, NOME FROM \"KELVO.PRODUTO\"\n)\n/* Clausula WHERE */\nWHERE NOME LIKE ?1\n/* Clausula ORDER BY */\nORDER BY \"NOME\"",
-     {"P"}},
+     "SELECT * FROM (\nSELECT CODIGO, NOME FROM KELVO.PRODUTO\n)\n/* Clausula WHERE */\nWHERE NOME LIKE :P\n/* "
+     "Clausula ORDER BY */\nORDER BY \"NOME\"",
+     "SELECT * FROM (\nSELECT CODIGO, NOME FROM \"KELVO.PRODUTO\"\n)\n/* Clausula WHERE */\nWHERE NOME LIKE "
+     "?1\n/* Clausula ORDER BY */\nORDER BY \"NOME\"",
+     {"P"},
+     "SELECT * FROM (\nSELECT CODIGO, NOME FROM KELVO.PRODUTO\n) KELVO_SUBQUERY_1\n/* Clausula WHERE */\nWHERE "
+     "NOME LIKE $1\n/* Clausula ORDER BY */\nORDER BY \"nome\""},
     {"disabled optional block with doubled colons is a comment",
      "SELECT A FROM T WHERE 1=1 /*F1(R) AND B = ::B F1(R)*/ /*F2(I)*/ AND C = :C /*F2(F)*/",
-     "SELECT A FROM T WHERE 1=1 /*F1(R) AND B = ::B F1(R)*/ /*F2(I)*/ AND C = ?1 /*F2(F)*/", {"C"}},
-    {"hint comments are kept", "SELECT /*+ INDEX(T IX_T) */ A FROM T", "SELECT /*+ INDEX(T IX_T) */ A FROM T", {}},
+     "SELECT A FROM T WHERE 1=1 /*F1(R) AND B = ::B F1(R)*/ /*F2(I)*/ AND C = ?1 /*F2(F)*/", {"C"},
+     "SELECT A FROM T WHERE 1=1 /*F1(R) AND B = ::B F1(R)*/ /*F2(I)*/ AND C = $1 /*F2(F)*/"},
+    {"hint comments are kept", "SELECT /*+ INDEX(T IX_T) */ A FROM T", "SELECT /*+ INDEX(T IX_T) */ A FROM T", {},
+     "SELECT /*+ INDEX(T IX_T) */ A FROM T"},
+    {"a subquery in FROM gets an alias where the backend needs one",
+     "SELECT X.A FROM (SELECT 1 A FROM DUAL) X, (SELECT 2 B FROM DUAL) JOIN (SELECT 3 C FROM DUAL) ON 1 = 1 "
+     "WHERE X.A IN (SELECT 1 FROM DUAL) AND EXISTS (SELECT 1 FROM (SELECT 1 FROM DUAL) AS Y, (SELECT 1 FROM DUAL))",
+     "SELECT X.A FROM (SELECT 1 A FROM DUAL) X, (SELECT 2 B FROM DUAL) JOIN (SELECT 3 C FROM DUAL) ON 1 = 1 "
+     "WHERE X.A IN (SELECT 1 FROM DUAL) AND EXISTS (SELECT 1 FROM (SELECT 1 FROM DUAL) AS Y, (SELECT 1 FROM DUAL))",
+     {},
+     "SELECT X.A FROM (SELECT 1 A FROM DUAL) X, (SELECT 2 B FROM DUAL) KELVO_SUBQUERY_1 JOIN (SELECT 3 C FROM DUAL) "
+     "KELVO_SUBQUERY_2 ON 1 = 1 WHERE X.A IN (SELECT 1 FROM DUAL) AND EXISTS (SELECT 1 FROM (SELECT 1 FROM DUAL) AS Y, "
+     "(SELECT 1 FROM DUAL) KELVO_SUBQUERY_3)"},
     {"ANSI joins and subqueries", "SELECT E.A FROM KELVO.E E LEFT JOIN KELVO_FIS.F F ON F.ID = E.ID WHERE EXISTS (SELECT 1 FROM KELVO.G G WHERE G.ID = E.ID)",
-     "SELECT E.A FROM \"KELVO.E\" E LEFT JOIN \"KELVO_FIS.F\" F ON F.ID = E.ID WHERE EXISTS (SELECT 1 FROM \"KELVO.G\" G WHERE G.ID = E.ID)", {}},
+     "SELECT E.A FROM \"KELVO.E\" E LEFT JOIN \"KELVO_FIS.F\" F ON F.ID = E.ID WHERE EXISTS (SELECT 1 FROM "
+     "\"KELVO.G\" G WHERE G.ID = E.ID)", {},
+     "SELECT E.A FROM KELVO.E E LEFT JOIN KELVO_FIS.F F ON F.ID = E.ID WHERE EXISTS (SELECT 1 FROM KELVO.G G "
+     "WHERE G.ID = E.ID)"},
     {"update with old-value parameters",
      "UPDATE KELVO_FIS.APURACAO SET VALOR = :VALOR WHERE CODIGO = :OLD_CODIGO",
-     "UPDATE \"KELVO_FIS.APURACAO\" SET VALOR = ?1 WHERE CODIGO = ?2", {"VALOR", "OLD_CODIGO"}},
-    {"trailing semicolon is kept", "SELECT 1 FROM DUAL;", "SELECT 1 FROM DUAL;", {}},
+     "UPDATE \"KELVO_FIS.APURACAO\" SET VALOR = ?1 WHERE CODIGO = ?2", {"VALOR", "OLD_CODIGO"},
+     "UPDATE KELVO_FIS.APURACAO SET VALOR = $1 WHERE CODIGO = $2"},
+    {"trailing semicolon is kept", "SELECT 1 FROM DUAL;", "SELECT 1 FROM DUAL;", {},
+     "SELECT 1 FROM DUAL;"},
     {"CREATE TABLE keeps the Oracle column types",
      "CREATE TABLE KELVO_FIS.APURACAO (CODIGO NUMBER(10) NOT NULL, VALOR NUMBER(15,2) DEFAULT 0, NOME VARCHAR2(40), "
      "UF CHAR(2), DATA DATE, ARQ BLOB, OBS CLOB, N NUMBER, PRIMARY KEY (CODIGO))",
-     "CREATE TABLE \"KELVO_FIS.APURACAO\" (CODIGO NUMBER(10) NOT NULL, VALOR NUMBER(15,2) DEFAULT 0, NOME VARCHAR2(40), "
+     "CREATE TABLE \"KELVO_FIS.APURACAO\" (CODIGO NUMBER(10) NOT NULL, VALOR NUMBER(15,2) DEFAULT 0, NOME "
+     "VARCHAR2(40), "
      "UF CHAR(2), DATA DATE, ARQ BLOB, OBS CLOB, N NUMBER, PRIMARY KEY (CODIGO))",
-     {}},
+     {},
+     "CREATE TABLE KELVO_FIS.APURACAO (CODIGO NUMERIC(10) NOT NULL, VALOR NUMERIC(15,2) DEFAULT 0, NOME "
+     "VARCHAR(40), UF CHAR(2), DATA TIMESTAMP(0), ARQ BYTEA, OBS TEXT, N NUMERIC, PRIMARY KEY (CODIGO))"},
     {"column defaults of SYSDATE and USER are parenthesised",
      "CREATE TABLE KELVO.LOG_KELVO (USUARIO VARCHAR2(30) DEFAULT USER, DATA DATE DEFAULT SYSDATE)",
-     "CREATE TABLE \"KELVO.LOG_KELVO\" (USUARIO VARCHAR2(30) DEFAULT (kelvo_user()), DATA DATE DEFAULT (kelvo_sysdate()))",
-     {}},
+     "CREATE TABLE \"KELVO.LOG_KELVO\" (USUARIO VARCHAR2(30) DEFAULT (kelvo_user()), DATA DATE DEFAULT "
+     "(kelvo_sysdate()))",
+     {},
+     "CREATE TABLE KELVO.LOG_KELVO (USUARIO VARCHAR(30) DEFAULT (KELVO_ENGINE.SESSION_USER_NAME()), DATA "
+     "TIMESTAMP(0) DEFAULT (KELVO_ENGINE.SYSDATE()))"},
     {"any other default expression is parenthesised, literals are not",
      "CREATE TABLE KELVO.T (A DATE DEFAULT TRUNC(SYSDATE) NOT NULL, B NUMBER DEFAULT KELVO.PKG_KELVO.GET_EMPRESA, "
      "C CHAR(1) DEFAULT 'S' NOT NULL, D NUMBER DEFAULT -1, E NUMBER DEFAULT NULL, F DATE DEFAULT SYSDATE)",
      "CREATE TABLE \"KELVO.T\" (A DATE DEFAULT (TRUNC(kelvo_sysdate())) NOT NULL, B NUMBER DEFAULT "
      "(KELVO__PKG_KELVO__GET_EMPRESA()), C CHAR(1) DEFAULT 'S' NOT NULL, D NUMBER DEFAULT -1, E NUMBER DEFAULT NULL, "
      "F DATE DEFAULT (kelvo_sysdate()))",
-     {}},
+     {},
+     "CREATE TABLE KELVO.T (A TIMESTAMP(0) DEFAULT (KELVO_ENGINE.TRUNC(KELVO_ENGINE.SYSDATE())) NOT NULL, B "
+     "NUMERIC DEFAULT (KELVO.PKG_KELVO__GET_EMPRESA()), C CHAR(1) DEFAULT 'S' NOT NULL, D NUMERIC DEFAULT -1, E "
+     "NUMERIC DEFAULT NULL, F TIMESTAMP(0) DEFAULT (KELVO_ENGINE.SYSDATE()))"},
     {"DEFAULT outside a table definition is left alone", "INSERT INTO KELVO.T DEFAULT VALUES",
-     "INSERT INTO \"KELVO.T\" DEFAULT VALUES", {}},
+     "INSERT INTO \"KELVO.T\" DEFAULT VALUES", {},
+     "INSERT INTO KELVO.T DEFAULT VALUES"},
     {"character length semantics drop out of the type", "CREATE TABLE KELVO.T (A VARCHAR2(40 CHAR), B VARCHAR2(2 BYTE))",
-     "CREATE TABLE \"KELVO.T\" (A VARCHAR2(40), B VARCHAR2(2))", {}},
+     "CREATE TABLE \"KELVO.T\" (A VARCHAR2(40), B VARCHAR2(2))", {},
+     "CREATE TABLE KELVO.T (A VARCHAR(40), B VARCHAR(2))"},
     {"CREATE VIEW", "CREATE VIEW KELVO_FIS.V_EMPRESA AS SELECT CODIGO_EMPRESA FROM KELVO_FIS.EMPRESA",
-     "CREATE VIEW \"KELVO_FIS.V_EMPRESA\" AS SELECT CODIGO_EMPRESA FROM \"KELVO_FIS.EMPRESA\"", {}},
+     "CREATE VIEW \"KELVO_FIS.V_EMPRESA\" AS SELECT CODIGO_EMPRESA FROM \"KELVO_FIS.EMPRESA\"", {},
+     "CREATE VIEW KELVO_FIS.V_EMPRESA AS SELECT CODIGO_EMPRESA FROM KELVO_FIS.EMPRESA"},
     {"CREATE INDEX", "CREATE UNIQUE INDEX KELVO_FIS.IX_EMPRESA ON KELVO_FIS.EMPRESA (CODIGO_EMPRESA)",
-     "CREATE UNIQUE INDEX \"KELVO_FIS.IX_EMPRESA\" ON \"KELVO_FIS.EMPRESA\" (CODIGO_EMPRESA)", {}},
+     "CREATE UNIQUE INDEX \"KELVO_FIS.IX_EMPRESA\" ON \"KELVO_FIS.EMPRESA\" (CODIGO_EMPRESA)", {},
+     "CREATE UNIQUE INDEX IX_EMPRESA ON KELVO_FIS.EMPRESA (CODIGO_EMPRESA)"},
     {"global temporary table becomes a TEMP table",
      "CREATE GLOBAL TEMPORARY TABLE KELVO.CLAUSULA_IN (CHAVE NUMBER(10), NUMERO NUMBER) ON COMMIT PRESERVE ROWS",
-     "CREATE TEMP TABLE \"KELVO.CLAUSULA_IN\" (CHAVE NUMBER(10), NUMERO NUMBER)", {}},
+     "CREATE TEMP TABLE \"KELVO.CLAUSULA_IN\" (CHAVE NUMBER(10), NUMERO NUMBER)", {},
+     "CREATE TEMP TABLE KELVO__CLAUSULA_IN (CHAVE NUMERIC(10), NUMERO NUMERIC) ON COMMIT PRESERVE ROWS"},
     {"ALTER TABLE ADD of one column in parentheses", "ALTER TABLE KELVO_FIS.APURACAO ADD (OBS VARCHAR2(200) DEFAULT SYSDATE)",
-     "ALTER TABLE \"KELVO_FIS.APURACAO\" ADD OBS VARCHAR2(200) DEFAULT (kelvo_sysdate())", {}},
+     "ALTER TABLE \"KELVO_FIS.APURACAO\" ADD OBS VARCHAR2(200) DEFAULT (kelvo_sysdate())", {},
+     "ALTER TABLE KELVO_FIS.APURACAO ADD OBS VARCHAR(200) DEFAULT (KELVO_ENGINE.SYSDATE())"},
     {"ALTER TABLE ADD without parentheses", "ALTER TABLE KELVO.T ADD B NUMBER(1) DEFAULT 0",
-     "ALTER TABLE \"KELVO.T\" ADD B NUMBER(1) DEFAULT 0", {}},
-    {"national-character literal is a plain text", "SELECT N'Ação', N 'x' FROM DUAL", "SELECT 'Ação', N 'x' FROM DUAL", {}},
-    {"TRUNCATE TABLE empties the table", "TRUNCATE TABLE KELVO.CLAUSULA_IN", "DELETE FROM \"KELVO.CLAUSULA_IN\"", {}},
+     "ALTER TABLE \"KELVO.T\" ADD B NUMBER(1) DEFAULT 0", {},
+     "ALTER TABLE KELVO.T ADD B NUMERIC(1) DEFAULT 0"},
+    {"national-character literal is a plain text", "SELECT N'Ação', N 'x' FROM DUAL", "SELECT 'Ação', N 'x' FROM DUAL", {},
+     "SELECT 'Ação', N 'x' FROM DUAL"},
+    {"TRUNCATE TABLE empties the table", "TRUNCATE TABLE KELVO.CLAUSULA_IN", "DELETE FROM \"KELVO.CLAUSULA_IN\"", {},
+     "DELETE FROM KELVO.CLAUSULA_IN"},
     // Oracle's + and - know dates; SQLite's do not: every binary + and - becomes a call.
     {"binary plus and minus become date-aware calls", "SELECT a + b, a - b, a+b-c FROM T",
-     "SELECT KELVO_ADD(A, B), KELVO_SUB(A, B), KELVO_SUB(KELVO_ADD(A,B),C) FROM T", {}},
+     "SELECT KELVO_ADD(A, B), KELVO_SUB(A, B), KELVO_SUB(KELVO_ADD(A,B),C) FROM T", {},
+     "SELECT A + B, A - B, A+B-C FROM T"},
     {"multiplication and division bind tighter than plus and minus",
      "SELECT a + b * c, a * b - c, d + 1/24, a - b / c * e FROM T",
-     "SELECT KELVO_ADD(A, B * C), KELVO_SUB(A * B, C), KELVO_ADD(D, 1* 1.0 /24), KELVO_SUB(A, B * 1.0 / C * E) FROM T", {}},
+     "SELECT KELVO_ADD(A, B * C), KELVO_SUB(A * B, C), KELVO_ADD(D, 1* 1.0 /24), KELVO_SUB(A, B * 1.0 / C * E) "
+     "FROM T", {},
+     "SELECT A + B * C, A * B - C, D + 1* 1.0 /24, A - B * 1.0 / C * E FROM T"},
     {"plus and minus group from the left", "SELECT a - b - c, a - b + c, dt_fim - dt_ini + 1 dias FROM T",
-     "SELECT KELVO_SUB(KELVO_SUB(A, B), C), KELVO_ADD(KELVO_SUB(A, B), C), KELVO_ADD(KELVO_SUB(DT_FIM, DT_INI), 1) DIAS FROM T",
-     {}},
+     "SELECT KELVO_SUB(KELVO_SUB(A, B), C), KELVO_ADD(KELVO_SUB(A, B), C), KELVO_ADD(KELVO_SUB(DT_FIM, DT_INI), "
+     "1) DIAS FROM T",
+     {},
+     "SELECT A - B - C, A - B + C, DT_FIM - DT_INI + 1 DIAS FROM T"},
     {"a unary sign stays a sign", "SELECT -a + b, a * -1, - -a, a - -1, -(a - b) FROM T",
-     "SELECT KELVO_ADD(-A, B), A * -1, - -A, KELVO_SUB(A, -1), -(KELVO_SUB(A, B)) FROM T", {}},
+     "SELECT KELVO_ADD(-A, B), A * -1, - -A, KELVO_SUB(A, -1), -(KELVO_SUB(A, B)) FROM T", {},
+     "SELECT -A + B, A * -1, - -A, A - -1, -(A - B) FROM T"},
     {"signs after keywords, commas, parentheses and comparisons are no operators",
      "SELECT -1, +2 FROM T WHERE -A > -2 AND B IN (-1, +2) OR NOT C = -D AND E <= -1 AND F <> +G",
-     "SELECT -1, +2 FROM T WHERE -A > -2 AND B IN (-1, +2) OR NOT C = -D AND E <= -1 AND F <> +G", {}},
+     "SELECT -1, +2 FROM T WHERE -A > -2 AND B IN (-1, +2) OR NOT C = -D AND E <= -1 AND F <> +G", {},
+     "SELECT -1, +2 FROM T WHERE -A > -2 AND B IN (-1, +2) OR NOT C = -D AND E <= -1 AND F <> +G"},
     {"parentheses are operands and hold their own expressions",
      "SELECT d - (d2 + 1), (a + b) * (c - d), ((a - 1)) FROM T",
-     "SELECT KELVO_SUB(D, (KELVO_ADD(D2, 1))), (KELVO_ADD(A, B)) * (KELVO_SUB(C, D)), ((KELVO_SUB(A, 1))) FROM T", {}},
+     "SELECT KELVO_SUB(D, (KELVO_ADD(D2, 1))), (KELVO_ADD(A, B)) * (KELVO_SUB(C, D)), ((KELVO_SUB(A, 1))) FROM T", {},
+     "SELECT D - (D2 + 1), (A + B) * (C - D), ((A - 1)) FROM T"},
     {"BETWEEN bounds are expressions, its AND no condition",
      "SELECT * FROM T WHERE X BETWEEN a - 1 AND b + 1 AND Y NOT BETWEEN -1 AND c - 2",
-     "SELECT * FROM T WHERE X BETWEEN KELVO_SUB(A, 1) AND KELVO_ADD(B, 1) AND Y NOT BETWEEN -1 AND KELVO_SUB(C, 2)", {}},
+     "SELECT * FROM T WHERE X BETWEEN KELVO_SUB(A, 1) AND KELVO_ADD(B, 1) AND Y NOT BETWEEN -1 AND KELVO_SUB(C, 2)", {},
+     "SELECT * FROM T WHERE X BETWEEN A - 1 AND B + 1 AND Y NOT BETWEEN -1 AND C - 2"},
     {"CASE branches are expressions and CASE is an operand",
      "SELECT CASE WHEN a - 1 > 0 THEN b + 1 ELSE c END, CASE x WHEN 1 THEN -1 END - 1 FROM T",
-     "SELECT CASE WHEN KELVO_SUB(A, 1) > 0 THEN KELVO_ADD(B, 1) ELSE C END, KELVO_SUB(CASE X WHEN 1 THEN -1 END, 1) FROM T",
-     {}},
+     "SELECT CASE WHEN KELVO_SUB(A, 1) > 0 THEN KELVO_ADD(B, 1) ELSE C END, KELVO_SUB(CASE X WHEN 1 THEN -1 END, "
+     "1) FROM T",
+     {},
+     "SELECT CASE WHEN A - 1 > 0 THEN B + 1 ELSE C END, CASE X WHEN 1 THEN -1 END - 1 FROM T"},
     {"nested CASE",
      "SELECT CASE WHEN a = 1 THEN CASE WHEN b > 0 THEN b - 1 END ELSE a + 1 END + 2 FROM T",
-     "SELECT KELVO_ADD(CASE WHEN A = 1 THEN CASE WHEN B > 0 THEN KELVO_SUB(B, 1) END ELSE KELVO_ADD(A, 1) END, 2) FROM T",
-     {}},
+     "SELECT KELVO_ADD(CASE WHEN A = 1 THEN CASE WHEN B > 0 THEN KELVO_SUB(B, 1) END ELSE KELVO_ADD(A, 1) END, 2) "
+     "FROM T",
+     {},
+     "SELECT CASE WHEN A = 1 THEN CASE WHEN B > 0 THEN B - 1 END ELSE A + 1 END + 2 FROM T"},
     {"function arguments are expressions and calls are operands",
      "SELECT f(a + 1, b - 2), NVL(a, 0) + 1, COUNT(*) - 1, MAX(a) * 2 + 1 FROM T",
-     "SELECT F(KELVO_ADD(A, 1), KELVO_SUB(B, 2)), KELVO_ADD(NVL(A, 0), 1), KELVO_SUB(COUNT(*), 1), KELVO_ADD(MAX(A) * 2, 1) FROM T",
-     {}},
+     "SELECT F(KELVO_ADD(A, 1), KELVO_SUB(B, 2)), KELVO_ADD(NVL(A, 0), 1), KELVO_SUB(COUNT(*), 1), "
+     "KELVO_ADD(MAX(A) * 2, 1) FROM T",
+     {},
+     "SELECT F(A + 1, B - 2), KELVO_ENGINE.NVL(A, 0) + 1, COUNT(*) - 1, MAX(A) * 2 + 1 FROM T"},
     {"a subquery is an operand", "SELECT (SELECT MAX(d) FROM t) + 1 FROM DUAL WHERE EXISTS (SELECT 1 FROM U WHERE U.A = 1 - 1)",
-     "SELECT KELVO_ADD((SELECT MAX(D) FROM T), 1) FROM DUAL WHERE EXISTS (SELECT 1 FROM U WHERE U.A = KELVO_SUB(1, 1))", {}},
+     "SELECT KELVO_ADD((SELECT MAX(D) FROM T), 1) FROM DUAL WHERE EXISTS (SELECT 1 FROM U WHERE U.A = "
+     "KELVO_SUB(1, 1))", {},
+     "SELECT (SELECT MAX(D) FROM T) + 1 FROM DUAL WHERE EXISTS (SELECT 1 FROM U WHERE U.A = 1 - 1)"},
     {"plus and minus in strings, quoted names and comments are untouched",
      "SELECT 'a + b - c' \"x-y\", A /* 1 + 2 */ FROM T -- 3 - 4",
-     "SELECT 'a + b - c' \"x-y\", A /* 1 + 2 */ FROM T -- 3 - 4", {}},
+     "SELECT 'a + b - c' \"x-y\", A /* 1 + 2 */ FROM T -- 3 - 4", {},
+     "SELECT 'a + b - c' \"X-Y\", A /* 1 + 2 */ FROM T -- 3 - 4"},
     {"a comment before the operator stays", "SELECT A -- first\n- B /* x */ + C FROM T",
-     "SELECT KELVO_ADD(KELVO_SUB(A -- first\n, B) /* x */ , C) FROM T", {}},
+     "SELECT KELVO_ADD(KELVO_SUB(A -- first\n, B) /* x */ , C) FROM T", {},
+     "SELECT A -- first\n- B /* x */ + C FROM T"},
     {"the sign of an exponent belongs to the number", "SELECT 1e-5 - 1E+3, 2.5E-1+1 FROM DUAL",
-     "SELECT KELVO_SUB(1e-5, 1E+3), KELVO_ADD(2.5E-1,1) FROM DUAL", {}},
+     "SELECT KELVO_SUB(1e-5, 1E+3), KELVO_ADD(2.5E-1,1) FROM DUAL", {},
+     "SELECT 1e-5 - 1E+3, 2.5E-1+1 FROM DUAL"},
     {"names, schema columns, parameters, clock, date literals and package functions as operands",
      "SELECT E.A + KELVO_FIS.EMPRESA.B - :P, TRUNC(SYSDATE) - 1, DATE '2024-01-31' + 1, "
      "KELVO.PKG_KELVO.GET_EMPRESA + 1, SQ_X.NEXTVAL - 1, EXTRACT(YEAR FROM d) - 1 FROM KELVO_FIS.EMPRESA E",
      "SELECT KELVO_SUB(KELVO_ADD(E.A, \"KELVO_FIS.EMPRESA\".B), ?1), KELVO_SUB(TRUNC(kelvo_sysdate()), 1), "
      "KELVO_ADD('2024-01-31 00:00:00', 1), KELVO_ADD(KELVO__PKG_KELVO__GET_EMPRESA(), 1), "
      "KELVO_SUB(kelvo_nextval('SQ_X'), 1), KELVO_SUB(EXTRACT('YEAR', D), 1) FROM \"KELVO_FIS.EMPRESA\" E",
-     {"P"}},
+     {"P"},
+     "SELECT E.A + KELVO_FIS.EMPRESA.B - $1, KELVO_ENGINE.TRUNC(KELVO_ENGINE.SYSDATE()) - 1, TIMESTAMP "
+     "'2024-01-31 00:00:00' + 1, KELVO.PKG_KELVO__GET_EMPRESA() + 1, NEXTVAL('SQ_X') - 1, "
+     "KELVO_ENGINE.EXTRACT_FIELD('YEAR', D) - 1 FROM KELVO_FIS.EMPRESA E"},
     {"concatenation groups with plus and minus, as in Oracle",
      "SELECT 'a' || 1 + 2, a + b || c, a || b - c || d FROM T",
      "SELECT KELVO_ADD(KELVO_CONCAT('a', 1), 2), KELVO_CONCAT(KELVO_ADD(A, B), C), "
-     "KELVO_CONCAT(KELVO_SUB(KELVO_CONCAT(A, B), C), D) FROM T", {}},
+     "KELVO_CONCAT(KELVO_SUB(KELVO_CONCAT(A, B), C), D) FROM T", {},
+     "SELECT ('a' || 1) + 2, A + B || C, (A || B) - C || D FROM T"},
     {"a run of || is one concatenation, a product beside it one of its arguments",
      "SELECT 'n=' || 2 * 3, a * b || c, a || -b * c || d, a || b * c + 1 FROM T",
      "SELECT KELVO_CONCAT('n=', 2 * 3), KELVO_CONCAT(A * B, C), KELVO_CONCAT(A, -B * C, D), "
-     "KELVO_ADD(KELVO_CONCAT(A, B * C), 1) FROM T", {}},
+     "KELVO_ADD(KELVO_CONCAT(A, B * C), 1) FROM T", {},
+     "SELECT 'n=' || 2 * 3, A * B || C, A || -B * C || D, (A || B * C) + 1 FROM T"},
     {"the empty text is NULL", "SELECT '', N'', 'it''s', '''' FROM T WHERE A = '' OR B || '' IS NULL",
-     "SELECT NULL, NULL, 'it''s', '''' FROM T WHERE A = NULL OR KELVO_CONCAT(B, NULL) IS NULL", {}},
+     "SELECT NULL, NULL, 'it''s', '''' FROM T WHERE A = NULL OR KELVO_CONCAT(B, NULL) IS NULL", {},
+     "SELECT NULL, NULL, 'it''s', '''' FROM T WHERE A = NULL OR B || NULL IS NULL"},
     {"plus and minus in UPDATE, INSERT and conditions",
      "UPDATE KELVO.T T SET T.A = T.A + 1, B = :data_inicial - 1 WHERE T.D <= :data_final + 1 AND T.E - 1 IS NULL",
-     "UPDATE \"KELVO.T\" AS T SET A = KELVO_ADD(T.A, 1), B = KELVO_SUB(?1, 1) WHERE T.D <= KELVO_ADD(?2, 1) AND KELVO_SUB(T.E, 1) IS NULL",
-     {"DATA_INICIAL", "DATA_FINAL"}},
+     "UPDATE \"KELVO.T\" AS T SET A = KELVO_ADD(T.A, 1), B = KELVO_SUB(?1, 1) WHERE T.D <= KELVO_ADD(?2, 1) AND "
+     "KELVO_SUB(T.E, 1) IS NULL",
+     {"DATA_INICIAL", "DATA_FINAL"},
+     "UPDATE KELVO.T AS T SET A = T.A + 1, B = $1 - 1 WHERE T.D <= $2 + 1 AND T.E - 1 IS NULL"},
     {"plus and minus in inserted values", "INSERT INTO KELVO.T (A, B) VALUES (:A + 1, -2)",
-     "INSERT INTO \"KELVO.T\" (A, B) VALUES (KELVO_ADD(?1, 1), -2)", {"A"}},
+     "INSERT INTO \"KELVO.T\" (A, B) VALUES (KELVO_ADD(?1, 1), -2)", {"A"},
+     "INSERT INTO KELVO.T (A, B) VALUES ($1 + 1, -2)"},
     {"a column default with arithmetic is parenthesised around the call",
      "CREATE TABLE KELVO.T (A DATE DEFAULT SYSDATE + 1, B NUMBER DEFAULT -1, C NUMBER(15,2) DEFAULT 0)",
-     "CREATE TABLE \"KELVO.T\" (A DATE DEFAULT (KELVO_ADD(kelvo_sysdate(), 1)), B NUMBER DEFAULT -1, C NUMBER(15,2) DEFAULT 0)",
-     {}},
+     "CREATE TABLE \"KELVO.T\" (A DATE DEFAULT (KELVO_ADD(kelvo_sysdate(), 1)), B NUMBER DEFAULT -1, C "
+     "NUMBER(15,2) DEFAULT 0)",
+     {},
+     "CREATE TABLE KELVO.T (A TIMESTAMP(0) DEFAULT (KELVO_ENGINE.SYSDATE() + 1), B NUMERIC DEFAULT -1, C "
+     "NUMERIC(15,2) DEFAULT 0)"},
     {"analytic and ordered-set calls are one operand with their OVER and WITHIN GROUP",
      "SELECT SUM(a) OVER (PARTITION BY b ORDER BY c - 1) - 1, LISTAGG(a, ',') WITHIN GROUP (ORDER BY b) || 'x' FROM T",
      "SELECT KELVO_SUB(SUM(A) OVER (PARTITION BY B ORDER BY KELVO_SUB(C, 1)), 1), KELVO_CONCAT(KELVO_LISTAGG(A, ',', B, 0), 'x') FROM T",
-     {}},
+     {},
+     "SELECT SUM(A) OVER (PARTITION BY B ORDER BY C - 1) - 1, STRING_AGG(KELVO_ENGINE.TO_CHAR(A), ',' ORDER BY B) "
+     "|| 'x' FROM T"},
     {"quoted names and national texts as operands", "SELECT T.\"Valor\" + 1, \"Total\" - 1, N'a' || 1 + 2 FROM T",
-     "SELECT KELVO_ADD(T.\"Valor\", 1), KELVO_SUB(\"Total\", 1), KELVO_ADD(KELVO_CONCAT('a', 1), 2) FROM T", {}},
-    {"a plus without its right operand is left for SQLite to report", "SELECT A + FROM T", "SELECT A + FROM T", {}},
+     "SELECT KELVO_ADD(T.\"Valor\", 1), KELVO_SUB(\"Total\", 1), KELVO_ADD(KELVO_CONCAT('a', 1), 2) FROM T", {},
+     "SELECT T.\"vALOR\" + 1, \"tOTAL\" - 1, ('a' || 1) + 2 FROM T"},
+    {"a plus without its right operand is left for SQLite to report", "SELECT A + FROM T", "SELECT A + FROM T", {},
+     "SELECT A + FROM T"},
     {"TRIM with FROM becomes LTRIM, RTRIM or TRIM of the text and the character",
      "SELECT TRIM(LEADING '0' FROM a), TRIM(TRAILING ' ' FROM b), TRIM(BOTH 'x' FROM c), TRIM('x' FROM d), "
      "TRIM(LEADING FROM e), trim(both from f), TRIM(g) FROM T",
-     "SELECT LTRIM(A, '0'), RTRIM(B, ' '), TRIM(C, 'x'), TRIM(D, 'x'), LTRIM(E, ' '), TRIM(F, ' '), TRIM(G) FROM T", {}},
+     "SELECT LTRIM(A, '0'), RTRIM(B, ' '), TRIM(C, 'x'), TRIM(D, 'x'), LTRIM(E, ' '), TRIM(F, ' '), TRIM(G) FROM T", {},
+     "SELECT KELVO_ENGINE.LTRIM(A, '0'), KELVO_ENGINE.RTRIM(B, ' '), KELVO_ENGINE.TRIM(C, 'x'), "
+     "KELVO_ENGINE.TRIM(D, 'x'), KELVO_ENGINE.LTRIM(E, ' '), KELVO_ENGINE.TRIM(F, ' '), KELVO_ENGINE.TRIM(G) FROM T"},
     {"TRIM FROM with expressions, parameters and arithmetic around it",
      "SELECT TRIM(LEADING :c FROM SUBSTR(a, 1, 3) || b), TRIM(LEADING '0' FROM a) + 1, TRIM((SELECT MAX(x) FROM u)), "
      "TRIM(TRAILING '''' FROM a - 1) FROM T",
      "SELECT LTRIM(KELVO_CONCAT(SUBSTR(A, 1, 3), B), ?1), KELVO_ADD(LTRIM(A, '0'), 1), TRIM((SELECT MAX(X) FROM U)), "
      "RTRIM(KELVO_SUB(A, 1), '''') FROM T",
-     {"C"}},
+     {"C"},
+     "SELECT KELVO_ENGINE.LTRIM(KELVO_ENGINE.SUBSTR(A, 1, 3) || B, $1), KELVO_ENGINE.LTRIM(A, '0') + 1, "
+     "KELVO_ENGINE.TRIM((SELECT MAX(X) FROM U)), KELVO_ENGINE.RTRIM(A - 1, '''') FROM T"},
     {"LISTAGG WITHIN GROUP becomes the engine's ordered aggregate, the key after the values",
-     "SELECT LISTAGG(codigo, ',') WITHIN GROUP (ORDER BY codigo) a, LISTAGG(nome || :s) WITHIN GROUP (ORDER BY n + 1 DESC) b "
+     "SELECT LISTAGG(codigo, ',') WITHIN GROUP (ORDER BY codigo) a, LISTAGG(nome || :s) WITHIN GROUP (ORDER BY n "
+     "+ 1 DESC) b "
      "FROM T GROUP BY g",
      "SELECT KELVO_LISTAGG(CODIGO, ',', CODIGO, 0) A, KELVO_LISTAGG(KELVO_CONCAT(NOME, ?1), NULL, KELVO_ADD(N, 1), 1) B FROM T GROUP BY G",
-     {"S"}},
+     {"S"},
+     "SELECT STRING_AGG(KELVO_ENGINE.TO_CHAR(CODIGO), ',' ORDER BY CODIGO) A, STRING_AGG(KELVO_ENGINE.TO_CHAR(NOME "
+     "|| $1), NULL ORDER BY N + 1 DESC) B FROM T GROUP BY G"},
 };
 
 void PrintTo(const RewriteCase& c, std::ostream* os)
@@ -254,13 +384,18 @@ void PrintTo(const RewriteCase& c, std::ostream* os)
 
 class RewriteTest : public ::testing::TestWithParam<RewriteCase> {};
 
-TEST_P(RewriteTest, RewritesOracleToSqlite)
+TEST_P(RewriteTest, RewritesOracleForEachBackend)
 {
     const RewriteCase& c = GetParam();
     FakeCatalog catalog;
     const db::AdaptedSql adapted = db::adaptSql(c.oracle, catalog);
     EXPECT_EQ(adapted.sql, c.sqlite) << c.rule;
     EXPECT_EQ(adapted.paramNames, c.params) << c.rule;
+    const db::AdaptedSql sqlite = db::adaptSql(c.oracle, catalog, db::sqliteDialect());
+    EXPECT_EQ(sqlite.sql, c.sqlite) << "SQLite's dialect is the default: " << c.rule;
+    const db::AdaptedSql server = db::adaptSql(c.oracle, catalog, db::postgresqlDialect());
+    EXPECT_EQ(server.sql, c.postgresql) << c.rule;
+    EXPECT_EQ(server.paramNames, c.params) << c.rule;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, RewriteTest, ::testing::ValuesIn(rewriteCases));
@@ -268,6 +403,12 @@ INSTANTIATE_TEST_SUITE_P(Rules, RewriteTest, ::testing::ValuesIn(rewriteCases));
 TEST(AdaptSql, MarksOnlyGlobalTemporaryTablesAsPerConnection)
 {
     FakeCatalog catalog;
+    for (const db::SqlDialect* dialect : {&db::sqliteDialect(), &db::postgresqlDialect()}) {
+        const db::AdaptedSql adapted = db::adaptSql(
+            "CREATE GLOBAL TEMPORARY TABLE kelvo.clausula_in (A NUMBER) ON COMMIT PRESERVE ROWS", catalog, *dialect);
+        EXPECT_TRUE(adapted.temporaryTable) << dialect->name;
+        EXPECT_EQ(adapted.objectName, "KELVO.CLAUSULA_IN") << dialect->name;
+    }
     EXPECT_TRUE(db::adaptSql("CREATE GLOBAL TEMPORARY TABLE X (A NUMBER) ON COMMIT PRESERVE ROWS", catalog).temporaryTable);
     EXPECT_EQ(db::adaptSql("CREATE GLOBAL TEMPORARY TABLE X (A NUMBER) ON COMMIT PRESERVE ROWS", catalog).sql,
               "CREATE TEMP TABLE \"X\" (A NUMBER)");
@@ -351,16 +492,19 @@ void PrintTo(const RefusalCase& c, std::ostream* os)
 
 class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
+// The analysis and its refusals are the same whatever the backend.
 TEST_P(RefusalTest, RefusesConstructOutsideSubsetNamingIt)
 {
     const RefusalCase& c = GetParam();
     FakeCatalog catalog;
-    try {
-        db::adaptSql(c.oracle, catalog);
-        FAIL() << "accepted: " << c.oracle;
-    } catch (const db::SqlError& e) {
-        EXPECT_NE(e.cause().find(c.messagePart), std::string::npos) << e.cause();
-        EXPECT_EQ(e.statement(), c.oracle);
+    for (const db::SqlDialect* dialect : {&db::sqliteDialect(), &db::postgresqlDialect()}) {
+        try {
+            db::adaptSql(c.oracle, catalog, *dialect);
+            ADD_FAILURE() << dialect->name << " accepted: " << c.oracle;
+        } catch (const db::SqlError& e) {
+            EXPECT_NE(e.cause().find(c.messagePart), std::string::npos) << dialect->name << ": " << e.cause();
+            EXPECT_EQ(e.statement(), c.oracle);
+        }
     }
 }
 

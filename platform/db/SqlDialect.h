@@ -44,6 +44,9 @@ struct SqlDialect {
 
     // Whether a subquery in FROM needs an alias (Oracle's needs none).
     bool subqueryNeedsAlias;
+    // Whether DECODE(e, s1, r1, ..., default) is written as the CASE it stands for (Oracle's DECODE
+    // takes two NULLs as equal); false: the backend has the function.
+    bool decodeAsCase;
     // What begins the definition of a working table (CREATE GLOBAL TEMPORARY TABLE ...), and
     // whether Oracle's closing ON COMMIT PRESERVE ROWS is kept.
     std::string_view createTemporaryTable;

@@ -418,6 +418,8 @@ std::size_t SqlRewriter::word(std::size_t i)
         return trimFrom(i);
     if (w == "LISTAGG" && isOperator(i + 1, "("))
         return listagg(i);
+    if (w == "DECODE" && dialect_.decodeAsCase && isOperator(i + 1, "("))
+        return decode(i);
     // VARCHAR2(40 CHAR): SQLite's type names take numbers only in their parentheses.
     if ((w == "CHAR" || w == "BYTE") && i > 0 && isKind(i - 1, Kind::Number) && isOperator(i + 1, ")")) {
         dropToken(i);
@@ -643,6 +645,35 @@ std::size_t SqlRewriter::listagg(std::size_t i)
     const std::string key = rewriteRange(close + 6, keyEnd);
     emit(i, groupClose, dialect_.listagg(value, separator, key, descending));
     return groupClose + 1;
+}
+
+// DECODE(e, s1, r1, s2, r2, ..., [default]) is CASE WHEN e IS NOT DISTINCT FROM s1 THEN r1 ...
+// ELSE default END: the first search value equal to e, two NULLs being equal, gives its result.
+std::size_t SqlRewriter::decode(std::size_t i)
+{
+    const std::size_t open = i + 1;
+    const std::size_t close = match_[open];
+    std::vector<std::size_t> starts{open + 1};
+    for (std::size_t k = open + 1; k < close; ++k) {
+        if (isOperator(k, "("))
+            k = match_[k];
+        else if (isOperator(k, ","))
+            starts.push_back(k + 1);
+    }
+    starts.push_back(close + 1); // one past the closing parenthesis: the end of the last argument
+    const std::size_t count = starts.size() - 1;
+    if (count < 3)
+        refuse(i, "DECODE needs an expression, a search value and its result");
+    auto argument = [&](std::size_t n) { return rewriteRange(starts[n], starts[n + 1] - 1); };
+    const std::string expression = argument(0);
+    std::string text = "CASE";
+    std::size_t n = 1;
+    for (; n + 1 < count; n += 2)
+        text += " WHEN (" + expression + ") IS NOT DISTINCT FROM (" + argument(n) + ") THEN " + argument(n + 1);
+    if (n < count)
+        text += " ELSE " + argument(n);
+    emit(i, close, text + " END");
+    return close + 1;
 }
 
 // TRIM([LEADING | TRAILING | BOTH] [c] FROM s) is the function LTRIM(s, c), RTRIM(s, c) or

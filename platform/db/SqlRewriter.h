@@ -41,6 +41,7 @@ private:
     std::size_t dateLiteral(std::size_t i);
     std::size_t trimFrom(std::size_t i);
     std::size_t listagg(std::size_t i);
+    std::size_t decode(std::size_t i);
     void parameter(std::size_t i);
     void matchParentheses();
 

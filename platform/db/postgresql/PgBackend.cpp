@@ -5,7 +5,10 @@
 #include "db/postgresql/PgStatement.h"
 #include "db/postgresql/PgValues.h"
 
+#include "base/Text.h"
+
 #include <charconv>
+#include <set>
 
 namespace db::postgresql {
 namespace {
@@ -152,9 +155,9 @@ private:
 } // namespace
 
 std::unique_ptr<PgBackend> PgBackend::open(const std::string& url, const std::string& password,
-                                           const std::vector<std::string>& schemas)
+                                           const std::vector<std::string>& schemas, int programSchemaVersion)
 {
-    return std::unique_ptr<PgBackend>(new PgBackend(PgDriver::open(url, password, schemas)));
+    return std::unique_ptr<PgBackend>(new PgBackend(PgDriver::open(url, password, schemas, programSchemaVersion)));
 }
 
 PgBackend::~PgBackend() = default;
@@ -179,15 +182,63 @@ void PgBackend::sync()
     driver_->syncSession(state);
 }
 
+std::string PgBackend::withSessionTables(const std::string& sql) const
+{
+    const std::set<std::string>& tables = driver_->sessionTables();
+    if (tables.empty())
+        return sql;
+    auto namePart = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$'
+            || c == '#';
+    };
+    std::string out;
+    out.reserve(sql.size());
+    const std::size_t n = sql.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = sql[i];
+        std::size_t end = i + 1;
+        if (c == '\'' || c == '"') {
+            end = sql.find(c, i + 1);
+            end = end == std::string::npos ? n : end + 1;
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            end = sql.find('\n', i);
+            end = end == std::string::npos ? n : end;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            end = sql.find("*/", i + 2);
+            end = end == std::string::npos ? n : end + 2;
+        } else if (namePart(c) && !(c >= '0' && c <= '9') && (i == 0 || (!namePart(sql[i - 1]) && sql[i - 1] != '.'))) {
+            // A name SCHEMA.TABLE (a column may follow): the first two parts.
+            end = i;
+            while (end < n && namePart(sql[end]))
+                ++end;
+            if (end + 1 < n && sql[end] == '.' && namePart(sql[end + 1])) {
+                std::size_t second = end + 1;
+                while (second < n && namePart(sql[second]))
+                    ++second;
+                const std::string name = base::text::upper(std::string_view(sql).substr(i, second - i));
+                if (tables.count(name)) {
+                    out += PgDriver::sessionTableName(name);
+                    i = second;
+                    continue;
+                }
+            }
+        }
+        out.append(sql, i, end - i);
+        i = end;
+    }
+    return out;
+}
+
 std::unique_ptr<NativeStatement> PgBackend::prepare(const std::string& sql, const std::string& statement)
 {
-    return std::make_unique<PgNativeStatement>(*this, sql, statement);
+    return std::make_unique<PgNativeStatement>(*this, withSessionTables(sql), statement);
 }
 
 void PgBackend::exec(const std::string& sql)
 {
     sync();
-    driver_->runAtomically({{sql, {}, {}}}, sql);
+    driver_->runScript(sql);
 }
 
 void PgBackend::begin()

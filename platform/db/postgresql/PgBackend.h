@@ -3,7 +3,10 @@
 // db::Connection (and every dataset, statement and block on it) runs on a server database.
 //
 // - Texts arrive in PostgreSQL's dialect (the adapter's PostgreSQL table): placeholders $1..$n,
-//   schema-qualified names as they are, the engine's functions in schema kelvo_engine.
+//   schema-qualified names as they are, the engine's functions in schema kelvo_engine. A
+//   working table (KELVO.CLAUSULA_IN) is the session's temporary table KELVO__CLAUSULA_IN: where a
+//   text names a recorded one by its Oracle name, the backend writes the session's name
+//   (withSessionTables), the one rewrite it makes.
 // - Before each run the session state of the connection (user, clock offset, NLS, the stand-in
 //   packages' values) reaches the server as settings (PgDriver::syncSession).
 // - Values come back in text form and are handed to the engine as the four storage kinds: a
@@ -25,12 +28,16 @@ namespace db::postgresql {
 
 class PgBackend final : public Driver {
 public:
-    // Connects to `url` with `password` (see PgDriver::open); `schemas` are the suite's schemas.
+    // Connects to `url` with `password` (see PgDriver::open); `schemas` are the suite's schemas. A
+    // database of a schema version above `programSchemaVersion` is refused (0 checks nothing).
     static std::unique_ptr<PgBackend> open(const std::string& url, const std::string& password,
-                                           const std::vector<std::string>& schemas);
+                                           const std::vector<std::string>& schemas, int programSchemaVersion = 0);
     ~PgBackend() override;
 
     PgDriver& session() { return *driver_; }
+    // The text with every recorded working table's Oracle name written as the session's
+    // temporary table; strings, quoted names and comments are left alone.
+    std::string withSessionTables(const std::string& sql) const;
     // The session state, sent when it changed since the last statement.
     void sync();
 

@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "base/Decimal.h"
+#include "db/Params.h"
 #include "db/SqlError.h"
 
 #include <ctime>
@@ -240,6 +241,28 @@ std::vector<PgResult> PgDriver::runAtomically(std::vector<PgSession::Command> co
     results.erase(results.begin());
     results.pop_back();
     return results;
+}
+
+void PgDriver::runScript(const std::string& sql)
+{
+    // Outside a transaction the server runs the statements of one query text as one transaction.
+    // A savepoint of the caller's (SAVEPOINT, RELEASE, ROLLBACK TO) goes as it is: inside a
+    // savepoint of the statement's own, its release would take the caller's with it.
+    const std::string first = sqlLeadingWord(sql);
+    if (!inTransaction() || first == "SAVEPOINT" || first == "RELEASE" || first == "ROLLBACK") {
+        session_->exec(sql);
+        if (first == "ROLLBACK")
+            sent_.clear(); // the settings made since the savepoint went with it
+        return;
+    }
+    session_->exec("SAVEPOINT kelvo_statement");
+    try {
+        session_->exec(sql);
+    } catch (...) {
+        PQclear(PQexec(session_->raw(), "ROLLBACK TO SAVEPOINT kelvo_statement; RELEASE SAVEPOINT kelvo_statement"));
+        throw;
+    }
+    session_->exec("RELEASE SAVEPOINT kelvo_statement");
 }
 
 void PgDriver::begin()

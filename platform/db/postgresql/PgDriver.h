@@ -60,6 +60,9 @@ public:
     // undoes the statement alone and raises. `commands` are sent in one round trip; the results of
     // the caller's commands are returned (without the savepoint's).
     std::vector<PgResult> runAtomically(std::vector<PgSession::Command> commands, std::string_view statement);
+    // Runs a script of several statements without parameters (the server's own SQL: function
+    // bodies in dollar quotes) as one: a failure leaves nothing of it, the transaction goes on.
+    void runScript(const std::string& sql);
 
     // Transactions (savepoints are named by the driver).
     void begin();
@@ -81,6 +84,8 @@ public:
     void defineSessionTable(std::string_view qualifiedName, const std::string& ddl);
     void defineSessionIndex(std::string_view indexName, std::string_view qualifiedTable, const std::string& ddl);
     bool isSessionTable(std::string_view qualifiedName) const;
+    // The recorded working tables' Oracle names, upper case.
+    const std::set<std::string>& sessionTables() const { return sessionTables_; }
     // Creates the recorded working tables this session lacks; true when it made any.
     bool createMissingSessionTables();
     // Forgets a working table dropped on this session, for every session.

@@ -353,6 +353,11 @@ const RewriteCase rewriteCases[] = {
      "SELECT T.\"vALOR\" + 1, \"tOTAL\" - 1, ('a' || 1) + 2 FROM T"},
     {"a plus without its right operand is left for SQLite to report", "SELECT A + FROM T", "SELECT A + FROM T", {},
      "SELECT A + FROM T"},
+    {"DECODE is the CASE it stands for where the backend lacks it, two NULLs being equal",
+     "SELECT DECODE(a, 1, 'um', NULL, 'nada', 'outro'), decode(NVL(b, 0) + 1, :p, c) FROM T",
+     "SELECT DECODE(A, 1, 'um', NULL, 'nada', 'outro'), DECODE(KELVO_ADD(NVL(B, 0), 1), ?1, C) FROM T", {"P"},
+     "SELECT CASE WHEN (A) IS NOT DISTINCT FROM (1) THEN 'um' WHEN (A) IS NOT DISTINCT FROM (NULL) THEN 'nada' "
+     "ELSE 'outro' END, CASE WHEN (KELVO_ENGINE.NVL(B, 0) + 1) IS NOT DISTINCT FROM ($1) THEN C END FROM T"},
     {"TRIM with FROM becomes LTRIM, RTRIM or TRIM of the text and the character",
      "SELECT TRIM(LEADING '0' FROM a), TRIM(TRAILING ' ' FROM b), TRIM(BOTH 'x' FROM c), TRIM('x' FROM d), "
      "TRIM(LEADING FROM e), trim(both from f), TRIM(g) FROM T",

@@ -136,6 +136,22 @@ TEST_F(PgBackendTest, SequencesAreNotUndoneByARollbackAndFailuresKeepTheTransact
     EXPECT_EQ(column(*conn, "SELECT count(*) FROM KELVO.T"), std::vector<std::string>{"i:0"});
 }
 
+// The module's SQL names a working table by its Oracle name; on the server it is the session's
+// temporary table SCHEMA__TABLE.
+TEST_F(PgBackendTest, TheModulesSqlReachesAWorkingTableByItsOracleName)
+{
+    conn->execute("CREATE GLOBAL TEMPORARY TABLE KELVO.LISTA (CHAVE NUMBER(10), NOME VARCHAR2(20)) ON COMMIT PRESERVE ROWS");
+    conn->execute("INSERT INTO KELVO.LISTA (CHAVE, NOME) VALUES (:C, 'kelvo.lista')", {{"C", Value(1)}});
+    auto& backend = dynamic_cast<PgBackend&>(conn->driver());
+    EXPECT_EQ(column(*conn, backend.withSessionTables("SELECT NOME FROM KELVO.LISTA L WHERE L.CHAVE = 1")),
+              std::vector<std::string>{"t:kelvo.lista"});
+    EXPECT_EQ(backend.withSessionTables("SELECT 'KELVO.LISTA', \"KELVO.LISTA\", kelvo.lista.CHAVE, X.KELVO FROM KELVO.LISTA "
+                                        "/* KELVO.LISTA */ -- KELVO.LISTA"),
+              "SELECT 'KELVO.LISTA', \"KELVO.LISTA\", KELVO__LISTA.CHAVE, X.KELVO FROM KELVO__LISTA "
+              "/* KELVO.LISTA */ -- KELVO.LISTA");
+    EXPECT_EQ(backend.withSessionTables("SELECT A FROM KELVO.NOTA"), "SELECT A FROM KELVO.NOTA") << "a table of the schema";
+}
+
 // Two programs on one server database fill their key lists at once; neither sees the other's.
 TEST_F(PgBackendTest, TwoSessionsFillTheirWorkingTablesAtOnceApart)
 {

@@ -1,5 +1,7 @@
 #include "database/Schema.h"
 
+#include "database/DatabaseAddress.h"
+#include "database/RoleSetting.h"
 #include "database/SchemaFiles.h"
 #include "database/packages/Packages.h"
 #include "db/Driver.h"
@@ -7,6 +9,8 @@
 #include "db/SqlError.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "db/postgresql/PgBackend.h"
+#include "db/postgresql/PgSession.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,6 +50,9 @@ std::optional<int> versionMarker(std::string_view line)
         return 0;
     return v;
 }
+
+// The advisory lock of a server database's upgrade (any number the programs agree on).
+constexpr const char* kUpgradeLock = "7154118260472";
 
 constexpr const char* kVersionTable =
     "CREATE TABLE IF NOT EXISTS KELVO_ENGINE_SCHEMA_VERSION (VERSION INTEGER NOT NULL)";
@@ -141,7 +148,11 @@ void applySchema(db::Connection& conn, const std::vector<SchemaFile>& schema)
         files.emplace_back(f.name, sectionsOf(f));
 
     db::Transaction transaction(conn);
-    // Another program may have upgraded the file while this one waited for the write lock.
+    // On a server a second program upgrading at the same time waits here for the first; the lock
+    // goes with the transaction.
+    if (std::string_view(conn.driver().backendName()) == "PostgreSQL")
+        conn.executeNative(std::string("SELECT pg_advisory_xact_lock(") + kUpgradeLock + ")");
+    // Another program may have upgraded the database while this one waited for the write lock.
     current = databaseSchemaVersion(conn);
     if (current > target)
         throw db::SqlError("The database file '" + conn.path() + "' was made by a newer version of this program "
@@ -204,9 +215,27 @@ db::ConnectionOptions connectionOptions(db::ConnectionOptions options)
     return options;
 }
 
-std::shared_ptr<db::Connection> openDatabase(const std::string& path, db::ConnectionOptions options)
+bool isServerAddress(const std::string& name)
 {
-    auto conn = db::Connection::open(path, connectionOptions(std::move(options)));
+    return db::postgresql::isServerUrl(name);
+}
+
+std::string displayName(const std::string& name)
+{
+    return isServerAddress(name) ? db::postgresql::displayUrl(name) : name;
+}
+
+std::shared_ptr<db::Connection> openDatabase(const std::string& name, db::ConnectionOptions options)
+{
+    std::shared_ptr<db::Connection> conn;
+    if (isServerAddress(name)) {
+        // A server database has the suite's schemas as schemas of its own.
+        auto backend = db::postgresql::PgBackend::open(name, serverPassword(), schemaNames(), programSchemaVersion());
+        conn = db::Connection::open(std::move(backend), db::postgresql::displayUrl(name),
+                                    connectionOptions(std::move(options)));
+    } else {
+        conn = db::Connection::open(name, connectionOptions(std::move(options)));
+    }
     registerPackages(*conn);
     conn->installRoutines();
     applySchema(*conn);

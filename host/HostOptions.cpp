@@ -29,7 +29,10 @@ std::optional<HostOptions> parseOptions(const QStringList& arguments, QString& e
                                      "display, or QT_QPA_PLATFORM=offscreen to run without one."_s);
     parser.addHelpOption();
     QCommandLineOption database({u"d"_s, u"database"_s},
-                                u"The database file (default: %1; created on first use)."_s.arg(defaultDatabasePath()),
+                                u"The database file (default: %1; created on first use), or a PostgreSQL server's "
+                                "address postgresql://user@host[:port]/database, whose password is read from "
+                                "KELVO_DB_PASSWORD or the file KELVO_DB_PASSWORD_FILE names, never from the address."_s
+                                    .arg(defaultDatabasePath()),
                                 u"file"_s);
     QCommandLineOption demo(u"demo"_s, u"Fill a new database with the demo company, its settings and a user."_s);
     QCommandLineOption user({u"u"_s, u"user"_s}, u"The database user (default KELVO_USER_DEMO)."_s, u"name"_s);

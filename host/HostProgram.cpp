@@ -1,5 +1,6 @@
 #include "host/HostProgram.h"
 
+#include "database/DatabaseAddress.h"
 #include "database/Schema.h"
 #include "database/demo/DemoData.h"
 #include "db/BlockRunner.h"
@@ -71,7 +72,9 @@ void writeSessionRows(db::Connection& conn, const HostOptions& o, const QString&
 
 std::shared_ptr<db::Connection> openDatabase(const HostOptions& o, const QString& path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const bool server = database::isServerAddress(path.toStdString());
+    if (!server)
+        QDir().mkpath(QFileInfo(path).absolutePath());
     db::ConnectionOptions options;
     options.user = o.user.toStdString();
     auto conn = database::openDatabase(path.toStdString(), options);
@@ -82,7 +85,7 @@ std::shared_ptr<db::Connection> openDatabase(const HostOptions& o, const QString
     // The suite's host sets the session's company before it hands the connection over.
     db::runBlock(*conn, "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:empresa); END;",
                  {{"empresa", db::Value(static_cast<double>(o.company))}});
-    writeSessionRows(*conn, o, path);
+    writeSessionRows(*conn, o, server ? QString::fromStdString(database::displayName(path.toStdString())) : path);
     return conn;
 }
 
@@ -123,7 +126,8 @@ int runHost(const HostOptions& o, std::ostream& err)
         std::string why = e.what();
         if (auto nl = why.find('\n'); nl != std::string::npos)
             why.resize(nl);
-        err << "kelvo-host: cannot open the database " << path.toStdString() << ": " << why << '\n';
+        err << "kelvo-host: cannot open the database " << database::displayName(path.toStdString()) << ": " << why
+            << '\n';
         return ExitDatabase;
     }
 

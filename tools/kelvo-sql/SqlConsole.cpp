@@ -80,7 +80,9 @@ int sqlConsoleMain(const std::vector<std::string>& args, std::istream& in, std::
         } else if (a == "--user" && i + 1 < args.size()) {
             options.user = db::upper(args[++i]);
         } else if (a == "-h" || a == "--help") {
-            out << "Usage: kelvo-sql [--memory | DATABASE-FILE] [--user NAME] [-e 'STATEMENT']...\n"
+            out << "Usage: kelvo-sql [--memory | DATABASE-FILE | postgresql://USER@HOST/DATABASE] [--user NAME]\n"
+                   "                 [-e 'STATEMENT']...\n"
+                   "A server's password is read from KELVO_DB_PASSWORD or the file KELVO_DB_PASSWORD_FILE names.\n"
                    "Without -e, statements are read from standard input: a statement ends with ';' at the\n"
                    "end of a line, an anonymous block with a line holding only '/'.\n";
             return 0;
@@ -90,12 +92,12 @@ int sqlConsoleMain(const std::vector<std::string>& args, std::istream& in, std::
         } else if (path.empty()) {
             path = a;
         } else {
-            err << "Only one database file can be given.\n";
+            err << "Only one database can be given.\n";
             return 2;
         }
     }
     if (memory == !path.empty()) {
-        err << "Give a database file or --memory (try --help).\n";
+        err << "Give a database file, a postgresql:// address or --memory (try --help).\n";
         return 2;
     }
     std::shared_ptr<db::Connection> conn;

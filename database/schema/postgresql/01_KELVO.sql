@@ -113,3 +113,100 @@ BEGIN
     RETURN NULLIF(TEXTO, '');
 END
 $$;
+
+-- @version 2
+-- The text functions of the schema KELVO, as the client's stand-ins give them: an empty result
+-- is NULL.
+
+-- SO_NUMERO: the digits alone.
+CREATE OR REPLACE FUNCTION KELVO.SO_NUMERO(TEXTO TEXT) RETURNS TEXT
+LANGUAGE SQL IMMUTABLE STRICT PARALLEL SAFE AS
+$$ SELECT NULLIF(REGEXP_REPLACE($1, '[^0-9]', '', 'g'), '') $$;
+
+-- RETIRA_ESPACOS: without its blanks; RETIRA_ESPACOS_ENTER: without blanks and line breaks.
+CREATE OR REPLACE FUNCTION KELVO.RETIRA_ESPACOS(TEXTO TEXT) RETURNS TEXT
+LANGUAGE SQL IMMUTABLE STRICT PARALLEL SAFE AS
+$$ SELECT NULLIF(REPLACE($1, ' ', ''), '') $$;
+
+CREATE OR REPLACE FUNCTION KELVO.RETIRA_ESPACOS_ENTER(TEXTO TEXT) RETURNS TEXT
+LANGUAGE SQL IMMUTABLE STRICT PARALLEL SAFE AS
+$$ SELECT NULLIF(REGEXP_REPLACE($1, '[ \r\n]', '', 'g'), '') $$;
+
+-- TIRA_ACENTO / SEM_ACENTO: the Latin-1 letters with a diacritic as their plain letter; Æ, Ð, Ø,
+-- Þ, ß and the signs stay.
+CREATE OR REPLACE FUNCTION KELVO.TIRA_ACENTO(TEXTO TEXT) RETURNS TEXT
+LANGUAGE SQL IMMUTABLE STRICT PARALLEL SAFE AS
+$$ SELECT NULLIF(TRANSLATE($1, 'ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÚÛÜÝàáâãäåçèéêëìíîïñòóôõöùúûüýÿ',
+                              'AAAAAACEEEEIIIINOOOOOUUUUYaaaaaaceeeeiiiinooooouuuuyy'), '') $$;
+
+CREATE OR REPLACE FUNCTION KELVO.SEM_ACENTO(TEXTO TEXT) RETURNS TEXT
+LANGUAGE SQL IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT KELVO.TIRA_ACENTO($1) $$;
+
+-- PERMISSAO_EMPRESA(empresa): 1 when the session's user may work on the company (the schema's
+-- owner KELVO on every company; another user on the companies KELVO.USUARIO_EMPRESA grants him),
+-- else 0.
+CREATE OR REPLACE FUNCTION KELVO.PERMISSAO_EMPRESA(EMPRESA NUMERIC) RETURNS NUMERIC
+LANGUAGE SQL STABLE PARALLEL SAFE AS
+$$ SELECT CASE WHEN KELVO_ENGINE.SESSION_USER_NAME() = 'KELVO' THEN 1
+               WHEN $1 IS NULL THEN 0
+               WHEN EXISTS (SELECT 1 FROM KELVO.USUARIO_EMPRESA U
+                             WHERE U.USUARIO = KELVO_ENGINE.SESSION_USER_NAME() AND U.CODIGO_EMPRESA = $1) THEN 1
+               ELSE 0 END $$;
+
+-- The digits in the mask's places (9 a digit; the other characters as they are); digits beyond
+-- the mask are left out.
+CREATE OR REPLACE FUNCTION KELVO.APLICA_MASCARA(DIGITOS TEXT, MASCARA TEXT) RETURNS TEXT
+LANGUAGE PLPGSQL IMMUTABLE STRICT PARALLEL SAFE AS
+$$
+DECLARE
+    RESULTADO TEXT := '';
+    D INT := 1;
+    C TEXT;
+BEGIN
+    FOREACH C IN ARRAY REGEXP_SPLIT_TO_ARRAY(MASCARA, '') LOOP
+        IF C = '9' THEN
+            IF D <= LENGTH(DIGITOS) THEN
+                RESULTADO := RESULTADO || SUBSTR(DIGITOS, D, 1);
+                D := D + 1;
+            END IF;
+        ELSE
+            RESULTADO := RESULTADO || C;
+        END IF;
+    END LOOP;
+    RETURN RESULTADO;
+END
+$$;
+
+-- FORMATA_CNPJ: 14 digits as a CNPJ (99.999.999/9999-99), 11 as a CPF (999.999.999-99), any
+-- other text trimmed as it is.
+CREATE OR REPLACE FUNCTION KELVO.FORMATA_CNPJ(CGC TEXT) RETURNS TEXT
+LANGUAGE SQL IMMUTABLE STRICT PARALLEL SAFE AS
+$$ SELECT NULLIF(CASE WHEN BTRIM($1, ' ') ~ '^[0-9]{14}$' THEN KELVO.APLICA_MASCARA(BTRIM($1, ' '), '99.999.999/9999-99')
+                      WHEN BTRIM($1, ' ') ~ '^[0-9]{11}$' THEN KELVO.APLICA_MASCARA(BTRIM($1, ' '), '999.999.999-99')
+                      ELSE BTRIM($1, ' ') END, '') $$;
+
+-- FORMATA_RG_INSCRICAO(inscricao [, tipo [, uf]]): a registration of digits (dots, dashes and
+-- slashes allowed) in the mask of its state for its number of digits
+-- (KELVO.MASCARA_INSCRICAO_ESTADUAL); any other text, or one without a state or a mask, trimmed
+-- as it is.
+CREATE OR REPLACE FUNCTION KELVO.FORMATA_RG_INSCRICAO(INSCRICAO TEXT, TIPO TEXT DEFAULT NULL, UF TEXT DEFAULT NULL)
+RETURNS TEXT
+LANGUAGE PLPGSQL STABLE PARALLEL SAFE AS
+$$
+DECLARE
+    IE TEXT := NULLIF(BTRIM(INSCRICAO, ' '), '');
+    NUMEROS TEXT;
+    M TEXT;
+BEGIN
+    IF IE IS NULL OR IE !~ '^[0-9./-]+$' OR UF IS NULL THEN
+        RETURN IE;
+    END IF;
+    NUMEROS := REGEXP_REPLACE(IE, '[^0-9]', '', 'g');
+    SELECT X.MASCARA INTO M FROM KELVO.MASCARA_INSCRICAO_ESTADUAL X
+     WHERE X.UF = BTRIM(FORMATA_RG_INSCRICAO.UF, ' ') AND X.DIGITOS = LENGTH(NUMEROS);
+    IF M IS NULL THEN
+        RETURN IE;
+    END IF;
+    RETURN KELVO.APLICA_MASCARA(NUMEROS, M);
+END
+$$;

@@ -124,10 +124,12 @@ endfunction()
 # the shared test database or the PostgreSQL driver requires it.
 set(KELVO_TEST_POSTGRESQL_DIR ${CMAKE_BINARY_DIR}/pgtest)
 
-# kelvo_test(NAME [QT] DEPS ...): one test program of every .cpp in the calling folder. The
-# headers of a test folder are its own, included by plain name.
+# kelvo_test(NAME [QT] [POSTGRESQL] DEPS ...): one test program of every .cpp in the calling folder.
+# The headers of a test folder are its own, included by plain name. POSTGRESQL runs the program's
+# tests a second time with the shared test database on the run's PostgreSQL cluster (their names
+# end in .postgresql).
 function(kelvo_test name)
-  cmake_parse_arguments(K "QT" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(K "QT;POSTGRESQL" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -150,6 +152,12 @@ function(kelvo_test name)
     set(fixture FIXTURES_REQUIRED kelvo_postgresql)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${fixture})
+  if(K_POSTGRESQL)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX .postgresql
+      PROPERTIES ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen;KELVO_TEST_BACKEND=postgresql;KELVO_DB_PASSWORD_FILE=${KELVO_TEST_POSTGRESQL_DIR}/password"
+      FIXTURES_REQUIRED kelvo_postgresql)
+  endif()
 endfunction()
 
 # Layers

@@ -17,7 +17,7 @@ std::vector<database::SchemaFile> versao1()
         const auto corte = f.text.find("-- @version 2");
         if (f.text.find("-- @version 1") == std::string::npos || !f.backend.empty())
             continue;
-        out.push_back({f.name, f.text.substr(0, corte)});
+        out.push_back({f.name, f.text.substr(0, corte), f.backend});
     }
     return out;
 }

@@ -1,24 +1,37 @@
 #include "testdb/TestDatabase.h"
 
 #include "database/Schema.h"
+#include "database/SchemaFiles.h"
 #include "database/packages/Packages.h"
 #include "db/Statement.h"
+#include "testdb/ServerDatabases.h"
 
+#include <cstdlib>
+#include <functional>
 #include <random>
 
 namespace testdb {
 namespace {
 
-// The database with the schema applied, built on first use in each test program.
-db::Connection& schemaTemplate(Backend backend)
+// The SQLite database with the schema applied, built on first use in each test program.
+db::Connection& sqliteTemplate()
 {
-    switch (backend) {
-    case Backend::Sqlite: {
-        static std::shared_ptr<db::Connection> sqlite = database::openDatabase(":memory:");
-        return *sqlite;
-    }
-    }
-    throw std::logic_error("unknown test backend");
+    static std::shared_ptr<db::Connection> sqlite = database::openDatabase(":memory:");
+    return *sqlite;
+}
+
+// The server database with the schema applied, built once per test run (by the first program that
+// asks) and named after the schema's texts, so that a changed schema gets a template of its own.
+const std::string& serverTemplate()
+{
+    static const std::string name = [] {
+        std::string texts;
+        for (const auto& f : database::schemaFiles())
+            texts += f.name + '\n' + f.text + '\n';
+        const std::string fingerprint = std::to_string(std::hash<std::string>{}(texts) % 1000000007ULL);
+        return server::schemaTemplate(fingerprint, [](const std::string& url) { database::openDatabase(url); });
+    }();
+    return name;
 }
 
 std::shared_ptr<db::Connection> openCopy(const Options& options, const std::string& path)
@@ -26,7 +39,7 @@ std::shared_ptr<db::Connection> openCopy(const Options& options, const std::stri
     db::ConnectionOptions connectionOptions;
     connectionOptions.user = options.user;
     auto conn = db::Connection::open(path, database::connectionOptions(connectionOptions));
-    conn->copyDatabaseFrom(schemaTemplate(options.backend));
+    conn->copyDatabaseFrom(sqliteTemplate());
     database::registerPackages(*conn);
     conn->installRoutines();
     return conn;
@@ -43,8 +56,15 @@ const char* backendName(Backend backend)
 {
     switch (backend) {
     case Backend::Sqlite: return "SQLite";
+    case Backend::Postgresql: return "PostgreSQL";
     }
     return "?";
+}
+
+Backend defaultBackend()
+{
+    const char* name = std::getenv("KELVO_TEST_BACKEND");
+    return name && std::string_view(name) == "postgresql" ? Backend::Postgresql : Backend::Sqlite;
 }
 
 TempDir::TempDir()
@@ -63,11 +83,20 @@ TempDir::~TempDir()
 
 TestDatabase::TestDatabase(Options options) : options_(std::move(options))
 {
-    if (options_.onFile) {
-        dir_ = std::make_unique<TempDir>();
-        file_ = dir_->file("test.db");
+    if (options_.backend == Backend::Postgresql) {
+        auto scratch = std::make_shared<server::ScratchDatabase>(serverTemplate());
+        file_ = scratch->url();
+        server_ = scratch;
+        db::ConnectionOptions connectionOptions;
+        connectionOptions.user = options_.user;
+        connection_ = database::openDatabase(file_, connectionOptions);
+    } else {
+        if (options_.onFile) {
+            dir_ = std::make_unique<TempDir>();
+            file_ = dir_->file("test.db");
+        }
+        connection_ = openCopy(options_, options_.onFile ? file_ : std::string(":memory:"));
     }
-    connection_ = openCopy(options_, options_.onFile ? file_ : std::string(":memory:"));
     if (!options_.databaseName.empty()) {
         database_ = std::make_unique<db::Database>(options_.databaseName);
         database_->adoptHandle(connection_);
@@ -80,6 +109,7 @@ TestDatabase::~TestDatabase()
         database_->close();
     database_.reset();
     connection_.reset();
+    server_.reset();
 }
 
 db::Database& TestDatabase::database() const
@@ -138,7 +168,7 @@ std::vector<std::string> TestDatabase::rows(std::string_view sql, const Params& 
 
 std::shared_ptr<db::Connection> TestDatabase::openSession(std::string user)
 {
-    if (!options_.onFile)
+    if (!options_.onFile && options_.backend == Backend::Sqlite)
         throw std::logic_error("a second session needs a test database on a file (Options::onFile)");
     db::ConnectionOptions connectionOptions;
     connectionOptions.user = user.empty() ? options_.user : std::move(user);

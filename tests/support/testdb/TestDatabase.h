@@ -33,17 +33,21 @@ namespace testdb {
 
 using Params = std::vector<std::pair<std::string, db::Value>>;
 
-// The backend a test database lives on.
-enum class Backend { Sqlite };
+// The backend a test database lives on: the SQLite file, or a database of the test run's private
+// PostgreSQL cluster (scripts/test-postgresql).
+enum class Backend { Sqlite, Postgresql };
 
 const char* backendName(Backend backend);
+// The backend of the test program's run: KELVO_TEST_BACKEND=postgresql (CTest runs the database
+// test programs once so), else SQLite.
+Backend defaultBackend();
 
 struct Options {
-    Backend backend = Backend::Sqlite;
+    Backend backend = defaultBackend();
     std::string user = "KELVO_USER_DEMO"; // the session's database user
     std::string databaseName = "Data_Base"; // the component the datasets find; empty for none
     // In a file of a temporary folder (removed at the end) instead of in memory, so that a second
-    // session (openSession) can work on the same database.
+    // session (openSession) can work on the same database. A server database always can.
     bool onFile = false;
 };
 
@@ -82,15 +86,16 @@ public:
     // Every row as "a|b|c", each value in the module's text form.
     std::vector<std::string> rows(std::string_view sql, const Params& params = {});
 
-    // Another session on the same database file (needs Options::onFile), with the packages and
-    // the session's working tables, as a second program that opens the file gets.
+    // Another session on the same database (a file needs Options::onFile), with the packages and
+    // the session's working tables, as a second program that opens it gets.
     std::shared_ptr<db::Connection> openSession(std::string user = {});
-    // The file of an onFile database.
+    // The file of an onFile database, or the server database's address.
     const std::string& file() const { return file_; }
 
 private:
     Options options_;
     std::unique_ptr<TempDir> dir_;
+    std::shared_ptr<void> server_; // the server database, dropped at the end
     std::string file_;
     std::shared_ptr<db::Connection> connection_;
     std::unique_ptr<db::Database> database_;

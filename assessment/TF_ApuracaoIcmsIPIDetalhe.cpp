@@ -3,6 +3,7 @@
 #include "assessment/RegrasDetalhe.h"
 #include "assessment/RevisaoNotas.h"
 #include "assessment/TF_ApuracaoIcmsIPI.h"
+#include "assessment/TF_ApuracaoIcmsIPIDetalheApuracaoParcial.h"
 #include "assessment/TF_ApuracaoIcmsIPIDetalheBlocoK.h"
 #include "assessment/Consultas.h"
 #include "base/DateTime.h"
@@ -142,7 +143,10 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(QWidget* parent)
     };
 }
 
-TF_ApuracaoIcmsIPIDetalhe::~TF_ApuracaoIcmsIPIDetalhe() = default;
+TF_ApuracaoIcmsIPIDetalhe::~TF_ApuracaoIcmsIPIDetalhe()
+{
+    ui::ModuleApplication::instance().freeForm(F_ApuracaoIcmsIPIDetalheApuracaoParcial);
+}
 
 void TF_ApuracaoIcmsIPIDetalhe::montaCabecalho(QWidget* area)
 {
@@ -378,6 +382,8 @@ void TF_ApuracaoIcmsIPIDetalhe::montaFechamento()
 void TF_ApuracaoIcmsIPIDetalhe::FormCreate()
 {
     TF_DetailGrid5::FormCreate();
+    if (!F_ApuracaoIcmsIPIDetalheApuracaoParcial)
+        ui::ModuleApplication::instance().createForm(F_ApuracaoIcmsIPIDetalheApuracaoParcial, this);
     codigosAlterados_ = false;
     cmbClassificacaoEstabelecimento->setListSource(&DS_EFDClassificacaoEstabelecimento, QStringLiteral("EFD_CLAS_ESTAB_IND"),
                                                    QStringLiteral("DESCRICAO_CLASSIFICACAO"));

@@ -1,0 +1,13 @@
+-- Another partial assessment of the company (an assessment row of type 'P' that is the partial
+-- side of a link) whose period overlaps the period given, the partial itself left out.
+SELECT COUNT(*) QTDE
+  FROM KELVO_FIS.APURACAO_ICMS a
+ WHERE a.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND a.TIPO = 'P'
+   AND a.ID_APURACAO_ICMS <> :ID_APURACAO_ICMS
+   AND EXISTS (SELECT 1 FROM KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS r
+                WHERE r.ID_APURACAO_ICMS_PARCIAL = a.ID_APURACAO_ICMS)
+   AND (a.DATA_INICIAL BETWEEN :DATA_INICIAL AND :DATA_FINAL
+        OR a.DATA_FINAL BETWEEN :DATA_INICIAL AND :DATA_FINAL
+        OR :DATA_INICIAL BETWEEN a.DATA_INICIAL AND a.DATA_FINAL
+        OR :DATA_FINAL BETWEEN a.DATA_INICIAL AND a.DATA_FINAL)

@@ -521,8 +521,8 @@ void RevisaoNotas::abreNotas()
         q->open();
     }
     // The ordinance pages load again when next entered.
-    Qr_DebitoPortariaCAT.close();
-    Qr_CreditoPortariaCAT.close();
+    fechaPortaria(true);
+    fechaPortaria(false);
 }
 
 void RevisaoNotas::abreResumos()
@@ -539,9 +539,24 @@ void RevisaoNotas::abreResumos()
 
 void RevisaoNotas::fecha()
 {
-    for (db::Query* q : {&Q_NotaSaidaICMS, &Q_NotaEntradaICMS, &Qr_DebitoPortariaCAT, &Qr_CreditoPortariaCAT,
-                         &Qr_DebitoPortariaC197D197, &Qr_CreditoPortariaC197D197})
+    for (db::Query* q : {&Q_NotaSaidaICMS, &Q_NotaEntradaICMS, &Qr_DebitoPortariaC197D197, &Qr_CreditoPortariaC197D197})
         q->close();
+    fechaPortaria(true);
+    fechaPortaria(false);
+}
+
+void RevisaoNotas::fechaPortaria(bool saida)
+{
+    portariaPendente_[saida] = false;
+    portaria(saida).close();
+}
+
+// The comparison's page is on the screen: its tab page of the detail and its page of that tab.
+bool RevisaoNotas::portariaVisivel(bool saida) const
+{
+    QTabWidget* paginas = saida ? detalhe_.PageControlDebitos : detalhe_.PageControlCreditos;
+    return detalhe_.PageControl1->currentWidget() == (saida ? detalhe_.TabSheet2 : detalhe_.TabSheet3)
+        && paginas->currentWidget() == (saida ? TabS_DebitoPortariaCAT : TabS_CreditoPortariaCAT);
 }
 
 void RevisaoNotas::reabrePortariaCAT66()
@@ -551,8 +566,26 @@ void RevisaoNotas::reabrePortariaCAT66()
     for (bool saida : {false, true}) {
         db::Query& q = portaria(saida);
         q.close();
-        q.open();
+        portariaPendente_[saida] = true;
+        if (portariaVisivel(saida))
+            leiaPortariaPendente(saida);
     }
+}
+
+void RevisaoNotas::leiaPortariaPendente(bool saida)
+{
+    if (!portariaPendente_[saida])
+        return;
+    portariaPendente_[saida] = false;
+    QLabel* aviso = saida ? lblProcessandoDebitoCAT : lblProcessandoCreditoCAT;
+    struct Esconde {
+        QLabel* l;
+        ~Esconde() { l->hide(); }
+    } esconde{aviso};
+    aviso->show();
+    aviso->repaint();
+    QApplication::processEvents();
+    portaria(saida).open();
 }
 
 void RevisaoNotas::aposAbrirNotas(bool saida)
@@ -1019,6 +1052,8 @@ void RevisaoNotas::carregaPortariaCAT66(const std::string& Tipo)
     QLabel* aviso = saida ? lblProcessandoDebitoCAT : lblProcessandoCreditoCAT;
     db::Query& q = portaria(saida);
     aviso->hide();
+    if (portariaPendente_[saida])
+        leiaPortariaPendente(saida);
     if (q.active())
         return;
     struct Esconde {

@@ -49,8 +49,13 @@ public:
     void abreResumos();
     // Closes every query of the review (the detail's closing).
     void fecha();
-    // The assessment's run computed it again: the open CAT 66 comparisons are read anew.
+    // The assessment's run computed it again: the CAT 66 comparisons are read anew, at once when
+    // their page is the one shown, else when their page is next entered (reading a comparison of a
+    // 100,000-document month takes seconds the run need not wait for); that reading is the run's,
+    // so entering the page then does not run the ordinance as a first entry does.
     void reabrePortariaCAT66();
+    // The comparison whose reading the run left for its page: read now.
+    void leiaPortariaPendente(bool saida);
     // Entering the tab "Débitos" or "Créditos": the code cells are editable, in the light-yellow
     // style, exactly while the assessment is open and the user may update, and so is the tab's
     // bulk-change button.
@@ -170,6 +175,8 @@ private:
     void montaEntradas(QTabWidget* paginas);
     void montaGradeNotas(ui::DataGrid* g, bool saida);
     QWidget* montaPortaria(QTabWidget* paginas, bool saida);
+    bool portariaVisivel(bool saida) const;
+    void fechaPortaria(bool saida);
     void preparaNotas(db::Query& q, db::UpdateSql& u, bool saida);
     void aposAbrirNotas(bool saida);
     void aposPostNotas(bool saida);
@@ -184,6 +191,7 @@ private:
 
     TF_ApuracaoIcmsIPIDetalhe& detalhe_;
     bool codigosAlterados_ = false;
+    std::array<bool, 2> portariaPendente_{}; // [saida]: the run's reading of the comparison is still to be done
     std::array<db::Value, 2> historicoAnterior_; // the history cell's value before the edit
     bool validandoHistorico_ = false;
 };

@@ -4,12 +4,15 @@
 // the same connection (the statements the engine ran, traced with their values, prepared, stepped
 // to their end and finalized, inside one transaction rolled back afterwards), and the closing
 // with its write-backs. Bounds on 2 cores: the run within 1.5 times the bare loop and under 5 s
-// at 100,000 documents, its time per document flat, the closing under 1 s.
+// at 100,000 documents, its time per document flat, the closing under 1 s. The CAT 66
+// comparisons the run reads again are read when their pages are entered: that entering is timed
+// apart. Wall and processor times are printed, with the machine's load.
 //
 // The demo databases are built once per build directory (bench-fechamento-N.db) and reused; each
 // run works on a copy.
 
 #include "assessment/TF_ApuracaoIcmsIPI.h"
+#include "assessment/RevisaoNotas.h"
 #include "assessment/TF_ApuracaoIcmsIPIDetalhe.h"
 #include "database/Schema.h"
 #include "database/demo/Gerador.h"
@@ -31,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,11 +42,23 @@
 
 namespace {
 
-double mede(const std::function<void()>& f)
+double processador()
 {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return 1000.0 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Wall time in ms; the processor time of the process over the same span in `cpu` when given.
+double mede(const std::function<void()>& f, double* cpu = nullptr)
+{
+    const double p0 = processador();
     const auto inicio = std::chrono::steady_clock::now();
     f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
+    if (cpu)
+        *cpu = processador() - p0;
+    return ms;
 }
 
 std::string demo(int notas)
@@ -89,9 +105,9 @@ bool controleDeTransacao(const std::string& s)
 
 // The bare loop: each statement prepared, stepped to its end and finalized, in one transaction
 // that is rolled back so that the database stays as the engine left it.
-bool perfil = false; // --perfil: the five slowest statements of the bare loop
+bool perfil = false; // --perfil: the fifteen slowest statements of the bare loop
 
-double replay(sqlite3* h, const Rastro& r)
+double replay(sqlite3* h, const Rastro& r, double* cpu)
 {
     std::vector<std::pair<double, const std::string*>> tempos;
     sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -113,10 +129,10 @@ double replay(sqlite3* h, const Rastro& r)
             if (perfil)
                 tempos.emplace_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count(), &s);
         }
-    });
+    }, cpu);
     sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
     std::sort(tempos.begin(), tempos.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (std::size_t i = 0; i < tempos.size() && i < 5; ++i)
+    for (std::size_t i = 0; i < tempos.size() && i < 15; ++i)
         std::printf("  %8.1f ms  %.300s\n", tempos[i].first, tempos[i].second->c_str());
     return ms;
 }
@@ -124,6 +140,8 @@ double replay(sqlite3* h, const Rastro& r)
 struct Medida {
     int notas = 0;
     double apuracao = 0, segunda = 0, bare = 0, fechamento = 0;
+    double cpuApuracao = 0, cpuSegunda = 0, cpuBare = 0, cpuFechamento = 0;
+    double portaria = 0, cpuPortaria = 0;
     std::size_t comandos = 0;
 };
 
@@ -149,13 +167,25 @@ Medida mede(int notas)
     dialogos.expectModal(QStringLiteral("F_ApuracaoIcmsIPIDetalhe"), [&](QDialog&) {
         auto& d = *assessment::F_ApuracaoIcmsIPIDetalhe;
         d.PageControl1->setCurrentWidget(d.TabSheet4);
-        m.apuracao = mede([&] { d.btnApurarClick(); });
+        m.apuracao = mede([&] { d.btnApurarClick(); }, &m.cpuApuracao);
         Rastro r;
         sqlite3_trace_v2(h, SQLITE_TRACE_STMT, &Rastro::aoExecutar, &r);
-        m.segunda = mede([&] { d.btnApurarClick(); });
+        m.segunda = mede([&] { d.btnApurarClick(); }, &m.cpuSegunda);
         sqlite3_trace_v2(h, 0, nullptr, nullptr);
         m.comandos = r.sql.size();
-        m.bare = replay(h, r);
+        m.bare = replay(h, r, &m.cpuBare);
+
+        // The CAT 66 comparisons the run left to their pages, read on entering each.
+        assessment::RevisaoNotas& revisao = *d.revisao;
+        m.portaria = mede([&] {
+            d.PageControl1->setCurrentWidget(d.TabSheet2);
+            d.PageControlDebitos->setCurrentWidget(revisao.TabS_DebitoPortariaCAT);
+            d.PageControl1->setCurrentWidget(d.TabSheet3);
+            d.PageControlCreditos->setCurrentWidget(revisao.TabS_CreditoPortariaCAT);
+        }, &m.cpuPortaria);
+        if (!revisao.Qr_DebitoPortariaCAT.active() || !revisao.Qr_CreditoPortariaCAT.active())
+            std::fprintf(stderr, "the CAT 66 comparisons were not read\n");
+        d.PageControl1->setCurrentWidget(d.TabSheet4);
 
         // The payment data the closing requires of every tax with an amount to pay.
         conn->execute("UPDATE KELVO_FIS.APURACAO_ICMS_ST SET ID_TABELA_OBRIGACAO_ICMS = 3, CODIGO_RECEITA_EFD = '063-2', "
@@ -166,7 +196,7 @@ Medida mede(int notas)
         d.MainTable->fieldByName("CODIGO_RECEITA_EFD").setValue(db::Value("046-2"));
         d.MainTable->fieldByName("DATA_VENCIMENTO_RECOLHER").setValue(db::Value(base::DateTime::fromParts(2024, 7, 20)));
         d.reabreResumos();
-        m.fechamento = mede([&] { d.btnReabrirClick(); });
+        m.fechamento = mede([&] { d.btnReabrirClick(); }, &m.cpuFechamento);
         if (d.btnReabrir->text() != QStringLiteral("Reabrir"))
             std::fprintf(stderr, "the month did not close\n");
         d.btnReabrirClick();
@@ -203,12 +233,19 @@ int main(int argc, char** argv)
     std::vector<Medida> medidas;
     for (int notas : tamanhos)
         medidas.push_back(mede(notas));
+    double carga[3] = {0, 0, 0};
+    if (getloadavg(carga, 3) == 3)
+        std::printf("machine load (1, 5, 15 min): %.1f %.1f %.1f\n", carga[0], carga[1], carga[2]);
     for (const Medida& m : medidas) {
         const double razao = m.segunda / m.bare;
         std::printf("%7d documents: run %8.1f ms (again %8.1f ms, %.1f us per document), bare loop of its %zu "
                     "statements %8.1f ms, ratio %.2f; closing %6.1f ms\n",
                     m.notas, m.apuracao, m.segunda, 1000.0 * m.segunda / m.notas, m.comandos, m.bare, razao,
                     m.fechamento);
+        std::printf("%7s processor: run %8.1f ms (again %8.1f ms), bare loop %8.1f ms, ratio %.2f; closing %6.1f ms\n", "",
+                    m.cpuApuracao, m.cpuSegunda, m.cpuBare, m.cpuSegunda / m.cpuBare, m.cpuFechamento);
+        std::printf("%7s entering the two CAT 66 pages after the run: %8.1f ms (processor %8.1f ms)\n", "", m.portaria,
+                    m.cpuPortaria);
         dentro &= razao <= 1.5 && m.fechamento < 1000;
     }
     const Medida& grande = medidas.back();

@@ -422,12 +422,47 @@ TEST_F(Revisao, ACAT66PageWithoutDocumentsRunsNothing)
 
 TEST_F(Revisao, TheRunEndsByReopeningTheCAT66Comparisons)
 {
+    const auto ajustes = [&] { return t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL_AJUSTE").toInt(); };
     abre([&](TF_ApuracaoIcmsIPIDetalhe& d, RevisaoNotas& r) {
         ASSERT_TRUE(d.reabrePortariaCAT66) << "the run's last step";
         EXPECT_FALSE(r.Qr_DebitoPortariaCAT.active());
+        // Run from "Fechamento": the comparisons are read when their pages are shown, as the run's
+        // reading, so that showing them does not run the ordinance of a first entry.
+        d.PageControl1->setCurrentWidget(d.TabSheet4);
         d.reabrePortariaCAT66();
-        EXPECT_TRUE(r.Qr_DebitoPortariaCAT.active());
+        EXPECT_FALSE(r.Qr_DebitoPortariaCAT.active());
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        d.PageControlDebitos->setCurrentWidget(r.TabS_DebitoPortariaCAT);
+        ASSERT_TRUE(r.Qr_DebitoPortariaCAT.active());
+        EXPECT_FALSE(r.Qr_DebitoPortariaCAT.isEmpty());
+        EXPECT_EQ(ajustes(), 0) << "the run's reading runs no ordinance";
+        EXPECT_FALSE(r.lblProcessandoDebitoCAT->isVisibleTo(r.TabS_DebitoPortariaCAT));
+        d.PageControl1->setCurrentWidget(d.TabSheet3);
+        d.PageControlCreditos->setCurrentWidget(r.TabS_CreditoPortariaCAT);
         EXPECT_TRUE(r.Qr_CreditoPortariaCAT.active());
+        EXPECT_EQ(ajustes(), 0);
+        // Run with the comparison's page on the screen: read at once, from what the database holds now.
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        d.PageControlDebitos->setCurrentWidget(r.TabS_DebitoPortariaCAT);
+        ASSERT_TRUE(r.Qr_DebitoPortariaCAT.active());
+        const int linhas = r.Qr_DebitoPortariaCAT.recordCount();
+        t.execute("UPDATE KELVO_NFE.NOTA_FISCAL SET DATA_EMISSAO = DATE '2024-05-01', DATA_SAIDA_ENTRADA = DATE '2024-05-01' "
+                  "WHERE ID_NOTA_FISCAL = (SELECT MIN(n.ID_NOTA_FISCAL) FROM KELVO_FIS.V_NOTA_SAIDA_ICMS n "
+                  "WHERE n.CODIGO_EMPRESA = 1 AND n.COD_SIT = '00' "
+                  "AND n.DATA_SAIDA_ENTRADA BETWEEN DATE '2024-06-01' AND DATE '2024-06-30')");
+        const int antes = ajustes();
+        d.reabrePortariaCAT66();
+        ASSERT_TRUE(r.Qr_DebitoPortariaCAT.active());
+        EXPECT_LT(r.Qr_DebitoPortariaCAT.recordCount(), linhas);
+        d.PageControlDebitos->setCurrentWidget(r.TabS_NotasSaidas);
+        d.PageControlDebitos->setCurrentWidget(r.TabS_DebitoPortariaCAT);
+        EXPECT_EQ(ajustes(), antes);
+        // Reopening the item grids leaves the pages to a first entry again, which runs the ordinance.
+        d.PageControlDebitos->setCurrentWidget(r.TabS_NotasSaidas);
+        d.reabrePortariaCAT66();
+        r.abreNotas();
+        d.PageControlDebitos->setCurrentWidget(r.TabS_DebitoPortariaCAT);
+        EXPECT_GT(ajustes(), antes);
     });
     EXPECT_TRUE(erros.empty()) << erros.front();
 }

@@ -28,6 +28,33 @@ std::string_view semComando(std::string_view m)
     return sql == std::string_view::npos ? m : m.substr(0, sql);
 }
 
+// The text without the positions the block runner appends to an error raised inside an anonymous
+// block (" (line N of the anonymous block: STATEMENT)", once per enclosing block): where the
+// error arose is for the technical message, not for the user.
+std::string_view semPosicaoNoBloco(std::string_view m)
+{
+    constexpr std::string_view abre = " (line ", meio = " of the anonymous block: ";
+    const auto posicao = [&m, abre, meio](std::size_t p) {
+        std::size_t i = p + abre.size();
+        const std::size_t digitos = i;
+        while (i < m.size() && std::isdigit(static_cast<unsigned char>(m[i])))
+            ++i;
+        return i > digitos && m.substr(i, meio.size()) == meio;
+    };
+    for (;;) {
+        while (!m.empty() && static_cast<unsigned char>(m.back()) <= ' ')
+            m.remove_suffix(1);
+        if (m.empty() || m.back() != ')')
+            return m;
+        std::size_t p = m.rfind(abre);
+        while (p != std::string_view::npos && !posicao(p))
+            p = p == 0 ? std::string_view::npos : m.rfind(abre, p - 1);
+        if (p == std::string_view::npos)
+            return m;
+        m = m.substr(0, p);
+    }
+}
+
 // "ORA-nnnnn: " at the start of a line, with its number; -1 when absent.
 int codigoOracle(std::string_view linha, std::string_view* resto)
 {
@@ -58,7 +85,7 @@ std::string colunaDe(std::string_view m, std::string_view marca)
 
 std::string mensagemErro(std::string_view mensagem)
 {
-    const std::string_view m = semComando(mensagem);
+    const std::string_view m = semPosicaoNoBloco(semComando(mensagem));
     if (m.find("UNIQUE constraint failed") != std::string_view::npos ||
         m.find("ORA-00001:") != std::string_view::npos)
         return "Já existe um registro com esta chave. Verifique os dados informados.";

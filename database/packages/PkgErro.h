@@ -3,9 +3,11 @@
 //
 //   MENSAGEM_ERRO(mensagem)  the text for the user of a raw database or program message: the
 //                            statement and backend detail after the first "SQL:" line are left
-//                            out, an application error (ORA-20000 to ORA-20999) gives its own
-//                            text (its lines up to the next error code), the server's call-stack
-//                            lines are dropped, known constraint failures become plain sentences, other
+//                            out, and so are the positions in anonymous blocks that the block
+//                            runner appends (" (line N of the anonymous block: ...)"); an
+//                            application error (ORA-20000 to ORA-20999) gives its own text (its
+//                            lines up to the next error code), the server's call-stack lines are
+//                            dropped, known constraint failures become plain sentences, other
 //                            messages lose only their error-code prefix; NULL for NULL.
 
 #include <string>

@@ -124,9 +124,8 @@ protected:
         try {
             t.conn().execute("begin " + chamada + "; end;", binds);
         } catch (const db::SqlError& e) {
-            // The text the error form shows, without the block's position the engine adds.
-            std::string m = database::mensagemErro(e.cause());
-            return m.substr(0, m.find(" (line 1 of the anonymous block"));
+            // The text the error form shows.
+            return database::mensagemErro(e.what());
         }
         return {};
     }

@@ -6,6 +6,7 @@
 #include "GridText.h"
 
 #include "db/BlockRunner.h"
+#include "db/SqlError.h"
 #include "db/Statement.h"
 #include "report/Document.h"
 #include "report/TextDump.h"
@@ -69,6 +70,30 @@ TEST_F(ErroTest, NormalRouteShowsThePackagesTextAndKeepsTheRawMessage)
     });
     form.Translate(nullptr, std::runtime_error(raw));
     EXPECT_EQ(form.modalResult(), ui::mrOk);
+}
+
+TEST_F(ErroTest, ARoutinesErrorShowsTheRoutinesOwnTextAndKeepsWhereItArose)
+{
+    conn->routines().addProcedure("KELVO_FIS.PKG_TESTE.RECUSA", 1, 1, [](db::Connection&, std::vector<db::Value>& a) {
+        throw db::SqlError("ORA-20001: Apuração " + std::to_string(a.at(0).toInt()) +
+                           " fechada: reabra a apuração para apurar novamente.");
+    });
+    std::string bruta;
+    try {
+        db::runBlock(*conn, "BEGIN KELVO_FIS.PKG_TESTE.RECUSA(:id); END;", {{"id", db::Value(7.0)}});
+        FAIL() << "the routine refuses";
+    } catch (const db::SqlError& e) {
+        bruta = e.what();
+    }
+    testsupport::DialogScript script;
+    script.expectModal(u"F_Erro"_qs, [&](QDialog&) {
+        EXPECT_EQ(form.Memo1->toPlainText(), u"Apuração 7 fechada: reabra a apuração para apurar novamente."_qs);
+        EXPECT_EQ(form.sMensagemTecnica, QString::fromStdString(bruta));
+        EXPECT_TRUE(form.sMensagemTecnica.contains(u"(line 1 of the anonymous block: KELVO_FIS.PKG_TESTE.RECUSA(:id))"_qs))
+            << bruta;
+        return ui::mrOk;
+    });
+    form.Translate(nullptr, std::runtime_error(bruta));
 }
 
 TEST_F(ErroTest, CopyingPutsTheFiveLinesWithBothUserLinesOnTheClipboard)

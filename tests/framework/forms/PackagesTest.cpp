@@ -39,6 +39,19 @@ TEST(PkgErro, RawMessagesBecomeTextsForTheUser)
         {"Mensagem simples\nSQL: SELECT 1 FROM DUAL", "Mensagem simples"},
         {"Linha um\nLinha dois", "Linha um\nLinha dois"},
         {"ORA-20002: ", ""},
+        // The position the block runner appends is for the technical message only.
+        {"ORA-20001: Apuração 7 fechada: reabra a apuração para apurar novamente. (line 1 of the anonymous block: "
+         "kelvo_fis.pkg_apuracao_icms_st.apurar_icms_st(:p_id_apuracao_icms))\nSQL: BEGIN kelvo_fis.pkg_apuracao_icms_st."
+         "apurar_icms_st(:p_id_apuracao_icms); END;",
+         "Apuração 7 fechada: reabra a apuração para apurar novamente."},
+        {"ORA-20001: Notas sem histórico:\n 101\n 102 (line 3 of the anonymous block: KELVO.PKG.A(1, 2))",
+         "Notas sem histórico:\n101\n102"},
+        {"ORA-20001: Falhou (line 1 of the anonymous block: INSERT INTO T (A) VALUES (1)) (line 2 of the anonymous "
+         "block: KELVO.PKG.B(1))",
+         "Falhou"},
+        {"ORA-20001: Falhou\nORA-06512: at line 4 (line 1 of the anonymous block: KELVO.PKG.C)", "Falhou"},
+        {"Texto (line x of the anonymous block: y)", "Texto (line x of the anonymous block: y)"},
+        {"Texto (line 2 of the anonymous block: y) e mais", "Texto (line 2 of the anonymous block: y) e mais"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(database::mensagemErro(c.raw), c.text) << c.raw;

@@ -2,6 +2,7 @@
 
 #include "base/DisplayFormat.h"
 #include "db/Query.h"
+#include "db/RecordCache.h"
 #include "db/SqlError.h"
 #include "RowStore.h"
 
@@ -34,11 +35,10 @@ Value Field::value() const
     const Query& q = *query_;
     // The walk over a browsed result reads here: one call from the field to the stored cell.
     if (q.state_ == DataSetState::Browse && q.cur_ >= 0 && index_ >= 0) {
-        if (q.identity_)
-            return q.store_->value(static_cast<std::uint32_t>(q.cur_), index_, q.types_[static_cast<std::size_t>(index_)]);
-        const Query::Record& r = q.records_[static_cast<std::size_t>(q.cur_)];
-        if (r.overlay == Query::none)
-            return q.store_->value(r.row, index_, q.types_[static_cast<std::size_t>(index_)]);
+        const RecordCache& cache = *q.cache_;
+        const std::uint32_t row = cache.untouchedRow(static_cast<std::size_t>(q.cur_));
+        if (row != RecordCache::none)
+            return cache.store().value(row, index_, cache.types()[static_cast<std::size_t>(index_)]);
     }
     if (index_ < 0)
         q.fail("field " + name_ + " is not in the open result");

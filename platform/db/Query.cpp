@@ -6,9 +6,8 @@
 #include "db/SqlError.h"
 #include "db/UpdateSql.h"
 #include "sqlfuncs/Utf8.h"
+#include "db/RecordCache.h"
 #include "Cursors.h"
-#include "RowStore.h"
-
 
 #include <algorithm>
 #include <map>
@@ -154,7 +153,7 @@ void settleCursors(const Connection* connection)
             q->fetchAll();
 }
 
-Query::Query(std::string name) : name_(std::move(name))
+Query::Query(std::string name) : name_(std::move(name)), cache_(std::make_unique<RecordCache>())
 {
     params_.setOwner(label());
 }
@@ -372,35 +371,31 @@ void Query::open()
         fail("the statement returns no rows; run it with execSQL");
 
     const int columns = st.columnCount();
-    types_.resize(static_cast<std::size_t>(columns));
+    std::vector<ColumnType> types(static_cast<std::size_t>(columns));
     for (int c = 0; c < columns; ++c)
-        types_[static_cast<std::size_t>(c)] = st.columnType(c);
-    store_ = std::make_unique<RowStore>(columns);
-    records_.clear();
-    identity_ = true;
-    overlays_.clear();
-    hiddenCount_ = 0;
+        types[static_cast<std::size_t>(c)] = st.columnType(c);
+    cache_->reset(std::move(types));
     bool any = false;
     try {
         bindParams(st);
         any = st.execute();
     } catch (const SqlError& e) {
         st.reset();
-        store_.reset();
+        cache_->clear();
         throw SqlError(label() + ": " + e.cause(), e.statement(), e.detail(), e.code(), e.category());
     }
     fetchedAll_ = !any;
     auto conn = connection_;
     openedInTransaction_ = conn && conn->inTransaction() ? conn->transactionSerial() : 0;
     if (any) {
-        store_->append(st.native(), types_.data());
+        cache_->append(st.native());
         rememberCursor(connection_.get(), this);
     } else {
         st.reset();
     }
     buildFields();
     state_ = DataSetState::Browse;
-    cur_ = total() == 0 ? -1 : 0;
+    cur_ = cache_->size() == 0 ? -1 : 0;
     bof_ = true;
     eof_ = cur_ < 0;
     modified_ = false;
@@ -418,11 +413,7 @@ void Query::close()
     state_ = DataSetState::Inactive;
     buffer_.clear();
     modified_ = false;
-    std::vector<Record>().swap(records_);
-    identity_ = true;
-    overlays_.clear();
-    store_.reset();
-    hiddenCount_ = 0;
+    cache_->clear();
     cur_ = -1;
     bof_ = eof_ = true;
     if (!fetchedAll_)
@@ -517,23 +508,21 @@ bool Query::fetchOne()
         st.reset(); // releases the read snapshot
         return false;
     }
-    store_->append(st.native(), types_.data());
-    if (!identity_)
-        records_.push_back(Record{store_->rows() - 1, none});
+    cache_->append(st.native());
     return true;
 }
 
 bool Query::reopenAbortedCursor()
 {
     Statement& st = *statement_;
-    const int columns = static_cast<int>(types_.size());
+    const RecordCache& cache = *cache_;
     bool row = false;
     try {
         row = st.execute();
-        for (std::uint32_t i = 0; i < store_->rows(); ++i) {
+        for (std::uint32_t i = 0; i < cache.fetchedRows(); ++i) {
             bool same = row;
-            for (int c = 0; same && c < columns; ++c)
-                same = st.value(c, types_[static_cast<std::size_t>(c)]) == store_->value(i, c, types_[static_cast<std::size_t>(c)]);
+            for (int c = 0; same && c < cache.columns(); ++c)
+                same = st.value(c, cache.types()[static_cast<std::size_t>(c)]) == cache.fetchedValue(i, c);
             if (!same) {
                 fetchedAll_ = true;
                 forgetCursor(this);
@@ -558,25 +547,9 @@ void Query::fetchAll()
     }
 }
 
-std::uint32_t Query::rowCount() const
-{
-    return store_->rows();
-}
-
-void Query::materialize()
-{
-    if (!identity_)
-        return;
-    const std::uint32_t rows = store_ ? store_->rows() : 0;
-    records_.resize(rows);
-    for (std::uint32_t i = 0; i < rows; ++i)
-        records_[i] = Record{i, none};
-    identity_ = false;
-}
-
 bool Query::ensure(std::size_t index)
 {
-    while (total() <= index)
+    while (cache_->size() <= index)
         if (!fetchOne())
             return false;
     return true;
@@ -585,7 +558,7 @@ bool Query::ensure(std::size_t index)
 FieldType Query::columnType(int col)
 {
     checkActive();
-    auto& t = types_[static_cast<std::size_t>(col)];
+    auto& t = cache_->types()[static_cast<std::size_t>(col)];
     while (t == ColumnType::Unknown && fetchOne()) {
     }
     if (t == ColumnType::Unknown && fetchedAll_)
@@ -640,30 +613,14 @@ void Query::checkActive() const
         fail("the dataset is not open");
 }
 
-bool Query::hidden(std::size_t index) const
-{
-    if (identity_)
-        return false;
-    const Record& r = records_[index];
-    return r.overlay != none && overlays_[r.overlay].status == UpdateStatus::Deleted;
-}
-
 long Query::nextVisible(long from)
 {
     for (auto i = static_cast<std::size_t>(from + 1);; ++i) {
         if (!ensure(i))
             return -1;
-        if (hiddenCount_ == 0 || !hidden(i))
+        if (cache_->hiddenCount() == 0 || !cache_->hidden(i))
             return static_cast<long>(i);
     }
-}
-
-long Query::priorVisible(long from) const
-{
-    long i = std::min(from, static_cast<long>(total())) - 1;
-    while (i >= 0 && hiddenCount_ && hidden(static_cast<std::size_t>(i)))
-        --i;
-    return i;
 }
 
 long Query::firstVisible()
@@ -674,7 +631,7 @@ long Query::firstVisible()
 long Query::lastVisible()
 {
     fetchAll();
-    return priorVisible(static_cast<long>(total()));
+    return cache_->priorVisible(static_cast<long>(cache_->size()));
 }
 
 bool Query::isEmpty() const
@@ -739,7 +696,7 @@ void Query::prior()
     if (bof_)
         return;
     fire(beforeScroll);
-    const long p = cur_ < 0 ? -1 : priorVisible(cur_);
+    const long p = cur_ < 0 ? -1 : cache_->priorVisible(cur_);
     if (p < 0) {
         bof_ = true;
         return;
@@ -757,7 +714,7 @@ int Query::moveBy(int distance)
     int moved = 0;
     long at = cur_;
     while (moved != distance) {
-        const long n = distance > 0 ? nextVisible(at) : priorVisible(at);
+        const long n = distance > 0 ? nextVisible(at) : cache_->priorVisible(at);
         if (n < 0)
             break;
         at = n;
@@ -778,20 +735,12 @@ int Query::recordCount()
 {
     checkActive();
     fetchAll();
-    return static_cast<int>(total() - hiddenCount_);
+    return static_cast<int>(cache_->visibleCount());
 }
 
 int Query::recNo() const
 {
-    if (cur_ < 0)
-        return 0;
-    if (hiddenCount_ == 0)
-        return static_cast<int>(cur_) + 1;
-    int n = 0;
-    for (long i = 0; i <= cur_; ++i)
-        if (!hidden(static_cast<std::size_t>(i)))
-            ++n;
-    return n;
+    return cur_ < 0 ? 0 : cache_->positionOf(static_cast<std::size_t>(cur_));
 }
 
 void Query::setRecNo(int recNo)
@@ -829,10 +778,9 @@ bool Query::locate(std::string_view fieldNames, const std::vector<Value>& values
     for (auto* f : keys)
         kinds.push_back(f->dataType());
     for (long i = firstVisible(); i >= 0; i = nextVisible(i)) {
-        const Record r = rec(static_cast<std::size_t>(i));
         bool all = true;
         for (std::size_t k = 0; k < keys.size() && all; ++k)
-            all = matches(currentValue(r, keys[k]->index_), values[k], kinds[k], options);
+            all = matches(cache_->current(static_cast<std::size_t>(i), keys[k]->index_), values[k], kinds[k], options);
         if (all) {
             moveTo(i);
             return true;
@@ -850,22 +798,14 @@ Bookmark Query::bookmark() const
 {
     if (cur_ < 0)
         return {};
-    const Record r = rec(static_cast<std::size_t>(cur_));
-    return Bookmark{r.row, r.row == none ? r.overlay : none};
+    return cache_->bookmark(static_cast<std::size_t>(cur_));
 }
 
 long Query::findBookmark(const Bookmark& b) const
 {
-    if (!b.valid() || !active())
+    if (!active())
         return -1;
-    if (b.row != none && b.row < total() && rec(b.row).row == b.row)
-        return hidden(b.row) ? -1 : static_cast<long>(b.row);
-    for (std::size_t i = 0; i < total(); ++i) {
-        const Record r = rec(i);
-        if ((b.row != none && r.row == b.row) || (b.row == none && r.row == none && r.overlay == b.overlay))
-            return hidden(i) ? -1 : static_cast<long>(i);
-    }
-    return -1;
+    return cache_->find(b);
 }
 
 bool Query::bookmarkValid(const Bookmark& b) const
@@ -908,48 +848,12 @@ Field& Query::fieldByName(std::string_view name) const
     fail("field '" + std::string(name) + "' not found");
 }
 
-Value Query::storedValue(const Record& r, int col) const
-{
-    if (r.overlay != none && overlays_[r.overlay].hasStored)
-        return overlays_[r.overlay].stored[static_cast<std::size_t>(col)];
-    if (r.row != none)
-        return store_->value(r.row, col, types_[static_cast<std::size_t>(col)]);
-    return {};
-}
-
-Value Query::currentValue(const Record& r, int col) const
-{
-    if (r.overlay != none)
-        return overlays_[r.overlay].current[static_cast<std::size_t>(col)];
-    return store_->value(r.row, col, types_[static_cast<std::size_t>(col)]);
-}
-
-std::vector<Value> Query::currentValues(const Record& r) const
-{
-    if (r.overlay != none)
-        return overlays_[r.overlay].current;
-    std::vector<Value> v;
-    v.reserve(types_.size());
-    for (int c = 0; c < static_cast<int>(types_.size()); ++c)
-        v.push_back(currentValue(r, c));
-    return v;
-}
-
-std::vector<Value> Query::storedValues(const Record& r) const
-{
-    std::vector<Value> v;
-    v.reserve(types_.size());
-    for (int c = 0; c < static_cast<int>(types_.size()); ++c)
-        v.push_back(storedValue(r, c));
-    return v;
-}
-
 Value Query::fieldValue(int col) const
 {
     if (state_ == DataSetState::Browse) {
         if (cur_ < 0)
             return {};
-        return currentValue(rec(static_cast<std::size_t>(cur_)), col);
+        return cache_->current(static_cast<std::size_t>(cur_), col);
     }
     if (state_ == DataSetState::Inactive)
         fail("the dataset is not open");
@@ -958,11 +862,8 @@ Value Query::fieldValue(int col) const
 
 bool Query::fieldIsNull(int col) const
 {
-    if (state_ == DataSetState::Browse && cur_ >= 0) {
-        const Record r = rec(static_cast<std::size_t>(cur_));
-        if (r.overlay == none)
-            return store_->kind(r.row, col) == RowStore::Cell::Null;
-    }
+    if (state_ == DataSetState::Browse && cur_ >= 0)
+        return cache_->currentIsNull(static_cast<std::size_t>(cur_), col);
     return fieldValue(col).isNull();
 }
 
@@ -971,7 +872,7 @@ Value Query::oldFieldValue(int col) const
     checkActive();
     if (state_ == DataSetState::Insert || cur_ < 0)
         return {};
-    return storedValue(rec(static_cast<std::size_t>(cur_)), col);
+    return cache_->stored(static_cast<std::size_t>(cur_), col);
 }
 
 void Query::setFieldValue(Field& f, Value v)
@@ -983,7 +884,7 @@ void Query::setFieldValue(Field& f, Value v)
         fail("field " + f.name_ + " cannot be modified");
     buffer_[static_cast<std::size_t>(f.index_)] = std::move(v);
     modified_ = true;
-    if (types_[static_cast<std::size_t>(f.index_)] == ColumnType::Blob)
+    if (cache_->types()[static_cast<std::size_t>(f.index_)] == ColumnType::Blob)
         f.modified_ = blobModified_ = true;
     if (f.onChange)
         f.onChange(f);
@@ -1025,17 +926,6 @@ void Query::checkBrowseMode()
         cancel();
 }
 
-Query::Overlay& Query::overlayFor(Record& r)
-{
-    if (r.overlay == none) {
-        Overlay ov;
-        ov.current = currentValues(r);
-        overlays_.push_back(std::move(ov));
-        r.overlay = static_cast<std::uint32_t>(overlays_.size() - 1);
-    }
-    return overlays_[r.overlay];
-}
-
 void Query::edit()
 {
     checkActive();
@@ -1048,7 +938,7 @@ void Query::edit()
     if (readOnly_)
         fail("the dataset is read-only");
     fire(beforeEdit);
-    buffer_ = currentValues(rec(static_cast<std::size_t>(cur_)));
+    buffer_ = cache_->currentValues(static_cast<std::size_t>(cur_));
     state_ = DataSetState::Edit;
     modified_ = false;
     notify(DataEvent{DataEvent::Kind::StateChanged});
@@ -1065,15 +955,10 @@ void Query::startInsert(bool atEnd)
     fire(beforeScroll);
     if (atEnd)
         fetchAll();
-    materialize();
-    const std::size_t pos = (atEnd || cur_ < 0) ? records_.size() : static_cast<std::size_t>(cur_);
-    Overlay ov;
-    ov.current.resize(types_.size());
-    overlays_.push_back(std::move(ov));
-    records_.insert(records_.begin() + static_cast<long>(pos),
-                    Record{none, static_cast<std::uint32_t>(overlays_.size() - 1)});
+    const std::size_t pos = (atEnd || cur_ < 0) ? cache_->size() : static_cast<std::size_t>(cur_);
+    cache_->insertRecord(pos);
     cur_ = static_cast<long>(pos);
-    buffer_.assign(types_.size(), Value());
+    buffer_.assign(cache_->types().size(), Value());
     state_ = DataSetState::Insert;
     bof_ = eof_ = false;
     resetBlobFlags();
@@ -1102,14 +987,14 @@ void Query::append()
 void Query::dropInsertedPlaceholder()
 {
     const auto pos = static_cast<std::size_t>(cur_);
-    eraseRecord(pos);
+    cache_->erase(pos);
     buffer_.clear();
     state_ = DataSetState::Browse;
     modified_ = false;
     // Back to the record the insert stood before, or the last one after an append.
-    long at = (pos < total() && !hidden(pos)) ? static_cast<long>(pos) : nextVisible(static_cast<long>(pos) - 1);
+    long at = (pos < cache_->size() && !cache_->hidden(pos)) ? static_cast<long>(pos) : nextVisible(static_cast<long>(pos) - 1);
     if (at < 0)
-        at = priorVisible(static_cast<long>(pos));
+        at = cache_->priorVisible(static_cast<long>(pos));
     cur_ = at;
     bof_ = eof_ = cur_ < 0;
 }
@@ -1127,31 +1012,17 @@ void Query::post()
     const bool inserting = state_ == DataSetState::Insert;
     if (!cachedUpdates_)
         settleCursors(connectionForUse().get()); // before holding a reference into the records
-    materialize();
-    Record& r = records_[static_cast<std::size_t>(cur_)];
+    const auto at = static_cast<std::size_t>(cur_);
     if (!cachedUpdates_) {
-        const bool changed = inserting || buffer_ != currentValues(r);
+        const bool changed = inserting || buffer_ != cache_->currentValues(at);
         if (changed)
             writeThrough(inserting ? UpdateKind::Insert : UpdateKind::Modify, buffer_,
-                         inserting ? std::vector<Value>(types_.size()) : storedValues(r));
-        Overlay& ov = overlayFor(r);
-        ov.current = buffer_;
-        ov.stored = std::move(buffer_);
-        ov.hasStored = true;
-        ov.status = UpdateStatus::Unmodified;
+                         inserting ? std::vector<Value>(cache_->types().size()) : cache_->storedValues(at));
+        cache_->setStored(at, std::move(buffer_));
+    } else if (inserting) {
+        cache_->markInserted(at, std::move(buffer_));
     } else {
-        Overlay& ov = overlayFor(r);
-        if (inserting) {
-            ov.status = UpdateStatus::Inserted;
-            ov.sequence = ++sequence_;
-            ov.current = std::move(buffer_);
-        } else if (buffer_ != ov.current) {
-            if (ov.status == UpdateStatus::Unmodified) {
-                ov.status = UpdateStatus::Modified;
-                ov.sequence = ++sequence_;
-            }
-            ov.current = std::move(buffer_);
-        }
+        cache_->markModified(at, std::move(buffer_));
     }
     buffer_.clear();
     state_ = DataSetState::Browse;
@@ -1198,26 +1069,15 @@ void Query::deleteRecord()
     fire(beforeScroll);
     if (!cachedUpdates_)
         settleCursors(connectionForUse().get()); // before holding a reference into the records
-    materialize();
     const auto pos = static_cast<std::size_t>(cur_);
-    Record& r = records_[pos];
     bool erased = false;
     if (!cachedUpdates_) {
-        auto stored = storedValues(r);
+        auto stored = cache_->storedValues(pos);
         writeThrough(UpdateKind::Delete, stored, stored);
-        eraseRecord(pos);
+        cache_->erase(pos);
         erased = true;
     } else {
-        Overlay& ov = overlayFor(r);
-        if (ov.status == UpdateStatus::Inserted) {
-            eraseRecord(pos);
-            erased = true;
-        } else {
-            if (ov.status == UpdateStatus::Unmodified)
-                ov.sequence = ++sequence_;
-            ov.status = UpdateStatus::Deleted;
-            ++hiddenCount_;
-        }
+        erased = cache_->markDeleted(pos);
     }
     buffer_.clear();
     state_ = DataSetState::Browse;
@@ -1227,7 +1087,7 @@ void Query::deleteRecord()
     bof_ = false;
     eof_ = false;
     if (at < 0) {
-        at = priorVisible(static_cast<long>(pos));
+        at = cache_->priorVisible(static_cast<long>(pos));
         eof_ = true;
     }
     cur_ = at;
@@ -1236,18 +1096,6 @@ void Query::deleteRecord()
     notify(DataEvent{DataEvent::Kind::DataSetChanged});
     fire(afterDelete);
     fire(afterScroll);
-}
-
-void Query::eraseRecord(std::size_t index)
-{
-    materialize();
-    const Record r = records_[index];
-    if (r.overlay != none) {
-        if (overlays_[r.overlay].status == UpdateStatus::Deleted && hiddenCount_)
-            --hiddenCount_;
-        overlays_[r.overlay].status = UpdateStatus::Unmodified;
-    }
-    records_.erase(records_.begin() + static_cast<long>(index));
 }
 
 void Query::writeThrough(UpdateKind kind, const std::vector<Value>& values, const std::vector<Value>& old)
@@ -1271,10 +1119,7 @@ void Query::setCachedUpdates(bool v)
 
 bool Query::updatesPending() const
 {
-    for (const auto& r : records_) // empty while no record was changed
-        if (r.overlay != none && overlays_[r.overlay].status != UpdateStatus::Unmodified)
-            return true;
-    return false;
+    return cache_->updatesPending();
 }
 
 UpdateStatus Query::updateStatus() const
@@ -1283,8 +1128,7 @@ UpdateStatus Query::updateStatus() const
         return UpdateStatus::Inserted;
     if (cur_ < 0)
         return UpdateStatus::Unmodified;
-    const Record r = rec(static_cast<std::size_t>(cur_));
-    return r.overlay == none ? UpdateStatus::Unmodified : overlays_[r.overlay].status;
+    return cache_->status(static_cast<std::size_t>(cur_));
 }
 
 void Query::applyUpdates()
@@ -1293,68 +1137,22 @@ void Query::applyUpdates()
     checkBrowseMode();
     if (!cachedUpdates_)
         fail("applyUpdates needs cached updates on");
-    std::vector<std::pair<std::uint64_t, std::size_t>> pending;
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-        const Record& r = records_[i];
-        if (r.overlay != none && overlays_[r.overlay].status != UpdateStatus::Unmodified)
-            pending.emplace_back(overlays_[r.overlay].sequence, i);
-    }
-    if (pending.empty())
+    if (!cache_->updatesPending())
         return;
     checkWritable("apply updates");
-    std::sort(pending.begin(), pending.end());
     auto conn = connectionForUse();
     settleCursors(conn.get());
-    for (const auto& [sequence, index] : pending) {
-        const Record& r = records_[index];
-        const Overlay& ov = overlays_[r.overlay];
-        switch (ov.status) {
-        case UpdateStatus::Inserted:
-            updateObject_->apply(UpdateKind::Insert, *conn, upperNames_, ov.current, std::vector<Value>(types_.size()));
-            break;
-        case UpdateStatus::Modified:
-            updateObject_->apply(UpdateKind::Modify, *conn, upperNames_, ov.current, storedValues(r));
-            break;
-        case UpdateStatus::Deleted: {
-            auto stored = storedValues(r);
-            updateObject_->apply(UpdateKind::Delete, *conn, upperNames_, stored, stored);
-            break;
-        }
-        case UpdateStatus::Unmodified: break;
-        }
-    }
+    cache_->forEachPending([&](UpdateKind kind, const std::vector<Value>& values, const std::vector<Value>& old) {
+        updateObject_->apply(kind, *conn, upperNames_, values, old);
+    });
 }
 
 void Query::commitUpdates()
 {
     checkActive();
-    if (identity_)
+    if (cache_->plain())
         return;
-    const long current = cur_;
-    long newCurrent = -1;
-    std::vector<Record> kept;
-    kept.reserve(records_.size());
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-        Record r = records_[i];
-        if (r.overlay != none) {
-            Overlay& ov = overlays_[r.overlay];
-            if (ov.status == UpdateStatus::Deleted) {
-                ov.status = UpdateStatus::Unmodified;
-                continue;
-            }
-            if (ov.status != UpdateStatus::Unmodified && !(state_ == DataSetState::Insert && static_cast<long>(i) == current)) {
-                ov.stored = ov.current;
-                ov.hasStored = true;
-                ov.status = UpdateStatus::Unmodified;
-            }
-        }
-        if (static_cast<long>(i) == current)
-            newCurrent = static_cast<long>(kept.size());
-        kept.push_back(r);
-    }
-    records_ = std::move(kept);
-    hiddenCount_ = 0;
-    cur_ = newCurrent;
+    cur_ = cache_->commit(cur_, state_ == DataSetState::Insert ? cur_ : -1);
     notify(DataEvent{DataEvent::Kind::DataSetChanged});
 }
 
@@ -1362,41 +1160,9 @@ void Query::cancelUpdates()
 {
     checkActive();
     cancel();
-    if (identity_)
+    if (cache_->plain())
         return;
-    const long current = cur_;
-    long newCurrent = -1;
-    long nearest = -1;
-    std::vector<Record> kept;
-    kept.reserve(records_.size());
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-        Record r = records_[i];
-        if (static_cast<long>(i) == current)
-            nearest = static_cast<long>(kept.size());
-        if (r.overlay != none) {
-            Overlay& ov = overlays_[r.overlay];
-            if (ov.status == UpdateStatus::Inserted) {
-                ov.status = UpdateStatus::Unmodified;
-                continue;
-            }
-            if (ov.status != UpdateStatus::Unmodified) {
-                ov.status = UpdateStatus::Unmodified;
-                if (ov.hasStored)
-                    ov.current = ov.stored;
-                else
-                    r.overlay = none;
-            }
-        }
-        if (static_cast<long>(i) == current)
-            newCurrent = static_cast<long>(kept.size());
-        kept.push_back(r);
-    }
-    records_ = std::move(kept);
-    hiddenCount_ = 0;
-    if (newCurrent < 0)
-        newCurrent = nearest >= 0 && nearest < static_cast<long>(records_.size()) ? nearest
-                                                                                : static_cast<long>(records_.size()) - 1;
-    cur_ = newCurrent;
+    cur_ = cache_->cancel(cur_);
     if (cur_ < 0)
         cur_ = firstVisible();
     bof_ = eof_ = cur_ < 0;
@@ -1410,17 +1176,13 @@ void Query::refreshCurrentRecord(const std::vector<Value>& values)
         fail("the current record can be refreshed only in browse mode");
     if (cur_ < 0)
         fail("there is no current record to refresh");
-    if (values.size() != types_.size())
+    if (values.size() != cache_->types().size())
         fail("a refresh needs one value per field");
-    materialize();
-    Record& r = records_[static_cast<std::size_t>(cur_)];
-    Overlay& ov = overlayFor(r);
-    if (ov.status == UpdateStatus::Inserted || ov.status == UpdateStatus::Deleted)
+    const auto at = static_cast<std::size_t>(cur_);
+    const UpdateStatus status = cache_->status(at);
+    if (status == UpdateStatus::Inserted || status == UpdateStatus::Deleted)
         fail("a record inserted or deleted in the cache cannot be refreshed");
-    ov.current = values;
-    ov.stored = values;
-    ov.hasStored = true;
-    ov.status = UpdateStatus::Unmodified;
+    cache_->setStored(at, values);
     notify(DataEvent{DataEvent::Kind::RecordChanged});
 }
 
@@ -1428,34 +1190,21 @@ void Query::revertRecord()
 {
     checkActive();
     cancel();
-    if (cur_ < 0 || identity_)
+    if (cur_ < 0)
         return;
-    Record& r = records_[static_cast<std::size_t>(cur_)];
-    if (r.overlay == none)
-        return;
-    Overlay& ov = overlays_[r.overlay];
-    switch (ov.status) {
-    case UpdateStatus::Unmodified:
-    case UpdateStatus::Deleted: return;
-    case UpdateStatus::Inserted: {
-        const auto pos = static_cast<std::size_t>(cur_);
-        eraseRecord(pos);
+    const auto pos = static_cast<std::size_t>(cur_);
+    switch (cache_->revert(pos)) {
+    case RecordCache::Reverted::Nothing: return;
+    case RecordCache::Reverted::Removed: {
         long at = nextVisible(static_cast<long>(pos) - 1);
         if (at < 0)
-            at = priorVisible(static_cast<long>(pos));
+            at = cache_->priorVisible(static_cast<long>(pos));
         cur_ = at;
         bof_ = eof_ = cur_ < 0;
         notify(DataEvent{DataEvent::Kind::DataSetChanged});
         return;
     }
-    case UpdateStatus::Modified:
-        ov.status = UpdateStatus::Unmodified;
-        if (ov.hasStored)
-            ov.current = ov.stored;
-        else
-            r.overlay = none;
-        notify(DataEvent{DataEvent::Kind::RecordChanged});
-        return;
+    case RecordCache::Reverted::Restored: notify(DataEvent{DataEvent::Kind::RecordChanged}); return;
     }
 }
 

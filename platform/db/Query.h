@@ -21,7 +21,7 @@
 namespace db {
 
 class DataSource;
-class RowStore;
+class RecordCache;
 class UpdateSql;
 struct DataEvent;
 
@@ -180,19 +180,6 @@ private:
     friend class Field;
     friend class DataSource;
 
-    static constexpr std::uint32_t none = UINT32_MAX;
-    struct Record {
-        std::uint32_t row = none;     // index in the fetched rows, none for an inserted record
-        std::uint32_t overlay = none; // index in overlays_ once the record was edited
-    };
-    struct Overlay {
-        std::vector<Value> current;
-        std::vector<Value> stored; // the values last written to the database
-        bool hasStored = false;    // else the fetched row is the stored state
-        UpdateStatus status = UpdateStatus::Unmodified;
-        std::uint64_t sequence = 0; // order of the pending change
-    };
-
     std::string label() const;
     void sqlChanged();
     Database& database() const;
@@ -204,12 +191,6 @@ private:
     void checkWritable(const char* action) const;
     [[noreturn]] void fail(const std::string& message) const;
 
-    // Until a record is inserted, changed or removed, record i is fetched row i and records_ is
-    // not kept, which saves its memory on large read-only walks.
-    std::size_t total() const { return identity_ ? (store_ ? rowCount() : 0) : records_.size(); }
-    Record rec(std::size_t i) const { return identity_ ? Record{static_cast<std::uint32_t>(i), none} : records_[i]; }
-    std::uint32_t rowCount() const;
-    void materialize();
     bool fetchOne();
     bool reopenAbortedCursor();
     void arrive(long index, bool bof, bool eof);
@@ -218,28 +199,19 @@ private:
     void buildFields();
     FieldType columnType(int col);
 
-    bool hidden(std::size_t index) const;
     long nextVisible(long from);
-    long priorVisible(long from) const;
     long firstVisible();
     long lastVisible();
     void moveTo(long index); // with scroll events
     long findBookmark(const Bookmark& b) const;
-    std::size_t recordIndexAt(int position) const; // index in records_ of a visible position
 
     Value fieldValue(int col) const;
     bool fieldIsNull(int col) const;
     Value oldFieldValue(int col) const;
-    Value storedValue(const Record& r, int col) const;
-    Value currentValue(const Record& r, int col) const;
-    std::vector<Value> currentValues(const Record& r) const;
-    std::vector<Value> storedValues(const Record& r) const;
     void setFieldValue(Field& f, Value v);
-    Overlay& overlayFor(Record& r);
     void writeThrough(UpdateKind kind, const std::vector<Value>& values, const std::vector<Value>& old);
     void startInsert(bool atEnd);
     void dropInsertedPlaceholder();
-    void eraseRecord(std::size_t index);
     void resetBlobFlags();
 
     void notify(const DataEvent& e);
@@ -259,15 +231,10 @@ private:
     int rowsAffected_ = 0;
 
     DataSetState state_ = DataSetState::Inactive;
-    std::unique_ptr<RowStore> store_;
-    std::vector<ColumnType> types_;
+    std::unique_ptr<RecordCache> cache_; // the records (RecordCache.h)
     bool fetchedAll_ = true;
     std::uint64_t openedInTransaction_ = 0; // the connection's transaction serial at open, 0 outside one
-    std::vector<Record> records_;
-    bool identity_ = true;
-    std::vector<Overlay> overlays_;
-    std::size_t hiddenCount_ = 0;
-    long cur_ = -1;
+    long cur_ = -1; // index of the current record in the cache
     bool bof_ = true;
     bool eof_ = true;
 
@@ -282,7 +249,6 @@ private:
 
     bool cachedUpdates_ = false;
     UpdateSql* updateObject_ = nullptr;
-    std::uint64_t sequence_ = 0;
 
     DataSource* masterSource_ = nullptr;
     std::vector<DataSource*> sources_;

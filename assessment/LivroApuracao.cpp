@@ -147,14 +147,15 @@ void somaRegistro(TipoRegistro tipo, FigurasRegistro& f)
     f.totalCredito = f.subtotalCredito + f.saldoCredorAnterior + f.devolucao;
     const Money saldo = f.totalDebito - f.totalCredito;
     f.saldoDevedor = maiorQueZero(saldo);
-    if (tipo == TipoRegistro::Ipi) {
-        f.impostoRecolher = f.saldoDevedor - f.deducoes;
-        f.saldoCredorTransportar = saldo.sign() < 0 ? -saldo : Money();
-        return;
-    }
     const Money x = saldo - f.deducoes;
     f.impostoRecolher = maiorQueZero(x);
-    f.saldoCredorTransportar = x.sign() < 0 ? -x : Money();
+    if (tipo == TipoRegistro::Icms) {
+        f.saldoCredorTransportar = x.sign() < 0 ? -x : Money();
+        return;
+    }
+    // IPI, ST and DIFAL: what the deductions leave over of a debit balance is carried; a credit
+    // balance is carried as it is.
+    f.saldoCredorTransportar = saldo.sign() <= 0 ? -saldo : maiorQueZero(-x);
 }
 
 const std::vector<QString>& colunasCfop(TipoRegistro tipo)
@@ -177,11 +178,15 @@ DadosLivro carregaLivro(const ParametrosLivro& p, const SelecaoLivro& s)
     const db::Value empresa(p.codigoEmpresa);
     const db::Value apuracao(p.codigoApuracao);
 
+    // A partial's credit carried in is not its principal's.
+    auto principal = abre("PrincipalDaParcial", {{"ID_APURACAO", apuracao}});
+    const db::Value idPrincipal(principal->isEmpty() ? 0.0
+                                                     : principal->fieldByName("ID_APURACAO_ICMS_PRINCIPAL").asFloat());
     auto rel = abre("Q_Relatorio", {{"DATA_INICIAL", inicio}, {"ID_APURACAO", apuracao},
-                                    {"CODIGO_EMPRESA", empresa}});
+                                    {"ID_APURACAO_PRINCIPAL", idPrincipal}, {"CODIGO_EMPRESA", empresa}});
     d.temRelatorio = !rel->isEmpty();
     // The entry-detail queries open with the register query.
-    Ajustes ajustes = leAjustes(*abre("Q_LancamentosLivro", {{"ID_APURACAO_ICMS", apuracao}}));
+    Ajustes ajustes = leAjustes(*abre("Q_LancamentosLivro", {{"ID_APURACAO", apuracao}}));
     if (d.temRelatorio) {
         leEmpresa(*rel, d);
         // The parts that both registers name alike, with the register's suffix.
@@ -222,8 +227,8 @@ DadosLivro carregaLivro(const ParametrosLivro& p, const SelecaoLivro& s)
         };
         monta(d.icms, TipoRegistro::Icms, QStringLiteral("Registro de Apuração do ICMS"), "_ICMS", kColunasIcms);
         monta(d.ipi, TipoRegistro::Ipi, QStringLiteral("Registro de Apuração do IPI"), "_IPI", kColunasIpi);
-        moveAjustes(ajustes[{"ICMS", p.codigoApuracao}], d.icms);
-        moveAjustes(ajustes[{"IPI", p.codigoApuracao}], d.ipi);
+        moveAjustes(ajustes[{"ICMS", 0}], d.icms);
+        moveAjustes(ajustes[{"IPI", 0}], d.ipi);
     }
 
     const std::vector<std::pair<std::string, db::Value>> id = {{"p_id_apuracao_icms", apuracao}};

@@ -58,10 +58,10 @@ enum class TipoRegistro { Icms, Ipi, IcmsSt, Difal };
 //   subtotal = credit + other credits + debit reversals;
 //   total credit = subtotal + previous credit balance + returns;
 //   balance owed = total debit - total credit when above 0, else 0;
-// ICMS, ST and DIFAL: X = total debit - total credit - deductions; to pay X when above 0, else 0;
-//   credit carried to the next period -X when X is below 0, else 0 (excess deductions carry over).
-// IPI: to pay = balance owed - deductions (negative when the deductions exceed it); credit carried
-//   -(total debit - total credit) when below 0; the deductions do not enter it.
+// X = total debit - total credit - deductions; to pay X when above 0, else 0 (every register, as the
+//   closing summaries floor it). Credit carried to the next period: ICMS -X when X is below 0, else
+//   0; IPI, ST and DIFAL: a credit balance (total debit - total credit at most 0) as it is, the
+//   deductions adding nothing to it, else what the deductions leave over of the balance owed.
 void somaRegistro(TipoRegistro tipo, FigurasRegistro& f);
 
 // The entries or exits of one CFOP, with its amounts in the register's column order.

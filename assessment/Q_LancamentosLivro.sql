@@ -1,28 +1,30 @@
 -- The adjustment entries of the book's registers, summed per history item by the history's type
 -- and reversal flag ('D'/0 other debits, 'C'/1 credit reversals, 'C'/0 other credits, 'D'/1 debit
--- reversals, 'E'/0 deductions). REGISTRO says whose: 'ICMS' and 'IPI' the assessment's own
--- entries (ID_REGISTRO its identifier), 'ST' and 'DIFAL' those of each of its state rows. Other
--- debits leave out the values paid outside the assessment (ICMS and ST) and the FEEF deposits
--- (ICMS), ICMS deductions the FUNDERSUL ones, as the closing summaries count them.
-SELECT 'ICMS' REGISTRO, i.ID_APURACAO_ICMS ID_REGISTRO, h.TIPO, h.ESTORNO, h.ID_HISTORICO_ICMS ID_HISTORICO,
+-- reversals, 'E'/0 deductions). REGISTRO says whose: 'ICMS' and 'IPI' (ID_REGISTRO 0) the entries
+-- of the assessment and of its partials, without the principal's copies of the partials' entries,
+-- 'ST' and 'DIFAL' those of each of the assessment's state rows (ID_REGISTRO the row). Other debits
+-- leave out the values paid outside the assessment (ICMS and ST) and the FEEF deposits (ICMS),
+-- ICMS deductions those without origin and the FUNDERSUL ones, as the closing summaries count them.
+SELECT 'ICMS' REGISTRO, 0 ID_REGISTRO, h.TIPO, h.ESTORNO, h.ID_HISTORICO_ICMS ID_HISTORICO,
        h.CODIGO_SUBITEM, h.DESCRICAO, h.DESCRICAO_FUNDAMENTACAO_LEGAL, NVL(SUM(i.VALOR), 0) VALOR
   FROM KELVO_FIS.APURACAO_ICMS_ITEM i
   JOIN KELVO_FIS.HISTORICO_ICMS h ON h.ID_HISTORICO_ICMS = i.ID_HISTORICO_ICMS
- WHERE i.ID_APURACAO_ICMS = :ID_APURACAO_ICMS
+ WHERE i.ID_APURACAO_ICMS IN (/*@include apuracao_e_parciais*/)
+   AND i.ID_APURACAO_ICMS_ITEM_PARCIAL IS NULL
    AND ((h.TIPO = 'D' AND h.ESTORNO = 0 AND NVL(h.EXTRA_APURACAO, 0) = 0 AND NVL(i.ORIGEM, 'M') <> 'F')
         OR (h.TIPO IN ('C', 'D') AND h.ESTORNO = 1)
         OR (h.TIPO = 'C' AND h.ESTORNO = 0)
-        OR (h.TIPO = 'E' AND h.ESTORNO = 0 AND i.ORIGEM <> 'U'))
- GROUP BY i.ID_APURACAO_ICMS, h.TIPO, h.ESTORNO, h.ID_HISTORICO_ICMS, h.CODIGO_SUBITEM, h.DESCRICAO,
+        OR (h.TIPO = 'E' AND h.ESTORNO = 0 AND i.ORIGEM IS NOT NULL AND i.ORIGEM <> 'U'))
+ GROUP BY h.TIPO, h.ESTORNO, h.ID_HISTORICO_ICMS, h.CODIGO_SUBITEM, h.DESCRICAO,
           h.DESCRICAO_FUNDAMENTACAO_LEGAL
 UNION ALL
-SELECT 'IPI', i.ID_APURACAO_IPI, h.TIPO, h.ESTORNO, h.ID_HISTORICO_IPI, h.CODIGO_SUBITEM, h.DESCRICAO,
+SELECT 'IPI', 0, h.TIPO, h.ESTORNO, h.ID_HISTORICO_IPI, h.CODIGO_SUBITEM, h.DESCRICAO,
        h.DESCRICAO_FUNDAMENTACAO_LEGAL, NVL(SUM(i.VALOR), 0)
   FROM KELVO_FIS.APURACAO_IPI_ITEM i
   JOIN KELVO_FIS.HISTORICO_IPI h ON h.ID_HISTORICO_IPI = i.ID_HISTORICO_IPI
- WHERE i.ID_APURACAO_IPI = :ID_APURACAO_ICMS
+ WHERE i.ID_APURACAO_IPI IN (/*@include apuracao_e_parciais*/)
    AND ((h.TIPO IN ('C', 'D') AND h.ESTORNO IN (0, 1)) OR (h.TIPO = 'E' AND h.ESTORNO = 0))
- GROUP BY i.ID_APURACAO_IPI, h.TIPO, h.ESTORNO, h.ID_HISTORICO_IPI, h.CODIGO_SUBITEM, h.DESCRICAO,
+ GROUP BY h.TIPO, h.ESTORNO, h.ID_HISTORICO_IPI, h.CODIGO_SUBITEM, h.DESCRICAO,
           h.DESCRICAO_FUNDAMENTACAO_LEGAL
 UNION ALL
 SELECT 'ST', i.ID_APURACAO_ICMS_ST, h.TIPO, h.ESTORNO, h.ID_HISTORICO_ICMS, h.CODIGO_SUBITEM, h.DESCRICAO,
@@ -30,7 +32,7 @@ SELECT 'ST', i.ID_APURACAO_ICMS_ST, h.TIPO, h.ESTORNO, h.ID_HISTORICO_ICMS, h.CO
   FROM KELVO_FIS.APURACAO_ICMS_ST st
   JOIN KELVO_FIS.APURACAO_ICMS_ST_ITEM i ON i.ID_APURACAO_ICMS_ST = st.ID_APURACAO_ICMS_ST
   JOIN KELVO_FIS.HISTORICO_ICMS h ON h.ID_HISTORICO_ICMS = i.ID_HISTORICO_ICMS
- WHERE st.ID_APURACAO_ICMS = :ID_APURACAO_ICMS
+ WHERE st.ID_APURACAO_ICMS = :ID_APURACAO
    AND ((h.TIPO = 'D' AND h.ESTORNO = 0 AND NVL(h.EXTRA_APURACAO, 0) = 0)
         OR (h.TIPO IN ('C', 'D') AND h.ESTORNO = 1)
         OR (h.TIPO IN ('C', 'E') AND h.ESTORNO = 0))
@@ -42,7 +44,7 @@ SELECT 'DIFAL', i.ID_APURACAO_DIFAL, h.TIPO, h.ESTORNO, h.ID_HISTORICO_ICMS, h.C
   FROM KELVO_FIS.APURACAO_DIFAL d
   JOIN KELVO_FIS.APURACAO_DIFAL_ITEM i ON i.ID_APURACAO_DIFAL = d.ID_APURACAO_DIFAL
   JOIN KELVO_FIS.HISTORICO_ICMS h ON h.ID_HISTORICO_ICMS = i.ID_HISTORICO_ICMS
- WHERE d.ID_APURACAO_ICMS = :ID_APURACAO_ICMS
+ WHERE d.ID_APURACAO_ICMS = :ID_APURACAO
    AND ((h.TIPO IN ('C', 'D') AND h.ESTORNO IN (0, 1)) OR (h.TIPO = 'E' AND h.ESTORNO = 0))
  GROUP BY i.ID_APURACAO_DIFAL, h.TIPO, h.ESTORNO, h.ID_HISTORICO_ICMS, h.CODIGO_SUBITEM, h.DESCRICAO,
           h.DESCRICAO_FUNDAMENTACAO_LEGAL

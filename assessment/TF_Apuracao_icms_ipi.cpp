@@ -175,7 +175,8 @@ void abreLivroApuracao(QWidget* owner, const db::Query& linha)
 
 void TF_ApuracaoIcmsIPIDetalhe::btnImprimirApuracaoClick()
 {
-    if (MainTable)
+    // The book prints what the summary shows: nothing while the summary has no row.
+    if (MainTable && QryResumo.active() && !QryResumo.isEmpty())
         abreLivroApuracao(this, *MainTable);
 }
 

@@ -1,8 +1,7 @@
 // The demo month of the assessment: the generator building 10,000 and 100,000 documents (the
 // time per document must stay flat; 100,000 in under 60 s on 2 cores), and a month's ICMS debit
 // summed through the exit note view against the same sum joined by hand over the base tables
-// (the view must flatten: within 1.2 times). The 100,000-document database is built once per
-// build directory (bench-demo-100000.db) and reused.
+// (the view must flatten: within 1.2 times). The demo databases are the benchmarks' (DemoMes.h).
 //
 // The run's routines (FEEF, FUNDERSUL, FUNDEINFRA, ST, DIFAL, ICMS, in the order of the run) on the
 // open month of company 1, 10,000 and 100,000 documents, each run rolled back: through the engine
@@ -10,8 +9,7 @@
 // the routines ran them, through a plain sqlite3 loop on the same connection (prepare, bind,
 // step, every column read). Targets: within 1.5 times, and the time per document flat.
 
-#include "database/Schema.h"
-#include "database/demo/Gerador.h"
+#include "DemoMes.h"
 #include "database/packages/ApuracaoComum.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
@@ -35,45 +33,23 @@
 
 namespace {
 
-void geraEm(const std::string& path, int notas)
-{
-    std::filesystem::remove(path);
-    std::filesystem::remove(path + "-wal");
-    std::filesystem::remove(path + "-shm");
-    auto conn = database::openDatabase(path);
-    database::demo::Opcoes o;
-    o.notas = notas;
-    database::demo::geraDemo(*conn, o);
-}
-
 void BM_GeraDemo(benchmark::State& state)
 {
     const int notas = static_cast<int>(state.range(0));
     const std::string path =
         (std::filesystem::temp_directory_path() / ("bench_apuracao_" + std::to_string(::getpid()) + ".db")).string();
     for (auto _ : state)
-        geraEm(path, notas);
-    std::filesystem::remove(path);
-    std::filesystem::remove(path + "-wal");
-    std::filesystem::remove(path + "-shm");
+        bench::geraDemoEm(path, notas);
+    bench::removeBanco(path);
     state.counters["us_por_nota"] =
         benchmark::Counter(static_cast<double>(notas) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::OneK::kIs1000);
 }
 BENCHMARK(BM_GeraDemo)->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
-// The demo database of `notas` documents, built once per build directory.
 std::shared_ptr<db::Connection> demo(int notas)
 {
-    static std::map<int, std::shared_ptr<db::Connection>> abertos;
-    auto& conn = abertos[notas];
-    if (!conn) {
-        const std::string path = "bench-demo-" + std::to_string(notas) + ".db";
-        if (!std::filesystem::exists(path))
-            geraEm(path, notas);
-        conn = database::openDatabase(path);
-    }
-    return conn;
+    return bench::mesDemo(notas);
 }
 
 std::shared_ptr<db::Connection> mes()

@@ -8,14 +8,12 @@
 // comparisons the run reads again are read when their pages are entered: that entering is timed
 // apart. Wall and processor times are printed, with the machine's load.
 //
-// The demo databases are built once per build directory (bench-fechamento-N.db) and reused; each
-// run works on a copy.
+// The demo databases are the benchmarks' (DemoMes.h); each run works on a copy.
 
+#include "DemoMes.h"
 #include "assessment/TF_ApuracaoIcmsIPI.h"
 #include "assessment/RevisaoNotas.h"
 #include "assessment/TF_ApuracaoIcmsIPIDetalhe.h"
-#include "database/Schema.h"
-#include "database/demo/Gerador.h"
 #include "db/BlockRunner.h"
 #include "db/Connection.h"
 #include "db/Database.h"
@@ -35,7 +33,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,21 +60,7 @@ double mede(const std::function<void()>& f, double* cpu = nullptr)
 
 std::string demo(int notas)
 {
-    const std::string path = "bench-fechamento-" + std::to_string(notas) + ".db";
-    if (!std::filesystem::exists(path)) {
-        std::fprintf(stderr, "building the %d-document demo...\n", notas);
-        auto conn = database::openDatabase(path + ".tmp");
-        database::demo::Opcoes o;
-        o.notas = notas;
-        database::demo::geraDemo(*conn, o);
-        conn.reset();
-        std::filesystem::rename(path + ".tmp", path);
-    }
-    const std::string copia = "bench-fechamento-run.db";
-    for (const char* s : {"", "-wal", "-shm"})
-        std::filesystem::remove(copia + s);
-    std::filesystem::copy_file(path, copia);
-    return copia;
+    return bench::copiaDemo(notas, "bench-fechamento-run.db");
 }
 
 // Every statement the engine runs on the connection, with its values in its text.

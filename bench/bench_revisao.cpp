@@ -8,13 +8,12 @@
 //   - the first entry of the exits' CAT 66 page (the comparison, the ordinance routine, the
 //     comparison again, less the page's 300 ms pause) against the bare cost of the same
 //     statements (target: within 1.5x).
-// The database is the benchmarks' demo file (bench-demo-100000.db, built once per build folder).
+// The database is a copy of the benchmarks' demo file (DemoMes.h).
 
+#include "DemoMes.h"
 #include "assessment/RevisaoNotas.h"
 #include "assessment/TF_ApuracaoIcmsIPI.h"
 #include "assessment/TF_ApuracaoIcmsIPIDetalhe.h"
-#include "database/Schema.h"
-#include "database/demo/Gerador.h"
 #include "db/BlockRunner.h"
 #include "db/Database.h"
 #include "db/SqlSet.h"
@@ -29,7 +28,6 @@
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -84,20 +82,12 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    const std::string path = "bench-demo-100000.db";
-    if (!std::filesystem::exists(path)) {
-        auto c = database::openDatabase(path);
-        database::demo::Opcoes o;
-        o.notas = 100000;
-        database::demo::geraDemo(*c, o);
-    }
-    auto conn = database::openDatabase(path);
+    // Marking and the bulk change write codes and adjustments: the run works on a copy of the demo.
+    auto conn = database::openDatabase(bench::copiaDemo(100000, "bench-revisao-run.db"));
     conn->setUser("KELVO_USER_DEMO");
     db::Database base("Data_Base");
     base.adoptHandle(conn);
     db::runBlock(*conn, "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:e); END;", {{"e", db::Value(1)}});
-    // A run before left its adjustments and codes: the month starts over as the generator left it.
-    conn->execute("DELETE FROM KELVO_NFE.NOTA_FISCAL_AJUSTE WHERE TIPO_AJUSTE = 'PC'");
 
     ui::ScriptedDialogs dialogs([](const QString& f) { std::fprintf(stderr, "dialog: %s\n", f.toUtf8().constData()); });
     ui::DialogsScope escopo(dialogs);

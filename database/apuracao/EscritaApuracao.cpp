@@ -169,16 +169,22 @@ void gravaTotaisPorUF(db::Connection& conn, bool difal, const Leitor& resumo)
     executa(conn, sql(difal ? "GravaAtualizaApuracaoDIFAL" : "GravaAtualizaApuracaoST"), valores);
 }
 
-void apuraEFecha(db::Connection& conn, std::int64_t idApuracao, const db::Value& dataFechamento, const std::string& usuario)
+namespace {
+
+std::map<std::string, db::Value> linhaApuracao(db::Connection& conn, std::int64_t idApuracao)
 {
-    const auto linhaDe = [&] {
-        auto r = linhas(conn, "SELECT * FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :ID",
-                        {{"ID", db::Value(idApuracao)}});
-        if (r.empty())
-            throw std::runtime_error("Apuração " + std::to_string(idApuracao) + " não encontrada.");
-        return r.front();
-    };
-    const auto linha = linhaDe();
+    auto r = linhas(conn, "SELECT * FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :ID",
+                    {{"ID", db::Value(idApuracao)}});
+    if (r.empty())
+        throw std::runtime_error("Apuração " + std::to_string(idApuracao) + " não encontrada.");
+    return r.front();
+}
+
+} // namespace
+
+void apura(db::Connection& conn, std::int64_t idApuracao, const db::Value& dataApuracao, const std::string& usuario)
+{
+    const auto linha = linhaApuracao(conn, idApuracao);
     const db::Value empresa(linha.at("CODIGO_EMPRESA").toDouble());
     const db::Value inicio = semHora(linha.at("DATA_INICIAL"));
     const db::Value fim = semHora(linha.at("DATA_FINAL"));
@@ -200,8 +206,18 @@ void apuraEFecha(db::Connection& conn, std::int64_t idApuracao, const db::Value&
                                {"p_consolidar_empresa_cnpj", um}});
     executa(conn, "UPDATE KELVO_FIS.APURACAO_ICMS SET USUARIO_APURACAO = :U, DATA_APURACAO = :D, ANO = :A, MES = :M "
                   "WHERE ID_APURACAO_ICMS = :ID",
-            {{"U", db::Value(usuario)}, {"D", dataFechamento}, {"A", db::Value(inicio.toDateTime().year())},
+            {{"U", db::Value(usuario)}, {"D", dataApuracao}, {"A", db::Value(inicio.toDateTime().year())},
              {"M", db::Value(inicio.toDateTime().month())}, {"ID", db::Value(idApuracao)}});
+}
+
+void apuraEFecha(db::Connection& conn, std::int64_t idApuracao, const db::Value& dataFechamento, const std::string& usuario)
+{
+    apura(conn, idApuracao, dataFechamento, usuario);
+    const auto linha = linhaApuracao(conn, idApuracao);
+    const db::Value empresa(linha.at("CODIGO_EMPRESA").toDouble());
+    const db::Value inicio = semHora(linha.at("DATA_INICIAL"));
+    const db::Value fim = semHora(linha.at("DATA_FINAL"));
+    const db::Value id(static_cast<double>(idApuracao));
 
     const auto resumo = linhas(conn, sql("QryResumo"),
                                {{"DATA_INICIAL", inicio}, {"DATA_FINAL", fim}, {"CODIGO_EMPRESA", empresa}, {"ID_APURACAO", id}})
@@ -214,7 +230,7 @@ void apuraEFecha(db::Connection& conn, std::int64_t idApuracao, const db::Value&
         totais.emplace_back(coluna, resumo.at(origem));
     }
     executa(conn, congela + " WHERE ID_APURACAO_ICMS = :ID", totais);
-    const auto fechada = linhaDe();
+    const auto fechada = linhaApuracao(conn, idApuracao);
     gravaApuracaoIpi(conn, leitor(fechada), leitor(resumo), idApuracao, fechada.at("DATA_APURACAO"));
     for (const auto& st : linhas(conn, sql("Q_ResumoIcmsST"), {{"P_ID_APURACAO_ICMS", id}}))
         gravaTotaisPorUF(conn, false, leitor(st));

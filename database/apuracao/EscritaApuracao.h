@@ -47,6 +47,10 @@ void gravaApuracaoIpi(db::Connection& conn, const Leitor& linha, const Leitor& r
 // Writes the totals of one row of Q_ResumoIcmsST (difal false) or Q_ResumoDIFAL into its state's row.
 void gravaTotaisPorUF(db::Connection& conn, bool difal, const Leitor& resumo);
 
+// An open assessment run without a form, as the detail's "&Apurar" runs it: the package steps in
+// the run's order over the row's period, then the run stamp (`usuario`, `dataApuracao`).
+void apura(db::Connection& conn, std::int64_t idApuracao, const db::Value& dataApuracao, const std::string& usuario);
+
 // The demo's month, run and closed without a form, as a user does it in the detail: the package
 // steps in the run's order, the IPI assessment, the per-state write-backs, the closing stamp and
 // the frozen totals; the open assessment `idApuracao` is closed on `dataFechamento` by `usuario`.

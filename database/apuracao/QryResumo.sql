@@ -62,24 +62,10 @@ SELECT t.VALOR_IMPOSTO_ICMS_DEBITO,
                        pi.OUTROS_CREDITO_IPI,
                        pi.ESTORNOS_DEBITO_IPI,
                        pi.DEDUCAO_IPI,
-                       NVL((SELECT NVL(a.SALDO_CREDOR_TRANSPORTAR, 0)
-                              FROM KELVO_FIS.APURACAO_ICMS a
-                             WHERE a.CODIGO_EMPRESA = :CODIGO_EMPRESA
-                               AND a.DATA_INICIAL = ADD_MONTHS(:DATA_INICIAL, -1)
-                               AND NOT EXISTS (SELECT 1 FROM KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS r
-                                                WHERE r.ID_APURACAO_ICMS_PARCIAL = a.ID_APURACAO_ICMS)
-                             ORDER BY a.ID_APURACAO_ICMS
-                             FETCH FIRST 1 ROWS ONLY), 0) SALDO_CREDOR_ICMS,
+                       /*@include saldo_credor_anterior_icms*/ SALDO_CREDOR_ICMS,
                        -- The partials' IPI rows start on the same day as their principal's: the
                        -- principal's balance is the one carried.
-                       NVL((SELECT NVL(p.SALDO_CREDOR_TRANSPORTAR, 0)
-                              FROM KELVO_FIS.APURACAO_IPI p
-                             WHERE p.CODIGO_EMPRESA = :CODIGO_EMPRESA
-                               AND p.DATA_INICIAL = ADD_MONTHS(:DATA_INICIAL, -1)
-                               AND NOT EXISTS (SELECT 1 FROM KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS r
-                                                WHERE r.ID_APURACAO_ICMS_PARCIAL = p.ID_APURACAO_IPI)
-                             ORDER BY p.ID_APURACAO_IPI
-                             FETCH FIRST 1 ROWS ONLY), 0) SALDO_CREDOR_IPI
+                       /*@include saldo_credor_anterior_ipi*/ SALDO_CREDOR_IPI
                   FROM (SELECT NVL(SUM(n.VALOR_ICMS), 0) VALOR_IMPOSTO_ICMS_DEBITO,
                                NVL(SUM(n.VLR_IPI_ITEM), 0) VALOR_IMPOSTO_IPI_DEBITO
                           FROM KELVO_FIS.V_NOTA_SAIDA_ICMS n
@@ -90,25 +76,5 @@ SELECT t.VALOR_IMPOSTO_ICMS_DEBITO,
                           FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS n
                          WHERE n.CODIGO_EMPRESA IN (/*@include empresas_consolidadas*/)
                            AND n.DATA_SAIDA_ENTRADA BETWEEN :DATA_INICIAL AND :DATA_FINAL) e ON 1 = 1
-                  JOIN (SELECT NVL(SUM(CASE WHEN h.TIPO = 'D' AND h.ESTORNO = 0 AND NVL(h.EXTRA_APURACAO, 0) = 0
-                                             AND NVL(i.ORIGEM, 'M') <> 'F' THEN i.VALOR END), 0) OUTROS_DEBITOS_ICMS,
-                               NVL(SUM(CASE WHEN h.TIPO = 'C' AND h.ESTORNO = 1 THEN i.VALOR END), 0) ESTORNOS_CREDITO_ICMS,
-                               NVL(SUM(CASE WHEN h.TIPO = 'C' AND h.ESTORNO = 0 THEN i.VALOR END), 0) OUTROS_CREDITO_ICMS,
-                               NVL(SUM(CASE WHEN h.TIPO = 'D' AND h.ESTORNO = 1 THEN i.VALOR END), 0) ESTORNOS_DEBITO_ICMS,
-                               NVL(SUM(CASE WHEN h.TIPO = 'E' AND h.ESTORNO = 0 AND i.ORIGEM IS NOT NULL
-                                             AND i.ORIGEM <> 'U' THEN i.VALOR END), 0) DEDUCAO_ICMS,
-                               NVL(SUM(CASE WHEN NVL(i.ORIGEM, 'M') IN ('F', 'U', 'M') AND h.ESTORNO = 0
-                                             AND NVL(h.EXTRA_APURACAO, 0) = 1
-                                             AND (h.TIPO = 'D' OR NVL(i.ORIGEM, 'M') = 'U') THEN i.VALOR END), 0) DEBITOS_EXTRA_APURACAO
-                          FROM KELVO_FIS.APURACAO_ICMS_ITEM i
-                          JOIN KELVO_FIS.HISTORICO_ICMS h ON h.ID_HISTORICO_ICMS = i.ID_HISTORICO_ICMS
-                         WHERE i.ID_APURACAO_ICMS IN (/*@include apuracao_e_parciais*/)
-                           AND i.ID_APURACAO_ICMS_ITEM_PARCIAL IS NULL) ai ON 1 = 1
-                  JOIN (SELECT NVL(SUM(CASE WHEN h.TIPO = 'D' AND h.ESTORNO = 0 THEN i.VALOR END), 0) OUTROS_DEBITOS_IPI,
-                               NVL(SUM(CASE WHEN h.TIPO = 'C' AND h.ESTORNO = 1 THEN i.VALOR END), 0) ESTORNOS_CREDITO_IPI,
-                               NVL(SUM(CASE WHEN h.TIPO = 'C' AND h.ESTORNO = 0 THEN i.VALOR END), 0) OUTROS_CREDITO_IPI,
-                               NVL(SUM(CASE WHEN h.TIPO = 'D' AND h.ESTORNO = 1 THEN i.VALOR END), 0) ESTORNOS_DEBITO_IPI,
-                               NVL(SUM(CASE WHEN h.TIPO = 'E' AND h.ESTORNO = 0 THEN i.VALOR END), 0) DEDUCAO_IPI
-                          FROM KELVO_FIS.APURACAO_IPI_ITEM i
-                          JOIN KELVO_FIS.HISTORICO_IPI h ON h.ID_HISTORICO_IPI = i.ID_HISTORICO_IPI
-                         WHERE i.ID_APURACAO_IPI IN (/*@include apuracao_e_parciais*/)) pi ON 1 = 1) b) t
+                  JOIN (/*@include lancamentos_icms*/) ai ON 1 = 1
+                  JOIN (/*@include lancamentos_ipi*/) pi ON 1 = 1) b) t

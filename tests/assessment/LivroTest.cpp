@@ -7,6 +7,8 @@
 #include "assessment/NumeracaoLivro.h"
 #include "assessment/RegistrosLivro.h"
 #include "assessment/TF_Apuracao_icms_ipi.h"
+#include "assessment/Consultas.h"
+#include "database/apuracao/EscritaApuracao.h"
 #include "database/demo/NotaBuilder.h"
 #include "db/Query.h"
 #include "framework/NumEdit.h"
@@ -20,6 +22,9 @@
 #include <QCheckBox>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <algorithm>
+#include <tuple>
 
 using namespace assessment;
 using base::Money;
@@ -99,9 +104,10 @@ TEST(SomaRegistro, AddsTheTotalsOfEachRegisterUpFromItsParts)
         {"ICMS owed", TipoRegistro::Icms, {"258", "10", "0", "54", "5", "0", "0", "20", "100"}, {"268", "59", "79", "189", "89", "0"}},
         {"ICMS deductions above the balance carry over", TipoRegistro::Icms, {"100", "0", "0", "10", "0", "0", "0", "0", "120"}, {"100", "10", "10", "90", "0", "30"}},
         {"ICMS credit balance", TipoRegistro::Icms, {"10", "0", "0.01", "20", "0", "0", "0", "0", "0"}, {"10.01", "20", "20", "0", "0", "9.99"}},
-        {"IPI deductions above the balance: negative to pay, nothing carried", TipoRegistro::Ipi, {"50", "0", "0", "20", "0", "0", "0", "0", "40"}, {"50", "20", "20", "30", "-10", "0"}},
-        {"IPI credit balance carries without the deductions", TipoRegistro::Ipi, {"10", "0", "0", "30", "0", "0", "0", "0", "5"}, {"10", "30", "30", "0", "-5", "20"}},
+        {"IPI deductions above the balance: nothing to pay, the excess carried", TipoRegistro::Ipi, {"50", "0", "0", "20", "0", "0", "0", "0", "40"}, {"50", "20", "20", "30", "0", "10"}},
+        {"IPI credit balance carries without the deductions", TipoRegistro::Ipi, {"10", "0", "0", "30", "0", "0", "0", "0", "5"}, {"10", "30", "30", "0", "0", "20"}},
         {"ST with returns", TipoRegistro::IcmsSt, {"100", "3", "0", "0", "0", "0", "5", "10", "50"}, {"103", "0", "15", "88", "38", "0"}},
+        {"ST credit balance: a deduction adds nothing to it", TipoRegistro::IcmsSt, {"10", "0", "0", "0", "0", "0", "0", "40", "10"}, {"10", "0", "40", "0", "0", "30"}},
         {"DIFAL deductions above the balance", TipoRegistro::Difal, {"20", "0", "0", "0", "0", "0", "0", "0", "30"}, {"20", "0", "0", "20", "0", "10"}},
     };
     for (const Caso& c : casos) {
@@ -287,7 +293,7 @@ TEST_F(Livro, ReadsTheFiguresOfEveryRegisterFromTheMonth)
     EXPECT_EQ(d.difal[1].figuras.impostoRecolher, m("6")); // from its parts, not the stored 123
 }
 
-TEST_F(Livro, ThePreviousCreditCountsEachAssessmentOnceAndPartialsTakeTheirWindow)
+TEST_F(Livro, ThePreviousCreditIsTheSummarysAndPartialsTakeTheirWindow)
 {
     // Two July partials, of days 1 to 15 (carrying 20.00, as June does) and 16 to 31.
     exec("INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, DATA_INICIAL, DATA_FINAL, TIPO, ANO, MES, "
@@ -315,16 +321,31 @@ TEST_F(Livro, ThePreviousCreditCountsEachAssessmentOnceAndPartialsTakeTheirWindo
     exec("UPDATE KELVO_FIS.APURACAO_ICMS SET SALDO_CREDOR_TRANSPORTAR = 7 WHERE ID_APURACAO_ICMS = 9110");
     EXPECT_EQ(carregaLivro({dia(16), dia(31), 1, 9111}).icms.figuras.saldoCredorAnterior, m("7"));
 
-    // A June partial of the 16th to the 30th carrying the same 20.00 as June's principal: the
-    // first July partial takes both rows, equal amounts and all.
+    // A June partial of the 16th to the 30th carrying 15.00: the first July partial takes the
+    // latest assessment of its window, not June's principal too (whose 20.00 already holds the
+    // second half of June).
     exec("INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, DATA_INICIAL, DATA_FINAL, TIPO, ANO, MES, "
-         "SALDO_CREDOR_TRANSPORTAR) VALUES (9120, 1, :I, :F, 'P', 2024, 6, 20)",
+         "SALDO_CREDOR_TRANSPORTAR) VALUES (9120, 1, :I, :F, 'P', 2024, 6, 15)",
          {{"I", db::Value(base::DateTime::fromParts(2024, 6, 16))}, {"F", db::Value(base::DateTime::fromParts(2024, 6, 30))}});
     exec("INSERT INTO KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS (ID_RELACIONAMENTO_APURACAO, ID_APURACAO_ICMS_PARCIAL, "
          "ID_APURACAO_ICMS_PRINCIPAL) SELECT 9703, 9120, ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS "
          "WHERE CODIGO_EMPRESA = 1 AND ANO = 2024 AND MES = 6 AND ID_APURACAO_ICMS <> 9120");
-    EXPECT_EQ(carregaLivro({dia(1), dia(15), 1, 9110}).icms.figuras.saldoCredorAnterior, m("40"));
+    EXPECT_EQ(carregaLivro({dia(1), dia(15), 1, 9110}).icms.figuras.saldoCredorAnterior, m("15"));
     EXPECT_EQ(carregaLivro(parametros()).icms.figuras.saldoCredorAnterior, m("20")) << "the principal takes no partial";
+
+    // IPI alike: the principal the IPI row of the month before, a partial the latest of its window.
+    exec("INSERT INTO KELVO_FIS.APURACAO_IPI (ID_APURACAO_IPI, CODIGO_EMPRESA, DATA_INICIAL, SALDO_CREDOR_TRANSPORTAR) "
+         "VALUES (9110, 1, :I, 3)",
+         {{"I", db::Value(dia(1))}});
+    exec("INSERT INTO KELVO_FIS.APURACAO_IPI (ID_APURACAO_IPI, CODIGO_EMPRESA, DATA_INICIAL, SALDO_CREDOR_TRANSPORTAR) "
+         "VALUES (9120, 1, :I, 4)",
+         {{"I", db::Value(base::DateTime::fromParts(2024, 6, 16))}});
+    exec("INSERT INTO KELVO_FIS.APURACAO_IPI (ID_APURACAO_IPI, CODIGO_EMPRESA, DATA_INICIAL, SALDO_CREDOR_TRANSPORTAR) "
+         "SELECT ID_APURACAO_ICMS, 1, DATA_INICIAL, 6 FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+         "AND DATA_INICIAL = DATE '2024-06-01' AND ID_APURACAO_ICMS <> 9120");
+    EXPECT_EQ(carregaLivro(parametros()).ipi.figuras.saldoCredorAnterior, m("6"));
+    EXPECT_EQ(carregaLivro({dia(1), dia(15), 1, 9110}).ipi.figuras.saldoCredorAnterior, m("4"));
+    EXPECT_EQ(carregaLivro({dia(16), dia(31), 1, 9111}).ipi.figuras.saldoCredorAnterior, m("3"));
 }
 
 TEST_F(Livro, LaysOutTheRegistersWithTheirSectionsAndTheBookNumbering)
@@ -468,4 +489,235 @@ TEST_F(Livro, PictureOfTheFirstPageOfTheIcmsRegister)
     ASSERT_EQ(regs.size(), 1u);
     const QImage pagina = report::PagePainter::toImage(regs[0].documento.pages[0], 110);
     EXPECT_TRUE(pagina.save(testsupport::FormSnapshot::pathFor(QStringLiteral("livro_registro_icms.png"))));
+}
+
+namespace {
+
+// The lines of a register and the columns of the closing summaries that hold them ('%' is the
+// summary's tax: ICMS, IPI or DIFAL).
+const std::pair<const char*, Money FigurasRegistro::*> kLinhasResumo[] = {
+    {"VALOR_IMPOSTO_%_DEBITO", &FigurasRegistro::debito},
+    {"OUTROS_DEBITOS_%", &FigurasRegistro::outrosDebitos},
+    {"ESTORNOS_CREDITO_%", &FigurasRegistro::estornosCredito},
+    {"TOTAL_DEBITO_IMPOSTO_%", &FigurasRegistro::totalDebito},
+    {"VALOR_IMPOSTO_%_CREDITO", &FigurasRegistro::credito},
+    {"OUTROS_CREDITO_%", &FigurasRegistro::outrosCreditos},
+    {"ESTORNOS_DEBITO_%", &FigurasRegistro::estornosDebito},
+    {"DEVOLUCAO_%", &FigurasRegistro::devolucao},
+    {"SUBTOTAL_%", &FigurasRegistro::subtotalCredito},
+    {"SALDO_CREDOR_%", &FigurasRegistro::saldoCredorAnterior},
+    {"TOTAL_CREDITO_IMPOSTO_%", &FigurasRegistro::totalCredito},
+    {"SALDO_DEVEDOR_%", &FigurasRegistro::saldoDevedor},
+    {"DEDUCAO_%", &FigurasRegistro::deducoes},
+    {"IMPOSTO_RECOLHER_%", &FigurasRegistro::impostoRecolher},
+    {"SALDOCR_TRANS_SEGUINTE_%", &FigurasRegistro::saldoCredorTransportar},
+};
+
+std::string colunaResumo(const char* padrao, const char* imposto)
+{
+    std::string c = padrao;
+    c.replace(c.find('%'), 1, imposto);
+    return c;
+}
+
+// Every line of the register against the summary's current row, to the unit of 1/10,000.
+void confereComResumo(const FigurasRegistro& f, db::Query& resumo, const char* imposto, const std::string& onde)
+{
+    for (const auto& [padrao, linha] : kLinhasResumo) {
+        const std::string c = colunaResumo(padrao, imposto);
+        EXPECT_EQ((f.*linha).toString(), Money::fromDouble(resumo.fieldByName(c).asFloat()).toString()) << onde << ": " << c;
+    }
+}
+
+// The entries printed under each section add up to the register's line.
+void confereSecoes(const Registro& r, const std::string& onde)
+{
+    const std::pair<const std::vector<AjusteLivro>*, Money> secoes[] = {
+        {&r.outrosDebitos, r.figuras.outrosDebitos},
+        {&r.estornosCredito, r.figuras.estornosCredito},
+        {&r.outrosCreditos, r.figuras.outrosCreditos},
+        {&r.estornosDebito, r.figuras.estornosDebito}};
+    for (const auto& [ajustes, total] : secoes) {
+        Money soma;
+        for (const AjusteLivro& a : *ajustes)
+            soma += a.valor;
+        EXPECT_EQ(soma.toString(), total.toString()) << onde;
+    }
+}
+
+// The demo's June of company 1 run as "&Apurar" runs it, with a partial of days 1 to 15 holding
+// entries of its own, and entries typed on the state rows after the run; the closed May before.
+class LivroDoMes : public ApuracaoFixture {
+protected:
+    static base::DateTime junho(int d) { return base::DateTime::fromParts(2024, 6, d); }
+    int principal(const base::DateTime& inicio)
+    {
+        return t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS a WHERE CODIGO_EMPRESA = 1 "
+                        "AND DATA_INICIAL = :I AND NOT EXISTS (SELECT 1 FROM KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS r "
+                        "WHERE r.ID_APURACAO_ICMS_PARCIAL = a.ID_APURACAO_ICMS)",
+                        {{"I", db::Value(inicio)}})
+            .toInt();
+    }
+    void SetUp() override
+    {
+        ApuracaoFixture::SetUp();
+        id = principal(junho(1));
+        parcial = static_cast<int>(t.conn().nextval("KELVO_FIS.SQ_APURACAO_ICMS"));
+        t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, TIPO, ANO, MES, DATA_INICIAL, "
+                  "DATA_FINAL) VALUES (:P, 1, 'P', 2024, 6, :I, :F)",
+                  {{"P", db::Value(parcial)}, {"I", db::Value(junho(1))}, {"F", db::Value(junho(15))}});
+        t.execute("INSERT INTO KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS (ID_RELACIONAMENTO_APURACAO, "
+                  "ID_APURACAO_ICMS_PARCIAL, ID_APURACAO_ICMS_PRINCIPAL) VALUES (9801, :P, :ID)",
+                  {{"P", db::Value(parcial)}, {"ID", db::Value(id)}});
+        t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, ID_HISTORICO_ICMS, "
+                  "VALOR, ORIGEM, AUTOMATICO) VALUES (KELVO_FIS.SQ_APURACAO_ICMS_ITEM.NEXTVAL, :P, 4, 77.77, 'M', 0)",
+                  {{"P", db::Value(parcial)}});
+        t.execute("INSERT INTO KELVO_FIS.APURACAO_IPI_ITEM (ID_APURACAO_IPI_ITEM, ID_APURACAO_IPI, ID_HISTORICO_IPI, VALOR) "
+                  "VALUES (KELVO_FIS.SQ_APURACAO_IPI_ITEM.NEXTVAL, :P, 3, 12.34)",
+                  {{"P", db::Value(parcial)}});
+
+        database::fechamento::apura(t.conn(), id, db::Value(base::DateTime::fromParts(2024, 7, 3, 9, 0, 0)),
+                                    "KELVO_USER_DEMO");
+        // The partial's run copies its entries into the principal.
+        db::runBlock(t.conn(), database::fechamento::kBlocoIcms,
+                     {{"p_codigo_empresa", db::Value(1.0)}, {"p_data_inicio", db::Value(junho(1))},
+                      {"p_data_final", db::Value(junho(15))}, {"p_id_apuracao_icms", db::Value(id)},
+                      {"p_id_apuracao_parcial", db::Value(parcial)}, {"p_consolidar_empresa_cnpj", db::Value(1.0)}});
+
+        // Typed after the run: an ST other credit on SP, a DIFAL deduction and an FCP other debit for RJ.
+        t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ST_ITEM (ID_APURACAO_ICMS_ST_ITEM, ID_APURACAO_ICMS_ST, "
+                  "ID_APURACAO_ICMS, ID_HISTORICO_ICMS, VALOR) SELECT KELVO_FIS.SQ_APURACAO_ICMS_ST_ITEM.NEXTVAL, "
+                  "ID_APURACAO_ICMS_ST, ID_APURACAO_ICMS, 14, 33.21 FROM KELVO_FIS.APURACAO_ICMS_ST "
+                  "WHERE ID_APURACAO_ICMS = :ID AND UF = 'SP'",
+                  {{"ID", db::Value(id)}});
+        for (const auto& [origem, historico, valor] :
+             {std::tuple{"D", 15, 4.56}, std::tuple{"F", 16, 7.89}})
+            t.execute("INSERT INTO KELVO_FIS.APURACAO_DIFAL_ITEM (ID_APURACAO_DIFAL_ITEM, ID_APURACAO_DIFAL, "
+                      "ID_HISTORICO_ICMS, VALOR) SELECT KELVO_FIS.SQ_APURACAO_DIFAL_ITEM.NEXTVAL, ID_APURACAO_DIFAL, :H, :V "
+                      "FROM KELVO_FIS.APURACAO_DIFAL WHERE ID_APURACAO_ICMS = :ID AND UF = 'RJ' AND ORIGEM = :O",
+                      {{"H", db::Value(historico)}, {"V", db::Value(valor)}, {"ID", db::Value(id)},
+                       {"O", db::Value(origem)}});
+    }
+    int id = 0;
+    int parcial = 0;
+};
+
+} // namespace
+
+TEST_F(LivroDoMes, TheFiguresOfTheBookAreThoseOfTheSummariesToTheCent)
+{
+    ASSERT_GT(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS = :ID "
+                       "AND ID_APURACAO_ICMS_ITEM_PARCIAL IS NOT NULL",
+                       {{"ID", db::Value(id)}})
+                  .toInt(),
+              0)
+        << "the principal holds copies of the partial's entries";
+    const DadosLivro d = carregaLivro({junho(1), junho(30), 1, id});
+    ASSERT_TRUE(d.temRelatorio);
+
+    auto resumo = assessment::consulta("QryResumo", {{"DATA_INICIAL", db::Value(junho(1))},
+                                                     {"DATA_FINAL", db::Value(junho(30))},
+                                                     {"CODIGO_EMPRESA", db::Value(1)},
+                                                     {"ID_APURACAO", db::Value(id)}});
+    ASSERT_FALSE(resumo->isEmpty());
+    EXPECT_GT(resumo->fieldByName("SALDO_CREDOR_ICMS").asFloat(), 0) << "May carries a credit";
+    confereComResumo(d.icms.figuras, *resumo, "ICMS", "ICMS");
+    confereComResumo(d.ipi.figuras, *resumo, "IPI", "IPI");
+    confereSecoes(d.icms, "ICMS");
+    confereSecoes(d.ipi, "IPI");
+
+    auto st = assessment::consulta("Q_ResumoIcmsST", {{"P_ID_APURACAO_ICMS", db::Value(id)}});
+    size_t linhas = 0;
+    for (st->first(); !st->eof(); st->next(), ++linhas) {
+        const QString uf = QString::fromStdString(st->fieldByName("UF").asString());
+        ASSERT_LT(linhas, d.st.size()) << "one register per state row";
+        EXPECT_EQ(d.st[linhas].uf, uf);
+        confereComResumo(d.st[linhas].figuras, *st, "ICMS", "ST " + uf.toStdString());
+        confereSecoes(d.st[linhas], "ST " + uf.toStdString());
+    }
+    EXPECT_EQ(d.st.size(), linhas);
+    EXPECT_GE(linhas, 2u) << "SP, MG and PR substitution sales";
+
+    size_t difal = 0;
+    for (const char* nome : {"Q_ResumoDIFAL", "Q_ResumoFCP"}) {
+        auto q = assessment::consulta(nome, {{"P_ID_APURACAO_ICMS", db::Value(id)}});
+        for (q->first(); !q->eof(); q->next(), ++difal) {
+            const QString uf = QString::fromStdString(q->fieldByName("UF").asString());
+            const QString origem = QString::fromStdString(q->fieldByName("ORIGEM").asString());
+            const auto r = std::find_if(d.difal.begin(), d.difal.end(),
+                                        [&](const Registro& x) { return x.uf == uf && x.origem == origem; });
+            ASSERT_NE(r, d.difal.end()) << nome << " " << uf.toStdString();
+            confereComResumo(r->figuras, *q, "DIFAL", std::string(nome) + " " + uf.toStdString());
+            confereSecoes(*r, std::string(nome) + " " + uf.toStdString());
+        }
+    }
+    EXPECT_EQ(d.difal.size(), difal);
+    EXPECT_GE(difal, 2u) << "the DIFAL and the FCP row of Rio de Janeiro";
+}
+
+TEST_F(LivroDoMes, TheBookOfTheClosedMonthPrintsTheTotalsItsClosingFroze)
+{
+    const int maio = principal(base::DateTime::fromParts(2024, 5, 1));
+    const DadosLivro d = carregaLivro({base::DateTime::fromParts(2024, 5, 1), base::DateTime::fromParts(2024, 5, 31), 1, maio});
+    ASSERT_FALSE(t.scalar("SELECT DATA_FECHAMENTO FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :ID",
+                          {{"ID", db::Value(maio)}})
+                     .isNull());
+    EXPECT_GT(d.icms.figuras.saldoCredorTransportar.sign(), 0) << "May ends with a credit";
+    for (const auto& [coluna, origem] : database::fechamento::kTotaisFechamento) {
+        const auto l = std::find_if(std::begin(kLinhasResumo), std::end(kLinhasResumo), [&](const auto& p) {
+            return colunaResumo(p.first, "ICMS") == origem;
+        });
+        ASSERT_NE(l, std::end(kLinhasResumo)) << origem;
+        EXPECT_EQ((d.icms.figuras.*(l->second)).toString(),
+                  Money::fromDouble(t.scalar(std::string("SELECT ") + coluna + " FROM KELVO_FIS.APURACAO_ICMS "
+                                             "WHERE ID_APURACAO_ICMS = :ID", {{"ID", db::Value(maio)}}).toDouble()).toString())
+            << coluna;
+    }
+    const std::pair<const char*, Money FigurasRegistro::*> ipiGravado[] = {
+        {"VALOR_SAIDA", &FigurasRegistro::debito},           {"VALOR_ENTRADA", &FigurasRegistro::credito},
+        {"SALDO_CREDOR_PERIODO_ANTERIOR", &FigurasRegistro::saldoCredorAnterior},
+        {"TOTAL_DEBITO", &FigurasRegistro::totalDebito},     {"TOTAL_CREDITO", &FigurasRegistro::totalCredito},
+        {"SALDO_DEVEDOR", &FigurasRegistro::saldoDevedor},   {"DEDUCAO", &FigurasRegistro::deducoes},
+        {"IMPOSTO_RECOLHER", &FigurasRegistro::impostoRecolher},
+        {"SALDO_CREDOR_TRANSPORTAR", &FigurasRegistro::saldoCredorTransportar}};
+    for (const auto& [coluna, linhaLivro] : ipiGravado)
+        EXPECT_EQ((d.ipi.figuras.*linhaLivro).toString(),
+                  Money::fromDouble(t.scalar(std::string("SELECT ") + coluna + " FROM KELVO_FIS.APURACAO_IPI "
+                                             "WHERE ID_APURACAO_IPI = :ID", {{"ID", db::Value(maio)}}).toDouble()).toString())
+            << "IPI " << coluna;
+}
+
+TEST_F(LivroDoMes, TheDetailOpensTheBookOnlyWhenItsSummaryHasARow)
+{
+    auto& l = lista();
+    l.MainTable.close();
+    l.MainTable.open();
+    ASSERT_TRUE(l.MainTable.locate("ID_APURACAO_ICMS", db::Value(id)));
+    int livros = 0;
+    testsupport::DialogScript dialogs;
+    dialogs.expectModal(QStringLiteral("F_ApuracaoIcmsIPIDetalhe"), [&](QDialog&) {
+        TF_ApuracaoIcmsIPIDetalhe& d = detalhe();
+        d.QryResumo.close();
+        d.btnImprimirApuracaoClick(); // no summary: no book (a dialog would break this script)
+        d.reabreResumos();
+        {
+            testsupport::DialogScript livro;
+            livro.expectModal(QStringLiteral("F_Apuracao_icms_ipi"), [&](QDialog&) {
+                ++livros;
+                EXPECT_EQ(F_Apuracao_icms_ipi->CodigoApuracao, id);
+                EXPECT_EQ(F_Apuracao_icms_ipi->CodigoEmpresa, 1);
+                EXPECT_EQ(F_Apuracao_icms_ipi->DataInicial.toBrDate(), "01/06/2024");
+                EXPECT_EQ(F_Apuracao_icms_ipi->DataFinal.toBrDate(), "30/06/2024");
+                return ui::mrCancel;
+            });
+            d.btnImprimirApuracaoClick();
+        }
+        EXPECT_EQ(F_Apuracao_icms_ipi, nullptr) << "freed after the dialog";
+        if (d.MainTable->state() != db::DataSetState::Browse)
+            d.MainTable->cancel();
+        d.MainTable->cancelUpdates();
+        return ui::mrCancel;
+    });
+    l.B_AlteraClick();
+    EXPECT_EQ(livros, 1);
 }

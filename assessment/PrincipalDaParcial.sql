@@ -1,0 +1,4 @@
+-- The principal of a partial assessment (no row for a principal).
+SELECT r.ID_APURACAO_ICMS_PRINCIPAL
+  FROM KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS r
+ WHERE r.ID_APURACAO_ICMS_PARCIAL = :ID_APURACAO

@@ -778,13 +778,12 @@ RevisaoNotas::DadosAlterados RevisaoNotas::buscaDados(db::Statement& st, const d
     return d;
 }
 
-std::vector<db::Value> RevisaoNotas::valoresDaLinha(db::Query& q, int posicao)
+void RevisaoNotas::valoresDaLinha(db::Query& q, int posicao, std::vector<db::Value>& linha)
 {
-    std::vector<db::Value> linha;
-    linha.reserve(static_cast<std::size_t>(q.fieldCount()));
+    // One buffer for every row of a pass: its values take each row's in place.
+    linha.resize(static_cast<std::size_t>(q.fieldCount()));
     for (int c = 0; c < q.fieldCount(); ++c)
-        linha.push_back(q.recordValue(posicao, c));
-    return linha;
+        linha[static_cast<std::size_t>(c)] = q.recordValue(posicao, c);
 }
 
 void RevisaoNotas::atualizaMarcadas(const std::string& Tipo, bool creditoPresumido)
@@ -798,10 +797,15 @@ void RevisaoNotas::atualizaMarcadas(const std::string& Tipo, bool creditoPresumi
     auto indice = [&](const char* campo) { return static_cast<std::size_t>(q.fieldByName(campo).index()); };
     const std::size_t marca = indice("SELECIONADO");
     const std::size_t item = indice("ID_ITEM_NOTA");
+    const std::size_t codDoc = indice("COD_AJUSTE_CREDITO_PRESUMIDO"), codApuracao = indice("COD_AJUSTE_PRESUMIDO_APURACAO"),
+                      historicoCol = indice("ID_HISTORICO_CRED_PRESUMIDO"), aliquota = indice("ALIQUOTA_CREDITO_PRESUMIDO"),
+                      valor = indice("VALOR_CREDITO_PRESUMIDO"), base = indice("BASE_CREDITO_PRESUMIDO"),
+                      descricaoCol = indice("DESCRICAO_HIST_CRED_PRESUMIDO"), desonerado = indice("COD_AJUSTE_ICMS_DESONERADO");
     std::map<std::string, db::Value> descricoes;
     db::Statement historico(conexao(), "SELECT DESCRICAO FROM KELVO_FIS.HISTORICO_ICMS WHERE ID_HISTORICO_ICMS = :ID");
     db::Statement dados(conexao(), sql("BuscaDadosAlterados"));
     auto nulo0 = [](const db::Value& v) { return v.isNull() ? db::Value(0) : v; };
+    std::vector<db::Value> linha;
     // The row takes the item's stored values as its own state: they come from the database.
     q.disableControls();
     try {
@@ -809,20 +813,20 @@ void RevisaoNotas::atualizaMarcadas(const std::string& Tipo, bool creditoPresumi
         for (int i = 0; i < n && !q.eof(); ++i, q.next()) {
             if (q.recordIsNull(i, static_cast<int>(marca)) || q.recordValue(i, static_cast<int>(marca)).toInt() != 1)
                 continue;
-            std::vector<db::Value> linha = valoresDaLinha(q, i);
+            valoresDaLinha(q, i, linha);
             const DadosAlterados d = buscaDados(dados, linha[item]);
             linha[marca] = db::Value(0);
             if (creditoPresumido) {
                 if (d.encontrado) {
-                    linha[indice("COD_AJUSTE_CREDITO_PRESUMIDO")] = d.codAjusteCreditoPresumido;
-                    linha[indice("COD_AJUSTE_PRESUMIDO_APURACAO")] = d.codAjustePresumidoApuracao;
-                    linha[indice("ID_HISTORICO_CRED_PRESUMIDO")] = d.historico;
-                    linha[indice("ALIQUOTA_CREDITO_PRESUMIDO")] = nulo0(d.aliquota);
-                    linha[indice("VALOR_CREDITO_PRESUMIDO")] = nulo0(d.valor);
-                    linha[indice("BASE_CREDITO_PRESUMIDO")] = nulo0(d.base);
+                    linha[codDoc] = d.codAjusteCreditoPresumido;
+                    linha[codApuracao] = d.codAjustePresumidoApuracao;
+                    linha[historicoCol] = d.historico;
+                    linha[aliquota] = nulo0(d.aliquota);
+                    linha[valor] = nulo0(d.valor);
+                    linha[base] = nulo0(d.base);
                 }
                 db::Value descricao;
-                const db::Value h = linha[indice("ID_HISTORICO_CRED_PRESUMIDO")];
+                const db::Value h = linha[historicoCol];
                 if (!h.isNull() && h.toDouble() > 0) {
                     const std::string chave = h.toString();
                     auto it = descricoes.find(chave);
@@ -833,9 +837,9 @@ void RevisaoNotas::atualizaMarcadas(const std::string& Tipo, bool creditoPresumi
                     }
                     descricao = it->second;
                 }
-                linha[indice("DESCRICAO_HIST_CRED_PRESUMIDO")] = descricao;
+                linha[descricaoCol] = descricao;
             } else if (d.encontrado) {
-                linha[indice("COD_AJUSTE_ICMS_DESONERADO")] = d.codAjusteDesonerado;
+                linha[desonerado] = d.codAjusteDesonerado;
             }
             q.refreshCurrentRecord(linha);
         }
@@ -913,6 +917,7 @@ void RevisaoNotas::SelecionaNotas(int Acao, const std::string& Tipo)
     const int n = q.recordCount();
     const int lembrada = q.recNo();
     const int marca = q.fieldByName("SELECIONADO").index();
+    std::vector<db::Value> linha;
     // The mark lives only in the grid's cache: the row takes it as its own state, and nothing is
     // written (the update object would write nothing for it either: the check flag stays).
     q.disableControls();
@@ -924,7 +929,7 @@ void RevisaoNotas::SelecionaNotas(int Acao, const std::string& Tipo)
             const int novo = Acao == 0 ? 1 : Acao == 1 ? 0 : (atual == 1 ? 0 : 1);
             if (novo == atual)
                 continue;
-            std::vector<db::Value> linha = valoresDaLinha(q, i);
+            valoresDaLinha(q, i, linha);
             linha[static_cast<std::size_t>(marca)] = db::Value(novo);
             q.refreshCurrentRecord(linha);
         }

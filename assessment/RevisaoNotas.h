@@ -187,7 +187,7 @@ private:
     db::Query& ajustes(bool saida) { return saida ? Qr_DebitoPortariaC197D197 : Qr_CreditoPortariaC197D197; }
     bool podeAlterar() const;
     static DadosAlterados buscaDados(db::Statement& st, const db::Value& item);
-    static std::vector<db::Value> valoresDaLinha(db::Query& q, int posicao);
+    static void valoresDaLinha(db::Query& q, int posicao, std::vector<db::Value>& linha);
 
     TF_ApuracaoIcmsIPIDetalhe& detalhe_;
     bool codigosAlterados_ = false;

@@ -136,16 +136,24 @@ int main(int argc, char** argv)
         const int n = q.recordCount();
         const double marca = segundos([&] { r.SelecionaNotas(0, "S"); });
         std::printf("marking all %d rows: %.3f s (processor %.3f s)\n", n, marca, cpuUltima);
+        double partes[3] = {0, 0, 0};
+        double cpuPartes[3] = {0, 0, 0};
         const double lote = segundos([&] {
-            r.GravaNotasSelecionadas("S");
-            db::runBlock(*conn,
-                         "BEGIN kelvo_fis.pkg_apuracao_icms.altera_credpresumido_outorgado(1, 'SP10090721', 1, 'SP020701', 1, 4, "
-                         "1, 1.5, 1, 'S'); COMMIT; END;",
-                         {});
-            r.atualizaMarcadas("S", true);
+            partes[0] = segundos([&] { r.GravaNotasSelecionadas("S"); });
+            cpuPartes[0] = cpuUltima;
+            partes[1] = segundos([&] {
+                db::runBlock(*conn,
+                             "BEGIN kelvo_fis.pkg_apuracao_icms.altera_credpresumido_outorgado(1, 'SP10090721', 1, 'SP020701', 1, "
+                             "4, 1, 1.5, 1, 'S'); COMMIT; END;",
+                             {});
+            });
+            cpuPartes[1] = cpuUltima;
+            partes[2] = segundos([&] { r.atualizaMarcadas("S", true); });
+            cpuPartes[2] = cpuUltima;
         });
-        std::printf("bulk change of %d items (key 99, the routine, the refresh of the marked rows): %.3f s (processor %.3f s)\n",
-                    n, lote, cpuUltima);
+        std::printf("bulk change of %d items (key 99, the routine, the refresh of the marked rows): %.3f s (processor %.3f s)\n"
+                    "  key 99 %.3f s (%.3f), the routine %.3f s (%.3f), the refresh %.3f s (%.3f)\n",
+                    n, lote, cpuUltima, partes[0], cpuPartes[0], partes[1], cpuPartes[1], partes[2], cpuPartes[2]);
         // The codes go back as the generator wrote them.
         r.SelecionaNotas(0, "S");
         r.GravaNotasSelecionadas("S");

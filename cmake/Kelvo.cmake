@@ -127,9 +127,9 @@ set(KELVO_TEST_POSTGRESQL_DIR ${CMAKE_BINARY_DIR}/pgtest)
 # kelvo_test(NAME [QT] [POSTGRESQL] DEPS ...): one test program of every .cpp in the calling folder.
 # The headers of a test folder are its own, included by plain name. POSTGRESQL runs the program's
 # tests a second time with the shared test database on the run's PostgreSQL cluster (their names
-# end in .postgresql).
+# end in .postgresql); POSTGRESQL_SKIP names, as a gtest filter, the tests left out of that run.
 function(kelvo_test name)
-  cmake_parse_arguments(K "QT;POSTGRESQL" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(K "QT;POSTGRESQL" "POSTGRESQL_SKIP" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -153,10 +153,22 @@ function(kelvo_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${fixture})
   if(K_POSTGRESQL)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX .postgresql
-      PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;KELVO_TEST_BACKEND=postgresql;KELVO_DB_PASSWORD_FILE=${KELVO_TEST_POSTGRESQL_DIR}/password"
-      FIXTURES_REQUIRED kelvo_postgresql)
+    set(filter "")
+    if(K_POSTGRESQL_SKIP)
+      set(filter TEST_FILTER "-${K_POSTGRESQL_SKIP}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX .postgresql TEST_LIST ${name}_POSTGRESQL_TESTS ${filter}
+      PROPERTIES FIXTURES_REQUIRED kelvo_postgresql)
+    # The discovery writes each element of a list value as a property of its own (the variables
+    # after the first were lost, and the server run ran on the embedded file): the server run's
+    # environment is set once the tests are known, by a script CTest reads after the discovery's.
+    set(environment
+      "QT_QPA_PLATFORM=offscreen;KELVO_TEST_BACKEND=postgresql;KELVO_DB_PASSWORD_FILE=${KELVO_TEST_POSTGRESQL_DIR}/password")
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_postgresql_environment.cmake)
+    file(WRITE ${script} "if(${name}_POSTGRESQL_TESTS)\n"
+      "  set_tests_properties(\${${name}_POSTGRESQL_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
   endif()
 endfunction()
 

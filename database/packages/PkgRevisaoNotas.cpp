@@ -253,42 +253,63 @@ void alteraCredPresumidoOutorgado(db::Connection& conn, std::vector<db::Value>& 
                                + ", que está fechada: reabra a apuração para alterar o crédito presumido ou outorgado.");
     }
 
-    const std::vector<const char*> modulos =
-        saida ? std::vector<const char*>{"KELVO_VEN.ITEM_SAIDA_PRODUTO", "KELVO_MAT.ITEM_NOTA_SERVICO"}
-              : std::vector<const char*>{"KELVO_MAT.ITEM_ENTRADA"};
-    auto atualiza = [&](const char* coluna, const db::Value& valor, bool tambemModulos) {
-        std::vector<const char*> tabelas;
-        if (tambemModulos)
-            tabelas = modulos;
-        tabelas.push_back("KELVO_NFE.ITEM_NOTA");
-        for (const char* tabela : tabelas) {
-            db::Statement st(conn, std::string("UPDATE ") + tabela + " SET " + coluna + " = :V WHERE " + itensChave99("ID_ITEM_NOTA"));
-            st.bind("V", valor);
-            st.bind("T", db::Value(saida ? 1 : 0));
-            st.execute();
-        }
-    };
+    // One UPDATE per table over the key-99 set, every flagged column at once. The fiscal lines
+    // first: they take their codes, the rate and the recalculation in one write; then the module
+    // tables, whose triggers find the fiscal lines' codes already equal and write nothing more
+    // (a fiscal line whose other codes differed from its item's takes the item's, as before).
+    const db::Value tipoNota(saida ? 1 : 0);
     auto codigo = [](const std::string& c) { return c.empty() ? db::Value() : db::Value(c); };
+    std::string atribuicoes;
+    std::vector<std::pair<std::string, db::Value>> valores;
+    auto junta = [&](const std::string& a) { atribuicoes += (atribuicoes.empty() ? "" : ", ") + a; };
+    auto valor = [&](const char* coluna, const db::Value& v) {
+        const std::string nome = "V" + std::to_string(valores.size());
+        junta(std::string(coluna) + " = :" + nome);
+        valores.emplace_back(nome, v);
+    };
     if (porDoc)
-        atualiza("COD_AJUSTE_CREDITO_PRESUMIDO", codigo(codDoc), true);
+        valor("COD_AJUSTE_CREDITO_PRESUMIDO", codigo(codDoc));
     if (porApuracao)
-        atualiza("COD_AJUSTE_PRESUMIDO_APURACAO", codigo(codApuracao), true);
+        valor("COD_AJUSTE_PRESUMIDO_APURACAO", codigo(codApuracao));
     if (porHistorico)
-        atualiza("ID_HISTORICO_CRED_PRESUMIDO", historico == 0 ? db::Value() : db::Value(historico), true);
+        valor("ID_HISTORICO_CRED_PRESUMIDO", historico == 0 ? db::Value() : db::Value(historico));
+    const std::string codigos = atribuicoes;
+    const auto valoresCodigos = valores;
     if (porAliquota)
-        atualiza("ALIQUOTA_CREDITO_PRESUMIDO", aliquota, false);
+        valor("ALIQUOTA_CREDITO_PRESUMIDO", aliquota);
     if (recalcula) {
-        db::Statement st(conn,
-                         "UPDATE KELVO_NFE.ITEM_NOTA SET "
-                         "BASE_CREDITO_PRESUMIDO = CASE WHEN ALIQUOTA_CREDITO_PRESUMIDO IS NULL THEN 0 "
-                         "ELSE CASE WHEN NVL(BASE_CALCULO_ICMS, 0) <> 0 THEN BASE_CALCULO_ICMS ELSE NVL(VALOR_CONTABIL, 0) END END, "
-                         "VALOR_CREDITO_PRESUMIDO = CASE WHEN ALIQUOTA_CREDITO_PRESUMIDO IS NULL THEN 0 "
-                         "ELSE ROUND(CASE WHEN NVL(BASE_CALCULO_ICMS, 0) <> 0 THEN BASE_CALCULO_ICMS ELSE NVL(VALOR_CONTABIL, 0) END "
-                         "* ALIQUOTA_CREDITO_PRESUMIDO / 100, 2) END WHERE "
-                         + itensChave99("ID_ITEM_NOTA"));
-        st.bind("T", db::Value(saida ? 1 : 0));
-        st.execute();
+        // The base is the ICMS base, else the accounting value; no rate gives 0. The rate is the
+        // one this same write stores when it changes.
+        const std::string base = "CASE WHEN NVL(BASE_CALCULO_ICMS, 0) <> 0 THEN BASE_CALCULO_ICMS ELSE NVL(VALOR_CONTABIL, 0) END";
+        if (!porAliquota)
+            junta("BASE_CREDITO_PRESUMIDO = CASE WHEN ALIQUOTA_CREDITO_PRESUMIDO IS NULL THEN 0 ELSE " + base
+                  + " END, VALOR_CREDITO_PRESUMIDO = CASE WHEN ALIQUOTA_CREDITO_PRESUMIDO IS NULL THEN 0 ELSE ROUND(" + base
+                  + " * ALIQUOTA_CREDITO_PRESUMIDO / 100, 2) END");
+        else if (aliquota.isNull())
+            junta("BASE_CREDITO_PRESUMIDO = 0, VALOR_CREDITO_PRESUMIDO = 0");
+        else
+            junta("BASE_CREDITO_PRESUMIDO = " + base + ", VALOR_CREDITO_PRESUMIDO = ROUND(" + base + " * :"
+                  + valores.back().first + " / 100, 2)");
     }
+    auto atualiza = [&](const std::string& texto, const std::vector<std::pair<std::string, db::Value>>& v) {
+        db::Statement st(conn, texto);
+        for (const auto& [nome, valor] : v)
+            st.bind(nome, valor);
+        st.bind("T", tipoNota);
+        st.execute();
+    };
+    if (!atribuicoes.empty())
+        atualiza("UPDATE KELVO_NFE.ITEM_NOTA SET " + atribuicoes + " WHERE " + itensChave99("ID_ITEM_NOTA"), valores);
+    // A module item of key 99 whose fiscal line is of the note type (read per item: a module table
+    // without key-99 items costs one pass over key 99).
+    if (!codigos.empty())
+        for (const char* tabela : saida ? std::vector<const char*>{"KELVO_VEN.ITEM_SAIDA_PRODUTO", "KELVO_MAT.ITEM_NOTA_SERVICO"}
+                                        : std::vector<const char*>{"KELVO_MAT.ITEM_ENTRADA"})
+            atualiza(std::string("UPDATE ") + tabela + " m SET " + codigos
+                         + " WHERE m.ID_ITEM_NOTA IN (SELECT k.NUMERO FROM KELVO.CLAUSULA_IN k WHERE k.CHAVE = 99) "
+                           "AND EXISTS (SELECT 1 FROM KELVO_NFE.ITEM_NOTA i JOIN KELVO_NFE.NOTA_FISCAL n "
+                           "ON n.ID_NOTA_FISCAL = i.ID_NOTA_FISCAL WHERE i.ID_ITEM_NOTA = m.ID_ITEM_NOTA AND n.TIPO_DOCUMENTO = :T)",
+                     valoresCodigos);
     tx.commit();
 }
 

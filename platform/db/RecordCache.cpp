@@ -200,7 +200,19 @@ void RecordCache::insertRecord(std::size_t index)
 
 void RecordCache::setStored(std::size_t index, std::vector<Value> values)
 {
-    Overlay& ov = overlayFor(index);
+    materialize();
+    Record& r = records_[index];
+    if (r.overlay == none) {
+        // A record's first overlay takes the values as they come (not the fetched row first).
+        Overlay fresh;
+        fresh.current = values;
+        fresh.stored = std::move(values);
+        fresh.hasStored = true;
+        overlays_.push_back(std::move(fresh));
+        r.overlay = static_cast<std::uint32_t>(overlays_.size() - 1);
+        return;
+    }
+    Overlay& ov = overlays_[r.overlay];
     ov.current = values;
     ov.stored = std::move(values);
     ov.hasStored = true;

@@ -261,7 +261,11 @@ TEST_F(BulkChange, EachFlagChangesItsColumnOnTheMarkedItemsOfTheNoteType)
 {
     using V = db::Value;
     marca(t.conn(), {itensSaida[0], itensEntrada[0]});
+    // A fiscal line whose relief code is not its item's takes the item's with the change.
+    t.execute("UPDATE KELVO_NFE.ITEM_NOTA SET COD_AJUSTE_ICMS_DESONERADO = 'SP40000007' WHERE ID_ITEM_NOTA = :I", {{"I", V(itensSaida[0])}});
     altera(t.conn(), {V(1.0), V("SP10000001"), V(1.0), V("SP020701"), V(1.0), V(10.0), V(1.0), V(2.5), V(1.0), V("S")});
+    EXPECT_TRUE(t.scalar("SELECT COD_AJUSTE_ICMS_DESONERADO FROM KELVO_NFE.ITEM_NOTA WHERE ID_ITEM_NOTA = :I", {{"I", V(itensSaida[0])}})
+                    .isNull());
     EXPECT_EQ(linha(itensSaida[0]), "SP10000001 SP020701 10 2.50 " + t.scalar(
         "SELECT TO_CHAR(BASE_CALCULO_ICMS, 'FM99990.00') || ' ' || TO_CHAR(ROUND(BASE_CALCULO_ICMS * 0.025, 2), 'FM99990.00') "
         "FROM KELVO_NFE.ITEM_NOTA WHERE ID_ITEM_NOTA = :I", {{"I", V(itensSaida[0])}}).toString());
@@ -280,6 +284,16 @@ TEST_F(BulkChange, EachFlagChangesItsColumnOnTheMarkedItemsOfTheNoteType)
 
     // Blank values clear: empty codes, history 0, rate 0 (the value then is 0).
     altera(t.conn(), {V(1.0), V(""), V(1.0), V(""), V(1.0), V(0.0), V(1.0), V(0.0), V(1.0), V("S")});
+    EXPECT_EQ(linha(itensSaida[0]), "- - - - 0.00 0.00");
+
+    // The entries: the purchase item and its fiscal line; the exit item keeps its codes.
+    altera(t.conn(), {V(1.0), V("SP10000009"), V(0.0), V(), V(1.0), V(10.0), V(1.0), V(4.0), V(1.0), V("E")});
+    EXPECT_EQ(linha(itensEntrada[0]), "SP10000009 - 10 4.00 " + t.scalar(
+        "SELECT TO_CHAR(BASE_CALCULO_ICMS, 'FM99990.00') || ' ' || TO_CHAR(ROUND(BASE_CALCULO_ICMS * 0.04, 2), 'FM99990.00') "
+        "FROM KELVO_NFE.ITEM_NOTA WHERE ID_ITEM_NOTA = :I", {{"I", V(itensEntrada[0])}}).toString());
+    EXPECT_EQ(t.rows("SELECT COD_AJUSTE_CREDITO_PRESUMIDO || ' ' || ID_HISTORICO_CRED_PRESUMIDO FROM KELVO_MAT.ITEM_ENTRADA "
+                     "WHERE ID_ITEM_NOTA = :I", {{"I", V(itensEntrada[0])}}),
+              std::vector<std::string>{"SP10000009 10"});
     EXPECT_EQ(linha(itensSaida[0]), "- - - - 0.00 0.00");
 }
 

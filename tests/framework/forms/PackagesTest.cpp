@@ -9,8 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -72,8 +73,10 @@ TEST(PkgErro, TheFunctionAnswersInSqlAndKeepsNull)
 
 TEST(PkgInconsistenciaContabil, EachSessionRecordsAndClearsOnlyItsOwnRun)
 {
-    const std::string file = ::testing::TempDir() + "inconsistencia_sessoes_" + std::to_string(::getpid()) + ".db";
-    std::remove(file.c_str());
+    // A folder of the test's own, removed with the file however the test ends.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string file = dir.filePath(QStringLiteral("inconsistencia_sessoes.db")).toStdString();
     auto a = database::openDatabase(file);
     auto b = database::openDatabase(file);
     const std::string count = "SELECT COUNT(*) FROM KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO";
@@ -101,5 +104,4 @@ TEST(PkgInconsistenciaContabil, EachSessionRecordsAndClearsOnlyItsOwnRun)
     EXPECT_EQ(selectOne(*a, count).toInt(), 1) << "the notes were consumed by the first grava";
     a.reset();
     b.reset();
-    std::remove(file.c_str());
 }

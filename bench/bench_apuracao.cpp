@@ -9,6 +9,7 @@
 // the routines ran them, through a plain sqlite3 loop on the same connection (prepare, bind,
 // step, every column read). Targets: within 1.5 times, and the time per document flat.
 
+#include "BareSqlite.h"
 #include "DemoMes.h"
 #include "database/packages/ApuracaoComum.h"
 #include "db/Connection.h"
@@ -163,27 +164,7 @@ void replay(db::Connection& conn, const std::vector<Passo>& passos)
             throw std::runtime_error(sqlite3_errmsg(h));
         for (std::size_t i = 0; i < p.valores.size(); ++i) {
             const int at = static_cast<int>(i) + 1;
-            const db::Value& v = p.valores[i];
-            switch (v.kind()) {
-            case db::Kind::Null: sqlite3_bind_null(s, at); break;
-            case db::Kind::Bool:
-            case db::Kind::Int32:
-            case db::Kind::Int64: sqlite3_bind_int64(s, at, v.toInt64()); break;
-            case db::Kind::Float:
-            case db::Kind::Currency: sqlite3_bind_double(s, at, v.toDouble()); break;
-            case db::Kind::DateTime: {
-                const std::string iso = v.dateTimeIf()->toIso();
-                sqlite3_bind_text(s, at, iso.c_str(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const std::string& t = v.stringRef();
-                if (t.empty())
-                    sqlite3_bind_null(s, at);
-                else
-                    sqlite3_bind_text(s, at, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-            }
-            }
+            bench::bindBare(s, at, p.valores[i]);
         }
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW)

@@ -11,6 +11,7 @@
 // the median of five replays; the peak resident memory of the 1,000,000-line run at most 16 MB
 // above that of a 100,000-line run. The output goes through the structural checker.
 
+#include "BareSqlite.h"
 #include "efdfixtures/EfdFixtures.h"
 #include "efdcheck/EfdFileChecker.h"
 
@@ -156,26 +157,7 @@ void replay(db::Connection& conn, const Recorder& r, const std::string& path)
             for (const auto& [name, v] : r.binds[e.payload]) {
                 const auto& names = params[e.id];
                 const int at = static_cast<int>(std::find(names.begin(), names.end(), db::upper(name)) - names.begin()) + 1;
-                switch (v.kind()) {
-                case db::Kind::Null: sqlite3_bind_null(s, at); break;
-                case db::Kind::Bool:
-                case db::Kind::Int32:
-                case db::Kind::Int64: sqlite3_bind_int64(s, at, v.toInt64()); break;
-                case db::Kind::Float:
-                case db::Kind::Currency: sqlite3_bind_double(s, at, v.toDouble()); break;
-                case db::Kind::DateTime: {
-                    const std::string iso = v.dateTimeIf()->toIso();
-                    sqlite3_bind_text(s, at, iso.c_str(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
-                    break;
-                }
-                default: {
-                    const std::string& t = v.stringRef();
-                    if (t.empty())
-                        sqlite3_bind_null(s, at);
-                    else
-                        sqlite3_bind_text(s, at, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-                }
-                }
+                bench::bindBare(s, at, v);
             }
             sqlite3_step(s);
             break;

@@ -36,4 +36,7 @@ std::string_view trim(std::string_view text);
 // a line; the end of the last line does not start another one ("a\nb\n" gives "a", "b").
 std::vector<std::string> splitLines(std::string_view text);
 
+// Appends the UTF-8 bytes of one Unicode code point.
+void appendUtf8(char32_t c, std::string& out);
+
 } // namespace base::text

@@ -1,5 +1,6 @@
 #include "db/Database.h"
 
+#include "base/Text.h"
 #include "db/SqlError.h"
 
 #include <algorithm>
@@ -13,11 +14,6 @@ std::vector<Database*>& registry()
 {
     static std::vector<Database*> list;
     return list;
-}
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    return upper(a) == upper(b);
 }
 
 } // namespace
@@ -68,7 +64,7 @@ std::string Database::param(std::string_view name) const
 {
     for (const auto& line : params_) {
         auto eq = line.find('=');
-        if (eq != std::string::npos && sameName(std::string_view(line).substr(0, eq), name))
+        if (eq != std::string::npos && base::text::equalsIgnoreCase(std::string_view(line).substr(0, eq), name))
             return line.substr(eq + 1);
     }
     return {};
@@ -78,7 +74,7 @@ bool Database::hasParam(std::string_view name) const
 {
     for (const auto& line : params_) {
         auto eq = line.find('=');
-        if (eq != std::string::npos && sameName(std::string_view(line).substr(0, eq), name))
+        if (eq != std::string::npos && base::text::equalsIgnoreCase(std::string_view(line).substr(0, eq), name))
             return true;
     }
     return false;
@@ -88,7 +84,7 @@ void Database::adoptHandle(std::shared_ptr<Connection> connection)
 {
     if (!connection)
         throw SqlError("Database " + name_ + ": no handle to adopt");
-    if (!sameName(connection->engineSession(), engineSession_))
+    if (!base::text::equalsIgnoreCase(connection->engineSession(), engineSession_))
         throw SqlError("Database " + name_ + ": the handle belongs to the engine session '"
                        + connection->engineSession() + "', not to '" + engineSession_ + "'");
     connection_ = std::move(connection);
@@ -177,7 +173,7 @@ void Database::detach(DatabaseClient* client)
 Database* Database::find(std::string_view name)
 {
     for (auto* d : registry())
-        if (sameName(d->name_, name))
+        if (base::text::equalsIgnoreCase(d->name_, name))
             return d;
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "db/Query.h"
 
 #include "base/Decimal.h"
+#include "base/Text.h"
 #include "db/BlockRunner.h"
 #include "db/DataSource.h"
 #include "db/SqlError.h"
@@ -16,42 +17,6 @@
 namespace db {
 namespace {
 
-std::vector<std::string> splitLines(std::string_view text)
-{
-    std::vector<std::string> lines;
-    std::string current;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(std::move(current));
-            current.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            current += c;
-        }
-    }
-    if (!current.empty())
-        lines.push_back(std::move(current));
-    return lines;
-}
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 // The declared length of a text column: VARCHAR2(40) gives 40.
 int declaredSize(const std::string& decl)
 {
@@ -65,15 +30,6 @@ int declaredSize(const std::string& decl)
     for (std::size_t i = open + 1; i < decl.size() && decl[i] >= '0' && decl[i] <= '9'; ++i)
         n = n * 10 + (decl[i] - '0');
     return n;
-}
-
-std::string trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return std::string(s);
 }
 
 // Whether a record's value matches a locate key, compared as the field's kind.
@@ -214,7 +170,7 @@ void Query::sqlChanged()
 
 void Query::setSql(std::string_view text)
 {
-    sql_ = splitLines(text);
+    sql_ = base::text::splitLines(text);
     sqlChanged();
 }
 
@@ -576,14 +532,14 @@ void Query::buildFields()
         // A repeated column name gets a suffix, so every field has a name of its own.
         std::string unique = name;
         for (int n = 1;; ++n) {
-            bool taken = std::any_of(next.begin(), next.end(), [&](Field* f) { return sameName(f->name_, unique); });
+            bool taken = std::any_of(next.begin(), next.end(), [&](Field* f) { return base::text::equalsIgnoreCase(f->name_, unique); });
             if (!taken)
                 break;
             unique = name + "_" + std::to_string(n);
         }
         Field* f = nullptr;
         for (auto& existing : allFields_)
-            if (sameName(existing->name_, unique)
+            if (base::text::equalsIgnoreCase(existing->name_, unique)
                 && std::find(next.begin(), next.end(), existing.get()) == next.end()) {
                 f = existing.get();
                 break;
@@ -766,7 +722,7 @@ bool Query::locate(std::string_view fieldNames, const std::vector<Value>& values
     std::string_view rest = fieldNames;
     while (!rest.empty()) {
         auto semi = rest.find(';');
-        std::string name = trimmed(rest.substr(0, semi));
+        std::string name(base::text::trim(rest.substr(0, semi)));
         if (!name.empty())
             keys.push_back(&fieldByName(name));
         rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
@@ -836,7 +792,7 @@ Field& Query::field(int index) const
 Field* Query::findField(std::string_view name) const
 {
     for (auto* f : fields_)
-        if (sameName(f->name_, name))
+        if (base::text::equalsIgnoreCase(f->name_, name))
             return f;
     return nullptr;
 }

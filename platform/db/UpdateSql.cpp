@@ -1,5 +1,6 @@
 #include "db/UpdateSql.h"
 
+#include "base/Text.h"
 #include "db/BlockRunner.h"
 #include "db/Connection.h"
 #include "db/Params.h"
@@ -18,26 +19,6 @@ const char* kindName(UpdateKind kind)
     case UpdateKind::Delete: return "delete";
     }
     return "?";
-}
-
-std::vector<std::string> splitLines(std::string_view text)
-{
-    std::vector<std::string> lines;
-    std::string current;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(std::move(current));
-            current.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            current += c;
-        }
-    }
-    if (!current.empty())
-        lines.push_back(std::move(current));
-    return lines;
 }
 
 } // namespace
@@ -60,7 +41,7 @@ std::string UpdateSql::sqlText(UpdateKind kind) const
 
 void UpdateSql::setSql(UpdateKind kind, std::string_view text)
 {
-    sql_[static_cast<int>(kind)] = splitLines(text);
+    sql_[static_cast<int>(kind)] = base::text::splitLines(text);
 }
 
 void UpdateSql::setModifySql(std::string_view text) { setSql(UpdateKind::Modify, text); }

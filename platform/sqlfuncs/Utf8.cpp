@@ -1,5 +1,7 @@
 #include "sqlfuncs/Utf8.h"
 
+#include "base/Text.h"
+
 namespace sqlfuncs::utf8 {
 namespace {
 
@@ -72,18 +74,8 @@ std::string encode(std::u32string_view chars)
             out += static_cast<char>(c);
         } else if (c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF) {
             out += static_cast<char>(c - kRawByteBase);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            base::text::appendUtf8(c, out);
         }
     }
     return out;

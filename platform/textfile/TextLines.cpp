@@ -1,5 +1,6 @@
 #include "textfile/TextLines.h"
 
+#include "base/Text.h"
 #include "textfile/FileError.h"
 #include "textfile/Windows1252.h"
 
@@ -10,25 +11,6 @@
 
 namespace textfile {
 namespace {
-
-void appendUtf8(char32_t c, std::string& out)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -81,7 +63,7 @@ Converted fromUtf8(std::string_view s)
         const std::size_t n = utf8Sequence(s, i);
         if (n == 0) {
             c.bad.emplace_back(c.text.size(), "sequência UTF-8 inválida");
-            appendUtf8(kReplacement, c.text);
+            base::text::appendUtf8(kReplacement, c.text);
             ++i;
             continue;
         }
@@ -106,21 +88,21 @@ Converted fromUtf16(std::string_view s, bool bigEndian)
         if (u >= 0xD800 && u <= 0xDBFF && i + 3 < s.size()) {
             const char32_t v = unit(i + 2);
             if (v >= 0xDC00 && v <= 0xDFFF) {
-                appendUtf8(0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00), c.text);
+                base::text::appendUtf8(0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00), c.text);
                 i += 2;
                 continue;
             }
         }
         if (u >= 0xD800 && u <= 0xDFFF) {
             c.bad.emplace_back(c.text.size(), "sequência UTF-16 inválida");
-            appendUtf8(kReplacement, c.text);
+            base::text::appendUtf8(kReplacement, c.text);
             continue;
         }
-        appendUtf8(u, c.text);
+        base::text::appendUtf8(u, c.text);
     }
     if (i < s.size()) {
         c.bad.emplace_back(c.text.size(), "o arquivo UTF-16 termina no meio de um caractere");
-        appendUtf8(kReplacement, c.text);
+        base::text::appendUtf8(kReplacement, c.text);
     }
     return c;
 }

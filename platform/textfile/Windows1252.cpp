@@ -1,5 +1,7 @@
 #include "textfile/Windows1252.h"
 
+#include "base/Text.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -124,16 +126,7 @@ std::string fromWindows1252(std::string_view cp1252)
         std::uint32_t cp = b;
         if (b >= 0x80 && b <= 0x9F)
             cp = kHighControls[b - 0x80];
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+        base::text::appendUtf8(cp, out);
     }
     return out;
 }

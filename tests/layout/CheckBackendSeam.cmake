@@ -9,6 +9,7 @@ set(allowed
   "^platform/sqlfuncs/"
   "^tests/platform/db/adapter/AdaptSqlSqliteTest\\.cpp$"
   "^tests/platform/sqlfuncs/"
+  "^bench/BareSqlite\\.h$"
   "^bench/bench_query\\.cpp$"
   "^bench/bench_efd\\.cpp$"
   "^bench/bench_apuracao\\.cpp$"

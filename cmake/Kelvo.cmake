@@ -127,9 +127,9 @@ set(KELVO_TEST_POSTGRESQL_DIR ${CMAKE_BINARY_DIR}/pgtest)
 # kelvo_test(NAME [QT] [POSTGRESQL] DEPS ...): one test program of every .cpp in the calling folder.
 # The headers of a test folder are its own, included by plain name. POSTGRESQL runs the program's
 # tests a second time with the shared test database on the run's PostgreSQL cluster (their names
-# end in .postgresql); POSTGRESQL_SKIP names, as a gtest filter, the tests left out of that run.
+# end in .postgresql); POSTGRESQL_FILTER, a gtest filter, names the tests of that run when not all.
 function(kelvo_test name)
-  cmake_parse_arguments(K "QT;POSTGRESQL" "POSTGRESQL_SKIP" "DEPS" ${ARGN})
+  cmake_parse_arguments(K "QT;POSTGRESQL" "POSTGRESQL_FILTER" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -154,8 +154,8 @@ function(kelvo_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${fixture})
   if(K_POSTGRESQL)
     set(filter "")
-    if(K_POSTGRESQL_SKIP)
-      set(filter TEST_FILTER "-${K_POSTGRESQL_SKIP}")
+    if(K_POSTGRESQL_FILTER)
+      set(filter TEST_FILTER "${K_POSTGRESQL_FILTER}")
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX .postgresql TEST_LIST ${name}_POSTGRESQL_TESTS ${filter}
       PROPERTIES FIXTURES_REQUIRED kelvo_postgresql)

@@ -620,3 +620,10 @@ CREATE TABLE KELVO_FIS.BASE_CREDITO_PIS_COFINS (
   CODIGO NUMBER(2) NOT NULL PRIMARY KEY,
   DESCRICAO VARCHAR2(200)
 );
+
+-- @version 9
+-- The entries of an assessment that are not copies of a partial's (ID_APURACAO_ICMS_ITEM_PARCIAL
+-- null), which the summaries and the run's routines read: one range of this index. With the two
+-- single-column indexes alone SQLite took the null of the copy column, the entries of every
+-- assessment of every company and month but the copies.
+CREATE INDEX KELVO_FIS.IX_APURACAO_ICMS_ITEM_PROPRIO ON KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS, ID_APURACAO_ICMS_ITEM_PARCIAL);

@@ -54,17 +54,11 @@ std::string serverRoutineName(std::string_view qualifiedName)
 }
 
 // A working table is a temporary table of the session named SCHEMA__TABLE (a temporary table
-// lives in the session's own schema, not in SCHEMA).
+// lives in the session's own schema, not in SCHEMA): every dot joined by "__", as a routine's
+// name on SQLite.
 std::string serverTemporaryTableName(std::string_view qualifiedName)
 {
-    std::string result;
-    for (char c : base::text::upper(qualifiedName)) {
-        if (c == '.')
-            result += "__";
-        else
-            result += c;
-    }
-    return result;
+    return sqliteRoutineName(qualifiedName);
 }
 
 // The server folds unquoted names to lower case where Oracle folds them to upper case. A quoted

@@ -98,8 +98,10 @@ Value RecordCache::currentOf(const Record& r, int col) const
 
 Value RecordCache::storedOf(const Record& r, int col) const
 {
-    if (r.overlay != none && overlays_[r.overlay].hasStored)
-        return overlays_[r.overlay].stored[static_cast<std::size_t>(col)];
+    if (r.overlay != none && overlays_[r.overlay].hasStored) {
+        const Overlay& ov = overlays_[r.overlay];
+        return (ov.storedIsCurrent ? ov.current : ov.stored)[static_cast<std::size_t>(col)];
+    }
     if (r.row != none)
         return store_->value(r.row, col, types_[static_cast<std::size_t>(col)]);
     return {};
@@ -198,30 +200,36 @@ void RecordCache::insertRecord(std::size_t index)
                     Record{none, static_cast<std::uint32_t>(overlays_.size() - 1)});
 }
 
+void RecordCache::keepStored(Overlay& ov)
+{
+    if (ov.storedIsCurrent) {
+        ov.stored = ov.current;
+        ov.storedIsCurrent = false;
+    }
+}
+
 void RecordCache::setStored(std::size_t index, std::vector<Value> values)
 {
     materialize();
     Record& r = records_[index];
     if (r.overlay == none) {
         // A record's first overlay takes the values as they come (not the fetched row first).
-        Overlay fresh;
-        fresh.current = values;
-        fresh.stored = std::move(values);
-        fresh.hasStored = true;
-        overlays_.push_back(std::move(fresh));
+        overlays_.emplace_back();
         r.overlay = static_cast<std::uint32_t>(overlays_.size() - 1);
-        return;
     }
+    // Current and stored are the same values: one copy, until the record is edited again.
     Overlay& ov = overlays_[r.overlay];
-    ov.current = values;
-    ov.stored = std::move(values);
+    ov.current = std::move(values);
+    ov.stored.clear();
     ov.hasStored = true;
+    ov.storedIsCurrent = true;
     ov.status = UpdateStatus::Unmodified;
 }
 
 void RecordCache::markInserted(std::size_t index, std::vector<Value> values)
 {
     Overlay& ov = overlayFor(index);
+    keepStored(ov);
     ov.status = UpdateStatus::Inserted;
     ov.sequence = ++sequence_;
     ov.current = std::move(values);
@@ -232,6 +240,7 @@ void RecordCache::markModified(std::size_t index, std::vector<Value> values)
     Overlay& ov = overlayFor(index);
     if (values == ov.current)
         return;
+    keepStored(ov);
     if (ov.status == UpdateStatus::Unmodified) {
         ov.status = UpdateStatus::Modified;
         ov.sequence = ++sequence_;
@@ -314,7 +323,8 @@ long RecordCache::commit(long current, long keepInserting)
                 continue;
             }
             if (ov.status != UpdateStatus::Unmodified && static_cast<long>(i) != keepInserting) {
-                ov.stored = ov.current;
+                ov.stored.clear();
+                ov.storedIsCurrent = true;
                 ov.hasStored = true;
                 ov.status = UpdateStatus::Unmodified;
             }
@@ -348,9 +358,9 @@ long RecordCache::cancel(long current)
             }
             if (ov.status != UpdateStatus::Unmodified) {
                 ov.status = UpdateStatus::Unmodified;
-                if (ov.hasStored)
+                if (ov.hasStored && !ov.storedIsCurrent)
                     ov.current = ov.stored;
-                else
+                else if (!ov.hasStored)
                     r.overlay = none;
             }
         }
@@ -380,9 +390,9 @@ RecordCache::Reverted RecordCache::revert(std::size_t index)
     case UpdateStatus::Inserted: erase(index); return Reverted::Removed;
     case UpdateStatus::Modified:
         ov.status = UpdateStatus::Unmodified;
-        if (ov.hasStored)
+        if (ov.hasStored && !ov.storedIsCurrent)
             ov.current = ov.stored;
-        else
+        else if (!ov.hasStored)
             r.overlay = none;
         return Reverted::Restored;
     }

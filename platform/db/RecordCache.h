@@ -136,6 +136,7 @@ private:
         std::vector<Value> current;
         std::vector<Value> stored; // the values last written to the database
         bool hasStored = false;    // else the fetched row is the stored state
+        bool storedIsCurrent = false; // with hasStored: the stored values are `current` (one copy kept)
         UpdateStatus status = UpdateStatus::Unmodified;
         std::uint64_t sequence = 0; // order of the pending change
     };
@@ -147,6 +148,8 @@ private:
     Value currentOf(const Record& r, int col) const;
     Value storedOf(const Record& r, int col) const;
     std::vector<Value> storedOf(const Record& r) const;
+    // Before the overlay's current values change: its stored values get a copy of their own.
+    static void keepStored(Overlay& ov);
     void materialize();
     Overlay& overlayFor(std::size_t index);
 

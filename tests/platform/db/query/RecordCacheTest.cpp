@@ -177,6 +177,25 @@ TEST_F(RecordCacheTest, EachKindOfChangeShowsInItsRecordAndItsStatus)
          [](RecordCache& c) { c.markModified(0, row(1, "Arroz integral")); c.setStored(0, row(1, "Arroz tipo 1")); },
          {"1,Arroz tipo 1 [1,Arroz tipo 1] unmodified", "2,Feijão [2,Feijão] unmodified"},
          {}},
+        {"values written and then edited stay the stored ones",
+         [](RecordCache& c) { c.setStored(0, row(1, "Arroz tipo 1")); c.markModified(0, row(1, "Arroz integral")); },
+         {"1,Arroz integral [1,Arroz tipo 1] modified", "2,Feijão [2,Feijão] unmodified"},
+         {"modify 1,Arroz integral / 1,Arroz tipo 1"}},
+        {"values written and then deleted are deleted with them",
+         [](RecordCache& c) { c.setStored(1, row(2, "Feijão preto")); c.markDeleted(1); },
+         {"1,Arroz [1,Arroz] unmodified", "-2,Feijão preto [2,Feijão preto] deleted"},
+         {"delete 2,Feijão preto / 2,Feijão preto"}},
+        {"an edit of values written, reverted or cancelled, gives them back",
+         [](RecordCache& c) {
+             c.setStored(0, row(1, "Arroz tipo 1"));
+             c.markModified(0, row(1, "Arroz integral"));
+             EXPECT_EQ(c.revert(0), RecordCache::Reverted::Restored);
+             c.setStored(1, row(2, "Feijão preto"));
+             c.markModified(1, row(2, "Feijão carioca"));
+             c.cancel(1);
+         },
+         {"1,Arroz tipo 1 [1,Arroz tipo 1] unmodified", "2,Feijão preto [2,Feijão preto] unmodified"},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

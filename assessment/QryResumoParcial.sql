@@ -1,4 +1,5 @@
--- The ICMS and IPI summary of a partial assessment, the parts its totals are added up from: the
+-- The ICMS and IPI summary of a partial assessment, its lines added up as the principal's summary
+-- adds them (resumo_icms_ipi_totais) from these parts: the
 -- taxes of the invoices of the consolidated companies (same trimmed CNPJ and state registration)
 -- in the partial's period; the partial's own entries (:ID_APURACAO) by history, classified as the
 -- principal's summary does, except that its deductions are every 'E'/0 entry and its values paid
@@ -6,7 +7,7 @@
 -- carried in: the latest assessment row of the company (ICMS), respectively IPI row, starting in
 -- the window from the first day of the month of the day before the partial to that day, the
 -- principal left out.
-SELECT s.VALOR_IMPOSTO_ICMS_DEBITO,
+/*@include resumo_icms_ipi_totais*/SELECT s.VALOR_IMPOSTO_ICMS_DEBITO,
        s.VALOR_IMPOSTO_IPI_DEBITO,
        n.VALOR_IMPOSTO_ICMS_CREDITO,
        n.VALOR_IMPOSTO_IPI_CREDITO,
@@ -44,4 +45,4 @@ SELECT s.VALOR_IMPOSTO_ICMS_DEBITO,
           FROM KELVO_FIS.APURACAO_ICMS_ITEM i
           JOIN KELVO_FIS.HISTORICO_ICMS h ON h.ID_HISTORICO_ICMS = i.ID_HISTORICO_ICMS
          WHERE i.ID_APURACAO_ICMS = :ID_APURACAO) ai ON 1 = 1
-  JOIN (/*@include lancamentos_ipi*/) pi ON 1 = 1
+  JOIN (/*@include lancamentos_ipi*/) pi ON 1 = 1) b) t

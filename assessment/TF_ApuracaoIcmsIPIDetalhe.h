@@ -243,4 +243,11 @@ private:
 
 extern TF_ApuracaoIcmsIPIDetalhe* F_ApuracaoIcmsIPIDetalhe;
 
+// One package step on the row of `form` (the assessment's or a partial's): the row saved when it
+// is being edited, the block run in a transaction (its own, or its part of the caller's) with the
+// row stamped with the database user and the server time, posted and applied; on error the
+// transaction is rolled back, the row put back into editing and the error raised again.
+void executaPassoApuracao(framework::TF_DetailGrid5& form, const char* bloco,
+                          const std::vector<std::pair<std::string, db::Value>>& binds);
+
 } // namespace assessment

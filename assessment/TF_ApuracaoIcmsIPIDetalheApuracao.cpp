@@ -7,6 +7,7 @@
 
 #include "assessment/Consultas.h"
 #include "assessment/GradeResumo.h"
+#include "assessment/PaineisResumo.h"
 #include "base/DateTime.h"
 #include "database/apuracao/EscritaApuracao.h"
 #include "db/Database.h"
@@ -60,36 +61,42 @@ void reabre(db::Query& q)
 
 } // namespace
 
-void TF_ApuracaoIcmsIPIDetalhe::passoApuracao(const char* bloco, const std::vector<std::pair<std::string, db::Value>>& binds)
+void executaPassoApuracao(framework::TF_DetailGrid5& f, const char* bloco,
+                          const std::vector<std::pair<std::string, db::Value>>& binds)
 {
-    if (emEdicao(*MainTable))
-        Grava();
+    if (emEdicao(*f.MainTable))
+        f.Grava();
     db::Query passo;
-    passo.setDatabaseName(MainTable->databaseName());
+    passo.setDatabaseName(f.MainTable->databaseName());
     passo.setSql(bloco);
     for (const auto& [nome, valor] : binds)
         passo.paramByName(nome).setValue(valor);
     // The step's own transaction, or its part of the one a caller opened.
-    db::Transaction transacao(db::Database::byName(MainTable->databaseName()));
+    db::Transaction transacao(db::Database::byName(f.MainTable->databaseName()));
     try {
         passo.execSQL();
-        Altera();
-        MainTable->fieldByName("USUARIO_APURACAO").setValue(db::Value(framework::UsuarioBanco()));
-        MainTable->fieldByName("DATA_APURACAO").setValue(db::Value(framework::DataHoraServidor()));
-        MainTable->post();
-        MainTable->applyUpdates();
+        f.Altera();
+        f.MainTable->fieldByName("USUARIO_APURACAO").setValue(db::Value(framework::UsuarioBanco()));
+        f.MainTable->fieldByName("DATA_APURACAO").setValue(db::Value(framework::DataHoraServidor()));
+        f.MainTable->post();
+        f.MainTable->applyUpdates();
         transacao.commit();
     } catch (...) {
         transacao.rollback();
         try {
-            Altera();
+            f.Altera();
         } catch (const std::exception&) {
             // The step's own error is the one the user must see.
         }
         throw;
     }
-    MainTable->commitUpdates();
-    Altera();
+    f.MainTable->commitUpdates();
+    f.Altera();
+}
+
+void TF_ApuracaoIcmsIPIDetalhe::passoApuracao(const char* bloco, const std::vector<std::pair<std::string, db::Value>>& binds)
+{
+    executaPassoApuracao(*this, bloco, binds);
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::GerarApuracaoIcmsFeef(int codigo_empresa, int idCodigoApuracaoICMS, int idCodigoApuracaoParcial,
@@ -193,26 +200,12 @@ void TF_ApuracaoIcmsIPIDetalhe::GravaAtualizaApuracaoIPI(int idCodigoApuracao, c
 // The write-backs: one row at a time, each in the open transaction or one of its own.
 void TF_ApuracaoIcmsIPIDetalhe::GravaAtualizaApuracaoIcmsST()
 {
-    reabre(Q_ResumoIcmsST);
-    db::Database& base = db::Database::byName(MainTable->databaseName());
-    for (Q_ResumoIcmsST.first(); !Q_ResumoIcmsST.eof(); Q_ResumoIcmsST.next()) {
-        db::Transaction transacao(base);
-        apuracao::gravaTotaisPorUF(base.connection(), false,
-                                   [this](const char* c) { return Q_ResumoIcmsST.fieldByName(c).value(); });
-        transacao.commit();
-    }
+    gravaTotaisDoResumo(Q_ResumoIcmsST, false);
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::GravaAtualizaApuracaoDIFAL()
 {
-    reabre(Q_ResumoDIFAL);
-    db::Database& base = db::Database::byName(MainTable->databaseName());
-    for (Q_ResumoDIFAL.first(); !Q_ResumoDIFAL.eof(); Q_ResumoDIFAL.next()) {
-        db::Transaction transacao(base);
-        apuracao::gravaTotaisPorUF(base.connection(), true,
-                                   [this](const char* c) { return Q_ResumoDIFAL.fieldByName(c).value(); });
-        transacao.commit();
-    }
+    gravaTotaisDoResumo(Q_ResumoDIFAL, true);
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::btnApurarClick()

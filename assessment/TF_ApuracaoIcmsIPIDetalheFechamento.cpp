@@ -6,6 +6,7 @@
 
 #include "assessment/Consultas.h"
 #include "assessment/GradeResumo.h"
+#include "assessment/PaineisResumo.h"
 #include "assessment/TF_ApuracaoIcmsIPI.h"
 #include "base/DateTime.h"
 #include "database/apuracao/EscritaApuracao.h"
@@ -37,27 +38,6 @@ bool emEdicao(const db::Query& q)
     return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
 }
 
-bool semTexto(const db::Field& f)
-{
-    return f.isNull() || QString::fromStdString(f.asString()).trimmed().isEmpty();
-}
-
-bool semNumero(const db::Field& f)
-{
-    return f.isNull() || f.asFloat() == 0;
-}
-
-// A due date of 0 is as missing as none.
-bool semData(const db::Field& f)
-{
-    if (f.isNull())
-        return true;
-    const db::Value v = f.value();
-    if (v.kind() == db::Kind::DateTime)
-        return v.toDateTime().toDays() == 0;
-    return v.kind() != db::Kind::String && v.toDouble() == 0;
-}
-
 // The date in a period editor; the row's when the editor holds none.
 base::DateTime dataDoEditor(const ui::DateEdit* editor, const db::Field& campo)
 {
@@ -70,36 +50,6 @@ base::DateTime dataDoEditor(const ui::DateEdit* editor, const db::Field& campo)
 [[noreturn]] void recusa(const QString& mensagem)
 {
     throw std::runtime_error(mensagem.toStdString());
-}
-
-// The payment data of every state with tax to pay, walked from the first row; a refusal leaves
-// the summary on the state it names.
-void verificaPagamentos(db::Query& q, const char* aPagar, const QString& imposto)
-{
-    if (!q.active() || q.isEmpty())
-        return;
-    q.disableControls();
-    try {
-        for (q.first(); !q.eof(); q.next()) {
-            if (q.fieldByName(aPagar).asFloat() <= 0)
-                continue;
-            const QString uf = QString::fromStdString(q.fieldByName("UF").asString()) + QStringLiteral(").");
-            if (semNumero(q.fieldByName("ID_TABELA_OBRIGACAO_ICMS")))
-                recusa(QStringLiteral("Operação não permitida! Por favor informe o Código Obrigação para o ") + imposto
-                       + QStringLiteral(" (") + uf);
-            if (semTexto(q.fieldByName("CODIGO_RECEITA_EFD")))
-                recusa(QStringLiteral("Operação não permitida! Por favor informe o Código Receita para o ") + imposto
-                       + QStringLiteral(" (") + uf);
-            if (semData(q.fieldByName("DATA_VENCIMENTO_RECOLHER")))
-                recusa(QStringLiteral("Operação não permitida! Por favor informe a Data do Vencimento do recolhimento para o ")
-                       + imposto + QStringLiteral(" (") + uf);
-        }
-    } catch (...) {
-        q.enableControls();
-        throw;
-    }
-    q.first();
-    q.enableControls();
 }
 
 } // namespace
@@ -147,15 +97,7 @@ void TF_ApuracaoIcmsIPIDetalhe::btnReabrirClick()
         if (ExisteApuracaoAnteriorDataFechamento())
             recusa(QStringLiteral("Operação não permitida! Por favor apure novamente o período pois existem lançamentos "
                                   "anteriores fechados após a apuração atual."));
-        if (QryResumo.active() && QryResumo.fieldByName("IMPOSTO_RECOLHER_ICMS").asFloat() > 0) {
-            if (semNumero(t.fieldByName("ID_TABELA_OBRIGACAO_ICMS")))
-                recusa(QStringLiteral("Operação não permitida! Por favor informe o Código Obrigação para o ICMS Próprio."));
-            if (semTexto(t.fieldByName("CODIGO_RECEITA_EFD")))
-                recusa(QStringLiteral("Operação não permitida! Por favor informe o Código Receita para o ICMS Próprio."));
-            if (semData(t.fieldByName("DATA_VENCIMENTO_RECOLHER")))
-                recusa(QStringLiteral("Operação não permitida! Por favor informe a Data do Vencimento do recolhimento para o "
-                                      "ICMS Próprio."));
-        }
+        verificaPagamentoIcms(t, QryResumo.active() ? QryResumo.fieldByName("IMPOSTO_RECOLHER_ICMS").asFloat() : 0);
         verificaPagamentos(Q_ResumoIcmsST, "IMPOSTO_RECOLHER_ICMS", QStringLiteral("ICMS ST"));
         // The amount to pay the summaries compute, the one the closing freezes.
         verificaPagamentos(Q_ResumoDIFAL, "IMPOSTO_RECOLHER_DIFAL", QStringLiteral("DIFAL"));

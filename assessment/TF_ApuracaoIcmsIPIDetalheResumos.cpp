@@ -7,6 +7,7 @@
 #include "assessment/Consultas.h"
 #include "assessment/GradeResumo.h"
 #include "assessment/LinksDetalhes.h"
+#include "assessment/PaineisResumo.h"
 #include "assessment/TF_ApuracaoIcmsIPI.h"
 #include "base/DateTime.h"
 #include "db/BlockRunner.h"
@@ -46,60 +47,6 @@ bool emEdicao(const db::Query& q)
     return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
 }
 
-struct LinhaResultado {
-    const char* titulo;
-    const char* icms;
-    const char* ipi;
-    bool detalhes;
-};
-
-// The result panel, top to bottom; the payment lines of the ICMS sit between "Imposto a
-// Recolher" and the credit to carry.
-const LinhaResultado kAntesPagamento[] = {
-    {"   Por Saídas com Débito de Imposto", "VALOR_IMPOSTO_ICMS_DEBITO", "VALOR_IMPOSTO_IPI_DEBITO", false},
-    {"   Outros Débitos", "OUTROS_DEBITOS_ICMS", "OUTROS_DEBITOS_IPI", true},
-    {"   Estorno de Créditos", "ESTORNOS_CREDITO_ICMS", "ESTORNOS_CREDITO_IPI", true},
-    {"   Total Débito do Imposto", "TOTAL_DEBITO_IMPOSTO_ICMS", "TOTAL_DEBITO_IMPOSTO_IPI", false},
-    {"   Por Entradas com  Crédito de Imposto", "VALOR_IMPOSTO_ICMS_CREDITO", "VALOR_IMPOSTO_IPI_CREDITO", false},
-    {"   Outros Créditos", "OUTROS_CREDITO_ICMS", "OUTROS_CREDITO_IPI", true},
-    {"   Estorno de Débitos", "ESTORNOS_DEBITO_ICMS", "ESTORNOS_DEBITO_IPI", true},
-    {"   Devolução de Notas de Saída", "DEVOLUCAO_ICMS", "DEVOLUCAO_IPI", false},
-    {"   Subtotal", "SUBTOTAL_ICMS", "SUBTOTAL_IPI", false},
-    {"   Saldo Credor do Período Anterior", "SALDO_CREDOR_ICMS", "SALDO_CREDOR_IPI", false},
-    {"   Total Crédito do Imposto", "TOTAL_CREDITO_IMPOSTO_ICMS", "TOTAL_CREDITO_IMPOSTO_IPI", false},
-    {"   Saldo Devedor", "SALDO_DEVEDOR_ICMS", "SALDO_DEVEDOR_IPI", false},
-    {"   Deduções", "DEDUCAO_ICMS", "DEDUCAO_IPI", true},
-    {"   Imposto a Recolher", "IMPOSTO_RECOLHER_ICMS", "IMPOSTO_RECOLHER_IPI", false},
-};
-const LinhaResultado kAposPagamento[] = {
-    {"   Saldo Credor a Transportar para o Período Seguinte", "SALDOCR_TRANS_SEGUINTE_ICMS", "SALDOCR_TRANS_SEGUINTE_IPI", false},
-    {"   Valores recolhidos ou a recolher extra-apuração", "DEBITOS_EXTRA_APURACAO", nullptr, true},
-};
-
-// The lines of a per-state panel: the result panel's ICMS lines over the summary's columns.
-std::vector<GradeResumo::Linha> linhasPorUF(const char* sufixo, bool detalhes)
-{
-    const std::string s = sufixo;
-    std::vector<GradeResumo::Linha> l = {
-        {QStringLiteral("   Por Saídas com Débito de Imposto"), "VALOR_IMPOSTO_" + s + "_DEBITO"},
-        {QStringLiteral("   Outros Débitos"), "OUTROS_DEBITOS_" + s, detalhes},
-        {QStringLiteral("   Estorno de Créditos"), "ESTORNOS_CREDITO_" + s, detalhes},
-        {QStringLiteral("   Total Débito do Imposto"), "TOTAL_DEBITO_IMPOSTO_" + s},
-        {QStringLiteral("   Por Entradas com  Crédito de Imposto"), "VALOR_IMPOSTO_" + s + "_CREDITO"},
-        {QStringLiteral("   Outros Créditos"), "OUTROS_CREDITO_" + s, detalhes},
-        {QStringLiteral("   Estorno de Débitos"), "ESTORNOS_DEBITO_" + s, detalhes},
-        {QStringLiteral("   Devolução de Notas de Saída"), s == "ICMS" ? "DEVOLUCAO_ICMS" : "DEVOLUCAO_DIFAL"},
-        {QStringLiteral("   Subtotal"), "SUBTOTAL_" + s},
-        {QStringLiteral("   Saldo Credor do Período Anterior"), "SALDO_CREDOR_" + s},
-        {QStringLiteral("   Total Crédito do Imposto"), "TOTAL_CREDITO_IMPOSTO_" + s},
-        {QStringLiteral("   Saldo Devedor"), "SALDO_DEVEDOR_" + s},
-        {QStringLiteral("   Deduções"), "DEDUCAO_" + s, detalhes},
-        {QStringLiteral("   Imposto a Recolher"), "IMPOSTO_RECOLHER_" + s},
-        {QStringLiteral("   Saldo Credor a Transportar para o Período Seguinte"), "SALDOCR_TRANS_SEGUINTE_" + s},
-    };
-    return l;
-}
-
 // FUNDERSUL and FUNDEINFRA: every line shows zero but the amount to pay and the last line.
 std::vector<GradeResumo::Linha> linhasFundo()
 {
@@ -109,24 +56,6 @@ std::vector<GradeResumo::Linha> linhasFundo()
     l[13].coluna = "VALOR";
     l.push_back({QStringLiteral("   Valores recolhidos ou a recolher extra-apuração"), "VALOR"});
     return l;
-}
-
-void formataValores(db::Query& q)
-{
-    for (db::Field* f : q.fields()) {
-        const std::string& n = f->name();
-        if (n.rfind("ID_", 0) == 0 || n == "UF" || n == "ORIGEM" || n.find("DATA_") != std::string::npos
-            || n == "CODIGO_RECEITA_EFD")
-            continue;
-        f->setDisplayFormat("#,0.00");
-    }
-    // The controls shown at the opening write the amounts again, in their format.
-    if (q.isEmpty())
-        return;
-    std::vector<db::Value> valores;
-    for (const db::Field* f : q.fields())
-        valores.push_back(f->value());
-    q.refreshCurrentRecord(valores);
 }
 
 } // namespace
@@ -144,39 +73,22 @@ void TF_ApuracaoIcmsIPIDetalhe::montaResumos(QWidget* pai)
         db::Query* q;
         db::UpdateSql* u;
         const char* arquivo;
-    } resumos[] = {{&Q_ResumoIcmsST, &UPD_ResumoIcmsST, "Q_ResumoIcmsST"},
-                   {&Q_ResumoDIFAL, &UPD_ResumoDIFAL, "Q_ResumoDIFAL"},
-                   {&Q_ResumoFCP, &UPD_ResumoFCP, "Q_ResumoFCP"},
-                   {&Q_ResumoFundersul, &UPD_ResumoFundersul, "Q_ResumoFundersul"},
-                   {&Q_ResumoFundeinfra, &UPD_ResumoFundeinfra, "Q_ResumoFundeinfra"}};
+        const char* bloco; // the payment data's, with the row's key and its bind
+        const char* chave;
+        const char* chaveAntiga;
+    } resumos[] = {
+        {&Q_ResumoIcmsST, &UPD_ResumoIcmsST, "Q_ResumoIcmsST", "GravaPagamentoST", "ID_APURACAO_ICMS_ST", "OLD_ID_APURACAO_ICMS_ST"},
+        {&Q_ResumoDIFAL, &UPD_ResumoDIFAL, "Q_ResumoDIFAL", "GravaPagamentoDIFAL", "ID_APURACAO_DIFAL", "OLD_ID_APURACAO_DIFAL"},
+        {&Q_ResumoFCP, &UPD_ResumoFCP, "Q_ResumoFCP", "GravaPagamentoDIFAL", "ID_APURACAO_DIFAL", "OLD_ID_APURACAO_DIFAL"},
+        {&Q_ResumoFundersul, &UPD_ResumoFundersul, "Q_ResumoFundersul", nullptr, nullptr, nullptr},
+        {&Q_ResumoFundeinfra, &UPD_ResumoFundeinfra, "Q_ResumoFundeinfra", nullptr, nullptr, nullptr}};
     for (const auto& r : resumos) {
         if (db::SqlSet::get("assessment").find(r.arquivo))
             r.q->setSql(sql(r.arquivo));
-        r.q->setCachedUpdates(true);
-        r.q->setUpdateObject(r.u);
-        r.q->afterOpen = [](db::Query& q) { formataValores(q); };
-        for (db::UpdateKind k : {db::UpdateKind::Modify, db::UpdateKind::Insert, db::UpdateKind::Delete})
-            r.u->setSql(k, "/* kept in the cache */");
+        preparaResumoPorUF(*r.q, *r.u, r.bloco, r.chave, r.chaveAntiga);
     }
     UPD_ResumoFundersul.setModifySql(sql("UPD_ResumoFundersul"));
 
-    // The payment data of a state: written before each post, in the open transaction when there
-    // is one (the list's save), else in one of its own.
-    auto gravaPagamento = [](const char* bloco, const char* chave, const char* chaveAntiga) {
-        return [bloco, chave, chaveAntiga](db::Query& q) {
-            db::Database& base = db::Database::byName(q.databaseName());
-            db::Transaction transacao(base);
-            db::runBlock(base.connection(), sql(bloco),
-                         {{"DATA_VENCIMENTO_RECOLHER", q.fieldByName("DATA_VENCIMENTO_RECOLHER").value()},
-                          {"CODIGO_RECEITA_EFD", q.fieldByName("CODIGO_RECEITA_EFD").value()},
-                          {"ID_TABELA_OBRIGACAO_ICMS", q.fieldByName("ID_TABELA_OBRIGACAO_ICMS").value()},
-                          {chaveAntiga, q.fieldByName(chave).value()}});
-            transacao.commit();
-        };
-    };
-    Q_ResumoIcmsST.beforePost = gravaPagamento("GravaPagamentoST", "ID_APURACAO_ICMS_ST", "OLD_ID_APURACAO_ICMS_ST");
-    Q_ResumoDIFAL.beforePost = gravaPagamento("GravaPagamentoDIFAL", "ID_APURACAO_DIFAL", "OLD_ID_APURACAO_DIFAL");
-    Q_ResumoFCP.beforePost = gravaPagamento("GravaPagamentoDIFAL", "ID_APURACAO_DIFAL", "OLD_ID_APURACAO_DIFAL");
     Q_ResumoFundersul.afterPost = [](db::Query& q) {
         db::Transaction transacao(db::Database::byName(q.databaseName()));
         q.applyUpdates();
@@ -186,59 +98,12 @@ void TF_ApuracaoIcmsIPIDetalhe::montaResumos(QWidget* pai)
 
     GpB_ResultadoApuracao = ui::make<QGroupBox>(pai, "GpB_ResultadoApuracao", QStringLiteral("Resultado da Apuração"));
     auto* linha = new QHBoxLayout(GpB_ResultadoApuracao);
-    pnlResultadoApuracao = ui::make<QWidget>(GpB_ResultadoApuracao, "pnlResultadoApuracao");
-    auto* g = new QGridLayout(pnlResultadoApuracao);
-    g->setVerticalSpacing(1);
-    g->addWidget(new QLabel(QStringLiteral("<b>ICMS</b>"), pnlResultadoApuracao), 0, 1, Qt::AlignRight);
-    g->addWidget(new QLabel(QStringLiteral("<b>IPI</b>"), pnlResultadoApuracao), 0, 3, Qt::AlignRight);
-    int r = 1;
-    auto valor = [&](const char* coluna, int col) {
-        if (!coluna)
-            return;
-        auto* t = ui::make<ui::DBText>(pnlResultadoApuracao, (std::string("DBT_") + coluna).c_str());
-        t->bind(&dsResumo, QString::fromLatin1(coluna));
-        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        t->setMinimumWidth(90);
-        t->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-        g->addWidget(t, r, col);
-    };
-    auto detalhes = [&](const char* coluna, int col) {
-        if (!coluna)
-            return;
-        auto* d = ui::make<QLabel>(pnlResultadoApuracao, (std::string("Detalhes_") + coluna).c_str(),
-                                   QStringLiteral("<a href=\"#\">Detalhes</a>"));
-        g->addWidget(d, r, col);
-    };
-    auto poe = [&](const LinhaResultado& l) {
-        g->addWidget(new QLabel(QString::fromUtf8(l.titulo), pnlResultadoApuracao), r, 0);
-        valor(l.icms, 1);
-        if (l.detalhes)
-            detalhes(l.icms, 2);
-        valor(l.ipi, 3);
-        if (l.detalhes)
-            detalhes(l.ipi, 4);
-        ++r;
-    };
-    for (const LinhaResultado& l : kAntesPagamento)
-        poe(l);
-    g->addWidget(new QLabel(QStringLiteral("   Código Obrigação"), pnlResultadoApuracao), r, 0);
-    rcbCodigoObrigacaoIcms = ui::make<ui::DBLookupComboBox>(pnlResultadoApuracao, "rcbCodigoObrigacaoIcms");
-    rcbCodigoObrigacaoIcms->bind(&F_ApuracaoIcmsIPI->DS_MainTable, QStringLiteral("ID_TABELA_OBRIGACAO_ICMS"));
-    rcbCodigoObrigacaoIcms->setListSource(&DS_TabelaObrigacaoIcms, QStringLiteral("ID_TABELA_OBRIGACAO_ICMS"),
-                                          QStringLiteral("DESCRICAO_OBRIGACAO"));
-    g->addWidget(rcbCodigoObrigacaoIcms, r++, 1, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("   Código Receita"), pnlResultadoApuracao), r, 0);
-    dbeCodigoReceita = ui::make<ui::DBEdit>(pnlResultadoApuracao, "dbeCodigoReceita");
-    dbeCodigoReceita->bind(&F_ApuracaoIcmsIPI->DS_MainTable, QStringLiteral("CODIGO_RECEITA_EFD"));
-    g->addWidget(dbeCodigoReceita, r++, 1, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("   Data Vencimento"), pnlResultadoApuracao), r, 0);
-    ddeDataVencimentoIcms = ui::make<ui::DBDateEdit>(pnlResultadoApuracao, "ddeDataVencimentoIcms");
-    ddeDataVencimentoIcms->bind(&F_ApuracaoIcmsIPI->DS_MainTable, QStringLiteral("DATA_VENCIMENTO_RECOLHER"));
-    g->addWidget(ddeDataVencimentoIcms, r++, 1, 1, 2);
-    for (const LinhaResultado& l : kAposPagamento)
-        poe(l);
-    g->setRowStretch(r, 1);
-    g->setColumnStretch(0, 1);
+    const PainelResultado painel =
+        montaPainelResultado(GpB_ResultadoApuracao, &dsResumo, &F_ApuracaoIcmsIPI->DS_MainTable, &DS_TabelaObrigacaoIcms);
+    pnlResultadoApuracao = painel.painel;
+    rcbCodigoObrigacaoIcms = painel.obrigacao;
+    dbeCodigoReceita = painel.receita;
+    ddeDataVencimentoIcms = painel.vencimento;
     for (QWidget* w : {static_cast<QWidget*>(rcbCodigoObrigacaoIcms), static_cast<QWidget*>(dbeCodigoReceita),
                        static_cast<QWidget*>(ddeDataVencimentoIcms)}) {
         w->setEnabled(false);

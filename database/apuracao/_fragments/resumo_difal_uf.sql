@@ -22,8 +22,8 @@ SELECT t.*,
                        d.DATA_VENCIMENTO_RECOLHER,
                        d.IMPOSTO_RECOLHER,
                        d.SALDO_DEVEDOR,
-                       NVL(d.VALOR_SAIDA_DIFAL, 0) + NVL(d.VALOR_SAIDA_FCP, 0) VALOR_IMPOSTO_DIFAL_DEBITO,
-                       -- The entry credit of the row's own origin: DIFAL ('D') or FCP ('F').
+                       -- The exit debit and the entry credit of the row's own origin: DIFAL ('D') or FCP ('F').
+                       NVL(DECODE(d.ORIGEM, 'F', d.VALOR_SAIDA_FCP, d.VALOR_SAIDA_DIFAL), 0) VALOR_IMPOSTO_DIFAL_DEBITO,
                        NVL(DECODE(d.ORIGEM, 'F', d.VALOR_ENTRADA_FCP, d.VALOR_ENTRADA_DIFAL), 0) VALOR_IMPOSTO_DIFAL_CREDITO,
                        NVL(d.SALDO_CREDOR_PERIODO_ANTERIOR, 0) SALDO_CREDOR_DIFAL,
                        NVL(d.VALOR_DEVOLUCAO_DIFAL, 0) DEVOLUCAO_DIFAL,

@@ -1,18 +1,13 @@
 #include "assessment/ApuracaoParcial.h"
 
 #include "assessment/Consultas.h"
+#include "database/apuracao/EscritaApuracao.h"
+#include "db/BlockRunner.h"
+#include "db/Database.h"
 #include "db/Query.h"
 
 namespace assessment {
 namespace {
-
-using base::Money;
-
-Money dinheiro(const db::Query& q, const char* campo)
-{
-    const db::Field& f = q.fieldByName(campo);
-    return f.isNull() ? Money() : Money::fromDouble(f.asFloat());
-}
 
 int executa(std::string_view nome, const std::vector<std::pair<std::string, db::Value>>& params)
 {
@@ -23,40 +18,15 @@ int executa(std::string_view nome, const std::vector<std::pair<std::string, db::
     return q.execSQL();
 }
 
-db::Value valor(Money m)
+db::Value dia(const db::Value& v)
 {
-    return db::Value(m.toDouble());
+    if (v.isNull())
+        return v;
+    const base::DateTime d = v.toDateTime();
+    return db::Value(base::DateTime::fromParts(d.year(), d.month(), d.day()));
 }
 
 } // namespace
-
-ResumoParcial resumoParcial(const ChaveParcial& c)
-{
-    auto q = consulta("QryResumoParcial", {{"DATA_INICIAL", db::Value(c.dataInicial.date())},
-                                           {"DATA_FINAL", db::Value(c.dataFinal.date())},
-                                           {"CODIGO_EMPRESA", db::Value(c.codigoEmpresa)},
-                                           {"ID_APURACAO", db::Value(c.idParcial)},
-                                           {"ID_APURACAO_PRINCIPAL", db::Value(c.idPrincipal)}});
-    ResumoParcial r;
-    // The parts both registers name alike, with the register's suffix.
-    for (auto [f, sufixo] : {std::pair{&r.icms, "_ICMS"}, std::pair{&r.ipi, "_IPI"}}) {
-        auto col = [&, s = std::string(sufixo)](const char* nome) { return dinheiro(*q, (nome + s).c_str()); };
-        f->outrosDebitos = col("OUTROS_DEBITOS");
-        f->estornosCredito = col("ESTORNOS_CREDITO");
-        f->outrosCreditos = col("OUTROS_CREDITO");
-        f->estornosDebito = col("ESTORNOS_DEBITO");
-        f->deducoes = col("DEDUCAO");
-        f->saldoCredorAnterior = col("SALDO_CREDOR");
-    }
-    r.icms.debito = dinheiro(*q, "VALOR_IMPOSTO_ICMS_DEBITO");
-    r.icms.credito = dinheiro(*q, "VALOR_IMPOSTO_ICMS_CREDITO");
-    r.ipi.debito = dinheiro(*q, "VALOR_IMPOSTO_IPI_DEBITO");
-    r.ipi.credito = dinheiro(*q, "VALOR_IMPOSTO_IPI_CREDITO");
-    somaRegistro(TipoRegistro::Icms, r.icms);
-    somaRegistro(TipoRegistro::Ipi, r.ipi);
-    r.debitosExtraApuracao = dinheiro(*q, "DEBITOS_EXTRA_APURACAO");
-    return r;
-}
 
 bool existeParcialSobreposta(int codigoEmpresa, int idParcial, const base::DateTime& inicio, const base::DateTime& fim)
 {
@@ -81,54 +51,28 @@ void excluiDependentesParcial(int idParcial, int idPrincipal)
     executa("ExcluiApuracao", {{"P_ID_APURACAO_ICMS", db::Value(idParcial)}});
 }
 
-void gravaApuracaoIpiParcial(int idParcial, const ResumoParcial& resumo, const base::DateTime& dataApuracao)
+void recalculaPrincipal(int idPrincipal)
 {
-    auto a = consulta("ApuracaoParcialArmazenada", {{"ID_APURACAO_ICMS", db::Value(idParcial)}});
-    if (a->isEmpty())
-        return;
-    const FigurasRegistro& f = resumo.ipi;
-    std::vector<std::pair<std::string, db::Value>> p = {
-        {"ID_APURACAO_IPI", db::Value(idParcial)},
-        {"CODIGO_EMPRESA", a->fieldByName("CODIGO_EMPRESA").value()},
-        {"ESTORNO_CREDITO", valor(f.estornosCredito)},
-        {"ESTORNO_DEBITO", valor(f.estornosDebito)},
-        {"SALDO_CREDOR_PERIODO_ANTERIOR", valor(f.saldoCredorAnterior)},
-        {"DEDUCAO", valor(f.deducoes)},
-        {"IMPOSTO_RECOLHER", valor(f.impostoRecolher)},
-        {"SALDO_CREDOR_TRANSPORTAR", valor(f.saldoCredorTransportar)},
-        {"VALOR_SAIDA", valor(f.debito)},
-        {"VALOR_ENTRADA", valor(f.credito)},
-        {"SALDO_DEVEDOR", valor(f.saldoDevedor)},
-        {"TOTAL_DEBITO", valor(f.totalDebito)},
-        {"TOTAL_CREDITO", valor(f.totalCredito)},
-        {"DATA_APURACAO", dataApuracao.msecs() == 0 ? db::Value() : db::Value(dataApuracao.date())},
-    };
-    for (const char* c : {"ANO", "MES", "DATA_INICIAL", "DATA_FINAL", "TIPO_ESCRITURACAO", "ATIVIDADE_PREPONDERANTE",
-                          "NOME_CONTADOR", "CPF_CONTADOR", "CRC_CONTADOR", "ID_ENTIDADE_ESCRITORIO", "USUARIO_APURACAO",
-                          "USUARIO_FECHAMENTO", "DATA_FECHAMENTO"})
-        p.emplace_back(c, a->fieldByName(c).value());
-    if (executa("ApuracaoIpiParcial_Update", p) == 0)
-        executa("ApuracaoIpiParcial_Insert", p);
-}
-
-void gravaTotaisPorEstado(const std::vector<Registro>& registros)
-{
-    for (const Registro& r : registros) {
-        const FigurasRegistro& f = r.figuras;
-        executa("GravaTotaisPorEstado",
-                {{"REGISTRO", db::Value(std::string(r.tipo == TipoRegistro::IcmsSt ? "ST" : "DIFAL"))},
-                 {"ID_REGISTRO", db::Value(static_cast<std::int64_t>(r.id))},
-                 {"TOTAL_DEBITO", valor(f.totalDebito)},
-                 {"OUTRO_DEBITO", valor(f.outrosDebitos)},
-                 {"TOTAL_CREDITO", valor(f.totalCredito)},
-                 {"OUTRO_CREDITO", valor(f.outrosCreditos)},
-                 {"ESTORNO_CREDITO", valor(f.estornosCredito)},
-                 {"ESTORNO_DEBITO", valor(f.estornosDebito)},
-                 {"SALDO_DEVEDOR", valor(f.saldoDevedor)},
-                 {"IMPOSTO_RECOLHER", valor(f.impostoRecolher)},
-                 {"SALDO_CREDOR_TRANSPORTAR", valor(f.saldoCredorTransportar)},
-                 {"DEDUCAO", valor(f.deducoes)}});
-    }
+    auto p = consulta("PrincipalParaRecalculo", {{"ID_APURACAO_ICMS", db::Value(idPrincipal)}});
+    if (p->isEmpty() || p->fieldByName("DATA_APURACAO").isNull())
+        return; // never run: nothing generated to compute again
+    namespace f = database::fechamento;
+    const db::Value empresa(p->fieldByName("CODIGO_EMPRESA").asFloat());
+    const db::Value inicio = dia(p->fieldByName("DATA_INICIAL").value());
+    const db::Value fim = dia(p->fieldByName("DATA_FINAL").value());
+    const db::Value id(static_cast<double>(idPrincipal));
+    const db::Value inteiro(0.0), consolida(1.0);
+    db::Connection& conn = db::Database::byName("Data_Base").connection();
+    const std::vector<std::pair<std::string, db::Value>> periodo = {
+        {"codigo_empresa", empresa}, {"p_data_inicio", inicio},          {"p_data_fim", fim},
+        {"p_id_apuracao_icms", id},  {"p_id_apuracao_parcial", inteiro}, {"p_consolidar_empresa_cnpj", consolida}};
+    db::runBlock(conn, f::kBlocoFeef, periodo);
+    db::runBlock(conn, f::kBlocoFundeinfra,
+                 {{"codigo_empresa", empresa}, {"p_data_inicio", inicio}, {"p_data_fim", fim}, {"p_id_apuracao_icms", id},
+                  {"p_id_apuracao_parcial", inteiro}, {"p_data_vencimento", dia(p->fieldByName("VENCIMENTO_FUNDEINFRA").value())}});
+    db::runBlock(conn, f::kBlocoIcms,
+                 {{"p_codigo_empresa", empresa}, {"p_data_inicio", inicio}, {"p_data_final", fim}, {"p_id_apuracao_icms", id},
+                  {"p_id_apuracao_parcial", inteiro}, {"p_consolidar_empresa_cnpj", consolida}});
 }
 
 } // namespace assessment

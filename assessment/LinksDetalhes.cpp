@@ -4,6 +4,7 @@
 #include "assessment/TF_ApuracaoICMSCadHistorico.h"
 #include "assessment/TF_ApuracaoIcmsIPIDetalhe.h"
 #include "base/ScopeExit.h"
+#include "framework/DetailGrid5.h"
 #include "db/Query.h"
 #include "ui/Handlers.h"
 #include "ui/ModuleApplication.h"
@@ -64,10 +65,10 @@ db::Query* resumoDa(const LinkDetalhes& link, const ResumosDetalhe& r)
 }
 
 // The identifier of the link's entries; 0 when there is no row to open them for.
-int identificador(TF_ApuracaoIcmsIPIDetalhe& d, const LinkDetalhes& link, const ResumosDetalhe& r)
+int identificador(const db::Query* linha, const LinkDetalhes& link, const ResumosDetalhe& r)
 {
     if (link.fonte == F::Apuracao)
-        return d.MainTable && d.MainTable->active() ? d.MainTable->fieldByName("ID_APURACAO_ICMS").asInteger() : 0;
+        return linha && linha->active() && !linha->isEmpty() ? linha->fieldByName("ID_APURACAO_ICMS").asInteger() : 0;
     db::Query* q = resumoDa(link, r);
     if (!q || !q->active() || q->isEmpty())
         return 0;
@@ -78,8 +79,7 @@ int identificador(TF_ApuracaoIcmsIPIDetalhe& d, const LinkDetalhes& link, const 
 
 class CliqueLink : public QObject {
 public:
-    CliqueLink(QLabel* label, TF_ApuracaoIcmsIPIDetalhe& d, const LinkDetalhes& link, const ResumosDetalhe& r)
-        : QObject(label), detalhe_(d), link_(link), resumos_(r)
+    CliqueLink(QLabel* label, const OrigemDetalhes& o, const LinkDetalhes& link) : QObject(label), origem_(o), link_(link)
     {
         label->installEventFilter(this);
         label->setCursor(Qt::PointingHandCursor);
@@ -90,32 +90,41 @@ protected:
     {
         if (e->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
             return QObject::eventFilter(alvo, e);
-        ui::guarded(alvo, [this] { AbreDetalhes(detalhe_, link_, resumos_); });
+        ui::guarded(alvo, [this] { AbreDetalhes(origem_, link_); });
         return true;
     }
 
 private:
-    TF_ApuracaoIcmsIPIDetalhe& detalhe_;
+    OrigemDetalhes origem_;
     const LinkDetalhes& link_;
-    ResumosDetalhe resumos_;
 };
+
+OrigemDetalhes origemDoDetalhe(TF_ApuracaoIcmsIPIDetalhe& d, const ResumosDetalhe& r)
+{
+    OrigemDetalhes o;
+    o.form = &d;
+    o.resumos = r;
+    return o;
+}
 
 } // namespace
 
-void AbreDetalhes(TF_ApuracaoIcmsIPIDetalhe& d, const LinkDetalhes& link, const ResumosDetalhe& r)
+void AbreDetalhes(const OrigemDetalhes& o, const LinkDetalhes& link)
 {
-    const bool salva = link.fonte == F::Apuracao || link.fonte == F::LinhaST;
-    if (salva && emEdicao(d.MainTable)) {
-        d.Grava();
-        d.Altera();
+    framework::TF_DetailGrid5& f = *o.form;
+    const ResumosDetalhe& r = o.resumos;
+    const bool salva = o.salvaSempre || link.fonte == F::Apuracao || link.fonte == F::LinhaST;
+    if (salva && emEdicao(f.MainTable)) {
+        f.Grava();
+        f.Altera();
     }
-    const int id = identificador(d, link, r);
-    if (id <= 0 || !d.MainTable)
+    const int id = identificador(f.MainTable, link, r);
+    if (id <= 0 || !f.MainTable)
         return;
     {
         auto& app = ui::ModuleApplication::instance();
         app.createForm(F_ApuracaoICMSCadHistorico, nullptr, QString::fromUtf8(link.tipo), QString::fromUtf8(link.detalhe),
-                       d.MainTable->fieldByName("CODIGO_EMPRESA").asInteger(), id, 0);
+                       f.MainTable->fieldByName("CODIGO_EMPRESA").asInteger(), id, o.parcial ? 1 : 0);
         base::ScopeExit libera([&app] { app.freeForm(F_ApuracaoICMSCadHistorico); });
         F_ApuracaoICMSCadHistorico->showModal();
     }
@@ -128,6 +137,11 @@ void AbreDetalhes(TF_ApuracaoIcmsIPIDetalhe& d, const LinkDetalhes& link, const 
         resumo->edit();
 }
 
+void AbreDetalhes(TF_ApuracaoIcmsIPIDetalhe& d, const LinkDetalhes& link, const ResumosDetalhe& r)
+{
+    AbreDetalhes(origemDoDetalhe(d, r), link);
+}
+
 const LinkDetalhes* linkDetalhes(LinkDetalhes::Fonte fonte, std::string_view coluna)
 {
     const QString procurada = QString::fromUtf8(coluna.data(), static_cast<qsizetype>(coluna.size()));
@@ -137,7 +151,7 @@ const LinkDetalhes* linkDetalhes(LinkDetalhes::Fonte fonte, std::string_view col
     return nullptr;
 }
 
-void LigaLinksDetalhes(TF_ApuracaoIcmsIPIDetalhe& d, QWidget* raiz, const ResumosDetalhe& r)
+void LigaLinksDetalhes(const OrigemDetalhes& o, QWidget* raiz)
 {
     for (const LinkDetalhes& link : kLinksDetalhes) {
         QList<QLabel*> labels = raiz->findChildren<QLabel*>(QString::fromLatin1(link.nome));
@@ -145,27 +159,39 @@ void LigaLinksDetalhes(TF_ApuracaoIcmsIPIDetalhe& d, QWidget* raiz, const Resumo
         if (link.fonte == F::Apuracao)
             labels += raiz->findChildren<QLabel*>(QStringLiteral("Detalhes_") + QString::fromLatin1(link.coluna));
         for (QLabel* label : labels)
-            new CliqueLink(label, d, link, r);
+            new CliqueLink(label, o, link);
+    }
+}
+
+void LigaLinksDetalhes(TF_ApuracaoIcmsIPIDetalhe& d, QWidget* raiz, const ResumosDetalhe& r)
+{
+    LigaLinksDetalhes(origemDoDetalhe(d, r), raiz);
+}
+
+void LigaDetalhesDasGrades(const OrigemDetalhes& o, GradeResumo* st, GradeResumo* difal, GradeResumo* fcp)
+{
+    const ResumosDetalhe& r = o.resumos;
+    const std::pair<GradeResumo*, F> grades[] = {{st, F::LinhaST}, {difal, F::LinhaDIFAL}, {fcp, F::LinhaFCP}};
+    for (const auto& [grade, fonte] : grades) {
+        if (!grade)
+            continue;
+        db::Query* q = fonte == F::LinhaST ? r.Q_ResumoIcmsST : fonte == F::LinhaDIFAL ? r.Q_ResumoDIFAL : r.Q_ResumoFCP;
+        grade->detalhes = [o, q, fonte = fonte](const std::string& coluna, int posicao) {
+            const LinkDetalhes* link = linkDetalhes(fonte, coluna);
+            if (!link || !q || !q->active() || posicao >= q->fetchedRecordCount())
+                return;
+            if (q->currentPosition() != posicao)
+                q->setRecNo(posicao + 1);
+            AbreDetalhes(o, *link);
+        };
     }
 }
 
 void LigaDetalhesDoFechamento(TF_ApuracaoIcmsIPIDetalhe& d)
 {
-    const ResumosDetalhe r{&d.QryResumo, &d.Q_ResumoIcmsST, &d.Q_ResumoDIFAL, &d.Q_ResumoFCP};
-    LigaLinksDetalhes(d, d.pnlResultadoApuracao, r);
-    const std::pair<GradeResumo*, F> grades[] = {
-        {d.grdResumoIcmsST, F::LinhaST}, {d.grdResumoDIFAL, F::LinhaDIFAL}, {d.grdResumoFCP, F::LinhaFCP}};
-    for (const auto& [grade, fonte] : grades) {
-        db::Query* q = fonte == F::LinhaST ? r.Q_ResumoIcmsST : fonte == F::LinhaDIFAL ? r.Q_ResumoDIFAL : r.Q_ResumoFCP;
-        grade->detalhes = [&d, r, q, fonte = fonte](const std::string& coluna, int posicao) {
-            const LinkDetalhes* link = linkDetalhes(fonte, coluna);
-            if (!link || !q->active() || posicao >= q->fetchedRecordCount())
-                return;
-            if (q->currentPosition() != posicao)
-                q->setRecNo(posicao + 1);
-            AbreDetalhes(d, *link, r);
-        };
-    }
+    const OrigemDetalhes o = origemDoDetalhe(d, {&d.QryResumo, &d.Q_ResumoIcmsST, &d.Q_ResumoDIFAL, &d.Q_ResumoFCP});
+    LigaLinksDetalhes(o, d.pnlResultadoApuracao);
+    LigaDetalhesDasGrades(o, d.grdResumoIcmsST, d.grdResumoDIFAL, d.grdResumoFCP);
 }
 
 } // namespace assessment

@@ -18,8 +18,13 @@ namespace db {
 class Query;
 }
 
+namespace framework {
+class TF_DetailGrid5;
+}
+
 namespace assessment {
 
+class GradeResumo;
 class TF_ApuracaoIcmsIPIDetalhe;
 
 struct LinkDetalhes {
@@ -49,13 +54,28 @@ struct ResumosDetalhe {
     db::Query* Q_ResumoFCP = nullptr;
 };
 
-// Opens the entries of `link` modally: the ICMS, IPI and ST links save the detail's row first when
-// it is being edited and put it back into editing; afterwards the ICMS and IPI links reopen
-// QryResumo, the others their own summary, put into editing when it has rows.
+// The form whose summaries hold the links: its assessment row (the detail base's MainTable, read
+// when a link is opened), whether it is a partial assessment's and its summaries.
+struct OrigemDetalhes {
+    framework::TF_DetailGrid5* form = nullptr;
+    bool parcial = false; // the entries of a partial: the list opened with Parcial 1
+    // The row is saved first for every link (a partial's) or only for the ICMS, IPI and ST links.
+    bool salvaSempre = false;
+    ResumosDetalhe resumos;
+};
+
+// Opens the entries of `link` modally: the row saved first when it is being edited (see
+// salvaSempre) and put back into editing; afterwards the ICMS and IPI links reopen QryResumo, the
+// others their own summary, put into editing when it has rows.
+void AbreDetalhes(const OrigemDetalhes& origem, const LinkDetalhes& link);
 void AbreDetalhes(TF_ApuracaoIcmsIPIDetalhe& detalhe, const LinkDetalhes& link, const ResumosDetalhe& resumos);
 
 // Every label of kLinksDetalhes found under `raiz` opens its entries when clicked.
+void LigaLinksDetalhes(const OrigemDetalhes& origem, QWidget* raiz);
 void LigaLinksDetalhes(TF_ApuracaoIcmsIPIDetalhe& detalhe, QWidget* raiz, const ResumosDetalhe& resumos);
+
+// The links of the per-state grids (any may be nullptr): the panel's record made current first.
+void LigaDetalhesDasGrades(const OrigemDetalhes& origem, GradeResumo* st, GradeResumo* difal, GradeResumo* fcp);
 
 // The links of the detail's "Fechamento" summaries: the result panel's "Detalhes_<column>" labels
 // and the per-state grids of ICMS ST, DIFAL and FCP (the panel's record made current first).

@@ -115,7 +115,6 @@ std::vector<Registro> porEstado(db::Query& q, TipoRegistro tipo, const char* reg
             leEmpresa(q, d);
         Registro r;
         r.tipo = tipo;
-        r.id = q.fieldByName("ID_REGISTRO").value().toInt64();
         r.uf = texto(q, "UF");
         r.origem = texto(q, "ORIGEM");
         r.titulo = (tipo == TipoRegistro::IcmsSt ? QStringLiteral("Registro de Apuração do ICMS ST (")
@@ -132,7 +131,7 @@ std::vector<Registro> porEstado(db::Query& q, TipoRegistro tipo, const char* reg
         f.estornosDebito = dinheiro(q, "ESTORNOS_DEBITO");
         f.deducoes = dinheiro(q, "DEDUCAO");
         somaRegistro(tipo, f);
-        moveAjustes(ajustes[{registro, r.id}], r);
+        moveAjustes(ajustes[{registro, q.fieldByName("ID_REGISTRO").value().toInt64()}], r);
         out.push_back(std::move(r));
     }
     return out;
@@ -237,17 +236,6 @@ DadosLivro carregaLivro(const ParametrosLivro& p, const SelecaoLivro& s)
     if (s.difal)
         d.difal = porEstado(*abre("Q_RelatorioDifal", id), TipoRegistro::Difal, "DIFAL", ajustes, d);
     return d;
-}
-
-std::vector<Registro> registrosPorEstado(TipoRegistro tipo, int idApuracao)
-{
-    DadosLivro d;
-    d.temRelatorio = true; // no company to read
-    Ajustes nenhum;
-    const std::vector<std::pair<std::string, db::Value>> id = {{"p_id_apuracao_icms", db::Value(idApuracao)}};
-    if (tipo == TipoRegistro::IcmsSt)
-        return porEstado(*abre("Q_RelatorioIcmsST", id), tipo, "ST", nenhum, d);
-    return porEstado(*abre("Q_RelatorioDifal", id), tipo, "DIFAL", nenhum, d);
 }
 
 } // namespace assessment

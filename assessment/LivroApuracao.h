@@ -72,7 +72,6 @@ struct LinhaCfop {
 
 struct Registro {
     TipoRegistro tipo = TipoRegistro::Icms;
-    long long id = 0;           // ID_APURACAO_ICMS_ST or ID_APURACAO_DIFAL of a per-state register
     QString titulo;             // "Registro de Apuração do ICMS ST (SP)"
     QString uf;                 // substitution and DIFAL registers
     QString origem;             // DIFAL registers: 'D' DIFAL, 'F' FCP
@@ -108,10 +107,6 @@ struct SelecaoLivro {
 
 // Reads the book of the assessment from the database "Data_Base".
 DadosLivro carregaLivro(const ParametrosLivro& p, const SelecaoLivro& s = {});
-
-// The substitution (IcmsSt) or differential-rate (Difal) rows of an assessment with their figures
-// added up, without the detail of their entries: the per-state summaries of a partial assessment.
-std::vector<Registro> registrosPorEstado(TipoRegistro tipo, int idApuracao);
 
 // The captions of the CFOP columns of the ICMS and IPI registers.
 const std::vector<QString>& colunasCfop(TipoRegistro tipo);

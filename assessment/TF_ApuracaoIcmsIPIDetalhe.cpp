@@ -396,7 +396,8 @@ void TF_ApuracaoIcmsIPIDetalhe::registraCarga(Carga etapa, std::function<void()>
 
 bool TF_ApuracaoIcmsIPIDetalhe::linhaFechada() const
 {
-    if (!MainTable)
+    // The list's rows being read again close the row for a moment: its block-K options ask then.
+    if (!MainTable || !MainTable->active() || MainTable->isEmpty())
         return false;
     return !vazio(MainTable->fieldByName("USUARIO_FECHAMENTO")) || !vazio(MainTable->fieldByName("DATA_FECHAMENTO"));
 }

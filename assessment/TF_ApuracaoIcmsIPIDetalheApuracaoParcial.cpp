@@ -1,32 +1,42 @@
 #include "assessment/TF_ApuracaoIcmsIPIDetalheApuracaoParcial.h"
 
 #include "assessment/Consultas.h"
+#include "assessment/GradeResumo.h"
+#include "assessment/LinksDetalhes.h"
+#include "assessment/PaineisResumo.h"
 #include "assessment/RegrasParcial.h"
 #include "assessment/TF_ApuracaoIcmsIPI.h"
 #include "assessment/TF_ApuracaoIcmsIPIDetalhe.h"
 #include "assessment/TF_Apuracao_icms_ipi.h"
+#include "database/apuracao/EscritaApuracao.h"
+#include "db/Database.h"
 #include "framework/RotinasBanco.h"
 #include "ui/Abort.h"
 #include "ui/Controls.h"
 #include "ui/DBDateEdit.h"
 #include "ui/DBEdit.h"
+#include "ui/DBLookupComboBox.h"
 #include "ui/DBText.h"
 #include "ui/DataGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/Handlers.h"
 #include "ui/ModuleApplication.h"
 
+#include <QApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 namespace assessment {
 
 TF_ApuracaoIcmsIPIDetalheApuracaoParcial* F_ApuracaoIcmsIPIDetalheApuracaoParcial = nullptr;
+
+namespace apuracao = database::fechamento;
 
 namespace {
 
@@ -43,34 +53,29 @@ bool editando(const db::Query& q)
     return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
 }
 
-QString texto(base::Money m)
-{
-    return QString::fromStdString(m.format(2, ',', '.'));
-}
-
-// The lines of a register as the summary panels show them.
-QString linhas(const FigurasRegistro& f)
-{
-    const std::pair<const char*, base::Money> l[] = {
-        {"Por Saídas com Débito de Imposto", f.debito},     {"Outros Débitos", f.outrosDebitos},
-        {"Estorno de Créditos", f.estornosCredito},         {"Total Débito do Imposto", f.totalDebito},
-        {"Por Entradas com Crédito de Imposto", f.credito}, {"Outros Créditos", f.outrosCreditos},
-        {"Estorno de Débitos", f.estornosDebito},           {"Devolução", f.devolucao},
-        {"Subtotal", f.subtotalCredito},                    {"Saldo Credor do Período Anterior", f.saldoCredorAnterior},
-        {"Total Crédito do Imposto", f.totalCredito},       {"Saldo Devedor", f.saldoDevedor},
-        {"Deduções", f.deducoes},                           {"Imposto a Recolher", f.impostoRecolher},
-        {"Saldo Credor a Transportar para o Período Seguinte", f.saldoCredorTransportar}};
-    QString out;
-    for (const auto& [rotulo, valor] : l)
-        out += QStringLiteral("   %1: %2\n").arg(QString::fromUtf8(rotulo), texto(valor));
-    return out;
-}
-
 db::Value principal()
 {
     if (!F_ApuracaoIcmsIPI || F_ApuracaoIcmsIPI->MainTable.isEmpty())
         return {};
     return F_ApuracaoIcmsIPI->MainTable.fieldByName("ID_APURACAO_ICMS").value();
+}
+
+db::Value dia(const base::DateTime& d)
+{
+    return db::Value(base::DateTime::fromParts(d.year(), d.month(), d.day()));
+}
+
+// Closes a per-state summary with its cached edits dropped (its payment data is written before
+// each post) and opens it again for the partial.
+void reabrePorUF(db::Query& q, const db::Value& id)
+{
+    if (q.active())
+        q.cancelUpdates();
+    q.close();
+    q.paramByName("P_ID_APURACAO_ICMS").setValue(id);
+    q.open();
+    if (!q.isEmpty())
+        q.edit();
 }
 
 } // namespace
@@ -89,6 +94,14 @@ TF_ApuracaoIcmsIPIDetalheApuracaoParcial::TF_ApuracaoIcmsIPIDetalheApuracaoParci
     Q_ApuracaoParcial.onNewRecord = [this](db::Query&) { novaLinha(); };
     Q_ApuracaoParcial.beforePost = [this](db::Query&) { antesDeGravar(); };
     Q_ApuracaoParcial.beforeDelete = [this](db::Query&) { antesDeExcluir(); };
+
+    QryResumo.setSql(sql("QryResumoParcial"));
+    QryResumo.afterOpen = [](db::Query& q) { formataValores(q); };
+    Q_ResumoIcmsST.setSql(sql("Q_ResumoIcmsST"));
+    Q_ResumoDIFAL.setSql(sql("Q_ResumoDIFALParcial"));
+    preparaResumoPorUF(Q_ResumoIcmsST, UPD_ResumoIcmsST, "GravaPagamentoST", "ID_APURACAO_ICMS_ST", "OLD_ID_APURACAO_ICMS_ST");
+    preparaResumoPorUF(Q_ResumoDIFAL, UPD_ResumoDIFAL, "GravaPagamentoDIFAL", "ID_APURACAO_DIFAL", "OLD_ID_APURACAO_DIFAL");
+    Q_TabelaObrigacaoIcms.setSql(sql("Q_TabelaObrigacaoIcms"));
     montaGrade();
     montaFormulario();
 }
@@ -96,9 +109,12 @@ TF_ApuracaoIcmsIPIDetalheApuracaoParcial::TF_ApuracaoIcmsIPIDetalheApuracaoParci
 void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::FormCreate()
 {
     TF_DetailGrid5::FormCreate();
-    // The link is written in the save's own transaction, after the row.
+    // The link is written in the save's own transaction, after the row; a delete computes the
+    // principal's entries again for the freed dates in the delete's.
     OnCommit = [this](bool exclusao) {
-        if (!exclusao)
+        if (exclusao)
+            aposExcluir();
+        else
             vinculaParcial(Q_ApuracaoParcial.fieldByName("ID_APURACAO_ICMS").asInteger(),
                            Q_ApuracaoParcial.fieldByName("ID_APURACAO_ICMS_PRINCIPAL").asInteger());
     };
@@ -108,6 +124,9 @@ TF_ApuracaoIcmsIPIDetalheApuracaoParcial::~TF_ApuracaoIcmsIPIDetalheApuracaoParc
 {
     if (F_ApuracaoIcmsIPIDetalheApuracaoParcial == this)
         F_ApuracaoIcmsIPIDetalheApuracaoParcial = nullptr;
+    for (db::Query* q : {&Q_ResumoIcmsST, &Q_ResumoDIFAL})
+        if (q->active())
+            q->cancelUpdates();
     Q_ApuracaoParcial.close();
 }
 
@@ -173,17 +192,11 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::montaFormulario()
     g->addWidget(new QLabel(QStringLiteral("Data Final"), cab), 1, 2);
     dtpDataFinal = campo<ui::DBDateEdit>(cab, "dtpDataFinal", "DATA_FINAL", ds);
     g->addWidget(dtpDataFinal, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("Código Receita"), cab), 2, 0);
-    dbeCodigoReceita = campo<ui::DBEdit>(cab, "dbeCodigoReceita", "CODIGO_RECEITA_EFD", ds);
-    g->addWidget(dbeCodigoReceita, 2, 1);
-    g->addWidget(new QLabel(QStringLiteral("Data Vencimento"), cab), 2, 2);
-    ddeDataVencimentoIcms = campo<ui::DBDateEdit>(cab, "ddeDataVencimentoIcms", "DATA_VENCIMENTO_RECOLHER", ds);
-    g->addWidget(ddeDataVencimentoIcms, 2, 3);
     if (F_ApuracaoIcmsIPI) {
-        g->addWidget(new QLabel(QStringLiteral("Última apuração"), cab), 3, 0);
-        g->addWidget(campo<ui::DBText>(cab, "DBT_DataApuracaoPrincipal", "DATA_APURACAO", &F_ApuracaoIcmsIPI->DS_MainTable), 3, 1);
+        g->addWidget(new QLabel(QStringLiteral("Última apuração"), cab), 2, 0);
+        g->addWidget(campo<ui::DBText>(cab, "DBT_DataApuracaoPrincipal", "DATA_APURACAO", &F_ApuracaoIcmsIPI->DS_MainTable), 2, 1);
         g->addWidget(campo<ui::DBText>(cab, "DBT_UsuarioApuracaoPrincipal", "USUARIO_APURACAO", &F_ApuracaoIcmsIPI->DS_MainTable),
-                     3, 2);
+                     2, 2);
     }
     layout->addWidget(cab);
     auto* barra = ui::makeToolBar(areaCliente, "ToolBarParcial");
@@ -193,24 +206,41 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::montaFormulario()
     barra->addWidget(btnApurar);
     barra->addWidget(btnImprimirApuracao);
     layout->addWidget(barra);
+
     PageControlResumo = ui::make<QTabWidget>(areaCliente, "PageControlResumo");
-    auto pagina = [this](const char* nome, const QString& titulo, QLabel*& rotulo, const char* nomeRotulo) {
-        QWidget* p = ui::addTabSheet(PageControlResumo, nome, titulo);
-        rotulo = ui::make<QLabel>(p, nomeRotulo);
-        rotulo->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        (new QVBoxLayout(p))->addWidget(rotulo);
-    };
-    QWidget* icmsIpi = ui::addTabSheet(PageControlResumo, "TabResumoIcmsIpi", QStringLiteral("ICMS/IPI"));
-    auto* h = new QHBoxLayout(icmsIpi);
-    lblResumoIcms = ui::make<QLabel>(icmsIpi, "lblResumoIcms");
-    lblResumoIpi = ui::make<QLabel>(icmsIpi, "lblResumoIpi");
-    for (QLabel* l : {lblResumoIcms, lblResumoIpi}) {
-        l->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        h->addWidget(l);
-    }
-    pagina("TabResumoIcmsST", QStringLiteral("ICMS ST"), lblResumoIcmsST, "lblResumoIcmsST");
-    pagina("TabResumoDIFAL", QStringLiteral("DIFAL"), lblResumoDIFAL, "lblResumoDIFAL");
+    tbsIcmsIpi = ui::addTabSheet(PageControlResumo, "tbsIcmsIpi", QStringLiteral("ICMS/IPI"));
+    tbsICMSST = ui::addTabSheet(PageControlResumo, "tbsICMSST", QStringLiteral("ICMS ST"));
+    tbsDIFAL = ui::addTabSheet(PageControlResumo, "tbsDIFAL", QStringLiteral("DIFAL"));
+    const PainelResultado painel = montaPainelResultado(tbsIcmsIpi, &dsResumo, ds, &DS_TabelaObrigacaoIcms);
+    pnlResultadoApuracao = painel.painel;
+    rcbCodigoObrigacaoIcms = painel.obrigacao;
+    dbeCodigoReceita = painel.receita;
+    ddeDataVencimentoIcms = painel.vencimento;
+    (new QVBoxLayout(tbsIcmsIpi))->addWidget(pnlResultadoApuracao);
+    std::vector<GradeResumo::Linha> st = linhasPorUF("ICMS", true);
+    // Its extra-assessment line has no link (the label is hidden).
+    st.push_back({QStringLiteral("   Valores recolhidos ou a recolher extra-apuração"), "DEBITOS_ICMS_EXTRA_APURACAO"});
+    const GradeResumo::Pagamento pagamento{"ID_TABELA_OBRIGACAO_ICMS", "CODIGO_RECEITA_EFD", "DATA_VENCIMENTO_RECOLHER"};
+    grdResumoIcmsST = new GradeResumo(tbsICMSST, "grdResumoIcmsST", Q_ResumoIcmsST, st, pagamento, "rcbCodigoObrigacaoSt",
+                                      "dbeCodigoReceitaSt", "ddeDataVencimentoSt");
+    grdResumoDIFAL = new GradeResumo(tbsDIFAL, "grdResumoDIFAL", Q_ResumoDIFAL, linhasPorUF("DIFAL", true), pagamento,
+                                     "cmbCodigoObrigadoDIFAL", "dbeCodigoReceitaDIFAL", "ddeDataVencimentoDIFAL");
+    (new QVBoxLayout(tbsICMSST))->addWidget(grdResumoIcmsST);
+    (new QVBoxLayout(tbsDIFAL))->addWidget(grdResumoDIFAL);
+    for (GradeResumo* grade : {grdResumoIcmsST, grdResumoDIFAL})
+        grade->preencheObrigacao = [this](ComboItensValores* c) { AtualizaListTabelaObrigacaoParcial(c); };
     layout->addWidget(PageControlResumo, 1);
+
+    // The 22 links: the partial's entries (Parcial 1), its row saved first for every one.
+    OrigemDetalhes o;
+    o.form = this;
+    o.parcial = true;
+    o.salvaSempre = true;
+    o.resumos = {&QryResumo, &Q_ResumoIcmsST, &Q_ResumoDIFAL, nullptr};
+    LigaLinksDetalhes(o, pnlResultadoApuracao);
+    LigaDetalhesDasGrades(o, grdResumoIcmsST, grdResumoDIFAL, nullptr);
+
+    ui::onClick(btnApurar, this, [this] { btnApurarClick(); });
     ui::onClick(btnImprimirApuracao, this, [this] { btnImprimirApuracaoClick(); });
 }
 
@@ -222,55 +252,104 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::abreParciais()
     Q_ApuracaoParcial.open();
 }
 
-ChaveParcial TF_ApuracaoIcmsIPIDetalheApuracaoParcial::chave() const
+bool TF_ApuracaoIcmsIPIDetalheApuracaoParcial::parcialFechada() const
 {
-    ChaveParcial c;
-    if (!Q_ApuracaoParcial.active() || Q_ApuracaoParcial.isEmpty())
-        return c;
+    return Q_ApuracaoParcial.active() && !Q_ApuracaoParcial.isEmpty() && !Q_ApuracaoParcial.fieldByName("DATA_FECHAMENTO").isNull();
+}
+
+void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::ajustaBotaoApurar()
+{
+    const bool guardada = Q_ApuracaoParcial.active() && !Q_ApuracaoParcial.isEmpty()
+                          && Q_ApuracaoParcial.state() != db::DataSetState::Insert
+                          && !Q_ApuracaoParcial.fieldByName("ID_APURACAO_ICMS").isNull();
+    btnApurar->setEnabled(guardada && !parcialFechada() && !somenteLeitura());
+}
+
+// QryResumo for the row: a row being inserted shows zeros (company 0, identifier 0). With
+// seNecessario it is left open when it was opened for these values (nothing written since).
+void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::abreResumo(bool seNecessario)
+{
+    db::Query& q = Q_ApuracaoParcial;
+    if (!q.active() || q.isEmpty())
+        return;
+    const bool novo = q.state() == db::DataSetState::Insert;
     const db::Value p = principal();
-    c.idPrincipal = p.isNull() ? 0 : p.toInt();
-    c.dataInicial = Q_ApuracaoParcial.fieldByName("DATA_INICIAL").asDateTime();
-    c.dataFinal = Q_ApuracaoParcial.fieldByName("DATA_FINAL").asDateTime();
-    if (Q_ApuracaoParcial.state() == db::DataSetState::Insert)
-        return c; // company 0 and identifier 0: every total is 0
-    c.codigoEmpresa = Q_ApuracaoParcial.fieldByName("CODIGO_EMPRESA").asInteger();
-    c.idParcial = Q_ApuracaoParcial.fieldByName("ID_APURACAO_ICMS").asInteger();
-    return c;
+    const std::pair<const char*, db::Value> parametros[] = {
+        {"DATA_INICIAL", dia(q.fieldByName("DATA_INICIAL").asDateTime())},
+        {"DATA_FINAL", dia(q.fieldByName("DATA_FINAL").asDateTime())},
+        {"CODIGO_EMPRESA", db::Value(novo ? 0.0 : q.fieldByName("CODIGO_EMPRESA").asFloat())},
+        {"ID_APURACAO", db::Value(novo ? 0.0 : q.fieldByName("ID_APURACAO_ICMS").asFloat())},
+        {"ID_APURACAO_PRINCIPAL", db::Value(p.isNull() ? 0.0 : p.toDouble())}};
+    // Nothing was written since it was opened with these values: it holds these figures already.
+    bool atual = seNecessario && QryResumo.active();
+    for (const auto& [nome, valor] : parametros)
+        atual = atual && QryResumo.paramByName(nome).value() == valor;
+    if (atual)
+        return;
+    QryResumo.close();
+    for (const auto& [nome, valor] : parametros)
+        QryResumo.paramByName(nome).setValue(valor);
+    QryResumo.open();
 }
 
 void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::RecarregaResumos()
 {
-    const ChaveParcial c = chave();
-    resumo_ = resumoParcial(c);
-    st_ = c.idParcial ? registrosPorEstado(TipoRegistro::IcmsSt, c.idParcial) : std::vector<Registro>{};
-    difal_ = c.idParcial ? registrosPorEstado(TipoRegistro::Difal, c.idParcial) : std::vector<Registro>{};
-    mostraResumos();
+    db::Query& q = Q_ApuracaoParcial;
+    const db::Value id = q.active() && !q.isEmpty() && q.state() != db::DataSetState::Insert
+                             ? q.fieldByName("ID_APURACAO_ICMS").value()
+                             : db::Value(0);
+    reabrePorUF(Q_ResumoIcmsST, id);
+    reabrePorUF(Q_ResumoDIFAL, id);
+    Q_TabelaObrigacaoIcms.close();
+    Q_TabelaObrigacaoIcms.open();
+    const bool temIcms = QryResumo.active() && !QryResumo.isEmpty();
+    tbsIcmsIpi->setEnabled(temIcms);
+    ui::setTabSheetVisible(tbsICMSST, !Q_ResumoIcmsST.isEmpty());
+    ui::setTabSheetVisible(tbsDIFAL, !Q_ResumoDIFAL.isEmpty());
+    // A closed partial keeps its payment data as it was closed with.
+    const bool aberta = !parcialFechada() && !somenteLeitura();
+    for (QWidget* w : {static_cast<QWidget*>(rcbCodigoObrigacaoIcms), static_cast<QWidget*>(dbeCodigoReceita),
+                       static_cast<QWidget*>(ddeDataVencimentoIcms)})
+        w->setEnabled(aberta);
+    for (GradeResumo* grade : {grdResumoIcmsST, grdResumoDIFAL})
+        grade->setEditavel(aberta);
+    auto positivo = [](db::Query& r, const char* coluna) { return r.active() && !r.isEmpty() && r.fieldByName(coluna).asFloat() > 0; };
+    if (temIcms)
+        AtivaDesativaCampos("ICMS", positivo(QryResumo, "IMPOSTO_RECOLHER_ICMS") && aberta);
+    if (!Q_ResumoIcmsST.isEmpty())
+        AtivaDesativaCampos("ST", positivo(Q_ResumoIcmsST, "IMPOSTO_RECOLHER_ICMS") && aberta);
+    if (!Q_ResumoDIFAL.isEmpty())
+        AtivaDesativaCampos("DIFAL", positivo(Q_ResumoDIFAL, "IMPOSTO_RECOLHER_DIFAL") && aberta);
+    AtivaDesativaCampos("PARAMETROS", detalhe_->btnReabrir && detalhe_->ReabrirOuFechar() == QStringLiteral("Fechar") && aberta);
+    repaint();
 }
 
-void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::mostraResumos()
+void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::AtivaDesativaCampos(const std::string& Tipo, bool ativa)
 {
-    lblResumoIcms->setText(QStringLiteral("ICMS\n") + linhas(resumo_.icms) +
-                           QStringLiteral("   Valores recolhidos ou a recolher extra-apuração: ") +
-                           texto(resumo_.debitosExtraApuracao));
-    lblResumoIpi->setText(QStringLiteral("IPI\n") + linhas(resumo_.ipi));
-    auto porEstado = [](const std::vector<Registro>& rs) {
-        QString out;
-        for (const Registro& r : rs)
-            out += r.uf + (r.origem == QStringLiteral("F") ? QStringLiteral(" (FCP)") : QString()) + u'\n' + linhas(r.figuras) + u'\n';
-        return out;
-    };
-    lblResumoIcmsST->setText(porEstado(st_));
-    lblResumoDIFAL->setText(porEstado(difal_));
-    PageControlResumo->setTabVisible(1, !st_.empty());
-    PageControlResumo->setTabVisible(2, !difal_.empty());
+    if (!ativa)
+        return;
+    const bool secao = Tipo == "ICMS" || Tipo == "ST" || Tipo == "DIFAL";
+    for (QWidget* w : {static_cast<QWidget*>(rcbCodigoObrigacaoIcms), static_cast<QWidget*>(dbeCodigoReceita),
+                       static_cast<QWidget*>(ddeDataVencimentoIcms)}) {
+        w->setEnabled(true);
+        QPalette p = w->palette();
+        p.setColor(QPalette::Text, !parcialFechada() || secao ? QColor(Qt::black) : QApplication::palette().color(QPalette::Window));
+        w->setPalette(p);
+    }
+    for (GradeResumo* grade : {grdResumoIcmsST, grdResumoDIFAL})
+        grade->setEditavel(true);
+}
+
+void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::AtualizaListTabelaObrigacaoParcial(ComboItensValores* combo)
+{
+    detalhe_->AtualizaListTabelaObrigacao(combo);
 }
 
 void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::FormShow()
 {
     TF_DetailGrid5::FormShow();
-    const bool guardado = Q_ApuracaoParcial.state() != db::DataSetState::Insert &&
-                          !Q_ApuracaoParcial.fieldByName("ID_APURACAO_ICMS").isNull();
-    btnApurar->setEnabled(guardado && Q_ApuracaoParcial.fieldByName("DATA_FECHAMENTO").isNull());
+    ajustaBotaoApurar();
+    abreResumo();
     RecarregaResumos();
 }
 
@@ -295,6 +374,14 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::novaLinha()
     q.fieldByName("CODIGO_EMPRESA").setValue(F_ApuracaoIcmsIPI->QryEmpresa.fieldByName("CODIGO_EMPRESA").value());
 }
 
+void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::copiaTotais()
+{
+    if (!QryResumo.active() || QryResumo.isEmpty())
+        return;
+    for (const auto& [coluna, origem] : apuracao::kTotaisFechamento)
+        Q_ApuracaoParcial.fieldByName(coluna).setAsFloat(QryResumo.fieldByName(origem).asFloat());
+}
+
 void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::antesDeGravar()
 {
     db::Query& q = Q_ApuracaoParcial;
@@ -317,22 +404,20 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::antesDeGravar()
         falha(QStringLiteral("Já existe Apuração Parcial para o Período Informado! Por favor, verifique!"));
     q.fieldByName("ANO").setAsInteger(inicio.year());
     q.fieldByName("MES").setAsInteger(inicio.month());
-    const FigurasRegistro& f = resumo_.icms;
-    const std::pair<const char*, base::Money> totais[] = {
-        {"SALDO_CREDOR_PERIODO_ANTERIOR", f.saldoCredorAnterior}, {"SALDO_CREDOR_TRANSPORTAR", f.saldoCredorTransportar},
-        {"TOTAL_DEBITO", f.totalDebito},         {"TOTAL_CREDITO", f.totalCredito},
-        {"SALDO_DEVEDOR", f.saldoDevedor},       {"IMPOSTO_RECOLHER", f.impostoRecolher},
-        {"DEDUCAO", f.deducoes},                 {"ESTORNO_CREDITO", f.estornosCredito},
-        {"ESTORNO_DEBITO", f.estornosDebito},    {"VALOR_SAIDA", f.debito},
-        {"VALOR_ENTRADA", f.credito}};
-    for (const auto& [c, v] : totais)
-        q.fieldByName(c).setAsFloat(v.toDouble());
+    copiaTotais();
 }
 
 void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::antesDeExcluir()
 {
-    excluiDependentesParcial(Q_ApuracaoParcial.fieldByName("ID_APURACAO_ICMS").asInteger(),
-                             Q_ApuracaoParcial.fieldByName("ID_APURACAO_ICMS_PRINCIPAL").asInteger());
+    principalExcluida_ = Q_ApuracaoParcial.fieldByName("ID_APURACAO_ICMS_PRINCIPAL").asInteger();
+    excluiDependentesParcial(Q_ApuracaoParcial.fieldByName("ID_APURACAO_ICMS").asInteger(), principalExcluida_);
+}
+
+void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::aposExcluir()
+{
+    // The row is gone with its link: its dates are the principal's again.
+    recalculaPrincipal(principalExcluida_);
+    principalExcluida_ = 0;
 }
 
 void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::B_IncluiApuracaoParcialClick()
@@ -341,6 +426,8 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::B_IncluiApuracaoParcialClick()
         abreParciais();
     NovoRegistro(Q_ApuracaoParcial);
     abreParciais();
+    if (detalhe_->MainTable)
+        detalhe_->reabreResumos();
 }
 
 void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::B_ModificaApuracaoParcialClick()
@@ -349,6 +436,8 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::B_ModificaApuracaoParcialClick()
         return;
     AlteraRegistro(Q_ApuracaoParcial);
     abreParciais();
+    if (detalhe_->MainTable)
+        detalhe_->reabreResumos();
 }
 
 void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::B_ExcluiApuracaoParcialClick()
@@ -357,28 +446,115 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::B_ExcluiApuracaoParcialClick()
         return;
     ExcluiRegistro(Q_ApuracaoParcial, true);
     abreParciais();
+    if (detalhe_->MainTable)
+        detalhe_->reabreResumos();
 }
 
-void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::GravaAtualizaApuracaoIPIParcial(int IdApuracao, const base::DateTime& DataApuracao)
+// --- The run.
+
+void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::GerarApuracaoIcmsSTParcial(int IdApuracao)
 {
-    gravaApuracaoIpiParcial(IdApuracao, resumo_, DataApuracao);
+    executaPassoApuracao(*this, apuracao::kBlocoIcmsSt, {{"p_id_apuracao_icms", db::Value(static_cast<double>(IdApuracao))}});
+    reabrePorUF(Q_ResumoIcmsST, db::Value(IdApuracao));
+}
+
+void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::GerarApuracaoDIFALParcial(int IdApuracao)
+{
+    executaPassoApuracao(*this, apuracao::kBlocoDifal, {{"p_id_apuracao_icms", db::Value(static_cast<double>(IdApuracao))}});
+    reabrePorUF(Q_ResumoDIFAL, db::Value(IdApuracao));
+}
+
+void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::GravaAtualizaApuracaoIPIParcial(int IdApuracao, const db::Value& DataApuracao)
+{
+    db::Query& a = Q_ApuracaoParcial;
+    apuracao::gravaApuracaoIpi(
+        db::Database::byName(a.databaseName()).connection(), [&a](const char* c) { return a.fieldByName(c).value(); },
+        [this](const char* c) { return QryResumo.fieldByName(c).value(); }, IdApuracao, DataApuracao);
 }
 
 void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::GravaAtualizaApuracaoIcmsST()
 {
-    st_ = registrosPorEstado(TipoRegistro::IcmsSt, chave().idParcial);
-    gravaTotaisPorEstado(st_);
+    gravaTotaisDoResumo(Q_ResumoIcmsST, false);
 }
 
 void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::GravaAtualizaApuracaoDIFAL()
 {
-    difal_ = registrosPorEstado(TipoRegistro::Difal, chave().idParcial);
-    gravaTotaisPorEstado(difal_);
+    gravaTotaisDoResumo(Q_ResumoDIFAL, true);
+}
+
+void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::btnApurarClick()
+{
+    db::Query& t = Q_ApuracaoParcial;
+    if (!t.active() || t.isEmpty())
+        return;
+    if (!t.fieldByName("DATA_FECHAMENTO").isNull()) {
+        ui::Dialogs::instance().information(
+            QStringLiteral("Atenção! Para Apurar o ICMS é necessário reabrir a Apuração! Por favor, verifique! "));
+        throw ui::Abort();
+    }
+    for (db::Query* q : {&Q_ResumoIcmsST, &Q_ResumoDIFAL})
+        if (q->active() && !q->isEmpty() && editando(*q))
+            q->post();
+    // Whether the principal was ever run is known before the partial's steps stamp it.
+    db::Query& p = F_ApuracaoIcmsIPI->MainTable;
+    const bool principalNuncaApurada = p.fieldByName("DATA_APURACAO").isNull();
+    // A row that is not being edited is put into editing: the run is never skipped silently.
+    if (!editando(t))
+        Altera();
+
+    const base::DateTime inicio = t.fieldByName("DATA_INICIAL").asDateTime();
+    const base::DateTime fim = t.fieldByName("DATA_FINAL").asDateTime();
+    t.fieldByName("ANO").setAsInteger(inicio.year());
+    t.fieldByName("MES").setAsInteger(inicio.month());
+    Grava();
+    Altera();
+    const int id = t.fieldByName("ID_APURACAO_ICMS").asInteger();
+    const int empresa = p.fieldByName("CODIGO_EMPRESA").asInteger();
+    const int idPrincipal = p.fieldByName("ID_APURACAO_ICMS").asInteger();
+    detalhe_->GerarApuracaoIcmsFeef(empresa, idPrincipal, id, inicio, fim);
+    const db::Field& vence = t.fieldByName("DATA_VENCIMENTO_RECOLHER");
+    detalhe_->GerarApuracaoFundeinfra(empresa, idPrincipal, id, inicio, fim,
+                                      vence.isNull() ? db::Value(framework::DataHoraServidor()) : vence.value());
+    detalhe_->GerarApuracaoICMS(empresa, idPrincipal, id, inicio, fim);
+    abreResumo();
+    GravaAtualizaApuracaoIPIParcial(id, db::Value(framework::DataHoraServidor()));
+    GerarApuracaoIcmsSTParcial(id);
+    GerarApuracaoDIFALParcial(id);
+    RecarregaResumos();
+    ajustaBotaoApurar();
+    abreResumo(true);
+
+    QApplication::processEvents();
+    repaint();
+    if (principalNuncaApurada)
+        detalhe_->btnApurarClick();
+    if (detalhe_->ExisteApuracaoAnteriorDataFechamento())
+        throw std::runtime_error("Operação não permitida! Por favor apure novamente o período pois existem lançamentos "
+                                 "anteriores fechados após a apuração atual.");
+    verificaPagamentoIcms(t, QryResumo.fieldByName("IMPOSTO_RECOLHER_ICMS").asFloat());
+    verificaPagamentos(Q_ResumoIcmsST, "IMPOSTO_RECOLHER_ICMS", QStringLiteral("ICMS ST"), true);
+    verificaPagamentos(Q_ResumoDIFAL, "IMPOSTO_RECOLHER_DIFAL", QStringLiteral("DIFAL"), true);
+
+    if (!editando(t))
+        Altera();
+    t.fieldByName("ANO").setAsInteger(inicio.year());
+    t.fieldByName("MES").setAsInteger(inicio.month());
+    ajustaBotaoApurar();
+    copiaTotais();
+    Grava();
+    GravaAtualizaApuracaoIPIParcial(id, t.fieldByName("DATA_APURACAO").value());
+    GravaAtualizaApuracaoIcmsST();
+    GravaAtualizaApuracaoDIFAL();
+    for (db::Query* q : {&Q_ResumoIcmsST, &Q_ResumoDIFAL})
+        if (!q->isEmpty() && !editando(*q))
+            q->edit();
+    Altera();
+    ajustaBotaoApurar();
 }
 
 void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::btnImprimirApuracaoClick()
 {
-    if (Q_ApuracaoParcial.active())
+    if (QryResumo.active() && !QryResumo.isEmpty() && Q_ApuracaoParcial.active())
         abreLivroApuracao(this, Q_ApuracaoParcial);
 }
 

@@ -4,15 +4,24 @@
 #include "ApuracaoFixture.h"
 
 #include "assessment/ApuracaoParcial.h"
+#include "assessment/Consultas.h"
+#include "assessment/GradeResumo.h"
+#include "assessment/LinksDetalhes.h"
+#include "assessment/TF_ApuracaoICMSCadHistorico.h"
+#include "assessment/TF_Apuracao_icms_ipi.h"
 #include "assessment/RegrasParcial.h"
 #include "assessment/TF_ApuracaoIcmsIPIDetalheApuracaoParcial.h"
 #include "db/Query.h"
 #include "ui/DBDateEdit.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace assessment;
-using base::Money;
 using testsupport::DialogScript;
 
 namespace {
@@ -22,9 +31,12 @@ base::DateTime dia(int a, int m, int d)
     return base::DateTime::fromParts(a, m, d);
 }
 
-Money m(const char* t)
+
+void clica(QWidget* w)
 {
-    return Money::fromText(t);
+    QMouseEvent solta(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &solta);
 }
 
 } // namespace
@@ -273,19 +285,20 @@ TEST_F(ParcialCompleta, ThePreviousCreditIsTheLatestEarlierRowOfTheWindowButTheP
     struct Caso {
         const char* nome;
         base::DateTime inicio;
-        const char* icms;
-        const char* ipi;
+        double icms;
+        double ipi;
     };
     const Caso casos[] = {
-        {"first partial: the previous month", dia(2024, 6, 1), "30", "3"},
-        {"later partial: the partial before it, never the principal", dia(2024, 6, 16), "12.5", "4"},
-        {"nothing in the window", dia(2024, 8, 1), "0", "0"},
+        {"first partial: the previous month", dia(2024, 6, 1), 30, 3},
+        {"later partial: the partial before it, never the principal", dia(2024, 6, 16), 12.5, 4},
+        {"nothing in the window", dia(2024, 8, 1), 0, 0},
     };
     for (const Caso& c : casos) {
-        ChaveParcial k{c.inicio, c.inicio, 1, 9002, principal_};
-        const ResumoParcial r = resumoParcial(k);
-        EXPECT_EQ(r.icms.saldoCredorAnterior, m(c.icms)) << c.nome;
-        EXPECT_EQ(r.ipi.saldoCredorAnterior, m(c.ipi)) << c.nome;
+        auto r = consulta("QryResumoParcial", {{"DATA_INICIAL", db::Value(c.inicio)}, {"DATA_FINAL", db::Value(c.inicio)},
+                                               {"CODIGO_EMPRESA", db::Value(1)}, {"ID_APURACAO", db::Value(9002)},
+                                               {"ID_APURACAO_PRINCIPAL", db::Value(principal_)}});
+        EXPECT_DOUBLE_EQ(r->fieldByName("SALDO_CREDOR_ICMS").asFloat(), c.icms) << c.nome;
+        EXPECT_DOUBLE_EQ(r->fieldByName("SALDO_CREDOR_IPI").asFloat(), c.ipi) << c.nome;
     }
 }
 
@@ -300,10 +313,293 @@ TEST_F(ParcialCompleta, TheTotalsOfItsStateRowsAreWrittenBackFloored)
     t.execute("DELETE FROM KELVO_FIS.APURACAO_DIFAL_ITEM");
     auto& p = parcial();
     p.abreParciais();
+    p.RecarregaResumos();
     p.GravaAtualizaApuracaoIcmsST();
     p.GravaAtualizaApuracaoDIFAL();
     EXPECT_EQ(t.rows("SELECT TOTAL_DEBITO, DEDUCAO, IMPOSTO_RECOLHER, SALDO_CREDOR_TRANSPORTAR FROM KELVO_FIS.APURACAO_ICMS_ST"),
               std::vector<std::string>{"20|30|0|10"});
     EXPECT_EQ(t.rows("SELECT TOTAL_DEBITO, TOTAL_CREDITO, IMPOSTO_RECOLHER FROM KELVO_FIS.APURACAO_DIFAL"),
               std::vector<std::string>{"8|2|6"});
+}
+
+// --- The partial run, its payment checks, the delete's recompute and the "Detalhes" links, on a
+// stored partial of days 1 to 15 of the demo's June opened as a user opens it: the detail from
+// the list, the partial from the tab.
+class ParcialAberta : public Parcial {
+protected:
+    void SetUp() override
+    {
+        Parcial::SetUp();
+        ASSERT_TRUE(erros.empty()) << erros.front();
+        criaParcial();
+    }
+    void criaParcial()
+    {
+        parcial_ = static_cast<int>(t.conn().nextval("KELVO_FIS.SQ_APURACAO_ICMS"));
+        t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, TIPO, ANO, MES, DATA_INICIAL, "
+                  "DATA_FINAL, TIPO_ESCRITURACAO, ATIVIDADE_PREPONDERANTE, NOME_CONTADOR, CPF_CONTADOR, CRC_CONTADOR) "
+                  "SELECT :P, 1, 'P', 2024, 6, DATE '2024-06-01', DATE '2024-06-15', 0, 0, NOME_CONTADOR, CPF_CONTADOR, "
+                  "CRC_CONTADOR FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :I",
+                  {{"P", db::Value(parcial_)}, {"I", db::Value(principal_)}});
+        vinculaParcial(parcial_, principal_);
+    }
+    // Runs `acao` on the partial form, opened from the detail's tab; the detail opened from the list.
+    void abreParcial(const std::function<void(TF_ApuracaoIcmsIPIDetalheApuracaoParcial&)>& acao)
+    {
+        auto& l = lista();
+        l.MainTable.close();
+        l.MainTable.open();
+        ASSERT_TRUE(l.MainTable.locate("ID_APURACAO_ICMS", db::Value(principal_)));
+        DialogScript dialogs;
+        dialogs.expectModal(QStringLiteral("F_ApuracaoIcmsIPIDetalhe"), [&](QDialog&) {
+            auto& p = parcial();
+            p.abreParciais();
+            DialogScript interno;
+            interno.expectModal(QStringLiteral("F_ApuracaoIcmsIPIDetalheApuracaoParcial"), [&](QDialog&) {
+                acao(p);
+                for (db::Query* q : {&p.Q_ApuracaoParcial, &p.Q_ResumoIcmsST, &p.Q_ResumoDIFAL}) {
+                    if (q->active() && q->state() != db::DataSetState::Browse)
+                        q->cancel();
+                    if (q->active())
+                        q->cancelUpdates();
+                }
+                return ui::mrCancel;
+            });
+            p.B_ModificaApuracaoParcialClick();
+            auto& d = detalhe();
+            if (d.MainTable->state() != db::DataSetState::Browse)
+                d.MainTable->cancel();
+            d.MainTable->cancelUpdates();
+            return ui::mrCancel;
+        });
+        l.B_AlteraClick();
+    }
+    // The message of the error the run raised.
+    std::string apura()
+    {
+        std::string mensagem;
+        abreParcial([&](TF_ApuracaoIcmsIPIDetalheApuracaoParcial& p) {
+            try {
+                p.btnApurarClick();
+            } catch (const std::exception& e) {
+                mensagem = e.what();
+            }
+        });
+        return mensagem;
+    }
+    // The payment data of the partial's ST and DIFAL rows (the first run creates them).
+    void pagamentosPorUF()
+    {
+        for (const char* tabela : {"KELVO_FIS.APURACAO_ICMS_ST", "KELVO_FIS.APURACAO_DIFAL"})
+            t.execute(std::string("UPDATE ") + tabela + " SET ID_TABELA_OBRIGACAO_ICMS = 3, CODIGO_RECEITA_EFD = '063-2', "
+                      "DATA_VENCIMENTO_RECOLHER = DATE '2024-07-09' WHERE ID_APURACAO_ICMS = :P", {{"P", db::Value(parcial_)}});
+    }
+    std::string linha(const char* sql, int id)
+    {
+        const auto r = t.rows(sql, {{"I", db::Value(id)}});
+        return r.empty() ? std::string("-") : r.front();
+    }
+    // A typed ICMS entry of the partial.
+    void lancamento(const char* tipo, double valor)
+    {
+        const int h = t.scalar(std::string("SELECT MIN(ID_HISTORICO_ICMS) FROM KELVO_FIS.HISTORICO_ICMS WHERE TIPO = '") + tipo
+                               + "' AND ESTORNO = 0 AND NVL(EXTRA_APURACAO, 0) = 0")
+                          .toInt();
+        t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, ID_HISTORICO_ICMS, VALOR, "
+                  "ORIGEM, AUTOMATICO) VALUES (KELVO_FIS.SQ_APURACAO_ICMS_ITEM.NEXTVAL, :P, :H, :V, 'M', 0)",
+                  {{"P", db::Value(parcial_)}, {"H", db::Value(h)}, {"V", db::Value(valor)}});
+    }
+    int parcial_ = 0;
+};
+
+TEST_F(ParcialAberta, TheRunComputesThePartialAndRunsItsPrincipalWhenItWasNeverRun)
+{
+    struct Caso {
+        const char* nome;
+        bool principalApurada;
+        const char* ipiDaPrincipal; // the principal's IPI row: written by the principal's own run only
+    };
+    const Caso casos[] = {{"never run: the partial's run runs it", false, "1"},
+                          {"run before: left as it was", true, "0"}};
+    apura();
+    pagamentosPorUF();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        t.execute("DELETE FROM KELVO_FIS.APURACAO_IPI WHERE ID_APURACAO_IPI IN (:I, :P)",
+                  {{"I", db::Value(principal_)}, {"P", db::Value(parcial_)}});
+        t.execute("UPDATE KELVO_FIS.APURACAO_ICMS SET DATA_APURACAO = :D WHERE ID_APURACAO_ICMS = :I",
+                  {{"D", c.principalApurada ? db::Value(dia(2024, 7, 1)) : db::Value()}, {"I", db::Value(principal_)}});
+        EXPECT_EQ(apura(), "");
+        EXPECT_EQ(linha("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_IPI WHERE ID_APURACAO_IPI = :I", principal_), c.ipiDaPrincipal);
+        EXPECT_EQ(linha("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_IPI WHERE ID_APURACAO_IPI = :I", parcial_), "1");
+        EXPECT_NE(linha("SELECT DATA_APURACAO FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :I", parcial_), "");
+        // The row holds its summary's totals.
+        auto r = consulta("QryResumoParcial", {{"DATA_INICIAL", db::Value(dia(2024, 6, 1))}, {"DATA_FINAL", db::Value(dia(2024, 6, 15))},
+                                               {"CODIGO_EMPRESA", db::Value(1)}, {"ID_APURACAO", db::Value(parcial_)},
+                                               {"ID_APURACAO_PRINCIPAL", db::Value(principal_)}});
+        EXPECT_DOUBLE_EQ(t.scalar("SELECT VALOR_SAIDA FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :I",
+                                  {{"I", db::Value(parcial_)}}).toDouble(),
+                         r->fieldByName("VALOR_IMPOSTO_ICMS_DEBITO").asFloat());
+        EXPECT_DOUBLE_EQ(t.scalar("SELECT SALDO_CREDOR_TRANSPORTAR FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :I",
+                                  {{"I", db::Value(parcial_)}}).toDouble(),
+                         r->fieldByName("SALDOCR_TRANS_SEGUINTE_ICMS").asFloat());
+        EXPECT_GT(r->fieldByName("VALOR_IMPOSTO_ICMS_DEBITO").asFloat(), 0) << "the fixture's first half has sales";
+    }
+}
+
+TEST_F(ParcialAberta, APartialWithICMSToPayNeedsItsPaymentDataAfterTheFiguresWereComputed)
+{
+    apura();
+    pagamentosPorUF();
+    lancamento("D", 100000);
+    const std::string prefixo = "Operação não permitida! Por favor informe ";
+    struct Caso {
+        const char* pagamento; // what the row holds before the run
+        std::string erro;
+    };
+    const Caso casos[] = {
+        {"NULL, NULL, NULL", prefixo + "o Código Obrigação para o ICMS Próprio."},
+        {"1, '  ', NULL", prefixo + "o Código Receita para o ICMS Próprio."},
+        {"1, '046-2', NULL", prefixo + "a Data do Vencimento do recolhimento para o ICMS Próprio."},
+        {"1, '046-2', DATE '2024-06-20'", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pagamento);
+        t.execute(std::string("UPDATE KELVO_FIS.APURACAO_ICMS SET (ID_TABELA_OBRIGACAO_ICMS, CODIGO_RECEITA_EFD, "
+                              "DATA_VENCIMENTO_RECOLHER) = (SELECT ") + c.pagamento + " FROM DUAL), IMPOSTO_RECOLHER = 0, "
+                  "DATA_APURACAO = NULL WHERE ID_APURACAO_ICMS = :P", {{"P", db::Value(parcial_)}});
+        EXPECT_EQ(apura(), c.erro);
+        // The figures were computed before the refusal.
+        EXPECT_NE(linha("SELECT DATA_APURACAO FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :I", parcial_), "");
+        EXPECT_EQ(linha("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_IPI WHERE ID_APURACAO_IPI = :I", parcial_), "1");
+    }
+    EXPECT_GT(t.scalar("SELECT IMPOSTO_RECOLHER FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :P",
+                       {{"P", db::Value(parcial_)}}).toDouble(), 0) << "the accepted run froze its amount to pay";
+}
+
+TEST_F(ParcialAberta, DeletingARunPartialGivesItsDatesBackToThePrincipalsGeneratedEntries)
+{
+    const char* geradas = "SELECT NVL(TIPO_AJUSTE, ORIGEM) || '=' || SUM(VALOR) FROM KELVO_FIS.APURACAO_ICMS_ITEM "
+                          "WHERE ID_APURACAO_ICMS = :I AND ID_APURACAO_ICMS_ITEM_PARCIAL IS NULL AND NVL(AUTOMATICO, 0) = 1 "
+                          "GROUP BY NVL(TIPO_AJUSTE, ORIGEM) ORDER BY 1";
+    // The principal run over the whole month, with no partial.
+    t.execute("DELETE FROM KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS");
+    t.execute("DELETE FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :P", {{"P", db::Value(parcial_)}});
+    {
+        auto& l = lista();
+        DialogScript dialogs;
+        dialogs.expectModal(QStringLiteral("F_ApuracaoIcmsIPIDetalhe"), [&](QDialog&) {
+            detalhe().btnApurarClick();
+            detalhe().MainTable->cancel();
+            return ui::mrCancel;
+        });
+        l.B_AlteraClick();
+    }
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    const auto mesInteiro = t.rows(geradas, {{"I", db::Value(principal_)}});
+    ASSERT_FALSE(mesInteiro.empty()) << "the demo's month has generated entries";
+    criaParcial();
+    apura();
+    pagamentosPorUF();
+    EXPECT_EQ(apura(), "");
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    EXPECT_NE(t.rows(geradas, {{"I", db::Value(principal_)}}), mesInteiro) << "the partial holds days 1 to 15";
+    {
+        auto& l = lista();
+        DialogScript dialogs;
+        dialogs.expectModal(QStringLiteral("F_ApuracaoIcmsIPIDetalhe"), [&](QDialog&) {
+            auto& p = parcial();
+            p.abreParciais();
+            DialogScript pergunta;
+            pergunta.expectConfirm(QStringLiteral("Deseja excluir registro?"), ui::mrYes);
+            p.B_ExcluiApuracaoParcialClick();
+            detalhe().MainTable->cancel();
+            return ui::mrCancel;
+        });
+        l.B_AlteraClick();
+    }
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    EXPECT_EQ(linha("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :I", parcial_), "0");
+    EXPECT_EQ(t.rows(geradas, {{"I", db::Value(principal_)}}), mesInteiro) << "the whole month is the principal's again";
+}
+
+// The 22 links of the partial form: the partial's entries (Parcial 1) of each total, the row saved
+// first, and the section's summary read again (after "Deduções - DIFAL" it shows the deduction).
+TEST_F(ParcialAberta, EveryLinkOpensThePartialsEntriesAndItsSummaryIsReadAgain)
+{
+    t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ST (ID_APURACAO_ICMS_ST, ID_APURACAO_ICMS, UF, VALOR_SAIDA) "
+              "VALUES (9601, :P, 'SP', 20)", {{"P", db::Value(parcial_)}});
+    t.execute("INSERT INTO KELVO_FIS.APURACAO_DIFAL (ID_APURACAO_DIFAL, ID_APURACAO_ICMS, UF, ORIGEM, VALOR_SAIDA_DIFAL) "
+              "VALUES (9701, :P, 'RJ', 'D', 50)", {{"P", db::Value(parcial_)}});
+    const int deducao = t.scalar("SELECT MIN(ID_HISTORICO_ICMS) FROM KELVO_FIS.HISTORICO_ICMS WHERE TIPO = 'E' AND ESTORNO = 0")
+                            .toInt();
+    int vistos = 0;
+    abreParcial([&](TF_ApuracaoIcmsIPIDetalheApuracaoParcial& p) {
+        ASSERT_EQ(p.Q_ResumoIcmsST.recordCount(), 1);
+        ASSERT_EQ(p.Q_ResumoDIFAL.recordCount(), 1);
+        for (const LinkDetalhes& link : kLinksDetalhes) {
+            if (link.fonte == LinkDetalhes::Fonte::LinhaFCP)
+                continue; // the partial's DIFAL summary holds its FCP rows too
+            SCOPED_TRACE(link.detalhe);
+            const bool porUF = link.fonte != LinkDetalhes::Fonte::Apuracao;
+            const int esperado = link.fonte == LinkDetalhes::Fonte::LinhaST ? 9601 : link.fonte == LinkDetalhes::Fonte::LinhaDIFAL ? 9701 : parcial_;
+            const bool deducaoDifal = std::string(link.detalhe) == "Deduções - DIFAL";
+            p.Q_ApuracaoParcial.fieldByName("NOME_CONTADOR").setValue(db::Value(link.detalhe));
+            DialogScript lista;
+            lista.expectModal(QStringLiteral("F_ApuracaoICMSCadHistorico"), [&](QDialog&) {
+                auto& l = *F_ApuracaoICMSCadHistorico;
+                EXPECT_EQ(l.vTipo, QString::fromLatin1(link.tipo));
+                EXPECT_EQ(l.vIdApuracao, esperado);
+                EXPECT_EQ(l.vParcial, 1);
+                EXPECT_EQ(l.vCodigoEmpresa, 1);
+                if (deducaoDifal)
+                    t.execute("INSERT INTO KELVO_FIS.APURACAO_DIFAL_ITEM (ID_APURACAO_DIFAL_ITEM, ID_APURACAO_DIFAL, "
+                              "ID_HISTORICO_ICMS, VALOR) VALUES (9711, 9701, :H, 7.5)", {{"H", db::Value(deducao)}});
+                return ui::mrCancel;
+            });
+            QWidget* raiz = p.pnlResultadoApuracao;
+            QString nome = QStringLiteral("Detalhes_") + QString::fromLatin1(link.coluna);
+            if (porUF) {
+                GradeResumo* g = link.fonte == LinkDetalhes::Fonte::LinhaST ? p.grdResumoIcmsST : p.grdResumoDIFAL;
+                raiz = g;
+                nome = QStringLiteral("Detalhes_") + g->objectName() + u'_' + QString::fromLatin1(link.coluna);
+            }
+            auto* label = raiz->findChild<QLabel*>(nome);
+            ASSERT_NE(label, nullptr) << nome.toStdString();
+            if (porUF)
+                emit label->linkActivated(QStringLiteral("#"));
+            else
+                clica(label);
+            ++vistos;
+            EXPECT_EQ(linha("SELECT NOME_CONTADOR FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :I", parcial_),
+                      link.detalhe) << "the partial is saved first";
+            EXPECT_NE(p.Q_ApuracaoParcial.state(), db::DataSetState::Browse) << "and back in editing";
+            if (deducaoDifal) {
+                EXPECT_DOUBLE_EQ(p.Q_ResumoDIFAL.fieldByName("DEDUCAO_DIFAL").asFloat(), 7.5);
+                EXPECT_EQ(p.Q_ResumoDIFAL.state(), db::DataSetState::Edit);
+                EXPECT_EQ(p.grdResumoDIFAL->texto(0, "DEDUCAO_DIFAL"), QStringLiteral("7,50"));
+            }
+        }
+    });
+    EXPECT_EQ(vistos, 21) << "with the hidden extra-assessment line of ICMS ST, the form's 22 labels";
+}
+
+TEST_F(ParcialAberta, ImprimirOpensTheBookOfThePartialsPeriod)
+{
+    bool aberto = false;
+    abreParcial([&](TF_ApuracaoIcmsIPIDetalheApuracaoParcial& p) {
+        DialogScript livro;
+        livro.expectModal(QStringLiteral("F_Apuracao_icms_ipi"), [&](QDialog&) {
+            auto& l = *F_Apuracao_icms_ipi;
+            aberto = true;
+            EXPECT_EQ(l.DataInicial.toBrDate(), "01/06/2024");
+            EXPECT_EQ(l.DataFinal.toBrDate(), "15/06/2024");
+            EXPECT_EQ(static_cast<int>(l.CodigoEmpresa), 1);
+            EXPECT_EQ(static_cast<int>(l.CodigoApuracao), parcial_);
+            return ui::mrCancel;
+        });
+        p.btnImprimirApuracao->click();
+    });
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(F_Apuracao_icms_ipi, nullptr) << "freed after use";
 }

@@ -115,6 +115,8 @@ void AbreDetalhes(const OrigemDetalhes& o, const LinkDetalhes& link)
     const ResumosDetalhe& r = o.resumos;
     const bool salva = o.salvaSempre || link.fonte == F::Apuracao || link.fonte == F::LinhaST;
     if (salva && emEdicao(f.MainTable)) {
+        if (o.antesDeGravar)
+            o.antesDeGravar();
         f.Grava();
         f.Altera();
     }

@@ -10,6 +10,7 @@
 // (linkDetalhes) after making the panel's record the current one.
 
 #include <array>
+#include <functional>
 #include <string_view>
 
 class QWidget;
@@ -61,6 +62,7 @@ struct OrigemDetalhes {
     bool parcial = false; // the entries of a partial: the list opened with Parcial 1
     // The row is saved first for every link (a partial's) or only for the ICMS, IPI and ST links.
     bool salvaSempre = false;
+    std::function<void()> antesDeGravar; // before the row's save, when set
     ResumosDetalhe resumos;
 };
 

@@ -236,6 +236,7 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::montaFormulario()
     o.form = this;
     o.parcial = true;
     o.salvaSempre = true;
+    o.antesDeGravar = [this] { salvaPrincipal(true); };
     o.resumos = {&QryResumo, &Q_ResumoIcmsST, &Q_ResumoDIFAL, nullptr};
     LigaLinksDetalhes(o, pnlResultadoApuracao);
     LigaDetalhesDasGrades(o, grdResumoIcmsST, grdResumoDIFAL, nullptr);
@@ -382,14 +383,38 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::copiaTotais()
         Q_ApuracaoParcial.fieldByName(coluna).setAsFloat(QryResumo.fieldByName(origem).asFloat());
 }
 
+// The principal's row saved first (it is in editing all the while the detail is open). Its save
+// commits whatever transaction is open, so the partial's saves, runs and links save it before
+// their own transaction begins (sempre); inside the partial's save (its before-post) it is saved
+// only when it changed since, which keeps the partial's row and link in one transaction.
+void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::salvaPrincipal(bool sempre)
+{
+    db::Query& p = F_ApuracaoIcmsIPI->MainTable;
+    if (!editando(p) || (!sempre && !p.modified() && !p.updatesPending()))
+        return;
+    detalhe_->Grava();
+    p.edit();
+}
+
+void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::B_GravaClick()
+{
+    ExecutaOnExit();
+    salvaPrincipal(true);
+    TF_DetailGrid5::B_GravaClick();
+}
+
+void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::B_NovoClick(QObject* Sender)
+{
+    ExecutaOnExit();
+    salvaPrincipal(true);
+    TF_DetailGrid5::B_NovoClick(Sender);
+}
+
 void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::antesDeGravar()
 {
     db::Query& q = Q_ApuracaoParcial;
     db::Query& p = F_ApuracaoIcmsIPI->MainTable;
-    if (editando(p)) {
-        detalhe_->Grava();
-        p.edit();
-    }
+    salvaPrincipal();
     const base::DateTime inicio = q.fieldByName("DATA_INICIAL").asDateTime();
     const base::DateTime fim = q.fieldByName("DATA_FINAL").asDateTime();
     auto falha = [](const QString& m) {
@@ -422,6 +447,7 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::aposExcluir()
 
 void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::B_IncluiApuracaoParcialClick()
 {
+    salvaPrincipal(true);
     if (!Q_ApuracaoParcial.active())
         abreParciais();
     NovoRegistro(Q_ApuracaoParcial);
@@ -434,6 +460,7 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::B_ModificaApuracaoParcialClick()
 {
     if (!Q_ApuracaoParcial.active() || Q_ApuracaoParcial.isEmpty())
         return;
+    salvaPrincipal(true);
     AlteraRegistro(Q_ApuracaoParcial);
     abreParciais();
     if (detalhe_->MainTable)
@@ -495,6 +522,7 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::btnApurarClick()
     for (db::Query* q : {&Q_ResumoIcmsST, &Q_ResumoDIFAL})
         if (q->active() && !q->isEmpty() && editando(*q))
             q->post();
+    salvaPrincipal(true);
     // Whether the principal was ever run is known before the partial's steps stamp it.
     db::Query& p = F_ApuracaoIcmsIPI->MainTable;
     const bool principalNuncaApurada = p.fieldByName("DATA_APURACAO").isNull();

@@ -48,6 +48,8 @@ public:
 
     void FormCreate() override;
     void FormShow() override;
+    void B_GravaClick() override;
+    void B_NovoClick(QObject* Sender) override;
 
     // The grid of the detail's tab.
     void abreParciais();
@@ -113,6 +115,7 @@ private:
     void montaGrade();
     void montaFormulario();
     void novaLinha();
+    void salvaPrincipal(bool sempre = false);
     void antesDeGravar();
     void antesDeExcluir();
     void aposExcluir();

@@ -603,3 +603,44 @@ TEST_F(ParcialAberta, ImprimirOpensTheBookOfThePartialsPeriod)
     EXPECT_TRUE(aberto);
     EXPECT_EQ(F_Apuracao_icms_ipi, nullptr) << "freed after use";
 }
+
+// The principal's row is in editing while the detail is open: saving a partial then keeps the
+// partial's row and its link in one transaction (a link that cannot be written leaves no row).
+TEST_F(Parcial, APartialWhoseLinkCannotBeWrittenIsNotStoredWhileThePrincipalIsBeingEdited)
+{
+    auto& l = lista();
+    ASSERT_TRUE(l.MainTable.locate("ID_APURACAO_ICMS", db::Value(principal_)));
+    std::string erro;
+    DialogScript dialogs;
+    dialogs.expectModal(QStringLiteral("F_ApuracaoIcmsIPIDetalhe"), [&](QDialog&) {
+        auto& d = detalhe();
+        EXPECT_NE(d.MainTable->state(), db::DataSetState::Browse);
+        DialogScript interno;
+        interno.expectModal(QStringLiteral("F_ApuracaoIcmsIPIDetalheApuracaoParcial"), [&](QDialog&) {
+            auto& p = parcial();
+            p.Q_ApuracaoParcial.fieldByName("DATA_INICIAL").setValue(db::Value(dia(2024, 6, 1)));
+            p.Q_ApuracaoParcial.fieldByName("DATA_FINAL").setValue(db::Value(dia(2024, 6, 15)));
+            // The link's next key is taken already.
+            const auto chave = t.conn().nextval("KELVO_FIS.SQ_RELACIONA_APURACAO_ICMS") + 1;
+            t.execute("INSERT INTO KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS (ID_RELACIONAMENTO_APURACAO, "
+                      "ID_APURACAO_ICMS_PARCIAL, ID_APURACAO_ICMS_PRINCIPAL) VALUES (:K, -1, -1)",
+                      {{"K", db::Value(static_cast<std::int64_t>(chave))}});
+            try {
+                p.B_GravaClick();
+            } catch (const std::exception& e) {
+                erro = e.what();
+            }
+            p.Q_ApuracaoParcial.cancel();
+            p.Q_ApuracaoParcial.cancelUpdates();
+            return ui::mrCancel;
+        });
+        parcial().B_IncluiApuracaoParcial->click();
+        d.MainTable->cancel();
+        d.MainTable->cancelUpdates();
+        return ui::mrCancel;
+    });
+    l.B_AlteraClick();
+    EXPECT_NE(erro.find("RELACIONAMENTO"), std::string::npos) << "the link's write failed: " << erro;
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1").toInt(), 2)
+        << "May and June only: the partial's row went back with its link";
+}

@@ -8,15 +8,22 @@
 // comparisons the run reads again are read when their pages are entered: that entering is timed
 // apart. Wall and processor times are printed, with the machine's load.
 //
+// With --parcial: the run of a partial assessment of days 1 to 15 of the month of company 1 (one
+// typed entry), its steps and write-backs as its form's "&Apurar" runs them
+// (database::fechamento::apuraParcial), against the bare loop of its statements; bound: within
+// 1.5 times. Sizes default to 100,000 documents.
+//
 // The demo databases are the benchmarks' (DemoMes.h); each run works on a copy.
 
 #include "DemoMes.h"
 #include "assessment/TF_ApuracaoIcmsIPI.h"
 #include "assessment/RevisaoNotas.h"
 #include "assessment/TF_ApuracaoIcmsIPIDetalhe.h"
+#include "database/apuracao/EscritaApuracao.h"
 #include "db/BlockRunner.h"
 #include "db/Connection.h"
 #include "db/Database.h"
+#include "db/Statement.h"
 #include "db/sqlite/SqliteHandle.h"
 #include "ui/ModuleApplication.h"
 #include "ui/ScriptedDialogs.h"
@@ -193,6 +200,65 @@ Medida mede(int notas)
     return m;
 }
 
+// The partial of days 1 to 15 of the month of company 1, run once, then again traced, and its
+// statements replayed bare.
+Medida medeParcial(int notas)
+{
+    Medida m;
+    m.notas = notas;
+    auto conn = database::openDatabase(demo(notas));
+    conn->setUser("KELVO_USER_DEMO");
+    sqlite3* h = db::sqlite::nativeHandle(conn->driver());
+    const db::Value principal = [&] {
+        db::Statement st(*conn, "SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+                                "AND DATA_INICIAL = DATE '2024-06-01'");
+        st.execute();
+        return st.value(0);
+    }();
+    const db::Value parcial(conn->nextval("KELVO_FIS.SQ_APURACAO_ICMS"));
+    conn->execute("INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, TIPO, ANO, MES, DATA_INICIAL, "
+                  "DATA_FINAL, UF, TIPO_ESCRITURACAO, ATIVIDADE_PREPONDERANTE, NOME_CONTADOR, CPF_CONTADOR, CRC_CONTADOR) "
+                  "SELECT :P, 1, 'P', 2024, 6, DATE '2024-06-01', DATE '2024-06-15', UF, TIPO_ESCRITURACAO, "
+                  "ATIVIDADE_PREPONDERANTE, NOME_CONTADOR, CPF_CONTADOR, CRC_CONTADOR FROM KELVO_FIS.APURACAO_ICMS "
+                  "WHERE ID_APURACAO_ICMS = :ID",
+                  {{"P", parcial}, {"ID", principal}});
+    conn->execute("INSERT INTO KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS (ID_RELACIONAMENTO_APURACAO, "
+                  "ID_APURACAO_ICMS_PARCIAL, ID_APURACAO_ICMS_PRINCIPAL) "
+                  "VALUES (KELVO_FIS.SQ_RELACIONA_APURACAO_ICMS.NEXTVAL, :P, :ID)",
+                  {{"P", parcial}, {"ID", principal}});
+    conn->execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, ID_HISTORICO_ICMS, "
+                  "VALOR, ORIGEM, AUTOMATICO) VALUES (KELVO_FIS.SQ_APURACAO_ICMS_ITEM.NEXTVAL, :P, 4, 486.75, 'M', 0)",
+                  {{"P", parcial}});
+    const db::Value quando(base::DateTime::fromParts(2024, 6, 16, 9, 0, 0));
+    auto roda = [&] {
+        database::fechamento::apuraParcial(*conn, static_cast<std::int64_t>(parcial.toDouble()), quando, "KELVO_USER_DEMO");
+    };
+    m.apuracao = mede(roda, &m.cpuApuracao);
+    Rastro r;
+    sqlite3_trace_v2(h, SQLITE_TRACE_STMT, &Rastro::aoExecutar, &r);
+    m.segunda = mede(roda, &m.cpuSegunda);
+    sqlite3_trace_v2(h, 0, nullptr, nullptr);
+    m.comandos = r.sql.size();
+    m.bare = replay(h, r, &m.cpuBare);
+    return m;
+}
+
+int mainParcial(const std::vector<int>& tamanhos)
+{
+    bool dentro = true;
+    for (int notas : tamanhos.empty() ? std::vector<int>{100000} : tamanhos) {
+        const Medida m = medeParcial(notas);
+        const double razao = m.segunda / m.bare;
+        std::printf("%7d documents, partial of days 1 to 15: run %8.1f ms (again %8.1f ms, processor %8.1f ms), bare "
+                    "loop of its %zu statements %8.1f ms (processor %8.1f ms), ratio %.2f (processor %.2f; target 1.5)\n",
+                    m.notas, m.apuracao, m.segunda, m.cpuSegunda, m.comandos, m.bare, m.cpuBare, razao,
+                    m.cpuSegunda / m.cpuBare);
+        dentro &= razao <= 1.5;
+    }
+    std::printf("%s\n", dentro ? "within the bounds" : "OVER A BOUND");
+    return dentro ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -204,13 +270,18 @@ int main(int argc, char** argv)
     });
 
     bool dentro = true;
+    bool parcial = false;
     std::vector<int> tamanhos;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--perfil")
             perfil = true;
+        else if (std::string(argv[i]) == "--parcial")
+            parcial = true;
         else
             tamanhos.push_back(std::atoi(argv[i]));
     }
+    if (parcial)
+        return mainParcial(tamanhos);
     if (tamanhos.empty())
         tamanhos = {10000, 100000};
     std::vector<Medida> medidas;

@@ -180,6 +180,16 @@ std::map<std::string, db::Value> linhaApuracao(db::Connection& conn, std::int64_
     return r.front();
 }
 
+// The run's stamp on the assessment row, with the year and month of its start.
+void carimbaApuracao(db::Connection& conn, std::int64_t idApuracao, const db::Value& inicio, const db::Value& dataApuracao,
+                     const std::string& usuario)
+{
+    executa(conn, "UPDATE KELVO_FIS.APURACAO_ICMS SET USUARIO_APURACAO = :U, DATA_APURACAO = :D, ANO = :A, MES = :M "
+                  "WHERE ID_APURACAO_ICMS = :ID",
+            {{"U", db::Value(usuario)}, {"D", dataApuracao}, {"A", db::Value(inicio.toDateTime().year())},
+             {"M", db::Value(inicio.toDateTime().month())}, {"ID", db::Value(idApuracao)}});
+}
+
 } // namespace
 
 void apura(db::Connection& conn, std::int64_t idApuracao, const db::Value& dataApuracao, const std::string& usuario)
@@ -204,10 +214,7 @@ void apura(db::Connection& conn, std::int64_t idApuracao, const db::Value& dataA
     executa(conn, kBlocoIcms, {{"p_codigo_empresa", empresa}, {"p_data_inicio", inicio}, {"p_data_final", fim},
                                {"p_id_apuracao_icms", id}, {"p_id_apuracao_parcial", zero},
                                {"p_consolidar_empresa_cnpj", um}});
-    executa(conn, "UPDATE KELVO_FIS.APURACAO_ICMS SET USUARIO_APURACAO = :U, DATA_APURACAO = :D, ANO = :A, MES = :M "
-                  "WHERE ID_APURACAO_ICMS = :ID",
-            {{"U", db::Value(usuario)}, {"D", dataApuracao}, {"A", db::Value(inicio.toDateTime().year())},
-             {"M", db::Value(inicio.toDateTime().month())}, {"ID", db::Value(idApuracao)}});
+    carimbaApuracao(conn, idApuracao, inicio, dataApuracao, usuario);
 }
 
 void apuraEFecha(db::Connection& conn, std::int64_t idApuracao, const db::Value& dataFechamento, const std::string& usuario)
@@ -236,6 +243,57 @@ void apuraEFecha(db::Connection& conn, std::int64_t idApuracao, const db::Value&
         gravaTotaisPorUF(conn, false, leitor(st));
     for (const auto& d : linhas(conn, sql("Q_ResumoDIFAL"), {{"P_ID_APURACAO_ICMS", id}}))
         gravaTotaisPorUF(conn, true, leitor(d));
+}
+
+void apuraParcial(db::Connection& conn, std::int64_t idParcial, const db::Value& dataApuracao, const std::string& usuario)
+{
+    const auto vinculo = linhas(conn, sql("PrincipalDaParcial"), {{"ID_APURACAO", db::Value(idParcial)}});
+    if (vinculo.empty())
+        throw std::runtime_error("A apuração " + std::to_string(idParcial) + " não é uma apuração parcial.");
+    const db::Value principal(vinculo.front().at("ID_APURACAO_ICMS_PRINCIPAL").toDouble());
+    const auto linha = linhaApuracao(conn, idParcial);
+    const db::Value empresa(linhaApuracao(conn, static_cast<std::int64_t>(principal.toDouble())).at("CODIGO_EMPRESA").toDouble());
+    const db::Value inicio = semHora(linha.at("DATA_INICIAL"));
+    const db::Value fim = semHora(linha.at("DATA_FINAL"));
+    const db::Value id(static_cast<double>(idParcial));
+    const db::Value zero(0.0), um(1.0);
+    // The partial's steps: FEEF, FUNDEINFRA (due on the partial's ICMS due date, else on the day of
+    // the run) and ICMS, over the partial's dates, for the principal's company and assessment.
+    const std::vector<std::pair<std::string, db::Value>> periodo = {
+        {"codigo_empresa", empresa},      {"p_data_inicio", inicio},       {"p_data_fim", fim},
+        {"p_id_apuracao_icms", principal}, {"p_id_apuracao_parcial", id}, {"p_consolidar_empresa_cnpj", um}};
+    executa(conn, kBlocoFeef, periodo);
+    const db::Value vencimento = linha.at("DATA_VENCIMENTO_RECOLHER").isNull() ? semHora(dataApuracao)
+                                                                                 : semHora(linha.at("DATA_VENCIMENTO_RECOLHER"));
+    executa(conn, kBlocoFundeinfra, {{"codigo_empresa", empresa}, {"p_data_inicio", inicio}, {"p_data_fim", fim},
+                                     {"p_id_apuracao_icms", principal}, {"p_id_apuracao_parcial", id},
+                                     {"p_data_vencimento", vencimento}});
+    executa(conn, kBlocoIcms, {{"p_codigo_empresa", empresa}, {"p_data_inicio", inicio}, {"p_data_final", fim},
+                               {"p_id_apuracao_icms", principal}, {"p_id_apuracao_parcial", id},
+                               {"p_consolidar_empresa_cnpj", um}});
+    executa(conn, kBlocoIcmsSt, {{"p_id_apuracao_icms", id}});
+    executa(conn, kBlocoDifal, {{"p_id_apuracao_icms", id}});
+    carimbaApuracao(conn, idParcial, inicio, dataApuracao, usuario);
+
+    // Its totals: the eleven ICMS totals on its row, its IPI row and its state rows, from its summaries.
+    const auto resumo = linhas(conn, sql("QryResumoParcial"),
+                               {{"DATA_INICIAL", inicio}, {"DATA_FINAL", fim}, {"CODIGO_EMPRESA", linha.at("CODIGO_EMPRESA")},
+                                {"ID_APURACAO", id}, {"ID_APURACAO_PRINCIPAL", principal}})
+                            .front();
+    std::vector<std::pair<std::string, db::Value>> totais = {{"ID", db::Value(idParcial)}};
+    std::string grava;
+    for (const auto& [coluna, origem] : kTotaisFechamento) {
+        grava += std::string(grava.empty() ? "" : ", ") + coluna + " = :" + coluna;
+        totais.emplace_back(coluna, resumo.at(origem));
+    }
+    executa(conn, "UPDATE KELVO_FIS.APURACAO_ICMS SET " + grava + " WHERE ID_APURACAO_ICMS = :ID", totais);
+    const auto apurada = linhaApuracao(conn, idParcial);
+    gravaApuracaoIpi(conn, leitor(apurada), leitor(resumo), idParcial, apurada.at("DATA_APURACAO"));
+    for (const auto& st : linhas(conn, sql("Q_ResumoIcmsST"), {{"P_ID_APURACAO_ICMS", id}}))
+        gravaTotaisPorUF(conn, false, leitor(st));
+    for (const char* difal : {"Q_ResumoDIFAL", "Q_ResumoFCP"})
+        for (const auto& d : linhas(conn, sql(difal), {{"P_ID_APURACAO_ICMS", id}}))
+            gravaTotaisPorUF(conn, true, leitor(d));
 }
 
 } // namespace database::fechamento

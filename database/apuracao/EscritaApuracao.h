@@ -51,6 +51,13 @@ void gravaTotaisPorUF(db::Connection& conn, bool difal, const Leitor& resumo);
 // the run's order over the row's period, then the run stamp (`usuario`, `dataApuracao`).
 void apura(db::Connection& conn, std::int64_t idApuracao, const db::Value& dataApuracao, const std::string& usuario);
 
+// A partial assessment run without a form, as its form's "&Apurar" runs it (its principal is not
+// run): the FEEF, FUNDEINFRA and ICMS steps over the partial's dates for its principal, the ST
+// and DIFAL routines on the partial, the run stamp, then the totals from the partial's summaries
+// (QryResumoParcial, Q_ResumoIcmsST, Q_ResumoDIFAL, Q_ResumoFCP): the eleven ICMS totals on its
+// row, its IPI row and its state rows. A row that is not a partial raises.
+void apuraParcial(db::Connection& conn, std::int64_t idParcial, const db::Value& dataApuracao, const std::string& usuario);
+
 // The demo's month, run and closed without a form, as a user does it in the detail: the package
 // steps in the run's order, the IPI assessment, the per-state write-backs, the closing stamp and
 // the frozen totals; the open assessment `idApuracao` is closed on `dataFechamento` by `usuario`.

@@ -217,7 +217,8 @@ private:
     std::int64_t grava(Nota& n);
     void documentoDoMix(bool maisEntradas);
     void mesAnterior();
-    std::int64_t novaApuracao(int empresa);
+    void parcial();
+    std::int64_t novaApuracao(int empresa, int ultimoDia = 0);
     void fixos();
     int empresaDoDocumento();
     const Entidade& cliente(int tipo, const std::string& uf = {});
@@ -476,11 +477,13 @@ void Gerador::materiais()
     }
 }
 
-// An open assessment of the month being written, with the accountant and the office.
-std::int64_t Gerador::novaApuracao(int empresa)
+// An open assessment of the month being written (up to `ultimoDia` when given), with the
+// accountant and the office.
+std::int64_t Gerador::novaApuracao(int empresa, int ultimoDia)
 {
     const base::DateTime inicio = base::DateTime::fromParts(ano_, mes_, 1);
-    const base::DateTime fim = inicio.addMonths(1).addDays(-1);
+    const base::DateTime fim = ultimoDia > 0 ? base::DateTime::fromParts(ano_, mes_, ultimoDia)
+                                             : inicio.addMonths(1).addDays(-1);
     const std::string cpfContador = cpf("123456789");
     const std::int64_t id = conn_.nextval("KELVO_FIS.SQ_APURACAO_ICMS");
     exec("INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, TIPO, ANO, MES, DATA_INICIAL, "
@@ -1021,6 +1024,30 @@ void Gerador::mesAnterior()
     mes_ = o_.mes;
 }
 
+// With --parcial: a partial assessment of days 1 to 15 of the demo month for company 1, linked
+// to the month's assessment, with one typed entry, run through the partial's steps and its
+// write-backs as its form runs it; the month's assessment itself stays unrun.
+void Gerador::parcial()
+{
+    db::Statement principal(conn_, "SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+                                   "AND DATA_INICIAL = :I");
+    principal.bind("I", db::Value(base::DateTime::fromParts(ano_, mes_, 1)));
+    principal.execute();
+    const db::Value idPrincipal = principal.value(0);
+    principal.reset();
+    const std::int64_t id = novaApuracao(1, 15);
+    exec("INSERT INTO KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS (ID_RELACIONAMENTO_APURACAO, ID_APURACAO_ICMS_PARCIAL, "
+         "ID_APURACAO_ICMS_PRINCIPAL) VALUES (KELVO_FIS.SQ_RELACIONA_APURACAO_ICMS.NEXTVAL, :P, :ID)",
+         {{"P", db::Value(id)}, {"ID", idPrincipal}});
+    exec("INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, ID_HISTORICO_ICMS, "
+         "OBSERVACAO, VALOR, CODIGO_AJUSTE, ORIGEM, AUTOMATICO) SELECT KELVO_FIS.SQ_APURACAO_ICMS_ITEM.NEXTVAL, :ID, "
+         "h.ID_HISTORICO_ICMS, 'Crédito de importação da primeira quinzena', 486.75, h.CODIGO_AJUSTE, 'M', 0 "
+         "FROM KELVO_FIS.HISTORICO_ICMS h WHERE h.ID_HISTORICO_ICMS = 4",
+         {{"ID", db::Value(id)}});
+    const base::DateTime apuracao = base::DateTime::fromParts(ano_, mes_, 16).addMsecs(9 * 3600 * 1000);
+    fechamento::apuraParcial(conn_, id, db::Value(apuracao), kDemoUser);
+}
+
 void Gerador::gera()
 {
     filiais_ = o_.notas >= 200;
@@ -1031,6 +1058,8 @@ void Gerador::gera()
     apuracoes();
     documentos();
     mesAnterior();
+    if (o_.parcial)
+        parcial();
 }
 
 bool temEmpresa(db::Connection& conn)
@@ -1063,6 +1092,8 @@ std::optional<std::string> leOpcoes(const std::vector<std::string>& args, Opcoes
         std::string v;
         if (a == "--inconsistencias") {
             o.inconsistencias = true;
+        } else if (a == "--parcial") {
+            o.parcial = true;
         } else if (a == "--notas") {
             if (!valor(v))
                 return "--notas needs a number of documents (12 to 1000000).";

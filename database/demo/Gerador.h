@@ -25,6 +25,7 @@ struct Opcoes {
     int mes = 6;
     std::uint64_t semente = 1;
     bool inconsistencias = false; // an entry still being keyed and an unauthorised FS-DA exit
+    bool parcial = false;         // a partial assessment of days 1 to 15 for company 1, run
     // Called every few thousand documents with (written, total).
     std::function<void(int, int)> progresso;
 };
@@ -33,7 +34,7 @@ constexpr int kMinimoNotas = 12;
 constexpr int kMaximoNotas = 1000000;
 
 // Reads the generator's command-line options (--notas N, --mes AAAA-MM, --seed S,
-// --inconsistencias) into `opcoes`; the message of the first bad one, or nothing.
+// --inconsistencias, --parcial) into `opcoes`; the message of the first bad one, or nothing.
 std::optional<std::string> leOpcoes(const std::vector<std::string>& args, Opcoes& opcoes,
                                     std::string* database = nullptr);
 

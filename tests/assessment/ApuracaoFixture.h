@@ -28,6 +28,7 @@ protected:
         database::demo::Opcoes o;
         o.notas = 12;
         o.inconsistencias = inconsistencias;
+        o.parcial = parcial;
         database::demo::geraDemo(t.conn(), o);
         relogio(base::DateTime::fromParts(2026, 12, 17, 10, 0, 0));
         db::runBlock(t.conn(), "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:e); END;", {{"e", db::Value(1)}});
@@ -57,6 +58,7 @@ protected:
         return *assessment::F_ApuracaoIcmsIPIDetalhe;
     }
     bool inconsistencias = false; // the demo's two inconsistent notes (set by a fixture's constructor)
+    bool parcial = false;         // the demo's run partial of days 1 to 15 of company 1 (likewise)
     std::vector<std::string> erros;
     testdb::TestDatabase t;
 };

@@ -36,6 +36,17 @@ Money m(const char* t)
     return Money::fromText(t);
 }
 
+// The texts of the book's pages, one a line.
+QString textos(const report::Document& doc)
+{
+    QString out;
+    for (const report::Page& p : doc.pages)
+        for (const report::Primitive& pr : p.primitives)
+            if (pr.kind == report::Primitive::Kind::Text)
+                out += pr.text + u'\n';
+    return out;
+}
+
 std::vector<FolhaLivro> folhas(std::initializer_list<std::pair<int, int>> v)
 {
     std::vector<FolhaLivro> out;
@@ -217,16 +228,6 @@ protected:
         return q.fieldByName("ID").value().toInt64();
     }
     static ParametrosLivro parametros() { return {dia(1), dia(31), 1, 9100}; }
-
-    static QString textos(const report::Document& doc)
-    {
-        QString out;
-        for (const report::Page& p : doc.pages)
-            for (const report::Primitive& pr : p.primitives)
-                if (pr.kind == report::Primitive::Kind::Text)
-                    out += pr.text + u'\n';
-        return out;
-    }
 
     // The book form as the detail opens it, with its inputs filled.
     TF_Apuracao_icms_ipi& livro(const char* numLivro = "3", const char* numFolha = "49")
@@ -545,10 +546,42 @@ void confereSecoes(const Registro& r, const std::string& onde)
     }
 }
 
-// The demo's June of company 1 run as "&Apurar" runs it, with a partial of days 1 to 15 holding
-// entries of its own, and entries typed on the state rows after the run; the closed May before.
+// The substitution and differential-rate registers of the book of `apuracao` against its per-state
+// summaries, row by row (one register per row).
+void conferePorEstado(const DadosLivro& d, int apuracao)
+{
+    auto st = assessment::consulta("Q_ResumoIcmsST", {{"P_ID_APURACAO_ICMS", db::Value(apuracao)}});
+    size_t linhas = 0;
+    for (st->first(); !st->eof(); st->next(), ++linhas) {
+        const QString uf = QString::fromStdString(st->fieldByName("UF").asString());
+        ASSERT_LT(linhas, d.st.size()) << "one register per state row";
+        EXPECT_EQ(d.st[linhas].uf, uf);
+        confereComResumo(d.st[linhas].figuras, *st, "ICMS", "ST " + uf.toStdString());
+        confereSecoes(d.st[linhas], "ST " + uf.toStdString());
+    }
+    EXPECT_EQ(d.st.size(), linhas);
+    size_t difal = 0;
+    for (const char* nome : {"Q_ResumoDIFAL", "Q_ResumoFCP"}) {
+        auto q = assessment::consulta(nome, {{"P_ID_APURACAO_ICMS", db::Value(apuracao)}});
+        for (q->first(); !q->eof(); q->next(), ++difal) {
+            const QString uf = QString::fromStdString(q->fieldByName("UF").asString());
+            const QString origem = QString::fromStdString(q->fieldByName("ORIGEM").asString());
+            const auto r = std::find_if(d.difal.begin(), d.difal.end(),
+                                        [&](const Registro& x) { return x.uf == uf && x.origem == origem; });
+            ASSERT_NE(r, d.difal.end()) << nome << " " << uf.toStdString();
+            confereComResumo(r->figuras, *q, "DIFAL", std::string(nome) + " " + uf.toStdString());
+            confereSecoes(*r, std::string(nome) + " " + uf.toStdString());
+        }
+    }
+    EXPECT_EQ(d.difal.size(), difal);
+}
+
+// The demo's June of company 1 with its run partial of days 1 to 15 (holding an entry typed after
+// its run too), the month run as "&Apurar" runs it, and entries typed on the state rows after the
+// run; the closed May before.
 class LivroDoMes : public ApuracaoFixture {
 protected:
+    LivroDoMes() { parcial = true; }
     static base::DateTime junho(int d) { return base::DateTime::fromParts(2024, 6, d); }
     int principal(const base::DateTime& inicio)
     {
@@ -562,27 +595,15 @@ protected:
     {
         ApuracaoFixture::SetUp();
         id = principal(junho(1));
-        parcial = static_cast<int>(t.conn().nextval("KELVO_FIS.SQ_APURACAO_ICMS"));
-        t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, TIPO, ANO, MES, DATA_INICIAL, "
-                  "DATA_FINAL) VALUES (:P, 1, 'P', 2024, 6, :I, :F)",
-                  {{"P", db::Value(parcial)}, {"I", db::Value(junho(1))}, {"F", db::Value(junho(15))}});
-        t.execute("INSERT INTO KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS (ID_RELACIONAMENTO_APURACAO, "
-                  "ID_APURACAO_ICMS_PARCIAL, ID_APURACAO_ICMS_PRINCIPAL) VALUES (9801, :P, :ID)",
-                  {{"P", db::Value(parcial)}, {"ID", db::Value(id)}});
-        t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, ID_HISTORICO_ICMS, "
-                  "VALOR, ORIGEM, AUTOMATICO) VALUES (KELVO_FIS.SQ_APURACAO_ICMS_ITEM.NEXTVAL, :P, 4, 77.77, 'M', 0)",
-                  {{"P", db::Value(parcial)}});
+        idParcial = t.scalar("SELECT ID_APURACAO_ICMS_PARCIAL FROM KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS "
+                             "WHERE ID_APURACAO_ICMS_PRINCIPAL = :ID",
+                             {{"ID", db::Value(id)}})
+                        .toInt();
         t.execute("INSERT INTO KELVO_FIS.APURACAO_IPI_ITEM (ID_APURACAO_IPI_ITEM, ID_APURACAO_IPI, ID_HISTORICO_IPI, VALOR) "
                   "VALUES (KELVO_FIS.SQ_APURACAO_IPI_ITEM.NEXTVAL, :P, 3, 12.34)",
-                  {{"P", db::Value(parcial)}});
-
+                  {{"P", db::Value(idParcial)}});
         database::fechamento::apura(t.conn(), id, db::Value(base::DateTime::fromParts(2024, 7, 3, 9, 0, 0)),
                                     "KELVO_USER_DEMO");
-        // The partial's run copies its entries into the principal.
-        db::runBlock(t.conn(), database::fechamento::kBlocoIcms,
-                     {{"p_codigo_empresa", db::Value(1.0)}, {"p_data_inicio", db::Value(junho(1))},
-                      {"p_data_final", db::Value(junho(15))}, {"p_id_apuracao_icms", db::Value(id)},
-                      {"p_id_apuracao_parcial", db::Value(parcial)}, {"p_consolidar_empresa_cnpj", db::Value(1.0)}});
 
         // Typed after the run: an ST other credit on SP, a DIFAL deduction and an FCP other debit for RJ.
         t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ST_ITEM (ID_APURACAO_ICMS_ST_ITEM, ID_APURACAO_ICMS_ST, "
@@ -599,7 +620,7 @@ protected:
                        {"O", db::Value(origem)}});
     }
     int id = 0;
-    int parcial = 0;
+    int idParcial = 0;
 };
 
 } // namespace
@@ -626,33 +647,33 @@ TEST_F(LivroDoMes, TheFiguresOfTheBookAreThoseOfTheSummariesToTheCent)
     confereSecoes(d.icms, "ICMS");
     confereSecoes(d.ipi, "IPI");
 
-    auto st = assessment::consulta("Q_ResumoIcmsST", {{"P_ID_APURACAO_ICMS", db::Value(id)}});
-    size_t linhas = 0;
-    for (st->first(); !st->eof(); st->next(), ++linhas) {
-        const QString uf = QString::fromStdString(st->fieldByName("UF").asString());
-        ASSERT_LT(linhas, d.st.size()) << "one register per state row";
-        EXPECT_EQ(d.st[linhas].uf, uf);
-        confereComResumo(d.st[linhas].figuras, *st, "ICMS", "ST " + uf.toStdString());
-        confereSecoes(d.st[linhas], "ST " + uf.toStdString());
-    }
-    EXPECT_EQ(d.st.size(), linhas);
-    EXPECT_GE(linhas, 2u) << "SP, MG and PR substitution sales";
+    conferePorEstado(d, id);
+    EXPECT_GE(d.st.size(), 2u) << "SP, MG and PR substitution sales";
+    EXPECT_GE(d.difal.size(), 2u) << "the DIFAL and the FCP row of Rio de Janeiro";
+}
 
-    size_t difal = 0;
-    for (const char* nome : {"Q_ResumoDIFAL", "Q_ResumoFCP"}) {
-        auto q = assessment::consulta(nome, {{"P_ID_APURACAO_ICMS", db::Value(id)}});
-        for (q->first(); !q->eof(); q->next(), ++difal) {
-            const QString uf = QString::fromStdString(q->fieldByName("UF").asString());
-            const QString origem = QString::fromStdString(q->fieldByName("ORIGEM").asString());
-            const auto r = std::find_if(d.difal.begin(), d.difal.end(),
-                                        [&](const Registro& x) { return x.uf == uf && x.origem == origem; });
-            ASSERT_NE(r, d.difal.end()) << nome << " " << uf.toStdString();
-            confereComResumo(r->figuras, *q, "DIFAL", std::string(nome) + " " + uf.toStdString());
-            confereSecoes(*r, std::string(nome) + " " + uf.toStdString());
-        }
-    }
-    EXPECT_EQ(d.difal.size(), difal);
-    EXPECT_GE(difal, 2u) << "the DIFAL and the FCP row of Rio de Janeiro";
+TEST_F(LivroDoMes, TheBookOfThePartialIsItsSummariesToTheCent)
+{
+    const DadosLivro d = carregaLivro({junho(1), junho(15), 1, idParcial});
+    ASSERT_TRUE(d.temRelatorio);
+    auto resumo = assessment::consulta("QryResumoParcial", {{"DATA_INICIAL", db::Value(junho(1))},
+                                                            {"DATA_FINAL", db::Value(junho(15))},
+                                                            {"CODIGO_EMPRESA", db::Value(1)},
+                                                            {"ID_APURACAO", db::Value(idParcial)},
+                                                            {"ID_APURACAO_PRINCIPAL", db::Value(id)}});
+    confereComResumo(d.icms.figuras, *resumo, "ICMS", "ICMS");
+    confereComResumo(d.ipi.figuras, *resumo, "IPI", "IPI");
+    EXPECT_EQ(d.icms.figuras.saldoCredorAnterior.toString(),
+              Money::fromDouble(t.scalar("SELECT SALDO_CREDOR_TRANSPORTAR FROM KELVO_FIS.APURACAO_ICMS "
+                                         "WHERE ID_APURACAO_ICMS = :M",
+                                         {{"M", db::Value(principal(base::DateTime::fromParts(2024, 5, 1)))}})
+                                    .toDouble())
+                  .toString())
+        << "the credit May carries";
+    EXPECT_EQ(d.ipi.figuras.outrosDebitos.toString(), "12.34") << "typed after its run";
+    confereSecoes(d.icms, "ICMS");
+
+    conferePorEstado(d, idParcial);
 }
 
 TEST_F(LivroDoMes, TheBookOfTheClosedMonthPrintsTheTotalsItsClosingFroze)

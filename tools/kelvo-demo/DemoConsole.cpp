@@ -11,12 +11,13 @@ namespace tools {
 namespace {
 
 constexpr const char* kUso =
-    "Usage: kelvo-demo --database FILE-OR-URL [--notas N] [--mes AAAA-MM] [--seed S] [--inconsistencias]\n"
+    "Usage: kelvo-demo --database FILE-OR-URL [--notas N] [--mes AAAA-MM] [--seed S] [--inconsistencias] [--parcial]\n"
     "Writes the demo company group and a month of its documents into a new database:\n"
     "  --notas N            documents of the month, 12 to 1000000 (default 1000)\n"
     "  --mes AAAA-MM        the month (default 2024-06)\n"
     "  --seed S             the same seed and size give the same rows (default 1)\n"
-    "  --inconsistencias    adds a note still being keyed and an unauthorised contingency note\n";
+    "  --inconsistencias    adds a note still being keyed and an unauthorised contingency note\n"
+    "  --parcial            adds a partial assessment of days 1 to 15 for company 1, with a typed entry, run\n";
 
 } // namespace
 

@@ -1,10 +1,12 @@
 // The demo generator: its options, the company group, valid registrations, the smallest demo and
 // the same rows for the same seed.
 
+#include "database/apuracao/EscritaApuracao.h"
 #include "database/demo/DemoData.h"
 #include "database/demo/Documentos.h"
 #include "database/demo/Gerador.h"
 #include "inscricao/Inscricao.h"
+#include "db/Statement.h"
 #include "testdb/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +32,8 @@ TEST(GeradorOpcoes, RefusesBadOptionsWithAClearMessage)
         {{"--mes", "2008-12"}, "--mes 2008-12: the month is written AAAA-MM, from 2009-01 on (2024-06)."},
         {{"--seed", "-1"}, "--seed -1: the seed is a whole number from 0 up."},
         {{"--seed", "x"}, "--seed x: the seed is a whole number from 0 up."},
-        {{"--parcial"}, "Unknown option '--parcial'."},
+        {{"--parcial"}, nullptr},
+        {{"--parcela"}, "Unknown option '--parcela'."},
     };
     for (const Case& c : cases) {
         Opcoes o;
@@ -46,6 +49,9 @@ TEST(GeradorOpcoes, RefusesBadOptionsWithAClearMessage)
     EXPECT_EQ(o.ano, 2023);
     EXPECT_EQ(o.mes, 2);
     EXPECT_EQ(o.semente, 99u);
+    EXPECT_FALSE(o.parcial);
+    ASSERT_FALSE(leOpcoes({"--parcial"}, o));
+    EXPECT_TRUE(o.parcial);
 }
 
 TEST(Gerador, TheSmallestDemoIsTheTwelveFixedDocuments)
@@ -161,6 +167,78 @@ TEST(Gerador, InconsistenciesAndTheMonth)
     EXPECT_EQ(t.rows("SELECT TIPO, DESCRICAO_INCONSISTENCIA FROM TABLE(KELVO_FIS.PKG_INCONSISTENCIA_FISCAL."
                      "PPL_INCONSISTENCIA_FISCAL(1, DATE '2025-02-01', DATE '2025-02-28'))"),
               (std::vector<std::string>{"S|Nota emitida em contingência não autorizada", "E|Nota em digitação"}));
+}
+
+TEST(Gerador, APartialOfTheFirstFortnightRunThroughItsStepsWithItsTotalsWritten)
+{
+    testdb::TestDatabase t;
+    Opcoes o;
+    o.notas = 12;
+    o.parcial = true;
+    geraDemo(t.conn(), o);
+    const auto vinculo = t.rows("SELECT TO_CHAR(a.DATA_INICIAL, 'DD/MM/YYYY'), TO_CHAR(a.DATA_FINAL, 'DD/MM/YYYY'), a.TIPO, "
+                                "a.USUARIO_APURACAO, TO_CHAR(a.DATA_APURACAO, 'DD/MM/YYYY'), "
+                                "NVL(TO_CHAR(p.DATA_APURACAO, 'DD/MM/YYYY'), '-') "
+                                "FROM KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS r "
+                                "JOIN KELVO_FIS.APURACAO_ICMS a ON a.ID_APURACAO_ICMS = r.ID_APURACAO_ICMS_PARCIAL "
+                                "JOIN KELVO_FIS.APURACAO_ICMS p ON p.ID_APURACAO_ICMS = r.ID_APURACAO_ICMS_PRINCIPAL "
+                                "WHERE p.CODIGO_EMPRESA = 1 AND p.DATA_INICIAL = DATE '2024-06-01' "
+                                "AND p.DATA_FINAL = DATE '2024-06-30'");
+    ASSERT_EQ(vinculo.size(), 1u) << "one partial, linked to June's assessment of company 1";
+    EXPECT_EQ(vinculo[0], "01/06/2024|15/06/2024|P|KELVO_USER_DEMO|16/06/2024|-") << "run; its principal is not";
+    const db::Value parcial = t.scalar("SELECT ID_APURACAO_ICMS_PARCIAL FROM KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS");
+    const db::Value principal = t.scalar("SELECT ID_APURACAO_ICMS_PRINCIPAL FROM KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS");
+    EXPECT_EQ(t.rows("SELECT ORIGEM, VALOR FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS = :P AND AUTOMATICO = 0",
+                     {{"P", parcial}}),
+              (std::vector<std::string>{"M|486,75"}))
+        << "its typed entry";
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ITEM c JOIN KELVO_FIS.APURACAO_ICMS_ITEM s "
+                       "ON s.ID_APURACAO_ICMS_ITEM = c.ID_APURACAO_ICMS_ITEM_PARCIAL WHERE c.ID_APURACAO_ICMS = :ID "
+                       "AND c.ORIGEM = 'I' AND s.ID_APURACAO_ICMS = :P AND s.VALOR = 486.75",
+                       {{"ID", principal}, {"P", parcial}})
+                  .toInt(),
+              1)
+        << "copied into the principal";
+
+    // The totals on its row and on its IPI row are its summary's.
+    db::Statement resumo(t.conn(), database::fechamento::sql("QryResumoParcial"));
+    resumo.bind("DATA_INICIAL", db::Value(base::DateTime::fromParts(2024, 6, 1)));
+    resumo.bind("DATA_FINAL", db::Value(base::DateTime::fromParts(2024, 6, 15)));
+    resumo.bind("CODIGO_EMPRESA", db::Value(1));
+    resumo.bind("ID_APURACAO", parcial);
+    resumo.bind("ID_APURACAO_PRINCIPAL", principal);
+    ASSERT_TRUE(resumo.execute());
+    auto coluna = [&](const char* nome) {
+        for (int i = 0; i < resumo.columnCount(); ++i)
+            if (resumo.columnName(i) == nome)
+                return resumo.value(i).toDouble();
+        ADD_FAILURE() << nome;
+        return 0.0;
+    };
+    for (const auto& [gravada, origem] : database::fechamento::kTotaisFechamento)
+        EXPECT_NEAR(t.scalar(std::string("SELECT ") + gravada + " FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :P",
+                             {{"P", parcial}})
+                        .toDouble(),
+                    coluna(origem), 0.00001)
+            << gravada;
+    EXPECT_GT(coluna("OUTROS_CREDITO_ICMS"), 486.74);
+    EXPECT_NEAR(coluna("SALDO_CREDOR_ICMS"),
+                t.scalar("SELECT SALDO_CREDOR_TRANSPORTAR FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+                         "AND DATA_INICIAL = DATE '2024-05-01'")
+                    .toDouble(),
+                0.00001)
+        << "the credit May carries";
+    EXPECT_GT(coluna("SALDO_CREDOR_ICMS"), 0);
+    for (const auto& [gravada, origem] : {std::pair{"SALDO_CREDOR_PERIODO_ANTERIOR", "SALDO_CREDOR_IPI"},
+                                          std::pair{"IMPOSTO_RECOLHER", "IMPOSTO_RECOLHER_IPI"},
+                                          std::pair{"SALDO_CREDOR_TRANSPORTAR", "SALDOCR_TRANS_SEGUINTE_IPI"},
+                                          std::pair{"TOTAL_DEBITO", "TOTAL_DEBITO_IMPOSTO_IPI"}})
+        EXPECT_NEAR(t.scalar(std::string("SELECT ") + gravada + " FROM KELVO_FIS.APURACAO_IPI WHERE ID_APURACAO_IPI = :P "
+                                                                "AND CODIGO_EMPRESA = 1",
+                             {{"P", parcial}})
+                        .toDouble(),
+                    coluna(origem), 0.00001)
+            << "IPI " << gravada;
 }
 
 TEST(Gerador, WritesNothingIntoADatabaseWithCompanies)

@@ -126,8 +126,13 @@ int runHost(const HostOptions& o, std::ostream& err)
         std::string why = e.what();
         if (auto nl = why.find('\n'); nl != std::string::npos)
             why.resize(nl);
-        err << "kelvo-host: cannot open the database " << database::displayName(path.toStdString()) << ": " << why
-            << '\n';
+        // The engine's message names the database already ("The database '...' cannot be opened:
+        // ...", "The server database ... refused the password ..."): it is not said twice.
+        if (why.rfind("The database ", 0) == 0 || why.rfind("The server database ", 0) == 0)
+            err << "kelvo-host: " << why << '\n';
+        else
+            err << "kelvo-host: cannot open the database " << database::displayName(path.toStdString()) << ": " << why
+                << '\n';
         return ExitDatabase;
     }
 

@@ -3,6 +3,7 @@
 #include "database/Schema.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
+#include "testdb/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,8 @@ namespace {
 
 TEST(KelvoTexto, EachFunctionFromSql)
 {
-    auto conn = database::openDatabase(":memory:");
+    testdb::TestDatabase t;
+    auto conn = t.connection();
     struct Case {
         const char* sql;
         const char* expected; // nullptr: NULL

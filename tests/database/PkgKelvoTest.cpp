@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/SqlError.h"
 #include "db/Statement.h"
+#include "testdb/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,8 @@ db::Value selectOne(db::Connection& conn, const std::string& sql)
 
 class PkgKelvoTest : public ::testing::Test {
 protected:
-    std::shared_ptr<db::Connection> conn = database::openDatabase(":memory:");
+    testdb::TestDatabase t{{.onFile = true}};
+    std::shared_ptr<db::Connection> conn = t.connection();
 
     void setEmpresa(const db::Value& v)
     {
@@ -39,8 +41,9 @@ protected:
     }
     std::string restrictions()
     {
-        return selectOne(*conn, "SELECT NVL(KELVO.PKG_KELVO.GET_NO_INSERT, 9) || NVL(KELVO.PKG_KELVO.get_NO_UPDATE, 9) "
-                                "|| NVL(KELVO.PKG_KELVO.GET_NO_DELETE(), 9) R FROM DUAL")
+        return selectOne(*conn, "SELECT TO_CHAR(NVL(KELVO.PKG_KELVO.GET_NO_INSERT, 9)) "
+                                "|| TO_CHAR(NVL(KELVO.PKG_KELVO.get_NO_UPDATE, 9)) "
+                                "|| TO_CHAR(NVL(KELVO.PKG_KELVO.GET_NO_DELETE(), 9)) R FROM DUAL")
             .toString();
     }
 };
@@ -52,7 +55,7 @@ TEST_F(PkgKelvoTest, CompanyIsNullUntilSetAndThenKeptPerSession)
     EXPECT_EQ(selectOne(*conn, "select KELVO.PKG_KELVO.Get_Empresa EMPRESA from dual").toInt(), 5);
     EXPECT_EQ(selectOne(*conn, "select KELVO.PKG_KELVO.GET_EMPRESA() EMPRESA from dual").toInt(), 5);
 
-    auto other = database::openDatabase(":memory:");
+    auto other = t.openSession();
     EXPECT_TRUE(selectOne(*other, "select KELVO.PKG_KELVO.GET_EMPRESA EMPRESA from dual").isNull());
 }
 
@@ -126,11 +129,10 @@ TEST(Sha256, KnownDigests)
 
 TEST(SessionTables, KeyListAndSessionRowsArePrivateToEachConnection)
 {
-    auto path = std::filesystem::temp_directory_path() / ("kelvo-session-" + std::to_string(getpid()) + ".db");
-    std::filesystem::remove(path);
+    testdb::TestDatabase t({.onFile = true});
     {
-        auto a = database::openDatabase(path.string());
-        auto b = database::openDatabase(path.string());
+        auto a = t.connection();
+        auto b = t.openSession();
         a->execute("INSERT INTO KELVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 10)");
         a->execute("INSERT INTO KELVO.KELVO_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', '3', 1)");
         EXPECT_EQ(selectOne(*a, "SELECT COUNT(*) N FROM KELVO.CLAUSULA_IN").toInt(), 1);
@@ -141,12 +143,12 @@ TEST(SessionTables, KeyListAndSessionRowsArePrivateToEachConnection)
         a->commit();
         EXPECT_EQ(selectOne(*a, "SELECT COUNT(*) N FROM KELVO.CLAUSULA_IN").toInt(), 2) << "rows survive a commit";
     }
-    std::filesystem::remove(path);
 }
 
 TEST(DemoData, FillsANewDatabaseOnce)
 {
-    auto conn = database::openDatabase(":memory:");
+    testdb::TestDatabase t;
+    auto conn = t.connection();
     EXPECT_TRUE(database::demo::fillDemoDatabase(*conn));
     EXPECT_FALSE(database::demo::fillDemoDatabase(*conn));
     EXPECT_EQ(selectOne(*conn, "SELECT COUNT(*) N FROM KELVO_FIS.EMPRESA").toInt(), 6) << "the group of the 1,000-document demo";

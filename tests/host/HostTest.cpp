@@ -175,7 +175,8 @@ TEST_F(HostRun, EveryFailureIsOneLineAndANonZeroExit)
     options.moduleDir = QStringLiteral(KELVO_HOST_DIR);
     options.databasePath = dir.path();
     EXPECT_EQ(run(), ExitDatabase);
-    EXPECT_NE(err.str().find("cannot open the database"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().rfind("kelvo-host: The database '" + dir.path().toStdString() + "' cannot be opened: ", 0), 0u)
+        << err.str();
     EXPECT_EQ(lines(), 1);
 }
 

@@ -19,8 +19,15 @@ std::string firstLine(std::string text)
 std::string connectionReason(const PGconn* conn)
 {
     std::string text = firstLine(PQerrorMessage(conn));
-    if (auto failed = text.find(" failed: "); failed != std::string::npos && text.rfind("connection to server", 0) == 0)
-        text.erase(0, failed + 9);
+    if (auto failed = text.find(" failed: "); failed != std::string::npos && text.rfind("connection to server", 0) == 0) {
+        // 'connection to server on socket "/run/x/.s.PGSQL.5432" failed: No such file or directory':
+        // no server is reached there; a reason the server gave (FATAL: ...) comes alone.
+        std::string reason = text.substr(failed + 9);
+        const bool fromServer = reason.rfind("FATAL:", 0) == 0 || reason.rfind("ERROR:", 0) == 0;
+        if (!fromServer)
+            return "no server answers " + text.substr(21, failed - 21) + " (" + reason + ")";
+        text = std::move(reason);
+    }
     for (const char* level : {"FATAL:  ", "ERROR:  "})
         if (text.rfind(level, 0) == 0)
             text.erase(0, std::string(level).size());
@@ -143,6 +150,24 @@ PgSession::~PgSession()
     PQfinish(conn_);
 }
 
+int sqlstateCode(std::string_view sqlstate)
+{
+    if (sqlstate.size() != 5)
+        return 0;
+    int code = 0;
+    for (char c : sqlstate) {
+        int digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'Z')
+            digit = c - 'A' + 10;
+        else
+            return 0;
+        code = code * 36 + digit;
+    }
+    return code;
+}
+
 ServerError PgSession::errorOf(const PGresult* result, const PGconn* conn)
 {
     ServerError e;
@@ -174,12 +199,17 @@ void PgSession::raise(const PGresult* result, std::string_view statement, std::s
         e.message = "the server reported an error without a message";
     if (PQstatus(conn_) != CONNECTION_OK && e.sqlstate.empty())
         e.message = "the connection to the server database " + url_ + " was lost: " + e.message;
-    std::string detail = "SQLSTATE " + (e.sqlstate.empty() ? std::string("none") : e.sqlstate);
+    // The engine's code is a number: the SQLSTATE's five characters (0-9, A-Z) read in base 36,
+    // written in the detail beside the SQLSTATE itself.
+    const int code = sqlstateCode(e.sqlstate);
+    std::string detail = "PostgreSQL SQLSTATE " + (e.sqlstate.empty() ? std::string("none") : e.sqlstate);
+    if (code != 0)
+        detail += " (code " + std::to_string(code) + ")";
     if (!e.detail.empty())
         detail += "; " + e.detail;
     if (!serverText.empty())
         detail += "; PostgreSQL text: " + std::string(serverText);
-    throw SqlError(e.message, std::string(statement.empty() ? serverText : statement), detail, 0,
+    throw SqlError(e.message, std::string(statement.empty() ? serverText : statement), detail, code,
                    categoryOf(e.sqlstate));
 }
 

@@ -26,6 +26,8 @@ std::string displayUrl(std::string_view url);
 // deadlocks: Busy; cancelled or rolled back: Aborted; unknown table, column, function, schema:
 // NoSuchObject; unreadable text: Syntax).
 SqlError::Category categoryOf(std::string_view sqlstate);
+// The engine's code of a failure: the SQLSTATE read as a number in base 36 (0 when it has none).
+int sqlstateCode(std::string_view sqlstate);
 
 // What the server said about a failure.
 struct ServerError {

@@ -3,6 +3,7 @@
 #include "db/Params.h"
 #include "db/SqlError.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace db::postgresql {
@@ -35,22 +36,34 @@ std::string swapCase(std::string_view name)
 // or no value yet, where the text gives no type either: ":X IS NULL").
 bool untypedParameter(const SqlError& e)
 {
-    return e.detail().rfind("SQLSTATE 42P18", 0) == 0;
+    return e.detail().rfind("PostgreSQL SQLSTATE 42P18", 0) == 0;
 }
 
-// The parameters with a text's type where they have none.
+// Whether the server could not choose between operators or functions for parameters of no type
+// yet (":A + :B" before the values are bound).
+bool ambiguousForUntyped(const SqlError& e)
+{
+    return e.detail().rfind("PostgreSQL SQLSTATE 42725", 0) == 0 || e.detail().rfind("PostgreSQL SQLSTATE 42883", 0) == 0;
+}
+
+// The parameters with the type `type` (a text's by default) where they have none.
 template <class T>
-T withTextForUntyped(T items)
+T withTypeForUntyped(T items, unsigned type = oid::Text)
 {
     for (auto& item : items) {
         if constexpr (std::is_same_v<typename T::value_type, PgParam>) {
             if (item.type == oid::Unknown)
-                item.type = oid::Text;
+                item.type = type;
         } else if (item == oid::Unknown) {
-            item = oid::Text;
+            item = type;
         }
     }
     return items;
+}
+
+bool anyUntyped(const std::vector<unsigned>& types)
+{
+    return std::find(types.begin(), types.end(), oid::Unknown) != types.end();
 }
 
 } // namespace
@@ -108,6 +121,7 @@ void PgStatement::describe(const PGresult* result)
         columns_.push_back(std::move(c));
     }
     described_ = true;
+    guessed_ = false;
 }
 
 void PgStatement::ensurePrepared(const std::vector<unsigned>& types)
@@ -141,9 +155,9 @@ bool PgStatement::execute()
         } catch (const SqlError& e) {
             if (!untypedParameter(e))
                 throw;
-            cursor_->open(sql_, withTextForUntyped(params_), statement_);
+            cursor_->open(sql_, withTypeForUntyped(params_), statement_);
         }
-        if (!described_ || columns_.size() != static_cast<std::size_t>(PQnfields(cursor_->batch().get())))
+        if (!described_ || guessed_ || columns_.size() != static_cast<std::size_t>(PQnfields(cursor_->batch().get())))
             describe(cursor_->batch().get());
         return next();
     }
@@ -152,7 +166,7 @@ bool PgStatement::execute()
     } catch (const SqlError& e) {
         if (!untypedParameter(e))
             throw;
-        ensurePrepared(withTextForUntyped(paramTypes()));
+        ensurePrepared(withTypeForUntyped(paramTypes()));
     }
     std::vector<PgResult> results = driver_.runAtomically({{{}, prepared_, params_}}, statement_);
     changes_ = results[0].changedRows();
@@ -189,16 +203,29 @@ int PgStatement::columnCount()
         if (!query_)
             return 0;
         // Described without running: the server prepares the query with the types bound so far.
+        // A parameter the text gives no type to is described as a text, or, where the server
+        // cannot choose an operator for it (":A + :B"), as a number; the columns are described
+        // again from the first result, with the values' own types.
+        const std::vector<unsigned> types = paramTypes();
+        bool guessed = false;
         try {
-            ensurePrepared(paramTypes());
+            ensurePrepared(types);
         } catch (const SqlError& e) {
-            if (!untypedParameter(e))
+            if (!anyUntyped(types) || !(untypedParameter(e) || ambiguousForUntyped(e)))
                 throw;
-            ensurePrepared(withTextForUntyped(paramTypes()));
+            guessed = true;
+            try {
+                ensurePrepared(withTypeForUntyped(types));
+            } catch (const SqlError& again) {
+                if (!untypedParameter(again) && !ambiguousForUntyped(again))
+                    throw;
+                ensurePrepared(withTypeForUntyped(types, oid::Numeric));
+            }
         }
         PgResult d = driver_.session().check(PgResult(PQdescribePrepared(driver_.session().raw(), prepared_.c_str())),
                                              sql_, statement_);
         describe(d.get());
+        guessed_ = guessed;
     }
     return static_cast<int>(columns_.size());
 }

@@ -72,6 +72,7 @@ private:
     std::vector<bool> bound_;
     std::vector<Column> columns_;
     bool described_ = false;
+    bool guessed_ = false; // described with types guessed for parameters not bound yet
 
     std::string prepared_;              // the server's name of the prepared statement, when prepared
     std::vector<unsigned> preparedTypes_;

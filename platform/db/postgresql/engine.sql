@@ -72,13 +72,20 @@ CREATE OR REPLACE FUNCTION kelvo_engine.concat_text(a text, b text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$ SELECT nullif(pg_catalog.concat(a, b), '') $$;
 
+-- A value joined to a text: a number as its shortest text (1.5, not a NUMBER(15,2)'s 1.50), as the
+-- embedded database writes it.
+CREATE OR REPLACE FUNCTION kelvo_engine.concat_part(v anynonarray) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT CASE WHEN pg_typeof(v) IN ('numeric'::regtype, 'bigint'::regtype, 'integer'::regtype, 'smallint'::regtype)
+               THEN trim_scale(v::text::numeric)::text ELSE v::text END $$;
+
 CREATE OR REPLACE FUNCTION kelvo_engine.concat_any(a text, b anynonarray) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS
-$$ SELECT nullif(pg_catalog.concat(a, b), '') $$;
+$$ SELECT nullif(pg_catalog.concat(a, kelvo_engine.concat_part(b)), '') $$;
 
 CREATE OR REPLACE FUNCTION kelvo_engine.concat_any(a anynonarray, b text) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS
-$$ SELECT nullif(pg_catalog.concat(a, b), '') $$;
+$$ SELECT nullif(pg_catalog.concat(kelvo_engine.concat_part(a), b), '') $$;
 
 DO $$
 DECLARE

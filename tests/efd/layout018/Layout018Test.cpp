@@ -278,7 +278,7 @@ TEST_F(Layout018Test, TheCompanyGroupHoldsTheTwinsOfTheSameCnpjAndRegistration)
     } companies[] = {
         {1, "12345678000195", "110042490114"},   // the writer's company
         {2, "12345678000195", "110042490114"},   // its twin
-        {3, " 12345678000195 ", "110042490114 "}, // the twin with blanks around its values
+        {3, "12345678000195", " 110042490114 "}, // the twin with blanks around its registration (a CNPJ fills CGC)
         {4, "12345678000195", "110042490115"},   // same CNPJ, another registration
         {5, "12345678000276", "110042490114"},   // another CNPJ
         {6, "98765432000198", " "},              // no registration

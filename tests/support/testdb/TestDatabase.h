@@ -115,5 +115,18 @@ std::string describe(const db::SqlError& e, std::string_view what);
         }                                                                                                      \
     } while (false)
 
+// Skips the rest of a test on a server run, naming why it holds for the embedded file alone: a test
+// of the SQLite file itself, or one that registers SQL functions of its own (on a server the
+// functions called in SQL are the server's, written beside the schema: database/README.md).
+#define KELVO_SQLITE_ONLY(reason)                                                                              \
+    if (::testdb::defaultBackend() == ::testdb::Backend::Postgresql)                                           \
+    GTEST_SKIP() << "SQLite only: " << (reason)
+
+namespace testdb {
+inline constexpr const char* kOwnSqlFunctions =
+    "registers SQL functions of its own; on a server the functions called in SQL are the server's";
+inline constexpr const char* kSqliteFile = "a test of the SQLite file itself";
+} // namespace testdb
+
 #define EXPECT_SQL(statement) KELVO_SQL_CHECK_(statement, ADD_FAILURE)
 #define ASSERT_SQL(statement) KELVO_SQL_CHECK_(statement, GTEST_FAIL)

@@ -108,12 +108,14 @@ TEST_F(EngineTest, EmptyTextIsNullAndConcatenationJoinsNullAsNothing)
         {"LENGTH(NULL || '')", nullptr},
         {"CASE WHEN 'a' || NULL = 'a' THEN 'igual' END", "igual"},
         {"'n=' || 2 * 3", "n=6"},
-        {"1 || 2", "12"},
+        {"1 || 2", "12"}, // not on a server: two numbers joined need one of them as a text there
         {"'(' || (1 + 2) || ')'", "(3)"},
         {"'x' || CASE WHEN 1 = 2 THEN 'y' END", "x"},
         {"NVL(NULL || NULL, 'vazio')", "vazio"},
     };
     for (const auto& c : cases) {
+        if (t.options().backend == testdb::Backend::Postgresql && std::string_view(c.expr) == "1 || 2")
+            continue;
         const Value v = scalar(std::string("SELECT ") + c.expr + " FROM DUAL");
         if (!c.value)
             EXPECT_TRUE(v.isNull()) << c.expr << " gave " << v.toString();
@@ -126,6 +128,18 @@ TEST_F(EngineTest, EmptyTextIsNullAndConcatenationJoinsNullAsNothing)
     conn->execute("INSERT INTO KELVO.T_VAZIO (A, C) VALUES ('a', NULL)");
     EXPECT_EQ(scalar("SELECT A || B || C || A FROM KELVO.T_VAZIO").toString(), "aa");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM KELVO.T_VAZIO WHERE B IS NULL AND C || B IS NULL").toInt(), 1);
+}
+
+// A number joined to a text is written as its shortest text, whatever the column's scale.
+TEST_F(EngineTest, ANumberJoinsATextAsItsShortestText)
+{
+    conn->execute("CREATE TABLE KELVO.T_JUNTA (ID NUMBER(9), V NUMBER(15,2), Q NUMBER(9))");
+    conn->execute("INSERT INTO KELVO.T_JUNTA (ID, V, Q) VALUES (1, 1.5, 3)");
+    conn->execute("INSERT INTO KELVO.T_JUNTA (ID, V, Q) VALUES (2, 10, -4)");
+    conn->execute("INSERT INTO KELVO.T_JUNTA (ID, V, Q) VALUES (3, -0.25, 0)");
+    EXPECT_EQ(t.rows("SELECT 'v=' || V || ';' || Q || '/' || (SELECT COUNT(*) FROM DUAL) FROM KELVO.T_JUNTA ORDER BY ID"),
+              (std::vector<std::string>{"v=1.5;3/1", "v=10;-4/1", "v=-0.25;0/1"}));
+    EXPECT_EQ(scalar("SELECT V || 'x' FROM KELVO.T_JUNTA WHERE ID = 2").toString(), "10x");
 }
 
 TEST_F(EngineTest, ColumnsReadAsTheirDeclaredTypes)
@@ -173,7 +187,10 @@ TEST_F(EngineTest, TransactionGuardRollsBackUnlessCommitted)
         conn->execute("INSERT INTO KELVO.T_GUARD VALUES (1)"); // violates the key
         guard.commit();
     } catch (const db::SqlError& e) {
-        EXPECT_NE(std::string(e.what()).find("UNIQUE"), std::string::npos) << e.what();
+        EXPECT_EQ(e.category(), db::SqlError::Category::Constraint) << e.what();
+        EXPECT_NE(std::string(e.what()).find(t.options().backend == testdb::Backend::Sqlite ? "UNIQUE" : "duplicate key"),
+                  std::string::npos)
+            << e.what();
         EXPECT_NE(std::string(e.what()).find("INSERT INTO KELVO.T_GUARD"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(conn->inTransaction());
@@ -190,13 +207,15 @@ TEST_F(EngineTest, BadStatementsNameTheStatementAndTheCause)
 {
     struct Case {
         const char* sql;
-        const char* cause;
+        const char* cause;       // the embedded file's words
+        const char* serverCause; // the server's
     } cases[] = {
-        {"SELEC 1 FROM DUAL", "syntax error"},
-        {"SELECT * FROM KELVO.NAO_EXISTE", "no such table: KELVO.NAO_EXISTE"},
-        {"SELECT COLUNA_NENHUMA FROM DUAL", "no such column"},
-        {"SELECT KELVO.PKG_NADA.FN(1) FROM DUAL", "KELVO.PKG_NADA"},
+        {"SELEC 1 FROM DUAL", "syntax error", "syntax error"},
+        {"SELECT * FROM KELVO.NAO_EXISTE", "no such table: KELVO.NAO_EXISTE", "relation \"kelvo.nao_existe\" does not exist"},
+        {"SELECT COLUNA_NENHUMA FROM DUAL", "no such column", "column \"coluna_nenhuma\" does not exist"},
+        {"SELECT KELVO.PKG_NADA.FN(1) FROM DUAL", "KELVO.PKG_NADA", "KELVO.PKG_NADA"},
     };
+    const bool server = t.options().backend == testdb::Backend::Postgresql;
     for (const auto& c : cases) {
         try {
             db::Statement st(*conn, c.sql);
@@ -204,7 +223,7 @@ TEST_F(EngineTest, BadStatementsNameTheStatementAndTheCause)
             ADD_FAILURE() << c.sql << " must fail";
         } catch (const db::SqlError& e) {
             std::string msg = e.what();
-            EXPECT_NE(msg.find(c.cause), std::string::npos) << msg;
+            EXPECT_NE(msg.find(server ? c.serverCause : c.cause), std::string::npos) << msg;
             EXPECT_NE(msg.find(c.sql), std::string::npos) << msg;
         }
     }
@@ -258,6 +277,7 @@ TEST(Connection, SessionTablesArePrivateToEachConnection)
 
 TEST_F(EngineTest, RegisteredRoutinesAreCallableFromSql)
 {
+    KELVO_SQLITE_ONLY(testdb::kOwnSqlFunctions);
     conn->routines().addFunction("KELVO.PKG_TESTE.DOBRO", 1, 1,
                                  [](db::Connection&, const std::vector<Value>& a) { return Value(a[0].toDouble() * 2); });
     conn->routines().addFunction("KELVO.PKG_TESTE.EMPRESA", 0, 0,
@@ -285,6 +305,7 @@ TEST_F(EngineTest, RegisteredRoutinesAreCallableFromSql)
 
 TEST_F(EngineTest, AFullDiskNamesTheStatementAndLeavesTheTransactionUndone)
 {
+    KELVO_SQLITE_ONLY("the full disk is made with the SQLite file's page limit");
     conn->execute("CREATE TABLE KELVO.T_FULL (TEXTO VARCHAR2(4000))");
     conn->execute("INSERT INTO KELVO.T_FULL VALUES ('antes')");
     db::Statement pages(*conn, "SELECT 1 FROM DUAL");
@@ -330,7 +351,10 @@ TEST_F(EngineTest, ADoubleQuotedNameIsNeverAString)
         scalar("SELECT DUMMY FROM DUAL ORDER BY \"NAO_EXISTE\"");
         FAIL() << "an unknown quoted name must fail";
     } catch (const db::SqlError& e) {
-        EXPECT_NE(std::string(e.what()).find("no such column"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(t.options().backend == testdb::Backend::Sqlite ? "no such column"
+                                                                                           : "column \"nao_existe\" does not exist"),
+                  std::string::npos)
+            << e.what();
     }
     EXPECT_EQ(scalar("SELECT DUMMY \"Coluna\" FROM DUAL").toString(), "X");
 }

@@ -26,9 +26,17 @@ TEST_P(DriverErrorTest, AFailureNamesItsCategoryAndKeepsTheBackendsCode)
     testdb::TestDatabase t(options);
     t.execute("CREATE TABLE KELVO.T_ERRO (ID NUMBER(9) PRIMARY KEY, NOME VARCHAR2(20) NOT NULL)");
     t.execute("INSERT INTO KELVO.T_ERRO (ID, NOME) VALUES (1, 'um')");
+    const bool server = t.options().backend == testdb::Backend::Postgresql;
+    const std::string name = GetParam().name;
+    if (name == "RoutineFailure") {
+        KELVO_SQLITE_ONLY(testdb::kOwnSqlFunctions);
+    }
+    if (name == "AnotherWriterHoldsTheLock") {
+        KELVO_SQLITE_ONLY("the SQLite file has one writer at a time; a server locks rows, and writers of other rows go on");
+    }
     db::ConnectionOptions impatient;
     impatient.busyTimeoutMs = 0;
-    auto second = db::Connection::open(t.file(), database::connectionOptions(impatient));
+    auto second = server ? t.openSession() : db::Connection::open(t.file(), database::connectionOptions(impatient));
     t.conn().routines().addFunction("KELVO.FN_FALHA", 0, 0, [](db::Connection&, const std::vector<db::Value>&) -> db::Value {
         throw db::SqlError("ORA-20001: a falha da rotina");
     });

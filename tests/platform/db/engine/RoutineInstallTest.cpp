@@ -14,6 +14,7 @@ db::PipelinedFn rowsOf(std::vector<std::vector<Value>> rows)
 
 TEST_F(EngineTest, ARoutineRegisteredAgainReplacesItsSqlFunction)
 {
+    KELVO_SQLITE_ONLY(testdb::kOwnSqlFunctions);
     auto& r = conn->routines();
     r.addFunction("KELVO.PKG_TESTE.VERSAO", 0, 0, [](db::Connection&, const std::vector<Value>&) { return Value(1); });
     conn->installRoutines();
@@ -32,6 +33,7 @@ TEST_F(EngineTest, ARoutineRegisteredAgainReplacesItsSqlFunction)
 
 TEST_F(EngineTest, APipelinedFunctionRegisteredAgainGetsItsNewColumns)
 {
+    KELVO_SQLITE_ONLY(testdb::kOwnSqlFunctions);
     auto& r = conn->routines();
     r.addPipelined("KELVO.PKG_TESTE.LISTA", {"A"}, 0, 0, rowsOf({{Value(1)}}));
     conn->installRoutines();
@@ -46,6 +48,7 @@ TEST_F(EngineTest, APipelinedFunctionRegisteredAgainGetsItsNewColumns)
 
 TEST_F(EngineTest, ARoutineRegisteredAfterInstallingIsCallableOnceInstalled)
 {
+    KELVO_SQLITE_ONLY(testdb::kOwnSqlFunctions);
     EXPECT_THROW(scalar("SELECT KELVO.PKG_TESTE.TARDE(1) FROM DUAL"), db::SqlError);
     // Without parentheses the text reads as a column until the function exists; that reading is
     // cached and must not outlive the installation.

@@ -40,17 +40,22 @@ TEST(TestDatabase, ASecondSessionSharesTheFileButNotTheWorkingTables)
     ASSERT_TRUE(keys.execute());
     EXPECT_EQ(keys.value(0).toInt(), 0);
     EXPECT_EQ(other->user(), "BETO");
-    EXPECT_THROW(testdb::TestDatabase().openSession(), std::logic_error);
+    if (t.options().backend == testdb::Backend::Sqlite)
+        EXPECT_THROW(testdb::TestDatabase().openSession(), std::logic_error) << "an in-memory database has one session";
+    else
+        EXPECT_NE(testdb::TestDatabase().openSession(), nullptr) << "a server database always has room for another";
 }
 
 TEST(TestDatabase, AFailedStatementShowsTheStatementAndTheBackendDetail)
 {
     testdb::TestDatabase t;
+    const bool server = t.options().backend == testdb::Backend::Postgresql;
     EXPECT_NONFATAL_FAILURE(t.execute("INSERT INTO KELVO.NAO_EXISTE (A) VALUES (1)"),
                             "running: INSERT INTO KELVO.NAO_EXISTE (A) VALUES (1)");
-    EXPECT_NONFATAL_FAILURE(t.execute("INSERT INTO KELVO.NAO_EXISTE (A) VALUES (1)"), "no such table");
+    EXPECT_NONFATAL_FAILURE(t.execute("INSERT INTO KELVO.NAO_EXISTE (A) VALUES (1)"),
+                            server ? "relation \"kelvo.nao_existe\" does not exist" : "no such table");
     EXPECT_NONFATAL_FAILURE(EXPECT_SQL(t.conn().execute("SELECT * FROM KELVO.NAO_EXISTE")),
-                            "backend: SQLite");
+                            server ? "backend: PostgreSQL SQLSTATE 42P01" : "backend: SQLite");
     EXPECT_NONFATAL_FAILURE(EXPECT_SQL(t.conn().execute("SELECT * FROM KELVO.NAO_EXISTE")),
                             "running: t.conn().execute(\"SELECT * FROM KELVO.NAO_EXISTE\")");
     EXPECT_SQL(t.conn().execute("SELECT * FROM DUAL"));

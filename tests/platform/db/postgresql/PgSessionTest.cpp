@@ -60,7 +60,9 @@ TEST(PgSession, AnUnreachableServerSaysSoInOneLine)
     EXPECT_NE(message.find("The server database postgresql://kelvo@/kelvo?host=%2Fnonexistent-socket-dir"),
               std::string::npos)
         << message;
-    EXPECT_NE(message.find("cannot be opened"), std::string::npos) << message;
+    EXPECT_NE(message.find("cannot be opened: no server answers on socket \"/nonexistent-socket-dir/.s.PGSQL.5432\" ("),
+              std::string::npos)
+        << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
 }
 
@@ -101,7 +103,9 @@ TEST(PgSession, ErrorsCarryTheServersMessageAndSqlstate)
     } catch (const SqlError& e) {
         EXPECT_NE(e.cause().find("duplicate key value violates unique constraint"), std::string::npos) << e.cause();
         EXPECT_EQ(e.statement(), "INSERT INTO T (ID) VALUES (:ID)");
-        EXPECT_NE(e.detail().find("SQLSTATE 23505"), std::string::npos) << e.detail();
+        EXPECT_NE(e.detail().find("PostgreSQL SQLSTATE 23505"), std::string::npos) << e.detail();
+        EXPECT_EQ(e.code(), sqlstateCode("23505"));
+        EXPECT_NE(e.detail().find("(code " + std::to_string(e.code()) + ")"), std::string::npos) << e.detail();
         EXPECT_NE(e.detail().find("Key (id)=(1) already exists"), std::string::npos) << e.detail();
         EXPECT_NE(e.detail().find("PostgreSQL text: INSERT INTO T VALUES (1)"), std::string::npos) << e.detail();
         EXPECT_EQ(e.category(), SqlError::Category::Constraint);
@@ -133,6 +137,16 @@ TEST(PgSession, ErrorsCarryTheServersMessageAndSqlstate)
     EXPECT_EQ(categoryOf("55P03"), C::Busy);
     EXPECT_EQ(categoryOf("40P01"), C::Busy);
     EXPECT_EQ(categoryOf("57014"), C::Aborted);
+
+    // The code is the SQLSTATE in base 36: every SQLSTATE its own number, none for no SQLSTATE.
+    EXPECT_EQ(sqlstateCode("00001"), 1);
+    EXPECT_EQ(sqlstateCode("0000A"), 10);
+    EXPECT_EQ(sqlstateCode("00010"), 36);
+    EXPECT_EQ(sqlstateCode("23505"), ((((2 * 36) + 3) * 36 + 5) * 36 + 0) * 36 + 5);
+    EXPECT_NE(sqlstateCode("42P01"), sqlstateCode("42P02"));
+    EXPECT_EQ(sqlstateCode(""), 0);
+    EXPECT_EQ(sqlstateCode("4201"), 0);
+    EXPECT_EQ(sqlstateCode("42p01"), 0);
 }
 
 TEST(PgSession, ABatchStopsAtItsFirstFailure)

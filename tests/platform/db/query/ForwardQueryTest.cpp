@@ -157,4 +157,37 @@ TEST_F(ForwardQueryTest, ARollbackEndsTheWalkWithAnError)
     EXPECT_EQ(walk.field(0).asInteger(), 1);
 }
 
+// Parameters named with accented letters, as the history forms' SQL names them (:Código,
+// :Observação), bind by their name in writes and reads alike.
+TEST_F(ForwardQueryTest, ParametersWithAccentedNamesBindByTheirName)
+{
+    t.execute("CREATE TABLE FW_HISTORICO (CODIGO NUMBER(9) PRIMARY KEY, OBSERVACAO VARCHAR2(60), VALOR NUMBER(15,2))");
+    db::Query insert;
+    insert.setSql("INSERT INTO FW_HISTORICO (CODIGO, OBSERVACAO, VALOR) VALUES (:Código, :Observação, :Valor)");
+    const struct {
+        int code;
+        const char* note;
+        double value;
+    } rows[] = {{7, "Ajuste de crédito", 12.5}, {8, "Estorno de débito", 3}};
+    for (const auto& r : rows) {
+        insert.params().byName("Código").setAsInteger(r.code);
+        insert.params().byName("OBSERVAçãO").setAsString(r.note); // its ASCII letters in either case
+        insert.params().byName("valor").setAsFloat(r.value);
+        EXPECT_EQ(insert.execSQL(), 1);
+    }
+    db::Query update;
+    update.setSql("UPDATE FW_HISTORICO SET OBSERVACAO = :Observação || ' (revisto)' WHERE CODIGO = :Código");
+    update.params().byName("Observação").setAsString("Estorno");
+    update.params().byName("Código").setAsInteger(8);
+    EXPECT_EQ(update.execSQL(), 1);
+    db::ForwardQuery read;
+    read.setSql("SELECT CODIGO, OBSERVACAO, VALOR FROM FW_HISTORICO WHERE CODIGO >= :Código ORDER BY CODIGO");
+    read.params().byName("Código").setAsInteger(7);
+    read.open();
+    std::vector<std::string> got;
+    for (; !read.eof(); read.next())
+        got.push_back(read.field(0).asString() + "|" + read.field(1).asString() + "|" + read.field(2).asString());
+    EXPECT_EQ(got, (std::vector<std::string>{"7|Ajuste de crédito|12,5", "8|Estorno (revisto)|3"}));
+}
+
 } // namespace

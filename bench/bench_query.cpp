@@ -7,13 +7,16 @@
 // With KELVO_BENCH_POSTGRESQL set to a server database's address (postgresql://..., the password
 // from the server password setting, KELVO_DB_PASSWORD or KELVO_DB_PASSWORD_FILE), the same million
 // rows are written into that database and read through the PostgreSQL driver against a bare libpq
-// loop over the same result in text form (the form the driver reads). bench/run-postgresql runs it
-// on a private cluster of its own.
+// loop over the same result in text form (the form the driver reads): the driver's statement, and
+// db::Query and db::ForwardQuery over a connection to the server (with the forward walk's memory
+// over a tenth of the rows and over all of them). bench/run-postgresql runs it on a private cluster
+// of its own.
 
 #include "db/Connection.h"
 #include "db/Database.h"
 #include "db/ForwardQuery.h"
 #include "db/Query.h"
+#include "db/postgresql/PgBackend.h"
 #include "db/postgresql/PgDriver.h"
 #include "db/postgresql/PgStatement.h"
 #include "database/RoleSetting.h"
@@ -23,6 +26,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -154,9 +158,10 @@ long residentKb();
 
 // The dataset walk: open, next() to eof, every field's value. `residentAtEnd` receives the
 // resident memory with the result still open.
-std::int64_t queryWalk(long* residentAtEnd = nullptr)
+std::int64_t queryWalk(long* residentAtEnd = nullptr, const char* database = "Data_Base")
 {
     db::Query q("Q_Bench");
+    q.setDatabaseName(database);
     q.setSql(selectSql);
     q.open();
     const auto& fields = q.fields();
@@ -174,9 +179,10 @@ std::int64_t queryWalk(long* residentAtEnd = nullptr)
 }
 
 // The forward walk: open, next() to eof, every field's value, holding only the current row.
-std::int64_t forwardWalk(const char* sql = selectSql)
+std::int64_t forwardWalk(const char* sql = selectSql, const char* database = "Data_Base")
 {
     db::ForwardQuery q("Q_Bench");
+    q.setDatabaseName(database);
     q.setSql(sql);
     q.open();
     std::vector<db::ForwardField*> fields;
@@ -227,6 +233,14 @@ long residentKb()
 double seconds(const std::chrono::steady_clock::time_point& from)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// The processor time of this process so far.
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 void BM_BareSqliteStep(benchmark::State& state)
@@ -339,8 +353,26 @@ const char* const pgSelectSql =
 
 struct PgBench {
     std::unique_ptr<db::postgresql::PgDriver> driver;
+    // A connection of the engine to the same database, behind the component "Pg_Base".
+    std::shared_ptr<db::Connection> conn;
+    std::unique_ptr<db::Database> database;
 
     PgBench()
+    {
+        fill();
+        const std::string url = std::getenv("KELVO_BENCH_POSTGRESQL");
+        conn = db::Connection::open(db::postgresql::PgBackend::open(url, database::serverPassword(), {}), url);
+        database = std::make_unique<db::Database>("Pg_Base");
+        database->adoptHandle(conn);
+    }
+
+    ~PgBench()
+    {
+        database.reset();
+        conn.reset();
+    }
+
+    void fill()
     {
         driver = db::postgresql::PgDriver::open(std::getenv("KELVO_BENCH_POSTGRESQL"), database::serverPassword(), {});
         auto& s = driver->session();
@@ -445,28 +477,76 @@ void versusBarePg(benchmark::State& state, const char* what, double limit, Walk 
         state.SkipWithError("KELVO_BENCH_POSTGRESQL names no server database");
         return;
     }
-    double bare = 0, engine = 0;
+    // The wall time holds the server's work and, on a loaded machine, its waits; the program's own
+    // processor time is what the client adds, and is printed beside it.
+    double bare = 0, engine = 0, bareCpu = 0, engineCpu = 0;
     std::int64_t bareRows = 0, engineRows = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        double c0 = processSeconds();
         bareRows = barePgWalk(b->driver->session().raw());
         bare += seconds(t0);
+        bareCpu += processSeconds() - c0;
         t0 = std::chrono::steady_clock::now();
+        c0 = processSeconds();
         engineRows = walk(*b);
         engine += seconds(t0);
+        engineCpu += processSeconds() - c0;
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["bare_s"] = bare / n;
     state.counters["engine_s"] = engine / n;
     state.counters["ratio"] = engine / bare;
-    std::printf("bench_query: bare libpq %.3f s (%lld rows), %s %.3f s (%lld rows), ratio %.2f (limit %.2f)\n",
+    state.counters["cpu_ratio"] = engineCpu / bareCpu;
+    std::printf("bench_query: bare libpq %.3f s (%lld rows), %s %.3f s (%lld rows), ratio %.2f (limit %.2f); "
+                "client processor time %.3f s and %.3f s, ratio %.2f\n",
                 bare / n, static_cast<long long>(bareRows), what, engine / n, static_cast<long long>(engineRows),
-                engine / bare, limit);
+                engine / bare, limit, bareCpu / n, engineCpu / n, engineCpu / bareCpu);
 }
 
 void BM_PgStatementVersusBare(benchmark::State& state)
 {
     versusBarePg(state, "PostgreSQL driver statement", 1.5, [](PgBench& b) { return pgStatementWalk(*b.driver); });
+}
+
+std::int64_t pgQueryWalk()
+{
+    return queryWalk(nullptr, "Pg_Base");
+}
+
+std::int64_t pgForwardWalk(const char* sql = selectSql)
+{
+    return forwardWalk(sql, "Pg_Base");
+}
+
+void BM_PgQueryVersusBare(benchmark::State& state)
+{
+    versusBarePg(state, "db::Query on the server", 1.5, [](PgBench&) { return pgQueryWalk(); });
+}
+
+void BM_PgForwardVersusBare(benchmark::State& state)
+{
+    versusBarePg(state, "db::ForwardQuery on the server", 1.5, [](PgBench&) { return pgForwardWalk(); });
+}
+
+// The forward walk over the server holds one batch of the cursor, whatever the rows.
+void BM_PgForwardMemory(benchmark::State& state)
+{
+    if (!pgBench()) {
+        state.SkipWithError("KELVO_BENCH_POSTGRESQL names no server database");
+        return;
+    }
+    const std::string tenth = std::string(selectSql) + " WHERE ID <= 100000";
+    long small = 0, large = 0;
+    for (auto _ : state) {
+        small = peakGrowthKb([&] { pgForwardWalk(tenth.c_str()); });
+        large = peakGrowthKb([&] { pgForwardWalk(); });
+    }
+    state.counters["forward_100k_MB"] = small / 1024.0;
+    state.counters["forward_1M_MB"] = large / 1024.0;
+    std::printf("bench_query: peak memory on the server, forward walk %.1f MB (100,000 rows) and %.1f MB "
+                "(1,000,000 rows)\n",
+                small / 1024.0, large / 1024.0);
 }
 
 } // namespace
@@ -479,6 +559,9 @@ BENCHMARK(BM_QueryVersusBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ForwardWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ForwardVersusBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PgStatementVersusBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PgForwardMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PgQueryVersusBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PgForwardVersusBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 
 BENCHMARK_MAIN();

@@ -222,6 +222,12 @@ std::string PgBackend::withSessionTables(const std::string& sql) const
                     i = second;
                     continue;
                 }
+                // An index of a working table lives in the session's pg_temp, under its own name.
+                if (auto index = driver_->sessionIndexes().find(name); index != driver_->sessionIndexes().end()) {
+                    out += index->second;
+                    i = second;
+                    continue;
+                }
             }
         }
         out.append(sql, i, end - i);
@@ -299,7 +305,9 @@ bool PgBackend::createMissingSessionTables()
 
 void PgBackend::runDefinition(const std::function<void()>& run)
 {
+    const auto before = driver_->sessionObjects();
     run();
+    driver_->recordSessionObjects(before);
 }
 
 void PgBackend::installRoutine(const RoutineDef&) {}

@@ -354,6 +354,14 @@ void PgDriver::loadSessionTables()
     PgResult r = session_->exec("SELECT name FROM kelvo_engine.session_tables WHERE kind = 'table'");
     for (int i = 0; i < r.rows(); ++i)
         sessionTables_.insert(std::string(r.text(i, 0)));
+    sessionIndexes_.clear();
+    PgResult ix = session_->exec("SELECT name, table_name FROM kelvo_engine.session_tables "
+                                 "WHERE kind = 'index' AND strpos(name, '.') = 0");
+    for (int i = 0; i < ix.rows(); ++i) {
+        const std::string table(ix.text(i, 1));
+        const std::string name(ix.text(i, 0));
+        sessionIndexes_[table.substr(0, table.find('.') + 1) + name] = name;
+    }
 }
 
 bool PgDriver::isSessionTable(std::string_view qualifiedName) const
@@ -442,6 +450,71 @@ void PgDriver::forgetSessionTable(std::string_view qualifiedName)
                   "DROP TABLE " + std::string(qualifiedName));
     sessionTables_.erase(n.text);
     createdHere_.erase(sessionTableName(n.text));
+}
+
+std::map<std::string, PgDriver::SessionObject> PgDriver::sessionObjects()
+{
+    PgResult r = session_->exec(
+        "SELECT c.relname, coalesce(t.relname, ''), CASE WHEN c.relkind = 'i' THEN pg_get_indexdef(c.oid) ELSE '' END "
+        "FROM pg_class c LEFT JOIN pg_index x ON x.indexrelid = c.oid LEFT JOIN pg_class t ON t.oid = x.indrelid "
+        "WHERE c.relnamespace = pg_my_temp_schema() AND c.relkind IN ('r', 'i')");
+    std::map<std::string, SessionObject> out;
+    for (int i = 0; i < r.rows(); ++i)
+        out[std::string(r.text(i, 0))] = {std::string(r.text(i, 1)), std::string(r.text(i, 2))};
+    return out;
+}
+
+void PgDriver::recordSessionObjects(const std::map<std::string, SessionObject>& before)
+{
+    const std::map<std::string, SessionObject> after = sessionObjects();
+    // KELVO__CLAUSULA_IN -> KELVO.CLAUSULA_IN
+    auto oracleName = [](std::string_view serverName) {
+        std::string name = base::text::upper(serverName);
+        if (auto sep = name.find("__"); sep != std::string::npos)
+            name.replace(sep, 2, ".");
+        return name;
+    };
+    for (const auto& [name, object] : before) {
+        if (after.count(name))
+            continue;
+        if (object.definition.empty()) {
+            if (isSessionTable(oracleName(name)))
+                forgetSessionTable(oracleName(name));
+            continue;
+        }
+        PgParam n;
+        n.type = 25;
+        n.null = false;
+        n.text = base::text::upper(name);
+        runAtomically({{"DELETE FROM kelvo_engine.session_tables WHERE name = $1 AND kind = 'index'", {}, {n}}},
+                      "DROP INDEX " + name);
+        createdHere_.erase(n.text);
+    }
+    for (const auto& [name, object] : after) {
+        if (before.count(name) || object.definition.empty() || !isSessionTable(oracleName(object.table)))
+            continue;
+        // "CREATE INDEX ix ON pg_temp_3.kelvo__t USING btree (a)": the session's own temporary
+        // schema becomes every session's pg_temp.
+        std::string ddl = object.definition;
+        if (auto on = ddl.find(" ON pg_temp_"); on != std::string::npos) {
+            const std::size_t dot = ddl.find('.', on);
+            if (dot != std::string::npos)
+                ddl.replace(on + 4, dot - on - 4, "pg_temp");
+        }
+        PgParam n, t, d;
+        n.type = t.type = d.type = 25;
+        n.null = t.null = d.null = false;
+        n.text = base::text::upper(name);
+        t.text = oracleName(object.table);
+        d.text = ddl;
+        runAtomically({{"INSERT INTO kelvo_engine.session_tables (name, kind, table_name, ddl) VALUES ($1, 'index', $2, $3) "
+                        "ON CONFLICT (name) DO UPDATE SET ddl = EXCLUDED.ddl, table_name = EXCLUDED.table_name",
+                        {},
+                        {n, t, d}}},
+                      ddl);
+        createdHere_.insert(n.text);
+    }
+    loadSessionTables();
 }
 
 std::string PgDriver::nextName(std::string_view prefix)

@@ -86,10 +86,24 @@ public:
     bool isSessionTable(std::string_view qualifiedName) const;
     // The recorded working tables' Oracle names, upper case.
     const std::set<std::string>& sessionTables() const { return sessionTables_; }
+    // The recorded indexes of working tables: the Oracle name (the table's schema and the index's
+    // name, KELVO.IX_CHAVES) and the index's name on the server (IX_CHAVES, in the session's pg_temp).
+    const std::map<std::string, std::string>& sessionIndexes() const { return sessionIndexes_; }
     // Creates the recorded working tables this session lacks; true when it made any.
     bool createMissingSessionTables();
     // Forgets a working table dropped on this session, for every session.
     void forgetSessionTable(std::string_view qualifiedName);
+    // This session's temporary tables and indexes: the name on the server, lower case, and for an
+    // index its table's name and definition.
+    struct SessionObject {
+        std::string table;
+        std::string definition;
+    };
+    std::map<std::string, SessionObject> sessionObjects();
+    // Records what a definition run since `before` made or dropped among them: an index made on a
+    // working table is made by every session that creates the table later, a table or index
+    // dropped is no longer made.
+    void recordSessionObjects(const std::map<std::string, SessionObject>& before);
 
     // Names unique on the session.
     std::string nextName(std::string_view prefix);
@@ -104,6 +118,7 @@ private:
     std::unique_ptr<PgSession> session_;
     std::map<std::string, std::string> sent_; // setting -> value last sent
     std::set<std::string> sessionTables_;    // Oracle names, upper case, recorded in the database
+    std::map<std::string, std::string> sessionIndexes_;
     std::set<std::string> createdHere_;      // PostgreSQL names made on this session
     std::uint64_t names_ = 0;
 };

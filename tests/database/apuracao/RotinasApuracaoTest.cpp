@@ -35,7 +35,7 @@ protected:
             const char* cgc;
             const char* ie;
             const char* uf;
-        } empresas[] = {{1, "11222333000181", "110042490114", "SP"}, {3, " 11222333000181", "110042490114 ", "SP"},
+        } empresas[] = {{1, "11222333000181", "110042490114", "SP"}, {3, "11222333000181", " 110042490114 ", "SP"},
                         {2, "11222333000262", "244003411112", "SP"}, {4, "11222333000343", "131234567", "MT"},
                         {5, "11222333000424", "283115947", "MS"},   {6, "11222333000505", "101234567", "GO"}};
         for (const auto& e : empresas)
@@ -261,6 +261,8 @@ TEST_F(Rotinas, EachKindOfGeneratedEntry)
 
 TEST_F(Rotinas, OwnUseDifalIsTruncatedPerDocumentThenSummed)
 {
+    KELVO_SQLITE_ONLY("the fixture keeps three decimals in VALOR_ICMS_DIFERENCIAL, a NUMBER(15,2), which the server "
+                      "rounds to two on storing as Oracle does; the embedded file keeps what it is given");
     t.execute("UPDATE KELVO_FIS.EMPRESA SET GERA_AJUSTE_DIFAL_E110 = 1 WHERE CODIGO_EMPRESA = 1");
     apuracao(100, 1, kJun1, kJun30, 0);
     const auto a = entrada(1, "SP", 2, "MG", d(2024, 6, 9), {venda(100, 2556), venda(100, 2556)}, 3);

@@ -84,6 +84,9 @@ TempDir::~TempDir()
 TestDatabase::TestDatabase(Options options) : options_(std::move(options))
 {
     if (options_.backend == Backend::Postgresql) {
+        // The programs read the server's password from the setting; on a test run it is the
+        // cluster's, unless the run names another.
+        ::setenv("KELVO_DB_PASSWORD_FILE", server::passwordFile().c_str(), 0);
         auto scratch = std::make_shared<server::ScratchDatabase>(serverTemplate());
         file_ = scratch->url();
         server_ = scratch;

@@ -116,3 +116,30 @@ TEST(Connection, UriNamesAndMemoryDatabasesOpenWithTheirJournal)
     auto plain = database::openDatabase(":memory:");
     EXPECT_EQ(journal(*plain), "memory");
 }
+
+// On either backend: an index made on a working table is made by every session that opens later,
+// and a dropped index or table is made no more.
+TEST(SessionTables, AnIndexOfAWorkingTableReachesTheSessionsOpenedLaterUntilItIsDropped)
+{
+    testdb::TestDatabase t({.onFile = true});
+    t.execute("CREATE GLOBAL TEMPORARY TABLE KELVO.T_IDX (CHAVE NUMBER(9), NOME VARCHAR2(10)) ON COMMIT PRESERVE ROWS");
+    t.execute("CREATE UNIQUE INDEX KELVO.UK_T_IDX ON KELVO.T_IDX (CHAVE)");
+    auto later = t.openSession();
+    later->execute("INSERT INTO KELVO.T_IDX (CHAVE) VALUES (1)");
+    try {
+        later->execute("INSERT INTO KELVO.T_IDX (CHAVE) VALUES (1)");
+        ADD_FAILURE() << "the unique index of the working table is missing on the later session";
+    } catch (const db::SqlError& e) {
+        EXPECT_EQ(e.category(), db::SqlError::Category::Constraint) << e.what();
+    }
+    EXPECT_EQ(count(t.conn(), "SELECT COUNT(*) FROM KELVO.T_IDX"), 0) << "each session has its own rows";
+
+    t.execute("DROP INDEX KELVO.UK_T_IDX");
+    auto afterDrop = t.openSession();
+    afterDrop->execute("INSERT INTO KELVO.T_IDX (CHAVE) VALUES (1)");
+    EXPECT_NO_THROW(afterDrop->execute("INSERT INTO KELVO.T_IDX (CHAVE) VALUES (1)"));
+
+    t.execute("DROP TABLE KELVO.T_IDX");
+    auto afterTableDrop = t.openSession();
+    EXPECT_THROW(count(*afterTableDrop, "SELECT COUNT(*) FROM KELVO.T_IDX"), db::SqlError);
+}

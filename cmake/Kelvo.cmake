@@ -135,6 +135,10 @@ function(kelvo_test name)
     return()
   endif()
   add_executable(${name} ${sources})
+  # The sources of a test program are compiled together, a few to a unit (the compiler reads
+  # the shared headers once per unit, not once per file): helpers local to a file need a name
+  # of their own in the program.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${name} PRIVATE ${K_DEPS} kelvo_golden GTest::gtest GTest::gmock)
   if(NOT K_QT)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)

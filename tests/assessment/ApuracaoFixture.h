@@ -6,6 +6,8 @@
 
 #include "assessment/TF_ApuracaoIcmsIPI.h"
 #include "assessment/TF_ApuracaoIcmsIPIDetalhe.h"
+#include "base/DateTime.h"
+#include "base/Money.h"
 #include "database/demo/Gerador.h"
 #include "db/BlockRunner.h"
 #include "testdb/TestDatabase.h"
@@ -20,6 +22,17 @@
 
 #include <string>
 #include <vector>
+
+inline base::DateTime dia(int a, int m, int d)
+{
+    return base::DateTime::fromParts(a, m, d);
+}
+
+// An amount written with a decimal point ("1234.56").
+inline base::Money m(const char* t)
+{
+    return base::Money::fromText(t);
+}
 
 class ApuracaoFixture : public ::testing::Test {
 protected:

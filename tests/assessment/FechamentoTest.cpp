@@ -27,11 +27,6 @@ using assessment::TF_ApuracaoIcmsIPIDetalhe;
 using database::demo::Item;
 using testsupport::DialogScript;
 
-base::DateTime dia(int a, int m, int d)
-{
-    return base::DateTime::fromParts(a, m, d);
-}
-
 class Fechamento : public ApuracaoFixture {
 protected:
     // An open assessment of the company for the month, with the accountant the saves require.

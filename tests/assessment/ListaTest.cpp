@@ -11,11 +11,6 @@ namespace {
 
 using testsupport::DialogScript;
 
-base::DateTime dia(int a, int m, int d)
-{
-    return base::DateTime::fromParts(a, m, d);
-}
-
 class Lista : public ApuracaoFixture {
 protected:
     // A row of another month inserted in the database, linked as a partial of `principal` when given.

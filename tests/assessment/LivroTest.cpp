@@ -31,11 +31,6 @@ using base::Money;
 
 namespace {
 
-Money m(const char* t)
-{
-    return Money::fromText(t);
-}
-
 // The texts of the book's pages, one a line.
 QString textos(const report::Document& doc)
 {

@@ -26,12 +26,6 @@ using testsupport::DialogScript;
 
 namespace {
 
-base::DateTime dia(int a, int m, int d)
-{
-    return base::DateTime::fromParts(a, m, d);
-}
-
-
 void clica(QWidget* w)
 {
     QMouseEvent solta(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,

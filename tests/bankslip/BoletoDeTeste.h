@@ -70,6 +70,12 @@ inline TituloTeste BoletoDeTeste(const std::string& banco, const std::vector<std
     return TituloDeTeste(banco, todas);
 }
 
+// A text of the tests' own UTF-8 source.
+inline QString u8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os)
 {

@@ -1,7 +1,7 @@
 #include "CobrancaDeTeste.h"
 #include "RetornosDeTeste.h"
 
-#include "tools/kelvo-boleto/BoletoConsole.h"
+#include "ConsoleDeTeste.h"
 
 #include "testsupport/Golden.h"
 
@@ -12,19 +12,6 @@
 #include <vector>
 
 namespace {
-
-struct Saida {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Saida executar(const std::vector<std::string>& args)
-{
-    std::ostringstream out, err;
-    const int status = tools::boletoConsoleMain(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 const std::string amostra = std::string(KELVO_TEST_DATA) + "/bankslip/remessa-341.txt";
 

@@ -1,6 +1,6 @@
 #include "ExemplosBoleto.h"
 
-#include "tools/kelvo-boleto/BoletoConsole.h"
+#include "ConsoleDeTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +13,6 @@
 #include <vector>
 
 namespace {
-
-struct Saida {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Saida executar(std::vector<std::string> args)
-{
-    std::ostringstream out, err;
-    const int status = tools::boletoConsoleMain(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 std::vector<std::string> codigoDe(const ExemploBoleto& e, std::vector<std::string> extra = {})
 {

@@ -35,12 +35,6 @@ void PrintTo(const Caso& c, std::ostream* os)
     *os << c.nome;
 }
 
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-
 std::vector<Caso> casos()
 {
     return {
@@ -169,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Regras, PreenchimentoGenerico, ::testing::ValuesIn(caso
 
 namespace {
 // A bank whose handler leaves the slip's texts alone (no FormatarBoleto).
-struct TbsBanco998 {
+struct TbsBanco998Completo {
     static std::string GetNomeBanco() { return "Banco de Teste"; }
     static std::string CalcularDigitoNossoNumero(const TbsTitulo&) { return "7"; }
     static std::string GetCampoLivreCodigoBarra(const TbsTitulo&) { return "1234567890123456789012345"; }
@@ -178,7 +172,7 @@ struct TbsBanco998 {
 
 TEST(Preenchimento, NossoNumeroComDigitoEmTodasAsBandasEnoCodigoDeBaixa)
 {
-    RegistrarClasse(DescreverClasse<TbsBanco998>("TbsBanco998"));
+    RegistrarClasse(DescreverClasse<TbsBanco998Completo>("TbsBanco998"));
     TituloTeste t = BoletoDeTeste("998", {{"Cedente.ContaBancaria.ImprimirDigitoBoleto", "1"}});
     t.ImprimeComprovanteEntrega = aSim;
     t.ImprimeFichaRegistro = tSim;

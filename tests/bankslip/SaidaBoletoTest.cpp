@@ -23,11 +23,6 @@ using namespace bankslip;
 
 namespace {
 
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 // A complete title of bank 341 (the generic layout).
 TituloTeste Boleto341(const std::vector<std::pair<const char*, const char*>>& mais = {})
 {

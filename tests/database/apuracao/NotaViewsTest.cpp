@@ -1,6 +1,8 @@
 // The two note views over the invoice tables: one row per fiscal line with the names the
 // assessment reads, and zero amounts for cancelled, denied and voided documents.
 
+#include "NotasDeJunho.h"
+
 #include "database/demo/NotaBuilder.h"
 #include "testdb/TestDatabase.h"
 
@@ -9,11 +11,6 @@
 namespace {
 
 using namespace database::demo;
-
-base::DateTime junho(int d)
-{
-    return base::DateTime::fromParts(2024, 6, d);
-}
 
 class NotaViews : public ::testing::Test {
 protected:

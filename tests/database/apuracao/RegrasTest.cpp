@@ -1,5 +1,7 @@
 // The rules of the note builder, each against a line computed by hand.
 
+#include "NotasDeJunho.h"
+
 #include "database/demo/Documentos.h"
 #include "database/demo/NotaBuilder.h"
 #include "database/demo/Regras.h"
@@ -91,11 +93,6 @@ TEST(Regras, DifferentialRateAndItsShares)
     EXPECT_EQ(parcelaDestino(2018), 0.8);
     EXPECT_EQ(parcelaDestino(2019), 1.0);
     EXPECT_EQ(parcelaDestino(2024), 1.0);
-}
-
-base::DateTime junho(int d)
-{
-    return base::DateTime::fromParts(2024, 6, d);
 }
 
 TEST(NotaBuilder, InternalSaleWithIpiAndPresumedCredit)

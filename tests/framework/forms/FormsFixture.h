@@ -12,6 +12,9 @@
 #include <memory>
 #include <string>
 
+// The look-up of the companies addCompanies() writes.
+inline const std::string kEmpresas = "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM KELVO_FIS.EMPRESA";
+
 class FormsFixture : public ::testing::Test {
 protected:
     FormsFixture()

@@ -17,8 +17,6 @@ using namespace framework;
 
 namespace {
 
-const std::string kEmpresas = "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM KELVO_FIS.EMPRESA";
-
 std::string sqlOf(const db::Query& q)
 {
     std::string s;

@@ -18,8 +18,6 @@ using namespace framework;
 
 namespace {
 
-const std::string kEmpresas = "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM KELVO_FIS.EMPRESA";
-
 class PesquisaGlobal2Test : public FormsFixture {
 protected:
     PesquisaGlobal2Test() { addCompanies(); }

@@ -14,13 +14,6 @@ using db::Value;
 
 namespace {
 
-int count(db::Connection& c, const std::string& sql)
-{
-    db::Statement st(c, sql);
-    st.execute();
-    return st.value(0).toInt();
-}
-
 // Runs `body` in a child process and returns its exit status (-1 when it did not exit normally).
 // The child never runs the parent's destructors: it leaves through _exit.
 template <class Body>

@@ -10,6 +10,14 @@
 #include <gtest/gtest.h>
 
 // A fresh database built from the schema, adopted by a "Data_Base" component.
+// The count a query of one integer returns.
+inline int count(db::Connection& c, const std::string& sql)
+{
+    db::Statement st(c, sql);
+    st.execute();
+    return st.value(0).toInt();
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     // The first value of the first row; a failing statement raises.

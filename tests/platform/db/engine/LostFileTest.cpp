@@ -5,17 +5,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-int count(db::Connection& c, const std::string& sql)
-{
-    db::Statement st(c, sql);
-    st.execute();
-    return st.value(0).toInt();
-}
-
-} // namespace
-
 // SQLite keeps writing into a database file that was deleted or renamed while open (the data goes
 // to an inode nobody can reach again); the engine refuses instead, naming the file and the statement.
 TEST(LostFile, WritingToAFileRemovedOrMovedWhileOpenIsRefused)

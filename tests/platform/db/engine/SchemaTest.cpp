@@ -14,13 +14,6 @@ const std::vector<SchemaFile> kVersion2 = {
                      "-- @version 2\nCREATE TABLE KELVO.T_B (B VARCHAR2(5));\nINSERT INTO KELVO.T_A VALUES (7);\n"},
 };
 
-int count(db::Connection& c, const std::string& sql)
-{
-    db::Statement st(c, sql);
-    st.execute();
-    return st.value(0).toInt();
-}
-
 } // namespace
 
 TEST(Schema, TheProgramSchemaCreatesDualAndRecordsItsVersion)

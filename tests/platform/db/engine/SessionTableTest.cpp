@@ -1,15 +1,7 @@
 #include "db/SqlError.h"
 #include "EngineFixture.h"
 
-
 namespace {
-
-int count(db::Connection& c, const std::string& sql)
-{
-    db::Statement st(c, sql);
-    st.execute();
-    return st.value(0).toInt();
-}
 
 // Whether the query plan of `sql` on `c` uses the index `index`.
 bool usesIndex(db::Connection& c, const std::string& sql, const std::string& index)

@@ -18,6 +18,9 @@
 #include "ui/DBLookupComboBox.h"
 #include "ui/ModuleApplication.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +35,14 @@ inline base::DateTime dia(int a, int m, int d)
 inline base::Money m(const char* t)
 {
     return base::Money::fromText(t);
+}
+
+// A click of the left button released on `w` (a label's link opens on the release).
+inline void clica(QWidget* w)
+{
+    QMouseEvent solta(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &solta);
 }
 
 class ApuracaoFixture : public ::testing::Test {

@@ -758,13 +758,6 @@ TEST_F(Documentos, PictureOfTheIcmsEntryEditor)
 
 namespace {
 
-void clica(QWidget* w)
-{
-    QMouseEvent solta(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w, &solta);
-}
-
 TEST_F(Lancamentos, EveryLinkOfTheSummariesOpensItsListAndTheSummaryIsReadAgain)
 {
     DialogScript dialogs;

@@ -24,17 +24,6 @@
 using namespace assessment;
 using testsupport::DialogScript;
 
-namespace {
-
-void clica(QWidget* w)
-{
-    QMouseEvent solta(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w, &solta);
-}
-
-} // namespace
-
 TEST(RegrasParcial, ThePeriodMustLieInsideThePrincipalsUnequalAndOrdered)
 {
     const char* dentro = "Não é permitido informar um período que não esteja dentro do período da Apuração Principal! "

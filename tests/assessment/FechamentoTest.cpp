@@ -356,10 +356,10 @@ TEST_F(Fecha, TheRefusalsInTheirOrder)
     t.execute("UPDATE KELVO_FIS.APURACAO_ICMS_ST SET ID_TABELA_OBRIGACAO_ICMS = 3 WHERE ID_APURACAO_ICMS_ST = :K",
               {{"K", db::Value(mg)}});
     EXPECT_EQ(fecha(), prefixo + "Por favor informe o Código Receita para o ICMS ST (MG).");
-    t.execute("UPDATE KELVO_FIS.APURACAO_ICMS_ST SET CODIGO_RECEITA_EFD = '063-2', DATA_VENCIMENTO_RECOLHER = 0 "
-              "WHERE ID_APURACAO_ICMS_ST = :K", {{"K", db::Value(mg)}});
+    t.execute("UPDATE KELVO_FIS.APURACAO_ICMS_ST SET CODIGO_RECEITA_EFD = '063-2', "
+              "DATA_VENCIMENTO_RECOLHER = DATE '1899-12-30' WHERE ID_APURACAO_ICMS_ST = :K", {{"K", db::Value(mg)}});
     EXPECT_EQ(fecha(), prefixo + "Por favor informe a Data do Vencimento do recolhimento para o ICMS ST (MG).")
-        << "a due date of 0 is missing";
+        << "the zero date (day 0, 1899-12-30) is a missing due date";
     t.execute("UPDATE KELVO_FIS.APURACAO_ICMS_ST SET DATA_VENCIMENTO_RECOLHER = DATE '2024-09-09' "
               "WHERE ID_APURACAO_ICMS_ST = :K", {{"K", db::Value(mg)}});
 

@@ -446,10 +446,12 @@ TEST_F(Lancamentos, DeletingAnEntryTakesEverythingThatHangsOnIt)
     t.execute("UPDATE KELVO_FIS.APURACAO_ICMS_ITEM SET AUTOMATICO = 1 WHERE ID_APURACAO_ICMS_ITEM = :I", i);
     auto& l = abreLista("ICMS", "Outros Débitos - ICMS");
     ASSERT_TRUE(l.MainTable.locate("ID_APURACAO_ICMS_ITEM", db::Value(item)));
-    const std::string contagem = "SELECT (SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS_ITEM = :I) "
-                                 "|| (SELECT COUNT(*) FROM KELVO_FIS.RESSARCIMENTO) || (SELECT COUNT(*) FROM KELVO_FIS.HISTORICO_ICMS_DOC) "
-                                 "|| (SELECT COUNT(*) FROM KELVO_FIS.HISTORICO_ICMS_DOC_ITENS) "
-                                 "|| (SELECT COUNT(*) FROM KELVO_FIS.HISTORICO_ICMS_INF_ADICIONAIS) FROM DUAL";
+    // Numbers join through TO_CHAR: the server has no || between two numbers.
+    const std::string contagem =
+        "SELECT TO_CHAR((SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS_ITEM = :I)) "
+        "|| TO_CHAR((SELECT COUNT(*) FROM KELVO_FIS.RESSARCIMENTO)) || TO_CHAR((SELECT COUNT(*) FROM KELVO_FIS.HISTORICO_ICMS_DOC)) "
+        "|| TO_CHAR((SELECT COUNT(*) FROM KELVO_FIS.HISTORICO_ICMS_DOC_ITENS)) "
+        "|| TO_CHAR((SELECT COUNT(*) FROM KELVO_FIS.HISTORICO_ICMS_INF_ADICIONAIS)) FROM DUAL";
     {
         DialogScript dialogs;
         dialogs.expectConfirm(QStringLiteral("Este registro foi gerado automaticamente pelo processo de apuração. "

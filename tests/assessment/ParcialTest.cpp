@@ -437,20 +437,22 @@ TEST_F(ParcialAberta, APartialWithICMSToPayNeedsItsPaymentDataAfterTheFiguresWer
     lancamento("D", 100000);
     const std::string prefixo = "Operação não permitida! Por favor informe ";
     struct Caso {
-        const char* pagamento; // what the row holds before the run
+        const char* pagamento; // what the row holds before the run (the assignments from the first value on)
         std::string erro;
     };
     const Caso casos[] = {
-        {"NULL, NULL, NULL", prefixo + "o Código Obrigação para o ICMS Próprio."},
-        {"1, '  ', NULL", prefixo + "o Código Receita para o ICMS Próprio."},
-        {"1, '046-2', NULL", prefixo + "a Data do Vencimento do recolhimento para o ICMS Próprio."},
-        {"1, '046-2', DATE '2024-06-20'", ""},
+        {"NULL, CODIGO_RECEITA_EFD = NULL, DATA_VENCIMENTO_RECOLHER = NULL", prefixo + "o Código Obrigação para o ICMS Próprio."},
+        {"1, CODIGO_RECEITA_EFD = '  ', DATA_VENCIMENTO_RECOLHER = NULL", prefixo + "o Código Receita para o ICMS Próprio."},
+        {"1, CODIGO_RECEITA_EFD = '046-2', DATA_VENCIMENTO_RECOLHER = NULL",
+         prefixo + "a Data do Vencimento do recolhimento para o ICMS Próprio."},
+        {"1, CODIGO_RECEITA_EFD = '046-2', DATA_VENCIMENTO_RECOLHER = DATE '2024-06-20'", ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.pagamento);
-        t.execute(std::string("UPDATE KELVO_FIS.APURACAO_ICMS SET (ID_TABELA_OBRIGACAO_ICMS, CODIGO_RECEITA_EFD, "
-                              "DATA_VENCIMENTO_RECOLHER) = (SELECT ") + c.pagamento + " FROM DUAL), IMPOSTO_RECOLHER = 0, "
-                  "DATA_APURACAO = NULL WHERE ID_APURACAO_ICMS = :P", {{"P", db::Value(parcial_)}});
+        // One assignment per column: the server gives a bare NULL of a subquery the type of a text.
+        t.execute(std::string("UPDATE KELVO_FIS.APURACAO_ICMS SET ID_TABELA_OBRIGACAO_ICMS = ") + c.pagamento
+                      + ", IMPOSTO_RECOLHER = 0, DATA_APURACAO = NULL WHERE ID_APURACAO_ICMS = :P",
+                  {{"P", db::Value(parcial_)}});
         EXPECT_EQ(apura(), c.erro);
         // The figures were computed before the refusal.
         EXPECT_NE(linha("SELECT DATA_APURACAO FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :I", parcial_), "");

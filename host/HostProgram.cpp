@@ -16,6 +16,7 @@
 #include <QMetaType>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <dlfcn.h>
 
@@ -52,6 +53,41 @@ bool moduleWindowOpen()
         if (w->isVisible())
             return true;
     return false;
+}
+
+// A window is shown once its window-system window is. While a form's show handler runs (it may
+// process events) the form is visible but not shown: a dialog closed then, before its modal loop
+// has started, would leave that loop waiting with nothing left to close.
+bool shown(const QWidget* w)
+{
+    return w->isVisible() && w->windowHandle() && w->windowHandle()->isVisible();
+}
+
+// Asks the topmost shown modal window, or else every shown window, to close, and tells whether
+// there was any. The close runs from the event queue, not from the caller's timer: a window whose
+// close asks a question (a nested modal loop) would otherwise hold the timer up, and the question
+// would stay open for ever. A window that is gone or already hidden by then is left alone.
+bool closeShownWindows()
+{
+    auto closeLater = [](QWidget* w) {
+        QMetaObject::invokeMethod(
+            w, [w] {
+                if (shown(w))
+                    w->close();
+            },
+            Qt::QueuedConnection);
+    };
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && shown(modal)) {
+        closeLater(modal);
+        return true;
+    }
+    bool any = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (shown(w)) {
+            closeLater(w);
+            any = true;
+        }
+    return any;
 }
 
 // The session rows the module reads at DBSync: its connection parameters.
@@ -159,18 +195,15 @@ int runHost(const HostOptions& o, std::ostream& err)
         }
     }
 
-    // An unattended run closes whatever the module shows, a modal window first, until none is left.
+    // An unattended run closes whatever the module shows, a modal window first, until none is left
+    // (see closeShownWindows); the host's own event loop ends when nothing shown is left.
+    bool inMainLoop = false;
     QTimer fechamento;
     if (o.closeAfterMs > 0) {
         fechamento.setInterval(o.closeAfterMs);
-        QObject::connect(&fechamento, &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                modal->close();
-                return;
-            }
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible())
-                    w->close();
+        QObject::connect(&fechamento, &QTimer::timeout, [&inMainLoop] {
+            if (!closeShownWindows() && inMainLoop)
+                QCoreApplication::exit(0);
         });
         fechamento.start();
     }
@@ -184,7 +217,9 @@ int runHost(const HostOptions& o, std::ostream& err)
     } else if (!call(featureEntryOf(o.module), err, [&] { feature(nullptr, o.modal ? 1 : 0); })) {
         result = ExitModuleError;
     } else if (moduleWindowOpen()) {
+        inMainLoop = true;
         QApplication::exec();
+        inMainLoop = false;
     }
     if (!call("LibExit", err, [&] { libExit(); }))
         result = ExitModuleError;

@@ -134,14 +134,18 @@ TEST_F(HostRun, LoadsEachModuleOnANewDemoDatabaseAndShutsDown)
               QFileDevice::Permissions());
 }
 
+// The close timer may fire before the first window is shown (a loaded machine: 1 ms stands for
+// that), while the list's form processes events in its show handler, or long after.
 TEST_F(HostRun, TheCategoryListOpensModelessAndModallyOnTheDemoDatabaseAndClosesUnattended)
 {
     options.module = QStringLiteral("entrycat");
-    options.closeAfterMs = 200;
-    for (bool modal : {false, true}) {
-        options.modal = modal;
-        EXPECT_EQ(run(), ExitOk) << modal << ": " << err.str();
-        EXPECT_EQ(err.str(), "") << modal;
+    for (int ms : {1, 200}) {
+        for (bool modal : {false, true}) {
+            options.closeAfterMs = ms;
+            options.modal = modal;
+            EXPECT_EQ(run(), ExitOk) << ms << " ms, modal " << modal << ": " << err.str();
+            EXPECT_EQ(err.str(), "") << ms << " ms, modal " << modal;
+        }
     }
     auto conn = database::openDatabase(options.databasePath.toStdString());
     db::Statement st(*conn, "SELECT COUNT(*) N FROM KELVO_MAT.CATEGORIA_NOTA_ENTRADA");
@@ -156,6 +160,22 @@ TEST_F(HostRun, FeatureFormRunsModelessInTheEventLoopAndModally)
         options.modal = modal;
         EXPECT_EQ(run(), ExitOk) << modal << ": " << err.str();
         EXPECT_EQ(err.str(), "") << modal;
+    }
+}
+
+// A message box at load, a form that processes events while it is shown, and a question asked
+// when the form closes: the unattended close ends each of them, whenever its timer fires.
+TEST_F(HostRun, AnUnattendedCloseEndsMessagesAtLoadAndQuestionsAskedOnClose)
+{
+    options.moduleDir = QStringLiteral(KELVO_TEST_MODULE_DIR);
+    options.module = QStringLiteral("entrycat");
+    for (int ms : {1, 50}) {
+        for (bool modal : {false, true}) {
+            options.closeAfterMs = ms;
+            options.modal = modal;
+            EXPECT_EQ(run(), ExitOk) << ms << " ms, modal " << modal << ": " << err.str();
+            EXPECT_EQ(err.str(), "") << ms << " ms, modal " << modal;
+        }
     }
 }
 

@@ -429,6 +429,19 @@ std::size_t SqlRewriter::word(std::size_t i)
         emit(i, i, dialect_.columnType(w));
         return i + 1;
     }
+    // Oracle refuses COALESCE of one argument (ORA-00938); a server would take it as the value.
+    if (w == "COALESCE" && isOperator(i + 1, "(")) {
+        const std::size_t close = match_[i + 1];
+        bool severalArguments = false;
+        for (std::size_t k = i + 2; k < close && !severalArguments; ++k) {
+            if (isOperator(k, "("))
+                k = match_[k];
+            else
+                severalArguments = isOperator(k, ",");
+        }
+        if (!severalArguments)
+            refuse(i, "COALESCE needs two arguments or more (ORA-00938: not enough arguments for function)");
+    }
     // Oracle's built-in functions, as the backend calls them.
     if (isOperator(i + 1, "(")) {
         emit(i, i, dialect_.function(w));

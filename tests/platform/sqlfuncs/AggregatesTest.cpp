@@ -18,6 +18,19 @@ protected:
                                nullptr, nullptr, nullptr),
                   SQLITE_OK)
             << sqlite3_errmsg(db_);
+        testdb::TestDatabase& t = engineDb();
+        t.execute("CREATE TABLE n (id NUMBER(9), grp VARCHAR2(1), v NUMBER, i NUMBER(19), t VARCHAR2(10))");
+        const char* texts[] = {"12", "", nullptr, "1.5"};
+        for (int id = 1; id <= 10; ++id)
+            t.execute("INSERT INTO n (id, grp, v, i, t) VALUES (:ID, :GRP, 0.1, :I, :T)",
+                      {{"ID", id}, {"GRP", id <= 5 ? "a" : "b"}, {"I", id == 3 ? db::Value() : db::Value(id < 3 ? id : id - 1)},
+                       {"T", id <= 4 && texts[id - 1] ? db::Value(texts[id - 1]) : db::Value()}});
+        t.execute("CREATE TABLE big (i NUMBER(19))");
+        t.execute("INSERT INTO big (i) VALUES (9223372036854775807)");
+        t.execute("INSERT INTO big (i) VALUES (1)");
+        t.execute("CREATE TABLE bad (t VARCHAR2(1))");
+        t.execute("INSERT INTO bad (t) VALUES ('1')");
+        t.execute("INSERT INTO bad (t) VALUES ('x')");
     }
 };
 
@@ -65,6 +78,7 @@ TEST_F(AggregatesTest, SumWorksAsAWindowFunction)
 
 TEST_F(AggregatesTest, SumReplacesSqlitesBinarySum)
 {
+    KELVO_SQLITE_ONLY("compares with SQLite's own SUM on a bare handle");
     sqlite3* plain = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &plain), SQLITE_OK);
     EXPECT_NE(evaluate(plain, "SUM(x) FROM (SELECT 0.1 AS x UNION ALL SELECT 0.2)"), "real:0.3");

@@ -28,17 +28,20 @@ const std::vector<SqlCase> kOverrides{
 
 TEST_F(SqlFunctionsTest, ReplacesSqliteBuiltinsOfTheSameName)
 {
-    sqlite3* plain = nullptr;
-    ASSERT_EQ(sqlite3_open(":memory:", &plain), SQLITE_OK);
-    for (const SqlCase& c : kOverrides)
-        EXPECT_NE(evaluate(plain, c.expression).substr(0, c.expected.size()), c.expected)
-            << "SQLite's own function already gives " << c.expected << " for " << c.expression;
-    sqlite3_close(plain);
+    if (!onServer()) { // SQLite's own functions of the same names
+        sqlite3* plain = nullptr;
+        ASSERT_EQ(sqlite3_open(":memory:", &plain), SQLITE_OK);
+        for (const SqlCase& c : kOverrides)
+            EXPECT_NE(evaluate(plain, c.expression).substr(0, c.expected.size()), c.expected)
+                << "SQLite's own function already gives " << c.expected << " for " << c.expression;
+        sqlite3_close(plain);
+    }
     expectCases(kOverrides);
 }
 
 TEST_F(SqlFunctionsTest, ReplacementsHoldInViewsAndTriggers)
 {
+    KELVO_SQLITE_ONLY("the functions registered on a bare SQLite handle, in its views and triggers");
     ASSERT_EQ(sqlite3_exec(db_,
                            "CREATE VIEW v AS SELECT UPPER('ação') AS u, SUBSTR('abc', 0, 1) AS s, COALESCE('', 'c') AS c;"
                            "CREATE TABLE t (a TEXT); CREATE TABLE log (b TEXT);"
@@ -53,6 +56,7 @@ TEST_F(SqlFunctionsTest, ReplacementsHoldInViewsAndTriggers)
 
 TEST_F(SqlFunctionsTest, RefusesAWrongArgumentCountWhenPreparing)
 {
+    KELVO_SQLITE_ONLY("the argument counts of the functions registered on a bare SQLite handle");
     sqlite3_stmt* stmt = nullptr;
     EXPECT_NE(sqlite3_prepare_v2(db_, "SELECT SUBSTR('abc', 1, 2, 3)", -1, &stmt, nullptr), SQLITE_OK);
     sqlite3_finalize(stmt);

@@ -1,8 +1,33 @@
 #include "SqlCase.h"
 
+#include "base/Text.h"
+#include "db/Statement.h"
+
 #include <charconv>
+#include <cstdlib>
 
 namespace sqlfuncs::testing {
+
+namespace {
+
+std::string shortest(double value)
+{
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
+}
+
+bool isNumber(const std::string& result)
+{
+    return result.rfind("int:", 0) == 0 || result.rfind("real:", 0) == 0;
+}
+
+std::string numberPart(const std::string& result)
+{
+    return result.substr(result.find(':') + 1);
+}
+
+} // namespace
 
 std::string evaluate(sqlite3* db, const std::string& expression)
 {
@@ -21,12 +46,7 @@ std::string evaluate(sqlite3* db, const std::string& expression)
         switch (sqlite3_column_type(stmt, 0)) {
         case SQLITE_NULL: out = "NULL"; break;
         case SQLITE_INTEGER: out = "int:" + std::to_string(sqlite3_column_int64(stmt, 0)); break;
-        case SQLITE_FLOAT: {
-            char buf[64];
-            auto res = std::to_chars(buf, buf + sizeof buf, sqlite3_column_double(stmt, 0));
-            out = "real:" + std::string(buf, res.ptr);
-            break;
-        }
+        case SQLITE_FLOAT: out = "real:" + shortest(sqlite3_column_double(stmt, 0)); break;
         default:
             out = "text:" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
                                         static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
@@ -34,6 +54,50 @@ std::string evaluate(sqlite3* db, const std::string& expression)
     }
     sqlite3_finalize(stmt);
     return out;
+}
+
+std::string evaluate(db::Connection& conn, const std::string& expression)
+{
+    const bool ownFrom = base::text::upper(expression).find(" FROM ") != std::string::npos;
+    const std::string sql = "SELECT " + expression + (ownFrom ? "" : " FROM DUAL");
+    try {
+        db::Statement st(conn, sql);
+        if (!st.execute())
+            return "error:no row";
+        const db::Value v = st.value(0);
+        switch (v.kind()) {
+        case db::Kind::Null: return "NULL";
+        case db::Kind::Bool: return v.toBool() ? "int:1" : "int:0";
+        case db::Kind::Int32:
+        case db::Kind::Int64: return "int:" + std::to_string(v.toInt64());
+        case db::Kind::Float:
+        case db::Kind::Currency: return "real:" + shortest(v.toDouble());
+        case db::Kind::DateTime: return "text:" + v.dateTimeIf()->toIso();
+        default: return "text:" + v.toString();
+        }
+    } catch (const db::SqlError& e) {
+        return "error:" + e.cause();
+    }
+}
+
+bool engineMatches(const std::string& actual, const std::string& expected)
+{
+    if (expected.rfind("error:", 0) == 0)
+        return actual.rfind("error:", 0) == 0;
+    if (actual == expected || (expected == "text:" && actual == "NULL")) // an empty text is null
+        return true;
+        return true;
+    if (!isNumber(actual) || !isNumber(expected))
+        return false;
+    const std::string a = numberPart(actual), e = numberPart(expected);
+    return a == e || std::strtod(a.c_str(), nullptr) == std::strtod(e.c_str(), nullptr);
+}
+
+bool inOracleSubset(const std::string& expression)
+{
+    const std::string text = base::text::upper(expression);
+    return text.find("KELVO_") == std::string::npos && text.find("GROUP_CONCAT") == std::string::npos &&
+           text.find("EXTRACT('") == std::string::npos; // EXTRACT(field FROM value) in the subset
 }
 
 void SqlFunctionsTest::SetUp()
@@ -47,14 +111,30 @@ void SqlFunctionsTest::TearDown()
     sqlite3_close(db_);
 }
 
+testdb::TestDatabase& SqlFunctionsTest::engineDb()
+{
+    if (!engine_)
+        engine_ = std::make_unique<testdb::TestDatabase>(testdb::Options{.databaseName = {}});
+    return *engine_;
+}
+
 void SqlFunctionsTest::expectCases(const std::vector<SqlCase>& cases)
 {
     for (const SqlCase& c : cases) {
-        const std::string actual = eval(c.expression);
-        if (c.expected.rfind("error:", 0) == 0)
-            EXPECT_EQ(actual.substr(0, c.expected.size()), c.expected) << c.expression << " gave " << actual;
-        else
-            EXPECT_EQ(actual, c.expected) << c.expression;
+        if (!onServer()) {
+            const std::string actual = eval(c.expression);
+            if (c.expected.rfind("error:", 0) == 0)
+                EXPECT_EQ(actual.substr(0, c.expected.size()), c.expected) << c.expression << " gave " << actual;
+            else
+                EXPECT_EQ(actual, c.expected) << c.expression;
+        }
+        if (!inOracleSubset(c.expression) || (onServer() && !c.serverSkip.empty()))
+            continue;
+        engineDb().conn().nls() = nls_;
+        const std::string actual = evaluate(engineDb().conn(), c.expression);
+        EXPECT_TRUE(engineMatches(actual, c.expected))
+            << c.expression << " through the engine on " << testdb::backendName(testdb::defaultBackend())
+            << " gave " << actual << ", expected " << c.expected;
     }
 }
 

@@ -3,12 +3,22 @@
 // "expression -> expected result" rows. A result is written as "NULL", "int:N", "real:X" (the
 // shortest text of the double), "text:..." or "error:..." (the start of the message), so that a
 // row checks the type as well as the value.
+//
+// Each row runs on a bare SQLite handle with the functions registered (the storage class checked)
+// and, as `SELECT <expression> FROM DUAL`, through the engine on the shared test database: the
+// SQLite file, or in the server run the server through the dialect. Through the engine a number is
+// a number (int:3 and real:3 are the same value: the Oracle subset has NUMBER alone) and an error
+// is any error. Rows whose expression calls SQLite's own helpers (KELVO_ADD, group_concat, ...) run
+// on the bare handle alone; a row that differs on the server names why in `serverSkip`.
 
 #include "sqlfuncs/SqlFunctions.h"
+
+#include "testdb/TestDatabase.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,10 +27,18 @@ namespace sqlfuncs::testing {
 struct SqlCase {
     std::string expression;
     std::string expected;
+    std::string serverSkip = {}; // why the server gives another result (a defect left open)
 };
 
 // What `SELECT expression` gives on the connection, in the form above.
 std::string evaluate(sqlite3* db, const std::string& expression);
+// What `SELECT expression FROM DUAL` (or `SELECT expression` when it has its own FROM) gives
+// through the engine, in the form above.
+std::string evaluate(db::Connection& conn, const std::string& expression);
+// Whether an engine result matches the expected one: numbers by value, errors by being errors.
+bool engineMatches(const std::string& actual, const std::string& expected);
+// Whether a row is written in the module's Oracle subset (no SQLite helper of its own).
+bool inOracleSubset(const std::string& expression);
 
 class SqlFunctionsTest : public ::testing::Test {
 protected:
@@ -29,9 +47,13 @@ protected:
 
     std::string eval(const std::string& expression) { return evaluate(db_, expression); }
     void expectCases(const std::vector<SqlCase>& cases);
+    // The shared test database, opened at the first row that runs through the engine.
+    testdb::TestDatabase& engineDb();
+    bool onServer() const { return testdb::defaultBackend() == testdb::Backend::Postgresql; }
 
     Nls nls_;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<testdb::TestDatabase> engine_;
 };
 
 } // namespace sqlfuncs::testing

@@ -646,6 +646,24 @@ void TF_ApuracaoICMSInserirCadHistorico::confirmaLancamento(bool gravado)
     t.edit();
 }
 
+void TF_ApuracaoICMSInserirCadHistorico::gravaComLancamento(const std::function<void()>& grava)
+{
+    db::Query& t = lancamento();
+    db::Transaction tx(db::Database::byName(t.databaseName()));
+    bool gravado = false;
+    try {
+        gravado = gravaLancamentoPendente();
+        grava();
+        tx.commit();
+    } catch (...) {
+        tx.rollback();
+        if (gravado)
+            t.edit();
+        throw;
+    }
+    confirmaLancamento(gravado);
+}
+
 namespace {
 
 template <class F>

@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QGroupBox;
 class QLabel;
 class QTabWidget;
@@ -70,6 +72,9 @@ public:
     // entry's cached change is committed by `confirmaLancamento` once the caller's work is done.
     bool gravaLancamentoPendente();
     void confirmaLancamento(bool gravado);
+    // A child's save under the entry: the pending entry and then `grava` in one transaction, or
+    // neither; on failure the entry is back in editing with its change still cached.
+    void gravaComLancamento(const std::function<void()>& grava);
     db::Value chaveLancamento() const;
     db::Query& lancamento() const;
 

@@ -497,20 +497,8 @@ void TF_ApuracaoICMSInserirDocumentos::B_GravaClick()
 {
     ValidaValorAjusteItens();
     ExecutaOnExit();
-    db::Query& t = editor_->lancamento();
     // The entry and the document are saved together, or neither.
-    db::Transaction tx(db::Database::byName(t.databaseName()));
-    bool lancamento = false;
-    try {
-        lancamento = editor_->gravaLancamentoPendente();
-        Grava();
-    } catch (...) {
-        tx.rollback();
-        if (lancamento)
-            t.edit();
-        throw;
-    }
-    editor_->confirmaLancamento(lancamento);
+    editor_->gravaComLancamento([this] { Grava(); });
     close();
 }
 

@@ -1,8 +1,6 @@
 #include "assessment/TF_ApuracaoICMSInserirInfoAdicional.h"
 
 #include "assessment/TF_ApuracaoICMSInserirCadHistorico.h"
-#include "db/Database.h"
-#include "db/Transaction.h"
 #include "ui/Abort.h"
 #include "ui/Controls.h"
 #include "ui/DBEdit.h"
@@ -76,20 +74,8 @@ void TF_ApuracaoICMSInserirInfoAdicional::B_GravaClick()
             edtDescricao->setFocus();
         throw ui::Abort();
     }
-    db::Query& t = editor_->lancamento();
     // The entry and its information are saved together, or neither.
-    db::Transaction tx(db::Database::byName(t.databaseName()));
-    bool lancamento = false;
-    try {
-        lancamento = editor_->gravaLancamentoPendente();
-        Grava();
-    } catch (...) {
-        tx.rollback();
-        if (lancamento)
-            t.edit();
-        throw;
-    }
-    editor_->confirmaLancamento(lancamento);
+    editor_->gravaComLancamento([this] { Grava(); });
     close();
 }
 

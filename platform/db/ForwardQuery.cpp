@@ -135,19 +135,39 @@ void ForwardQuery::open()
             database.open();
         conn = database.connectionPtr();
     }
-    if (conn != connection_ || !statement_ || preparedSql_ != sql_) {
+    const bool fresh = conn != connection_ || !statement_ || preparedSql_ != sql_;
+    if (fresh) {
         statement_.reset();
         fields_.clear();
         connection_ = conn;
-        try {
+        preparedSql_.clear();
+    }
+    int columns = 0;
+    try {
+        if (fresh) {
             statement_ = std::make_unique<Statement>(*conn, sql_);
-        } catch (const SqlError& e) {
-            throw SqlError(label() + ": " + e.cause(), e.statement(), e.detail(), e.code());
+            preparedSql_ = sql_;
         }
-        preparedSql_ = sql_;
-        if (statement_->columnCount() == 0)
+        // The values are bound before the columns are read: a server types the parameters by them.
+        for (int i = 0; i < params_.count(); ++i)
+            statement_->bind(params_[i].name(), params_[i].value());
+        if (fresh)
+            columns = statement_->columnCount();
+    } catch (const SqlError& e) {
+        if (fresh) {
+            // Its fields were never made: the next open prepares it again.
+            statement_.reset();
+            preparedSql_.clear();
+        }
+        throw SqlError(label() + ": " + e.cause(), e.statement(), e.detail(), e.code());
+    }
+    if (fresh) {
+        if (columns == 0) {
+            statement_.reset();
+            preparedSql_.clear();
             fail("the statement returns no rows");
-        for (int c = 0; c < statement_->columnCount(); ++c) {
+        }
+        for (int c = 0; c < columns; ++c) {
             // A repeated column name gets a suffix, as the dataset's fields do.
             std::string name = statement_->columnName(c);
             for (int n = 1; findField(name); ++n)
@@ -155,12 +175,6 @@ void ForwardQuery::open()
             fields_.push_back(std::unique_ptr<ForwardField>(
                 new ForwardField(*this, std::move(name), c, statement_->columnType(c))));
         }
-    }
-    try {
-        for (int i = 0; i < params_.count(); ++i)
-            statement_->bind(params_[i].name(), params_[i].value());
-    } catch (const SqlError& e) {
-        throw SqlError(label() + ": " + e.cause(), e.statement(), e.detail(), e.code());
     }
     active_ = true;
     recNo_ = 0;

@@ -323,17 +323,23 @@ void Query::open()
     checkParamsBound();
     prepare();
     Statement& st = *statement_;
-    if (st.columnCount() == 0)
+    // The values are bound before the columns are read: a server types the parameters by them.
+    int columns = 0;
+    try {
+        bindParams(st);
+        columns = st.columnCount();
+    } catch (const SqlError& e) {
+        throw SqlError(label() + ": " + e.cause(), e.statement(), e.detail(), e.code(), e.category());
+    }
+    if (columns == 0)
         fail("the statement returns no rows; run it with execSQL");
 
-    const int columns = st.columnCount();
     std::vector<ColumnType> types(static_cast<std::size_t>(columns));
     for (int c = 0; c < columns; ++c)
         types[static_cast<std::size_t>(c)] = st.columnType(c);
     cache_->reset(std::move(types));
     bool any = false;
     try {
-        bindParams(st);
         any = st.execute();
     } catch (const SqlError& e) {
         st.reset();

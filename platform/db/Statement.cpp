@@ -58,13 +58,21 @@ Statement::Statement(Connection& connection, std::string_view oracleSql)
             throw;
         native_ = driver.prepare(adapted.sql, sql_);
     }
+}
+
+void Statement::describe() const
+{
     const int n = native_->columnCount();
+    columnNames_.clear();
+    columnTypes_.clear();
     columnNames_.reserve(static_cast<size_t>(n));
     columnTypes_.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         columnNames_.push_back(native_->columnName(i));
         columnTypes_.push_back(typeFromDecl(native_->columnDeclType(i)));
     }
+    described_ = true;
+    describedUnbound_ = std::find(bound_.begin(), bound_.end(), false) != bound_.end();
 }
 
 Statement::~Statement()
@@ -81,7 +89,7 @@ Statement::Statement(Statement&& other) noexcept
     : keepAlive_(std::move(other.keepAlive_)), conn_(other.conn_), sql_(std::move(other.sql_)),
       native_(std::move(other.native_)), paramNames_(std::move(other.paramNames_)), bound_(std::move(other.bound_)),
       columnNames_(std::move(other.columnNames_)), columnTypes_(std::move(other.columnTypes_)),
-      started_(other.started_), done_(other.done_), usesNextval_(other.usesNextval_),
+      described_(other.described_), describedUnbound_(other.describedUnbound_), started_(other.started_), done_(other.done_), usesNextval_(other.usesNextval_),
       ownsTransaction_(other.ownsTransaction_)
 {
     other.ownsTransaction_ = false;
@@ -166,6 +174,9 @@ bool Statement::execute()
             throw SqlError("No value for parameter :" + paramNames_[i], sql_);
     if (started_)
         rewind();
+    // Columns described before the values were bound are read again from the run.
+    if (described_ && describedUnbound_)
+        described_ = false;
     Driver& driver = conn_->driver();
     // Inside a running read, SQLite cannot wait for the write lock that NEXTVAL needs: take it first.
     if (usesNextval_ && driver.sequenceReadsNeedWriteLock() && !driver.inTransaction() && native_->readOnly()) {
@@ -217,11 +228,15 @@ int Statement::changes() const
 
 int Statement::columnCount() const
 {
+    if (!described_)
+        describe();
     return static_cast<int>(columnNames_.size());
 }
 
 const std::string& Statement::columnName(int i) const
 {
+    if (!described_)
+        describe();
     return columnNames_.at(static_cast<size_t>(i));
 }
 
@@ -232,6 +247,8 @@ std::string Statement::columnDeclType(int i) const
 
 ColumnType Statement::columnType(int i) const
 {
+    if (!described_)
+        describe();
     return columnTypes_.at(static_cast<size_t>(i));
 }
 
@@ -242,6 +259,8 @@ bool Statement::isNull(int i) const
 
 Value Statement::value(int i) const
 {
+    if (!described_)
+        describe();
     return value(i, columnTypes_[static_cast<size_t>(i)]);
 }
 

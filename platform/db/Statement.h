@@ -47,6 +47,10 @@ public:
     void reset();
     int changes() const; // rows this statement's last run inserted, updated or deleted; 0 for others
 
+    // The result's columns are read from the backend when first asked, and again after the first
+    // run when they were asked before every value was bound: a server types a parameter by the
+    // value bound to it (`TRUNC(:D - 1, 'MM')` is a date's with a date bound), so a caller that
+    // binds before it asks gets the columns of the text as it runs.
     int columnCount() const;
     const std::string& columnName(int i) const;
     std::string columnDeclType(int i) const; // as written in the schema, upper case; empty for expressions
@@ -69,6 +73,7 @@ public:
 private:
     void bindIndex(int index, const Value& value);
     void rewind();
+    void describe() const;
     // Commits the write transaction the statement took for its sequence values; raises when the
     // commit fails (the values drawn are then undone, and the caller must know).
     void finishOwnTransaction();
@@ -80,8 +85,10 @@ private:
     std::unique_ptr<NativeStatement> native_;
     std::vector<std::string> paramNames_;
     std::vector<bool> bound_;
-    std::vector<std::string> columnNames_;
-    std::vector<ColumnType> columnTypes_;
+    mutable std::vector<std::string> columnNames_;
+    mutable std::vector<ColumnType> columnTypes_;
+    mutable bool described_ = false;
+    mutable bool describedUnbound_ = false; // described while a parameter had no value yet
     bool started_ = false;
     bool done_ = false;
     bool usesNextval_ = false;

@@ -106,8 +106,9 @@ std::vector<unsigned> PgStatement::paramTypes() const
     return types;
 }
 
-void PgStatement::describe(const PGresult* result)
+void PgStatement::describe(const PGresult* result, std::vector<unsigned> types)
 {
+    describedTypes_ = std::move(types);
     columns_.clear();
     const int n = PQnfields(result);
     columns_.reserve(static_cast<std::size_t>(n));
@@ -157,8 +158,11 @@ bool PgStatement::execute()
                 throw;
             cursor_->open(sql_, withTypeForUntyped(params_), statement_);
         }
-        if (!described_ || guessed_ || columns_.size() != static_cast<std::size_t>(PQnfields(cursor_->batch().get())))
-            describe(cursor_->batch().get());
+        // Columns described before this run's values were bound (or with other types) are read
+        // again: `:D + 1` is a date's with a date bound.
+        if (!described_ || guessed_ || describedTypes_ != paramTypes()
+            || columns_.size() != static_cast<std::size_t>(PQnfields(cursor_->batch().get())))
+            describe(cursor_->batch().get(), paramTypes());
         return next();
     }
     try {
@@ -224,7 +228,7 @@ int PgStatement::columnCount()
         }
         PgResult d = driver_.session().check(PgResult(PQdescribePrepared(driver_.session().raw(), prepared_.c_str())),
                                              sql_, statement_);
-        describe(d.get());
+        describe(d.get(), types);
         guessed_ = guessed;
     }
     return static_cast<int>(columns_.size());

@@ -61,7 +61,7 @@ private:
         ColumnType kind = ColumnType::Unknown;
     };
     std::vector<unsigned> paramTypes() const;
-    void describe(const PGresult* result);
+    void describe(const PGresult* result, std::vector<unsigned> types);
     void ensurePrepared(const std::vector<unsigned>& types);
 
     PgDriver& driver_;
@@ -73,6 +73,7 @@ private:
     std::vector<Column> columns_;
     bool described_ = false;
     bool guessed_ = false; // described with types guessed for parameters not bound yet
+    std::vector<unsigned> describedTypes_; // the parameters' types the columns were described with
 
     std::string prepared_;              // the server's name of the prepared statement, when prepared
     std::vector<unsigned> preparedTypes_;

@@ -1,6 +1,7 @@
 #include "testdb/TestDatabase.h"
 #include "db/ForwardQuery.h"
 #include "db/Query.h"
+#include "db/Statement.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,53 @@ TEST_F(ForwardQueryTest, ParametersWithAccentedNamesBindByTheirName)
     for (; !read.eof(); read.next())
         got.push_back(read.field(0).asString() + "|" + read.field(1).asString() + "|" + read.field(2).asString());
     EXPECT_EQ(got, (std::vector<std::string>{"7|Ajuste de crédito|12,5", "8|Estorno (revisto)|3"}));
+}
+
+// A parameter's type comes from its value on a server: a date bound in `:D - 1` makes a date, and
+// TRUNC(date, 'MM') the first day of its month. The columns are read once the values are bound.
+TEST_F(ForwardQueryTest, ColumnsOfExpressionsOverParametersTakeTheTypesOfTheValuesBound)
+{
+    const char* sql = "SELECT TRUNC(:D - 1, 'MM') INICIO, :D + 1 SEGUINTE, ADD_MONTHS(:D, -1) ANTERIOR FROM DUAL";
+    const base::DateTime day = base::DateTime::fromParts(2024, 3, 1);
+    const std::vector<std::string> expected{"01/02/2024", "02/03/2024", "01/02/2024"};
+    auto texts = [](auto& q) {
+        std::vector<std::string> out;
+        for (int c = 0; c < q.fieldCount(); ++c) {
+            EXPECT_EQ(q.field(c).dataType(), db::ColumnType::DateTime) << q.field(c).name();
+            out.push_back(q.field(c).asDateTime().toBrDate());
+        }
+        return out;
+    };
+    db::Query query;
+    query.setSql(sql);
+    query.paramByName("D").setAsDateTime(day);
+    ASSERT_NO_THROW(query.open());
+    EXPECT_EQ(texts(query), expected);
+    db::ForwardQuery walk;
+    walk.setSql(sql);
+    walk.paramByName("D").setAsDateTime(day);
+    ASSERT_NO_THROW(walk.open());
+    EXPECT_EQ(texts(walk), expected);
+
+    // Opened again with another day, the prepared statement gives that day's month.
+    walk.paramByName("D").setAsDateTime(base::DateTime::fromParts(2024, 1, 1));
+    walk.open();
+    EXPECT_EQ(walk.field(0).asDateTime().toBrDate(), "01/12/2023");
+}
+
+// A statement asked for its columns before a value was bound describes them with the types it
+// can guess; its run reads them again with the values' own.
+TEST_F(ForwardQueryTest, AStatementDescribedBeforeItsValuesReadsItsColumnsAgainFromItsRun)
+{
+    db::Statement st(t.conn(), "SELECT :D + 1 SEGUINTE FROM DUAL");
+    ASSERT_EQ(st.columnCount(), 1);
+    EXPECT_EQ(st.columnName(0), "SEGUINTE");
+    st.bind("D", base::DateTime::fromParts(2024, 2, 28));
+    ASSERT_TRUE(st.execute());
+    EXPECT_EQ(st.columnCount(), 1);
+    const db::Value v = st.value(0);
+    ASSERT_EQ(v.kind(), db::Kind::DateTime) << v.toString();
+    EXPECT_EQ(v.toDateTime(), base::DateTime::fromParts(2024, 2, 29));
 }
 
 } // namespace

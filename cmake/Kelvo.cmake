@@ -157,6 +157,8 @@ function(kelvo_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${fixture})
   if(K_POSTGRESQL)
+    # For the check that the server run reaches the server (tests/layout).
+    set_property(GLOBAL APPEND PROPERTY KELVO_SERVER_RUN_PROGRAMS ${name})
     set(filter "")
     if(K_POSTGRESQL_FILTER)
       set(filter TEST_FILTER "${K_POSTGRESQL_FILTER}")

@@ -3,12 +3,14 @@
 #include "database/Schema.h"
 #include "database/SchemaFiles.h"
 #include "database/packages/Packages.h"
+#include "db/Driver.h"
 #include "db/Statement.h"
 #include "testdb/ServerDatabases.h"
 
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <stdexcept>
 
 namespace testdb {
 namespace {
@@ -64,7 +66,14 @@ const char* backendName(Backend backend)
 Backend defaultBackend()
 {
     const char* name = std::getenv("KELVO_TEST_BACKEND");
-    return name && std::string_view(name) == "postgresql" ? Backend::Postgresql : Backend::Sqlite;
+    if (!name || !*name || std::string_view(name) == "sqlite")
+        return Backend::Sqlite;
+    if (std::string_view(name) == "postgresql")
+        return Backend::Postgresql;
+    // A misspelt backend would run the server's tests on the embedded file, unnoticed.
+    throw std::invalid_argument("KELVO_TEST_BACKEND=" + std::string(name)
+                                + " names no backend: postgresql for the test run's server, sqlite or nothing for the "
+                                  "embedded file");
 }
 
 TempDir::TempDir()
@@ -100,6 +109,10 @@ TestDatabase::TestDatabase(Options options) : options_(std::move(options))
         }
         connection_ = openCopy(options_, options_.onFile ? file_ : std::string(":memory:"));
     }
+    // The database the test asked for, or the test fails: its checks would hold for another backend.
+    if (std::string_view(connection_->driver().backendName()) != backendName(options_.backend))
+        throw std::logic_error(std::string("the test database is on ") + connection_->driver().backendName() + ", not on "
+                               + backendName(options_.backend) + " as asked");
     if (!options_.databaseName.empty()) {
         database_ = std::make_unique<db::Database>(options_.databaseName);
         database_->adoptHandle(connection_);

@@ -2,10 +2,15 @@
 // and checks that show what failed.
 
 #include "testdb/TestDatabase.h"
+#include "db/Driver.h"
 #include "db/Statement.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -59,6 +64,45 @@ TEST(TestDatabase, AFailedStatementShowsTheStatementAndTheBackendDetail)
     EXPECT_NONFATAL_FAILURE(EXPECT_SQL(t.conn().execute("SELECT * FROM KELVO.NAO_EXISTE")),
                             "running: t.conn().execute(\"SELECT * FROM KELVO.NAO_EXISTE\")");
     EXPECT_SQL(t.conn().execute("SELECT * FROM DUAL"));
+}
+
+TEST(TestDatabase, TheRunsBackendIsOneItKnowsOrTheTestFails)
+{
+    const char* set = std::getenv("KELVO_TEST_BACKEND");
+    const std::string saved = set ? set : "";
+    const struct {
+        const char* setting; // nullptr: unset
+        const char* backend; // nullptr: refused
+    } cases[] = {
+        {nullptr, "SQLite"},      {"", "SQLite"},         {"sqlite", "SQLite"},
+        {"postgresql", "PostgreSQL"}, {"postgres", nullptr}, {"PostgreSQL", nullptr},
+    };
+    for (const auto& c : cases) {
+        if (c.setting)
+            ::setenv("KELVO_TEST_BACKEND", c.setting, 1);
+        else
+            ::unsetenv("KELVO_TEST_BACKEND");
+        const std::string name = c.setting ? c.setting : "(unset)";
+        if (c.backend) {
+            EXPECT_STREQ(testdb::backendName(testdb::defaultBackend()), c.backend) << name;
+        } else {
+            try {
+                testdb::defaultBackend();
+                ADD_FAILURE() << name << " must be refused";
+            } catch (const std::invalid_argument& e) {
+                EXPECT_NE(std::string(e.what()).find("KELVO_TEST_BACKEND=" + name + " names no backend"),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+    }
+    if (set)
+        ::setenv("KELVO_TEST_BACKEND", saved.c_str(), 1);
+    else
+        ::unsetenv("KELVO_TEST_BACKEND");
+    // The test database of this run is on the run's backend.
+    testdb::TestDatabase t;
+    EXPECT_STREQ(t.conn().driver().backendName(), testdb::backendName(testdb::defaultBackend()));
 }
 
 } // namespace

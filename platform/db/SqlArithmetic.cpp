@@ -52,6 +52,7 @@ ArithmeticEdits SqlArithmetic::run()
     edits_.before.assign(n, {});
     edits_.after.assign(n, {});
     edits_.separator.assign(n, 0);
+    edits_.valueEnd.assign(n, npos);
     matchCase();
     level(0, n);
     return std::move(edits_);
@@ -92,8 +93,10 @@ std::size_t SqlArithmetic::expression(std::size_t i, std::size_t end)
     std::size_t next = term(i, end, first);
     if (next == npos)
         return npos;
-    if (next >= end || !isAdditive(next))
+    if (next >= end || !isAdditive(next)) {
+        edits_.valueEnd[i] = next;
         return next;
+    }
     std::vector<Term> terms{first};
     std::vector<std::size_t> operators;
     while (next < end && isAdditive(next)) {
@@ -106,6 +109,7 @@ std::size_t SqlArithmetic::expression(std::size_t i, std::size_t end)
         next = after;
     }
     write(terms, operators);
+    edits_.valueEnd[i] = next;
     return next;
 }
 

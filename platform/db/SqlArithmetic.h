@@ -24,6 +24,9 @@ struct ArithmeticEdits {
     std::vector<std::string> before; // written before the token (and before any rule's text)
     std::vector<std::string> after;  // written after the token
     std::vector<char> separator;     // a binary + or - that becomes the comma between two arguments
+    // For a token that begins a value (a term and the +, - and || terms after it, as Oracle's
+    // precedence reads them), the index after that value; npos for every other token.
+    std::vector<std::size_t> valueEnd;
 };
 
 class SqlArithmetic {

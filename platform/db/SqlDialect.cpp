@@ -156,6 +156,7 @@ const SqlDialect& sqliteDialect()
         "* 1.0 /",
         "EXTRACT",
         true,
+        "", // the engine's LIKE function follows Oracle's rules
     };
     return dialect;
 }
@@ -188,6 +189,7 @@ const SqlDialect& postgresqlDialect()
         "* 1.0 /",
         "KELVO_ENGINE.EXTRACT_FIELD",
         false,
+        "KELVO_ENGINE.LIKE_PATTERN",
     };
     return dialect;
 }

@@ -72,6 +72,13 @@ struct SqlDialect {
     // engine schema defines them), and only the grouping Oracle gives them is written out where
     // the backend's precedence differs (+ and - bind tighter than || there).
     bool operatorsAsFunctions;
+    // Oracle's LIKE has no escape character but the one ESCAPE names, and that one may stand only
+    // before %, _ or itself (ORA-01424). Empty: the backend's LIKE is Oracle's. Else the backend's
+    // LIKE takes a backslash as its escape: a pattern written as one literal goes with its
+    // backslashes doubled (still a plain LIKE, which an index serves), any other pattern with
+    // ESCAPE '', and a pattern with ESCAPE c as the call likePattern(pattern, c), which refuses what
+    // Oracle refuses and writes the pattern with the backend's escapes.
+    std::string_view likePattern;
 };
 
 // The SQLite file: qualified names as one quoted name, ?N, the engine's SQL functions.

@@ -76,6 +76,7 @@ SqlRewriter::SqlRewriter(std::string_view sql, const SqlCatalog& catalog, const 
     prefix_ = std::move(edits.before);
     suffix_ = std::move(edits.after);
     separator_ = std::move(edits.separator);
+    valueEnd_ = std::move(edits.valueEnd);
     if (dialect.subqueryNeedsAlias)
         aliasSubqueries();
 }
@@ -420,6 +421,8 @@ std::size_t SqlRewriter::word(std::size_t i)
         return listagg(i);
     if (w == "DECODE" && dialect_.decodeAsCase && isOperator(i + 1, "("))
         return decode(i);
+    if (w == "LIKE" && !dialect_.likePattern.empty())
+        return like(i);
     // VARCHAR2(40 CHAR): SQLite's type names take numbers only in their parentheses.
     if ((w == "CHAR" || w == "BYTE") && i > 0 && isKind(i - 1, Kind::Number) && isOperator(i + 1, ")")) {
         dropToken(i);
@@ -676,7 +679,8 @@ std::size_t SqlRewriter::decode(std::size_t i)
     starts.push_back(close + 1); // one past the closing parenthesis: the end of the last argument
     const std::size_t count = starts.size() - 1;
     if (count < 3)
-        refuse(i, "DECODE needs an expression, a search value and its result");
+        refuse(i, "DECODE needs an expression, a search value and its result (ORA-00938: not enough arguments for "
+                  "function)");
     auto argument = [&](std::size_t n) { return rewriteRange(starts[n], starts[n + 1] - 1); };
     const std::string expression = argument(0);
     std::string text = "CASE";
@@ -687,6 +691,43 @@ std::size_t SqlRewriter::decode(std::size_t i)
         text += " ELSE " + argument(n);
     emit(i, close, text + " END");
     return close + 1;
+}
+
+// text LIKE pattern [ESCAPE c] for a backend whose LIKE takes a backslash as its escape (see
+// SqlDialect::likePattern): Oracle's LIKE knows no escape but c (SQL Language Reference, "LIKE
+// Condition"), so '\' in a pattern without ESCAPE is an ordinary character.
+std::size_t SqlRewriter::like(std::size_t i)
+{
+    keep(i);
+    const std::size_t first = i + 1;
+    const std::size_t end = first < valueEnd_.size() ? valueEnd_[first] : npos;
+    if (end == npos)
+        return first; // LIKE and no pattern: the backend reports the statement as it stands
+    if (isWord(end, "ESCAPE")) {
+        const std::size_t escapeEnd = end + 1 < valueEnd_.size() ? valueEnd_[end + 1] : npos;
+        if (escapeEnd == npos)
+            return first;
+        prefix_[first].insert(0, std::string(dialect_.likePattern) + "(");
+        drop_[end] = 1;
+        prefix_[end] += ",";
+        suffix_[escapeEnd - 1] += ")";
+        return first;
+    }
+    const SqlToken& pattern = tokens_[first];
+    if (end == first + 1 && pattern.kind == Kind::String) {
+        if (pattern.text == "''")
+            return first; // NULL, as Oracle's empty text
+        std::string text;
+        for (char c : pattern.text) {
+            text += c;
+            if (c == '\\')
+                text += c;
+        }
+        emit(first, first, text);
+        return end;
+    }
+    suffix_[end - 1] += " ESCAPE ''";
+    return first;
 }
 
 // TRIM([LEADING | TRAILING | BOTH] [c] FROM s) is the function LTRIM(s, c), RTRIM(s, c) or

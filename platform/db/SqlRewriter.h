@@ -42,6 +42,7 @@ private:
     std::size_t trimFrom(std::size_t i);
     std::size_t listagg(std::size_t i);
     std::size_t decode(std::size_t i);
+    std::size_t like(std::size_t i);
     void parameter(std::size_t i);
     void matchParentheses();
 
@@ -72,6 +73,7 @@ private:
     std::vector<std::string> suffix_;    // text a rule puts after a token
     std::vector<char> separator_;        // a binary + or - written as the comma of KELVO_ADD/KELVO_SUB
     std::vector<char> stripQualifier_;   // a dotted name written as its last part alone
+    std::vector<std::size_t> valueEnd_;  // where the value that begins at a token ends (SqlArithmetic)
     std::unordered_map<std::string, std::size_t> paramIndex_;
     AdaptedSql result_;
     std::size_t copied_ = 0; // source offset up to which the output is written

@@ -114,6 +114,8 @@ public:
     double realAt(int i) const override
     {
         const std::string_view t = st_.text(i);
+        if (st_.columnOid(i) == oid::Bool)
+            return t == "t" ? 1 : 0;
         double v = 0;
         std::from_chars(t.data(), t.data() + t.size(), v);
         return v;

@@ -365,6 +365,41 @@ BEGIN
 END
 $$;
 
+-- The pattern of text LIKE pattern ESCAPE c (Oracle's LIKE condition) in the server's form, whose
+-- escape is a backslash: after c only %, _ or c itself may stand (ORA-01424, also for a c at the
+-- end), c is one character (ORA-01425), and a backslash is an ordinary character. The SQL adapter
+-- writes every LIKE with ESCAPE through it: like_pattern('50!%', '!') = '50\%'. Immutable, so
+-- that a constant pattern is one constant to the planner, which an index then serves.
+CREATE OR REPLACE FUNCTION kelvo_engine.like_pattern(pattern text, escape_character text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS
+$$
+DECLARE
+    written text := '';
+    c text;
+    i int := 1;
+    n int := pg_catalog.length(pattern);
+BEGIN
+    IF pg_catalog.length(escape_character) <> 1 THEN
+        PERFORM kelvo_engine.fail('ORA-01425: escape character must be character string of length 1');
+    END IF;
+    WHILE i <= n LOOP
+        c := pg_catalog.substr(pattern, i, 1);
+        IF c = escape_character THEN
+            c := pg_catalog.substr(pattern, i + 1, 1);
+            IF c NOT IN ('%', '_') AND c <> escape_character THEN
+                PERFORM kelvo_engine.fail('ORA-01424: missing or illegal character following the escape character');
+            END IF;
+            written := pg_catalog.concat(written, '\', c);
+            i := i + 2;
+        ELSE
+            written := pg_catalog.concat(written, CASE WHEN c = '\' THEN '\\' ELSE c END);
+            i := i + 1;
+        END IF;
+    END LOOP;
+    RETURN written;
+END
+$$;
+
 -- ---------------------------------------------------------------------------------------------
 -- Dates
 
@@ -1330,7 +1365,7 @@ LANGUAGE sql STABLE STRICT PARALLEL SAFE AS
 $$ SELECT kelvo_engine.to_date(kelvo_engine.to_char(d), fmt) $$;
 
 CREATE OR REPLACE FUNCTION kelvo_engine.to_date(d timestamp) RETURNS timestamp(0)
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT d::timestamp(0) $$;
+LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT kelvo_engine.to_date(kelvo_engine.to_char(d)) $$;
 
 CREATE OR REPLACE FUNCTION kelvo_engine.to_number(s text) RETURNS numeric
 LANGUAGE sql STABLE STRICT PARALLEL SAFE AS

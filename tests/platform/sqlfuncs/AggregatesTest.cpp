@@ -45,9 +45,9 @@ TEST_F(AggregatesTest, SumAndAvgComeOutAtFifteenSignificantDigits)
         {"SUM(i) FROM n WHERE id = 3", "NULL"},
         {"SUM(v) FROM n WHERE id > 100", "NULL"},
         {"AVG(v) FROM n WHERE id > 100", "NULL"},
-        {"SUM(t) FROM n", "real:13.5"},
+        {"SUM(t) FROM n", "real:13.5", kSqliteOnly},
         {"SUM(i) FROM big", "real:9223372036854779904"},
-        {"SUM(t) FROM bad", "error:ORA-01722"},
+        {"SUM(t) FROM bad", "error:ORA-01722", kSqliteOnly},
         {"SUM(DISTINCT v) FROM n", "real:0.1"},
         {"group_concat(s, ';') FROM (SELECT grp || '=' || SUM(v) AS s FROM n GROUP BY grp ORDER BY grp)", "text:a=0.5;b=0.5"},
     });

@@ -34,7 +34,7 @@ TEST_F(SqlFunctionsTest, DecodeMatchesNullWithNullAndConvertsTextToNumbers)
         {"DECODE(NULL, 1, 'a', 'b')", "text:b"},
         {"DECODE(2, '2', 'text two')", "text:text two"},
         {"DECODE('1', 1, 'yes', 'no')", "text:yes"},
-        {"DECODE('x', 1, 'yes', 'no')", "text:no"},
+        {"DECODE('x', 1, 'yes', 'no')", "text:no", kSqliteOnly},
         {"DECODE(0.1 + 0.2, 0.3, 'eq', 'ne')", "text:eq"},
         {"DECODE('a', 'A', 'x', 'y')", "text:y"},
         {"DECODE(-1, -1.0, 'minus one')", "text:minus one"},
@@ -42,8 +42,8 @@ TEST_F(SqlFunctionsTest, DecodeMatchesNullWithNullAndConvertsTextToNumbers)
         {"DECODE(0, 1, '0', '1')", "text:1"},
         {"DECODE(2, 2, '0', 0, '1', '2')", "text:0"},
         {"DECODE(NULL, 2, '0', 0, '1', '2')", "text:2"},
-        {"DECODE('2024-01-31', '2024-01-31 00:00:00', 'same day')", "text:same day"},
-        {"DECODE('2024-01-31', '2024-01-31 00:00:01', 'same', 'later')", "text:later"},
+        {"DECODE('2024-01-31', '2024-01-31 00:00:00', 'same day')", "text:same day", kIsoDates},
+        {"DECODE('2024-01-31', '2024-01-31 00:00:01', 'same', 'later')", "text:later", kIsoDates},
         {"DECODE(1, 2)", "error:ORA-00938"},
     });
 }
@@ -62,7 +62,7 @@ TEST_F(SqlFunctionsTest, CoalesceAndNullifFollowOracleNullRules)
         {"NULLIF('a', NULL)", "text:a"},
         {"NULLIF('', 'a')", "NULL"},
         {"NULLIF(0.1 + 0.2, 0.3)", "NULL"},
-        {"NULLIF('2024-01-31 00:00:00', '2024-01-31')", "NULL"},
+        {"NULLIF('2024-01-31 00:00:00', '2024-01-31')", "NULL", kIsoDates},
     });
 }
 
@@ -78,8 +78,8 @@ TEST_F(SqlFunctionsTest, GreatestAndLeastCompareByTheFirstArgumentsType)
         {"LEAST(3, '2')", "int:2"},
         {"LEAST(-1, -2.5)", "real:-2.5"},
         {"GREATEST(1, 'x')", "error:ORA-01722"},
-        {"GREATEST('2024-01-05', '2024-01-05 10:00:00')", "text:2024-01-05 10:00:00"},
-        {"LEAST('2024-02-01', '2024-01-31 23:59:59')", "text:2024-01-31 23:59:59"},
+        {"GREATEST('2024-01-05', '2024-01-05 10:00:00')", "text:2024-01-05 10:00:00", kIsoDates},
+        {"LEAST('2024-02-01', '2024-01-31 23:59:59')", "text:2024-01-31 23:59:59", kIsoDates},
         {"LEAST(NULL, 1)", "NULL"},
         {"GREATEST(7)", "int:7"},
     });

@@ -4,7 +4,9 @@
 #include "db/Statement.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace sqlfuncs::testing {
 
@@ -82,15 +84,63 @@ std::string evaluate(db::Connection& conn, const std::string& expression)
 
 bool engineMatches(const std::string& actual, const std::string& expected)
 {
-    if (expected.rfind("error:", 0) == 0)
-        return actual.rfind("error:", 0) == 0;
+    if (expected.rfind("error:", 0) == 0) {
+        // The server's own refusals (a literal of the wrong type, a function without that
+        // overload) carry its message; where it gives an Oracle code, it is the one expected.
+        const std::string code = expected.substr(6, 9);
+        if (actual.rfind("error:", 0) != 0)
+            return false;
+        return code.rfind("ORA-", 0) != 0 || actual.find("ORA-") == std::string::npos
+            || actual.find(code) != std::string::npos;
+    }
     if (actual == expected || (expected == "text:" && actual == "NULL")) // an empty text is null
-        return true;
         return true;
     if (!isNumber(actual) || !isNumber(expected))
         return false;
-    const std::string a = numberPart(actual), e = numberPart(expected);
-    return a == e || std::strtod(a.c_str(), nullptr) == std::strtod(e.c_str(), nullptr);
+    const double a = std::strtod(numberPart(actual).c_str(), nullptr);
+    const double e = std::strtod(numberPart(expected).c_str(), nullptr);
+    char at15[32], et15[32];
+    std::snprintf(at15, sizeof at15, "%.15g", a);
+    std::snprintf(et15, sizeof et15, "%.15g", e);
+    return a == e || std::string_view(at15) == std::string_view(et15);
+}
+
+std::string oracleExpression(const SqlCase& c)
+{
+    if (c.form != SqlCase::Form::IsoDates)
+        return c.expression;
+    auto isoDate = [](std::string_view body) {
+        auto digits = [&](std::size_t from, std::size_t count) {
+            for (std::size_t k = from; k < from + count; ++k)
+                if (body[k] < '0' || body[k] > '9')
+                    return false;
+            return true;
+        };
+        const bool date = body.size() >= 10 && digits(0, 4) && body[4] == '-' && digits(5, 2) && body[7] == '-'
+            && digits(8, 2);
+        if (body.size() == 10)
+            return date;
+        return date && body.size() == 19 && body[10] == ' ' && digits(11, 2) && body[13] == ':' && digits(14, 2)
+            && body[16] == ':' && digits(17, 2);
+    };
+    std::string out;
+    const std::string& e = c.expression;
+    for (std::size_t i = 0; i < e.size();) {
+        const std::size_t close = e[i] == '\'' ? e.find('\'', i + 1) : std::string::npos;
+        if (close == std::string::npos) {
+            out += e[i++];
+            continue;
+        }
+        const std::string_view body(e.data() + i + 1, close - i - 1);
+        if (!isoDate(body))
+            out.append(e, i, close + 1 - i);
+        else if (body.size() == 10)
+            out += "DATE '" + std::string(body) + "'";
+        else
+            out += "TO_DATE('" + std::string(body) + "', 'YYYY-MM-DD HH24:MI:SS')";
+        i = close + 1;
+    }
+    return out;
 }
 
 bool inOracleSubset(const std::string& expression)
@@ -128,12 +178,13 @@ void SqlFunctionsTest::expectCases(const std::vector<SqlCase>& cases)
             else
                 EXPECT_EQ(actual, c.expected) << c.expression;
         }
-        if (!inOracleSubset(c.expression) || (onServer() && !c.serverSkip.empty()))
+        if (c.form == SqlCase::Form::SqliteOnly || !inOracleSubset(c.expression))
             continue;
         engineDb().conn().nls() = nls_;
-        const std::string actual = evaluate(engineDb().conn(), c.expression);
+        const std::string expression = oracleExpression(c);
+        const std::string actual = evaluate(engineDb().conn(), expression);
         EXPECT_TRUE(engineMatches(actual, c.expected))
-            << c.expression << " through the engine on " << testdb::backendName(testdb::defaultBackend())
+            << expression << " through the engine on " << testdb::backendName(testdb::defaultBackend())
             << " gave " << actual << ", expected " << c.expected;
     }
 }

@@ -7,9 +7,12 @@
 // Each row runs on a bare SQLite handle with the functions registered (the storage class checked)
 // and, as `SELECT <expression> FROM DUAL`, through the engine on the shared test database: the
 // SQLite file, or in the server run the server through the dialect. Through the engine a number is
-// a number (int:3 and real:3 are the same value: the Oracle subset has NUMBER alone) and an error
-// is any error. Rows whose expression calls SQLite's own helpers (KELVO_ADD, group_concat, ...) run
-// on the bare handle alone; a row that differs on the server names why in `serverSkip`.
+// a number, equal at the 15 significant digits a NUMBER keeps (int:3 and real:3 are the same
+// value: the Oracle subset has NUMBER alone), and an error is an error, with the Oracle code
+// expected where the backend names one.
+// A row in SQLite's own terms says how it reads as Oracle SQL (SqlCase::Form); rows whose
+// expression calls SQLite's own helpers (KELVO_ADD, group_concat, ...) run on the bare handle
+// alone. Every other row gives its result on both backends.
 
 #include "sqlfuncs/SqlFunctions.h"
 
@@ -25,17 +28,34 @@
 namespace sqlfuncs::testing {
 
 struct SqlCase {
+    // How the expression reads as the module's Oracle SQL, through the engine.
+    enum class Form {
+        Oracle,     // as it is written
+        IsoDates,   // its texts 'YYYY-MM-DD' and 'YYYY-MM-DD HH:MM:SS' are dates, as the embedded
+                    // file keeps them: through the engine each is that date
+        SqliteOnly, // SQLite's own, with no Oracle counterpart in the subset (a text or number taken
+                    // for the other, which the subset leaves out): on the bare handle alone
+    };
+
     std::string expression;
     std::string expected;
-    std::string serverSkip = {}; // why the server gives another result (a defect left open)
+    Form form = Form::Oracle;
 };
+
+inline constexpr SqlCase::Form kIsoDates = SqlCase::Form::IsoDates;
+inline constexpr SqlCase::Form kSqliteOnly = SqlCase::Form::SqliteOnly;
+
+// The expression as the engine receives it: with Form::IsoDates each ISO date text written as the
+// date (DATE 'YYYY-MM-DD', or TO_DATE of the text with its time).
+std::string oracleExpression(const SqlCase& c);
 
 // What `SELECT expression` gives on the connection, in the form above.
 std::string evaluate(sqlite3* db, const std::string& expression);
 // What `SELECT expression FROM DUAL` (or `SELECT expression` when it has its own FROM) gives
 // through the engine, in the form above.
 std::string evaluate(db::Connection& conn, const std::string& expression);
-// Whether an engine result matches the expected one: numbers by value, errors by being errors.
+// Whether an engine result matches the expected one: numbers by value at 15 significant digits,
+// errors by being errors, and by the Oracle code expected where the backend gives one.
 bool engineMatches(const std::string& actual, const std::string& expected);
 // Whether a row is written in the module's Oracle subset (no SQLite helper of its own).
 bool inOracleSubset(const std::string& expression);

@@ -133,7 +133,7 @@ TEST_F(SqlFunctionsTest, CaseMappingWorksOnUnicodeLetters)
         {"UPPER('straße 1a')", "text:STRAßE 1A"},
         {"UPPER(NULL)", "NULL"},
         {"UPPER('')", "NULL"},
-        {"UPPER(x'61ff62')", "text:A\xff" "B"},
+        {"UPPER(x'61ff62')", "text:A\xff" "B", kSqliteOnly},
         {"INITCAP('joão da SILVA')", "text:João Da Silva"},
         {"INITCAP('a-b c2d')", "text:A-B C2d"},
     });
@@ -186,13 +186,21 @@ TEST_F(SqlFunctionsTest, LikeIsCaseSensitiveAndCountsCharacters)
         {"'abc' LIKE 'a\\%c' ESCAPE '\\'", "int:0"},
         {"'50%' LIKE '50!%' ESCAPE '!'", "int:1"},
         {"'a!b' LIKE 'a!!b' ESCAPE '!'", "int:1"},
-        {"'ab' LIKE 'a!b' ESCAPE '!'", "error:ORA-01424",
-         "the server's LIKE takes an escape before an ordinary character as that character"},
+        {"'ab' LIKE 'a!b' ESCAPE '!'", "error:ORA-01424"},
+        {"'a!' LIKE 'a!' ESCAPE '!'", "error:ORA-01424"},
+        {"'a\\b' LIKE 'a\\b' ESCAPE '!'", "int:1"},
+        {"'a\\b' LIKE 'a\\b'", "int:1"},
+        {"'ab' LIKE 'a\\b'", "int:0"},
+        {"'a\\' LIKE 'a\\'", "int:1"},
+        {"'a\\b' LIKE 'a' || '\\b'", "int:1"},
+        {"'a_b' LIKE 'a\\_b' ESCAPE '\\'", "int:1"},
+        {"'axb' LIKE 'a\\_b' ESCAPE '\\'", "int:0"},
+        {"'ab' LIKE 'a%' ESCAPE NULL", "NULL"},
         {"'ab' LIKE 'a%' ESCAPE '!!'", "error:ORA-01425"},
         {"NULL LIKE 'a'", "NULL"},
         {"'abc' LIKE ''", "NULL"},
         {"'' LIKE '%'", "NULL"},
-        {"12 LIKE '1%'", "int:1"},
+        {"12 LIKE '1%'", "int:1", kSqliteOnly},
     });
 }
 

@@ -163,7 +163,7 @@ const RewriteCase rewriteCases[] = {
      "?1\n/* Clausula ORDER BY */\nORDER BY \"NOME\"",
      {"P"},
      "SELECT * FROM (\nSELECT CODIGO, NOME FROM KELVO.PRODUTO\n) KELVO_SUBQUERY_1\n/* Clausula WHERE */\nWHERE "
-     "NOME LIKE $1\n/* Clausula ORDER BY */\nORDER BY \"nome\""},
+     "NOME LIKE $1 ESCAPE ''\n/* Clausula ORDER BY */\nORDER BY \"nome\""},
     {"disabled optional block with doubled colons is a comment",
      "SELECT A FROM T WHERE 1=1 /*F1(R) AND B = ::B F1(R)*/ /*F2(I)*/ AND C = :C /*F2(F)*/",
      "SELECT A FROM T WHERE 1=1 /*F1(R) AND B = ::B F1(R)*/ /*F2(I)*/ AND C = ?1 /*F2(F)*/", {"C"},
@@ -380,6 +380,22 @@ const RewriteCase rewriteCases[] = {
      {"S"},
      "SELECT STRING_AGG(KELVO_ENGINE.TO_CHAR(CODIGO), ',' ORDER BY CODIGO) A, STRING_AGG(KELVO_ENGINE.TO_CHAR(NOME "
      "|| $1), NULL ORDER BY N + 1 DESC) B FROM T GROUP BY G"},
+    {"LIKE without ESCAPE has no escape character: a literal pattern stays a plain LIKE, its backslashes doubled "
+     "where the backend's LIKE escapes with one, and another pattern goes with no escape there",
+     "SELECT A FROM T WHERE A LIKE 'a%' AND B LIKE 'c:\\d\\%' AND C NOT LIKE :p AND D LIKE '%' || :q || '%' "
+     "AND E LIKE '' ORDER BY 1",
+     "SELECT A FROM T WHERE A LIKE 'a%' AND B LIKE 'c:\\d\\%' AND C NOT LIKE ?1 AND D LIKE KELVO_CONCAT('%', ?2, "
+     "'%') AND E LIKE NULL ORDER BY 1",
+     {"P", "Q"},
+     "SELECT A FROM T WHERE A LIKE 'a%' AND B LIKE 'c:\\\\d\\\\%' AND C NOT LIKE $1 ESCAPE '' AND D LIKE '%' || $2 "
+     "|| '%' ESCAPE '' AND E LIKE NULL ORDER BY 1"},
+    {"LIKE with ESCAPE takes the pattern through the server's check of what may follow the escape",
+     "SELECT CASE WHEN A LIKE '50!%' ESCAPE '!' THEN 1 END, B FROM T WHERE NVL(B, 'x') NOT LIKE :p || '%' ESCAPE :e",
+     "SELECT CASE WHEN A LIKE '50!%' ESCAPE '!' THEN 1 END, B FROM T WHERE NVL(B, 'x') NOT LIKE KELVO_CONCAT(?1, "
+     "'%') ESCAPE ?2",
+     {"P", "E"},
+     "SELECT CASE WHEN A LIKE KELVO_ENGINE.LIKE_PATTERN('50!%', '!') THEN 1 END, B FROM T WHERE "
+     "KELVO_ENGINE.NVL(B, 'x') NOT LIKE KELVO_ENGINE.LIKE_PATTERN($1 || '%', $2)"},
 };
 
 void PrintTo(const RewriteCase& c, std::ostream* os)

@@ -94,6 +94,19 @@ TEST_F(PgBackendTest, ValuesGoOutTypedAndComeBackAsTheEnginesStorageKinds)
     EXPECT_EQ(query->columnDeclType(4), "");
 }
 
+// A condition's truth (a LIKE, a comparison) is 1 or 0 however the engine reads it: as an integer,
+// or as a number where the column's type is unknown.
+TEST_F(PgBackendTest, ATruthValueIsOneOrZeroAsAnIntegerAndAsANumber)
+{
+    auto st = conn->driver().prepare("SELECT 'abc' LIKE 'a%', 1 = 2", "SELECT");
+    ASSERT_TRUE(st->step("SELECT"));
+    EXPECT_EQ(st->storage(0), Storage::Integer);
+    EXPECT_EQ(st->integerAt(0), 1);
+    EXPECT_EQ(st->realAt(0), 1.0);
+    EXPECT_EQ(st->integerAt(1), 0);
+    EXPECT_EQ(st->realAt(1), 0.0);
+}
+
 TEST_F(PgBackendTest, TheConnectionsSessionReachesTheServerBeforeEachStatement)
 {
     conn->setSessionValue("KELVO.PKG_KELVO.EMPRESA", Value(12));

@@ -96,6 +96,21 @@ std::map<int, std::string> sectionsOf(const SchemaFile& file)
     }
 }
 
+bool onServer(db::Connection& conn)
+{
+    return std::string_view(conn.driver().backendName()) == "PostgreSQL";
+}
+
+// The refusal of a database that a newer program upgraded; nothing of it has changed.
+db::SqlError newerDatabase(db::Connection& conn, int current, int target)
+{
+    const std::string database = onServer(conn) ? "The server database " + conn.path()
+                                                : "The database file '" + conn.path() + "'";
+    return db::SqlError(database + " was made by a newer version of this program (schema version "
+                        + std::to_string(current) + "; this program knows up to version " + std::to_string(target)
+                        + "). Open it with the newer program.");
+}
+
 void applyStatement(db::Connection& conn, const std::string& text)
 {
     if (auto seq = db::parseCreateSequence(text); seq && conn.sequenceExists(seq->name))
@@ -138,9 +153,7 @@ void applySchema(db::Connection& conn, const std::vector<SchemaFile>& schema)
     int current = databaseSchemaVersion(conn);
     int target = schemaVersionOf(schema);
     if (current > target)
-        throw db::SqlError("The database file '" + conn.path() + "' was made by a newer version of this program "
-                           "(schema version " + std::to_string(current) + "; this program knows up to version "
-                           + std::to_string(target) + "). Open it with the newer program.");
+        throw newerDatabase(conn, current, target);
     if (current == target)
         return;
     std::vector<std::pair<std::string, std::map<int, std::string>>> files;
@@ -150,14 +163,18 @@ void applySchema(db::Connection& conn, const std::vector<SchemaFile>& schema)
     db::Transaction transaction(conn);
     // On a server a second program upgrading at the same time waits here for the first; the lock
     // goes with the transaction.
-    if (std::string_view(conn.driver().backendName()) == "PostgreSQL")
+    if (onServer(conn))
         conn.executeNative(std::string("SELECT pg_advisory_xact_lock(") + kUpgradeLock + ")");
-    // Another program may have upgraded the database while this one waited for the write lock.
+    // Another program may have upgraded the database while this one waited for the write lock:
+    // then its work is done, or it was a newer program's.
     current = databaseSchemaVersion(conn);
     if (current > target)
-        throw db::SqlError("The database file '" + conn.path() + "' was made by a newer version of this program "
-                           "(schema version " + std::to_string(current) + "; this program knows up to version "
-                           + std::to_string(target) + "). Open it with the newer program.");
+        throw newerDatabase(conn, current, target);
+    if (current == target) {
+        transaction.commit();
+        conn.createSessionTables();
+        return;
+    }
     std::string backend = conn.driver().backendName();
     std::transform(backend.begin(), backend.end(), backend.begin(), [](unsigned char c) { return std::tolower(c); });
     for (int v = current + 1; v <= target; ++v) {

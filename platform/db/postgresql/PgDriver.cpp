@@ -121,9 +121,15 @@ void PgDriver::checkServer()
     if (r.text(0, 2) != "t")
         throw SqlError(where + " lacks the extension orafce, and the server does not have it: install the "
                                "server's package postgresql-15-orafce, then run CREATE EXTENSION orafce in the database");
+    // A second program opening the new database at the same moment waits for the first one's,
+    // as for the engine's objects, and then finds it there.
     try {
+        session_->exec("BEGIN");
+        session_->exec(std::string("SELECT pg_advisory_xact_lock(") + kInstallLock + ")");
         session_->exec("CREATE EXTENSION IF NOT EXISTS orafce");
+        session_->exec("COMMIT");
     } catch (const SqlError& e) {
+        PQclear(PQexec(session_->raw(), "ROLLBACK"));
         throw SqlError(where + " lacks the extension orafce, and this login cannot create it (" + e.cause()
                        + "): run CREATE EXTENSION orafce in the database as its owner");
     }

@@ -157,6 +157,10 @@ int Connection::execute(std::string_view oracleSql, const std::vector<std::pair<
         createSequence(*seq);
         return 0;
     }
+    if (auto name = parseDropSequence(oracleSql)) {
+        dropSequence(*name, oracleSql);
+        return 0;
+    }
     const AdaptedSql adapted = adapt(oracleSql);
     if (adapted.temporaryTable) {
         createTemporaryTable(adapted);
@@ -290,6 +294,16 @@ void Connection::createSequence(const SequenceDef& definition)
 {
     checkFileInPlace("CREATE SEQUENCE " + definition.name);
     driver_->createSequence(definition);
+}
+
+void Connection::dropSequence(std::string_view name, std::string_view statement)
+{
+    if (!sequenceExists(name))
+        throw SqlError("ORA-02289: sequence does not exist: " + upper(name), std::string(statement), {}, 0,
+                       SqlError::Category::NoSuchObject);
+    checkFileInPlace("DROP SEQUENCE " + upper(name));
+    driver_->dropSequence(name);
+    currval_.erase(upper(name));
 }
 
 bool Connection::sequenceExists(std::string_view name) const

@@ -89,8 +89,8 @@ public:
 
     // Runs one statement (no result rows expected) or anonymous block with optional named values;
     // returns the number of rows changed. A value for a name the text lacks raises, as a name left
-    // without a value does. CREATE SEQUENCE and CREATE GLOBAL TEMPORARY TABLE are kept by the
-    // engine itself.
+    // without a value does. CREATE SEQUENCE, DROP SEQUENCE and CREATE GLOBAL TEMPORARY TABLE are
+    // kept by the engine itself.
     int execute(std::string_view oracleSql, const std::vector<std::pair<std::string, Value>>& params = {});
     // Runs a script of the backend's own SQL (schema internals), no adaptation.
     void executeNative(const std::string& sql);
@@ -124,6 +124,8 @@ public:
     std::int64_t nextval(std::string_view name);
     std::int64_t currval(std::string_view name) const;
     bool sequenceExists(std::string_view name) const;
+    // Removes a sequence (DROP SEQUENCE); an unknown one raises ORA-02289.
+    void dropSequence(std::string_view name, std::string_view statement = {});
 
     // Per-session working tables (Oracle's global temporary tables) and their indexes: created on
     // this connection from the definitions stored by the schema.

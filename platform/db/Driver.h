@@ -135,6 +135,7 @@ public:
     // when drawn outside a transaction. nextval() raises "ORA-02289" for an unknown sequence.
     virtual void createSequence(const SequenceDef& definition) = 0;
     virtual bool sequenceExists(std::string_view name) = 0;
+    virtual void dropSequence(std::string_view name) = 0; // an existing one
     virtual std::int64_t nextval(std::string_view name) = 0;
 
     // Per-session working tables (Oracle's global temporary tables) and their indexes. The

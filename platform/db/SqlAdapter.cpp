@@ -8,6 +8,30 @@
 #include <charconv>
 
 namespace db {
+namespace {
+
+// The word at `i` in upper case, empty when the token there is no word.
+std::string upperWord(const std::vector<SqlToken>& t, std::size_t i)
+{
+    return i < t.size() && t[i].kind == SqlToken::Kind::Identifier ? base::text::upper(t[i].text) : std::string();
+}
+
+// The dotted name that starts at `i` (KELVO_FIS.SQ_X), upper case, `i` moved past it; empty when
+// no word stands there.
+std::string qualifiedName(const std::vector<SqlToken>& t, std::size_t& i)
+{
+    std::string name = upperWord(t, i);
+    if (name.empty())
+        return name;
+    ++i;
+    while (i + 1 < t.size() && t[i].isOperator(".") && !upperWord(t, i + 1).empty()) {
+        name += "." + upperWord(t, i + 1);
+        i += 2;
+    }
+    return name;
+}
+
+} // namespace
 
 std::string sqliteObjectName(std::string_view qualifiedName)
 {
@@ -39,6 +63,23 @@ AdaptedSql adaptSql(std::string_view oracleSql, const SqlCatalog& catalog)
     return adaptSql(oracleSql, catalog, sqliteDialect());
 }
 
+std::optional<std::string> parseDropSequence(std::string_view oracleSql)
+{
+    const std::vector<SqlToken> t = SqlTokenizer::tokenize(oracleSql);
+    if (upperWord(t, 0) != "DROP" || upperWord(t, 1) != "SEQUENCE")
+        return std::nullopt;
+    std::size_t i = 2;
+    const std::string name = qualifiedName(t, i);
+    if (name.empty())
+        throw SqlError("DROP SEQUENCE needs a sequence name", std::string(oracleSql));
+    if (i < t.size() && t[i].isOperator(";"))
+        ++i;
+    if (i < t.size())
+        throw SqlError("DROP SEQUENCE " + name + ": nothing may follow the name, not \"" + std::string(t[i].text) + "\"",
+                       std::string(oracleSql));
+    return name;
+}
+
 // Oracle's CREATE SEQUENCE (SQL Language Reference): every option is optional and may come in any
 // order; an ascending sequence starts at its MINVALUE (default 1), a descending one at its
 // MAXVALUE (default -1).
@@ -46,20 +87,16 @@ std::optional<SequenceDef> parseCreateSequence(std::string_view oracleSql)
 {
     using Kind = SqlToken::Kind;
     const std::vector<SqlToken> t = SqlTokenizer::tokenize(oracleSql);
-    auto word = [&](std::size_t i) { return i < t.size() && t[i].kind == Kind::Identifier ? base::text::upper(t[i].text) : std::string(); };
+    auto word = [&](std::size_t i) { return upperWord(t, i); };
     if (word(0) != "CREATE" || word(1) != "SEQUENCE")
         return std::nullopt;
 
     auto fail = [&](const std::string& message) -> void { throw SqlError(message, std::string(oracleSql)); };
     SequenceDef def;
     std::size_t i = 2;
-    if (word(i).empty())
+    def.name = qualifiedName(t, i);
+    if (def.name.empty())
         fail("CREATE SEQUENCE needs a sequence name");
-    def.name = word(i++);
-    while (i + 1 < t.size() && t[i].isOperator(".") && !word(i + 1).empty()) {
-        def.name += "." + word(i + 1);
-        i += 2;
-    }
 
     // Reads an optionally signed integer; an out-of-range bound gives none (Oracle's limits are
     // beyond 64 bits, and such bounds are only ever "no bound").

@@ -57,5 +57,8 @@ AdaptedSql adaptSql(std::string_view oracleSql, const SqlCatalog& catalog);
 // the text is no CREATE SEQUENCE (adaptSql refuses those); throws db::SqlError when it is one with
 // an option outside that list.
 std::optional<SequenceDef> parseCreateSequence(std::string_view oracleSql);
+// Reads "DROP SEQUENCE name" and gives the name (upper case); nothing when the text is no DROP
+// SEQUENCE; throws db::SqlError when it is one without a name or with more after it.
+std::optional<std::string> parseDropSequence(std::string_view oracleSql);
 
 } // namespace db

@@ -44,6 +44,7 @@ constexpr WordRefusal statementRefusals[] = {
     {"MERGE", "", "MERGE is not supported: write an UPDATE and an INSERT"},
     {"CREATE", "OR", "CREATE OR REPLACE is not supported: drop the object and create it again"},
     {"CREATE", "SEQUENCE", "CREATE SEQUENCE is no SQLite statement: read it with parseCreateSequence"},
+    {"DROP", "SEQUENCE", "DROP SEQUENCE is no SQLite statement: read it with parseDropSequence"},
     {"CREATE", "PROCEDURE", "Stored procedures are C++ routines registered by name, not CREATE PROCEDURE"},
     {"CREATE", "FUNCTION", "Stored functions are C++ routines registered by name, not CREATE FUNCTION"},
     {"CREATE", "PACKAGE", "Packages are C++ routines registered by name, not CREATE PACKAGE"},
@@ -428,7 +429,7 @@ std::size_t SqlRewriter::word(std::size_t i)
         dropToken(i);
         return i + 1;
     }
-    if (tableDefinition_ && isColumnType(i)) {
+    if ((tableDefinition_ && isColumnType(i)) || isCastType(i)) {
         emit(i, i, dialect_.columnType(w));
         return i + 1;
     }
@@ -461,6 +462,20 @@ bool SqlRewriter::isColumnType(std::size_t i) const
     if (i < 2 || !isKind(i - 1, Kind::Identifier))
         return false;
     return isOperator(i - 2, "(") || isOperator(i - 2, ",") || isWord(i - 2, "ADD");
+}
+
+// The type of CAST(value AS type): the word after the AS that stands in CAST's own parentheses.
+bool SqlRewriter::isCastType(std::size_t i) const
+{
+    if (i < 3 || !isWord(i - 1, "AS"))
+        return false;
+    for (std::size_t k = i - 1; k-- > 0;) {
+        if (isOperator(k, ")"))
+            k = match_[k]; // a parenthesised part of the value, passed over whole
+        else if (isOperator(k, "("))
+            return k > 0 && isWord(k - 1, "CAST");
+    }
+    return false;
 }
 
 // SQLite takes only a literal or a parenthesised expression as a column default, Oracle any

@@ -53,6 +53,7 @@ private:
     bool isOperator(std::size_t i, std::string_view op) const;
     bool isKind(std::size_t i, SqlToken::Kind kind) const;
     bool isColumnType(std::size_t i) const;
+    bool isCastType(std::size_t i) const;
 
     void emit(std::size_t first, std::size_t last, std::string_view text);
     void keep(std::size_t i);

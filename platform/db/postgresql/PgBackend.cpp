@@ -290,6 +290,11 @@ bool PgBackend::sequenceExists(std::string_view name)
     return driver_->sequenceExists(name);
 }
 
+void PgBackend::dropSequence(std::string_view name)
+{
+    driver_->dropSequence(name);
+}
+
 std::int64_t PgBackend::nextval(std::string_view name)
 {
     return driver_->nextval(name);

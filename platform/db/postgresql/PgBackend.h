@@ -58,6 +58,7 @@ public:
     bool sequenceReadsNeedWriteLock() const override { return false; }
     void createSequence(const SequenceDef& definition) override;
     bool sequenceExists(std::string_view name) override;
+    void dropSequence(std::string_view name) override;
     std::int64_t nextval(std::string_view name) override;
 
     void createTemporaryTable(std::string_view qualifiedName, const std::string& adaptedDdl) override;

@@ -336,6 +336,11 @@ bool PgDriver::sequenceExists(std::string_view name)
     return r.text(0, 0) == "t";
 }
 
+void PgDriver::dropSequence(std::string_view name)
+{
+    runAtomically({{"DROP SEQUENCE " + sequenceName(name), {}, {}}}, "DROP SEQUENCE " + std::string(name));
+}
+
 std::int64_t PgDriver::nextval(std::string_view name)
 {
     PgParam p;

@@ -76,6 +76,7 @@ public:
     // Sequences, with Oracle's options; NEXTVAL is not undone by a rollback.
     void createSequence(const SequenceDef& def);
     bool sequenceExists(std::string_view name);
+    void dropSequence(std::string_view name);
     std::int64_t nextval(std::string_view name);
 
     // Working tables. `qualifiedName` is the Oracle name (KELVO.CLAUSULA_IN); `ddl` the PostgreSQL

@@ -479,6 +479,14 @@ bool SqliteDriver::sequenceExists(std::string_view name)
     return st.step();
 }
 
+void SqliteDriver::dropSequence(std::string_view name)
+{
+    Stmt st(db_, "DELETE FROM KELVO_ENGINE_SEQUENCES WHERE NAME = ?1");
+    st.bind(1, upper(name));
+    while (st.step()) {
+    }
+}
+
 std::int64_t SqliteDriver::nextval(std::string_view name)
 {
     const std::string n = upper(name);

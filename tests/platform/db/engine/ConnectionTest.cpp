@@ -1,6 +1,8 @@
 #include "db/SqlError.h"
 #include "EngineFixture.h"
 
+#include <optional>
+
 
 using db::Value;
 
@@ -27,6 +29,36 @@ TEST_F(EngineTest, SequencesCountFromTheirStartAndKeepCurrval)
     EXPECT_EQ(scalar("SELECT kelvo.sq_teste.nextval FROM DUAL").toInt(), 15);
     EXPECT_EQ(scalar("SELECT KELVO.SQ_TESTE.CURRVAL FROM DUAL").toInt(), 15);
     EXPECT_THROW(scalar("SELECT KELVO.SQ_NADA.NEXTVAL FROM DUAL"), db::SqlError);
+}
+
+// DROP SEQUENCE removes it as Oracle does: its values and the session's CURRVAL are gone, a name
+// that is no sequence raises ORA-02289, and a sequence made again under the name starts afresh.
+TEST_F(EngineTest, ADroppedSequenceIsGoneAndCanBeMadeAgain)
+{
+    conn->execute("CREATE SEQUENCE KELVO.SQ_SOLTA START WITH 5");
+    EXPECT_EQ(scalar("SELECT KELVO.SQ_SOLTA.NEXTVAL FROM DUAL").toInt(), 5);
+    EXPECT_EQ(conn->execute("drop sequence kelvo.sq_solta;"), 0);
+    EXPECT_FALSE(conn->sequenceExists("KELVO.SQ_SOLTA"));
+    const auto raises = [&](const char* sql, const char* message, std::optional<db::SqlError::Category> category) {
+        try {
+            conn->execute(sql);
+            ADD_FAILURE() << sql << ": no error";
+        } catch (const db::SqlError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << sql << ": " << e.what();
+            if (category)
+                EXPECT_EQ(e.category(), *category) << sql;
+        }
+    };
+    // (The embedded file's SQL functions raise every error as one of the function.)
+    raises("INSERT INTO KELVO.CLAUSULA_IN (CHAVE, NUMERO) SELECT KELVO.SQ_SOLTA.NEXTVAL, 1 FROM DUAL", "SQ_SOLTA",
+           std::nullopt);
+    EXPECT_THROW(conn->currval("KELVO.SQ_SOLTA"), db::SqlError);
+    raises("DROP SEQUENCE KELVO.SQ_SOLTA", "ORA-02289", db::SqlError::Category::NoSuchObject);
+    raises("DROP SEQUENCE KELVO.SQ_NADA", "ORA-02289", db::SqlError::Category::NoSuchObject);
+    raises("DROP SEQUENCE", "needs a sequence name", db::SqlError::Category::Other);
+    raises("DROP SEQUENCE KELVO.SQ_NADA CASCADE", "nothing may follow the name", db::SqlError::Category::Other);
+    conn->execute("CREATE SEQUENCE KELVO.SQ_SOLTA START WITH 5");
+    EXPECT_EQ(scalar("SELECT KELVO.SQ_SOLTA.NEXTVAL FROM DUAL").toInt(), 5);
 }
 
 TEST(Sequences, SurviveReopeningTheFile)
@@ -343,6 +375,28 @@ TEST_F(EngineTest, ArithmeticFollowsOracle)
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(scalar(std::string("SELECT ") + c.expr + " FROM DUAL").toDouble(), c.value) << c.expr;
+}
+
+// CAST takes Oracle's type names on every backend, also inside an expression and as the type of a
+// NULL that a union's other branch fills with text.
+TEST_F(EngineTest, CastTakesOraclesTypeNames)
+{
+    struct Case {
+        const char* sql;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"SELECT CAST(15 AS VARCHAR2(10)) FROM DUAL", {"15"}},
+        {"SELECT CAST('42' AS NUMBER) + 1 FROM DUAL", {"43"}},
+        {"SELECT CAST('7' AS NUMBER(9)) FROM DUAL", {"7"}},
+        {"SELECT CAST(NVL(NULL, 'ab') AS VARCHAR2(4 CHAR)) FROM DUAL", {"ab"}},
+        {"SELECT CAST(NULL AS NVARCHAR2(2)) FROM DUAL", {""}},
+        {"SELECT C FROM (SELECT 0 O, CAST(NULL AS VARCHAR2(2)) C FROM DUAL UNION ALL SELECT 1, 'AB' FROM DUAL) "
+         "ORDER BY O",
+         {"", "AB"}},
+        {"SELECT CAST((SELECT COUNT(*) FROM DUAL) AS VARCHAR2(3)) || 'x' FROM DUAL", {"1x"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(t.rows(c.sql), c.rows) << c.sql;
 }
 
 TEST_F(EngineTest, ADoubleQuotedNameIsNeverAString)

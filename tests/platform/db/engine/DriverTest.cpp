@@ -118,6 +118,7 @@ public:
     bool sequenceReadsNeedWriteLock() const override { return inner_->sequenceReadsNeedWriteLock(); }
     void createSequence(const db::SequenceDef& d) override { inner_->createSequence(d); }
     bool sequenceExists(std::string_view n) override { return inner_->sequenceExists(n); }
+    void dropSequence(std::string_view n) override { inner_->dropSequence(n); }
     std::int64_t nextval(std::string_view n) override { return inner_->nextval(n); }
     void createTemporaryTable(std::string_view n, const std::string& ddl) override { inner_->createTemporaryTable(n, ddl); }
     bool createMissingSessionTables() override { return inner_->createMissingSessionTables(); }

@@ -127,6 +127,8 @@ TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent)
 TF_Categoria_Nota_Entrada::~TF_Categoria_Nota_Entrada()
 {
     Q_Categoria.close();
+    // The query is gone before the base's destructor runs: it must not close it again.
+    MainTable = MainTableFiltro = nullptr;
     delete F_Categoria_Nota_Entrada_Detalhe;
     F_Categoria_Nota_Entrada_Detalhe = nullptr;
     if (F_Categoria_Nota_Entrada == this)

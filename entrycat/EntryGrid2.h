@@ -1,6 +1,7 @@
 #pragma once
 // TF_EntryGrid2: the module's older list base. The descendant sets MainTable in its creation
-// handler; the base opens it when shown (after reading the session's insert, update and delete
+// handler (a query of its own it closes in its destructor and clears MainTable and
+// MainTableFiltro there: the base's destructor closes a MainTable still set); the base opens it when shown (after reading the session's insert, update and delete
 // restrictions), filters and sorts it by rewriting its SQL around the text it had when shown,
 // re-reads the current row from the database, and prints the listing of the descendant's grid.
 // Enter moves to the next control in every control, grids and memos included.

@@ -58,7 +58,7 @@ TEST_F(CategoriaTest, AMissingSequenceRaisesAndInsertsNoRow)
 {
     lista();
     // The sequence gone, as a database that lacks it.
-    conn->executeNative("DELETE FROM KELVO_ENGINE_SEQUENCES WHERE UPPER(NAME) = 'KELVO_MAT.SQ_CATEGORIA_NOTA_ENTRADA'");
+    exec("DROP SEQUENCE KELVO_MAT.SQ_CATEGORIA_NOTA_ENTRADA");
     EXPECT_FALSE(ui::guarded(&lista(), [&] { q().insert(); }));
     ASSERT_EQ(erros.size(), 1u);
     EXPECT_EQ(erros[0], "Sequence Kelvo_Mat.SQ_CATEGORIA_NOTA_ENTRADA não existe!");

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         EntrycatFixture::SetUp();
-        ASSERT_TRUE(database::demo::fillDemoDatabase(*conn));
+        ASSERT_TRUE(database::demo::fillDemoDatabase(t.conn()));
     }
 };
 
@@ -46,7 +46,7 @@ TEST_F(DemoTest, EveryDemoCategoryPassesItsOwnChecks)
     }
     EXPECT_EQ(inativas, 1);
     EXPECT_TRUE(erros.empty()) << erros.front();
-    EXPECT_FALSE(database::demo::fillDemoDatabase(*conn)) << "a second start adds nothing";
+    EXPECT_FALSE(database::demo::fillDemoDatabase(t.conn())) << "a second start adds nothing";
 }
 
 TEST_F(DemoTest, AnAccountHasChildrenWhenAnotherOfItsCompanyContinuesItsClassification)
@@ -134,7 +134,20 @@ TEST_F(DemoTest, TheCategoryListingHasTheTwelveColumnsOnOnePageWithTheLogoFetche
 
 namespace {
 
-TEST_F(DemoTest, TheDemoChildListsAndThePicturesOfTheTabs)
+// The detail of a demo category opened from the list, `acao` run on it while it is shown.
+void abreDemo(DialogScript& dialogos, int id, const std::function<void(entrycat::TF_Categoria_Nota_Entrada_Detalhe&)>& acao)
+{
+    dialogos.expectModal(QStringLiteral("F_Categoria_Nota_Entrada_Detalhe"), [acao](QDialog& d) {
+        auto& f = static_cast<entrycat::TF_Categoria_Nota_Entrada_Detalhe&>(d);
+        f.resize(980, 700);
+        acao(f);
+        return ui::mrCancel;
+    });
+    ASSERT_TRUE(entrycat::F_Categoria_Nota_Entrada->Q_Categoria.locate("SEQUENCIAL_CATEGORIA_ENTRADA", db::Value(id)));
+    entrycat::F_Categoria_Nota_Entrada->B_Altera->click();
+}
+
+TEST_F(DemoTest, TheDemoChildLists)
 {
     // The child rows of the demo: exceptions on the freight category, adjustments on resale and
     // energy (the energy one with an extra-assessment history), pairs in the four maps, users.
@@ -150,54 +163,70 @@ TEST_F(DemoTest, TheDemoChildListsAndThePicturesOfTheTabs)
     EXPECT_EQ(valor("SELECT CALCULO_FATURAMENTO FROM KELVO.CONFIG_KELVO").toString(), "METODO_M");
 
     DialogScript dialogos;
-    const auto foto = [](QWidget& w, const char* nome) {
-        EXPECT_TRUE(testsupport::FormSnapshot::save(w, testsupport::FormSnapshot::pathFor(QString::fromUtf8(nome))));
-    };
-    const auto abre = [&](int id, const std::function<void(entrycat::TF_Categoria_Nota_Entrada_Detalhe&)>& acao) {
-        dialogos.expectModal(QStringLiteral("F_Categoria_Nota_Entrada_Detalhe"), [&, acao](QDialog& d) {
-            auto& f = static_cast<entrycat::TF_Categoria_Nota_Entrada_Detalhe&>(d);
-            f.resize(980, 700);
-            acao(f);
-            return ui::mrCancel;
-        });
-        ASSERT_TRUE(lista().Q_Categoria.locate("SEQUENCIAL_CATEGORIA_ENTRADA", db::Value(id)));
-        lista().B_Altera->click();
-    };
-    abre(6, [&](auto& f) {
+    lista();
+    // Each list as its tab shows it.
+    abreDemo(dialogos, 6, [&](auto& f) {
         f.PageControl1->setCurrentWidget(f.TabOpcoes);
         f.PageControl3->setCurrentWidget(f.TabFiscal);
         EXPECT_EQ(f.Q_CategoriaExcecaoUfCfop.recordCount(), 3);
-        foto(f, "categoria_nota_entrada_opcoes_fiscal.png");
         f.PageControl3->setCurrentWidget(f.TabComplemento);
         EXPECT_EQ(f.Q_CAT_ENTRADA_NAT_FRETE.recordCount(), 3);
     });
-    abre(8, [&](auto& f) {
+    abreDemo(dialogos, 8, [&](auto& f) {
         f.PageControl1->setCurrentWidget(f.TabOpcoes);
         f.PageControl3->setCurrentWidget(f.TabEFD);
         EXPECT_EQ(f.Qr_Categoria_Ajustes_efd.recordCount(), 2);
+    });
+    abreDemo(dialogos, 1, [&](auto& f) {
+        f.PageControl1->setCurrentWidget(f.TabImportacaoXML);
+        EXPECT_EQ(f.q_NatOperacao.recordCount(), 3);
+        EXPECT_EQ(f.q_CstPisCofins.recordCount(), 2);
+        dialogos.expectModal(QStringLiteral("F_AdicionaDEPARA"), [&](QDialog& d) {
+            EXPECT_FALSE(static_cast<entrycat::TF_AdicionaDEPARA&>(d).txt_DescricaoDE->text().isEmpty());
+            return ui::mrCancel;
+        });
+        f.paginas[0].modifica->click();
+    });
+    abreDemo(dialogos, 3, [&](auto& f) {
+        f.PageControl1->setCurrentWidget(f.TabUsuarios);
+        EXPECT_EQ(f.qryCategoriaEntradaUsuario.recordCount(), 2);
+        EXPECT_TRUE(f.btnAdiciona->isEnabled());
+    });
+    EXPECT_TRUE(erros.empty()) << (erros.empty() ? std::string() : erros.front());
+}
+
+TEST_F(DemoTest, PicturesOfTheTabs)
+{
+    DialogScript dialogos;
+    const auto foto = [](QWidget& w, const char* nome) {
+        EXPECT_TRUE(testsupport::FormSnapshot::save(w, testsupport::FormSnapshot::pathFor(QString::fromUtf8(nome))));
+    };
+    lista();
+    abreDemo(dialogos, 6, [&](auto& f) {
+        f.PageControl1->setCurrentWidget(f.TabOpcoes);
+        f.PageControl3->setCurrentWidget(f.TabFiscal);
+        foto(f, "categoria_nota_entrada_opcoes_fiscal.png");
+    });
+    abreDemo(dialogos, 8, [&](auto& f) {
+        f.PageControl1->setCurrentWidget(f.TabOpcoes);
+        f.PageControl3->setCurrentWidget(f.TabEFD);
         foto(f, "categoria_nota_entrada_opcoes_efd.png");
         f.PageControl2->setCurrentWidget(f.TabOutras);
         foto(f, "categoria_nota_entrada_opcoes_outras.png");
         f.PageControl1->setCurrentWidget(f.TabSintegra);
         foto(f, "categoria_nota_entrada_sintegra.png");
     });
-    abre(1, [&](auto& f) {
+    abreDemo(dialogos, 1, [&](auto& f) {
         f.PageControl1->setCurrentWidget(f.TabImportacaoXML);
-        EXPECT_EQ(f.q_NatOperacao.recordCount(), 3);
-        EXPECT_EQ(f.q_CstPisCofins.recordCount(), 2);
         foto(f, "categoria_nota_entrada_importacao_xml.png");
         dialogos.expectModal(QStringLiteral("F_AdicionaDEPARA"), [&](QDialog& d) {
-            auto& dlg = static_cast<entrycat::TF_AdicionaDEPARA&>(d);
-            EXPECT_FALSE(dlg.txt_DescricaoDE->text().isEmpty());
-            foto(dlg, "adiciona_depara.png");
+            foto(d, "adiciona_depara.png");
             return ui::mrCancel;
         });
         f.paginas[0].modifica->click();
     });
-    abre(3, [&](auto& f) {
+    abreDemo(dialogos, 3, [&](auto& f) {
         f.PageControl1->setCurrentWidget(f.TabUsuarios);
-        EXPECT_EQ(f.qryCategoriaEntradaUsuario.recordCount(), 2);
-        EXPECT_TRUE(f.btnAdiciona->isEnabled());
         foto(f, "categoria_nota_entrada_usuarios.png");
     });
     EXPECT_TRUE(erros.empty()) << (erros.empty() ? std::string() : erros.front());

@@ -1,11 +1,10 @@
 #pragma once
-// A private stand-in database named "Data_Base" for the category forms: the schema and packages,
-// the session user ANA of company 1, the module's search dialogs, and a small fixture of the rows
+// The shared test database (testdb::TestDatabase: a fresh database with the schema and packages on
+// the run's backend) named "Data_Base" for the category forms: the session user ANA of company 1, the module's search dialogs, and a small fixture of the rows
 // a category references (movement types, accounts, cost objects, commitments, species, layouts,
 // document models). The category list is created through the module's form factory, as the
 // feature entry creates it.
 
-#include "database/Schema.h"
 #include "db/BlockRunner.h"
 #include "db/Connection.h"
 #include "db/Database.h"
@@ -14,6 +13,7 @@
 #include "entrycat/Categoria_Nota_Entrada.h"
 #include "entrycat/Categoria_Nota_Entrada_Detalhe.h"
 #include "framework/GlobalForms.h"
+#include "testdb/TestDatabase.h"
 #include "testsupport/DialogScript.h"
 #include "ui/ModuleApplication.h"
 
@@ -29,11 +29,7 @@ class EntrycatFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        conn = database::openDatabase(":memory:");
-        conn->setUser("ANA");
-        base = std::make_unique<db::Database>("Data_Base");
-        base->adoptHandle(conn);
-        db::runBlock(*conn, "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:empresa); END;", {{"empresa", db::Value(1)}});
+        db::runBlock(t.conn(), "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:empresa); END;", {{"empresa", db::Value(1)}});
         for (auto f : {framework::GlobalForm::PesquisaGlobal, framework::GlobalForm::PesquisaGlobal2,
                        framework::GlobalForm::PesquisaGlobal5})
             framework::CriaFormularioGlobal(f);
@@ -51,14 +47,9 @@ protected:
                        framework::GlobalForm::PesquisaGlobal5})
             framework::LiberaFormularioGlobal(f);
         ui::ModuleApplication::instance().removeExceptionHandler();
-        base.reset();
-        conn.reset();
     }
 
-    void exec(const std::string& sql, const std::vector<std::pair<std::string, db::Value>>& p = {})
-    {
-        conn->execute(sql, p);
-    }
+    void exec(const std::string& sql, const testdb::Params& p = {}) { t.execute(sql, p); }
 
     void fixture()
     {
@@ -127,9 +118,14 @@ protected:
     // The stored categories, "key|description|column..." in key order.
     std::vector<std::string> tabela(const std::string& colunas = "")
     {
+        return linhas("SELECT SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO" + (colunas.empty() ? "" : ", " + colunas)
+                      + " FROM KELVO_MAT.CATEGORIA_NOTA_ENTRADA ORDER BY 1");
+    }
+    // Every row of a query as the datasets read it, "a|b|c".
+    std::vector<std::string> linhas(const std::string& sql)
+    {
         db::Query q;
-        q.setSql("SELECT SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO" + (colunas.empty() ? "" : ", " + colunas)
-                 + " FROM KELVO_MAT.CATEGORIA_NOTA_ENTRADA ORDER BY 1");
+        q.setSql(sql);
         q.open();
         std::vector<std::string> r;
         for (; !q.eof(); q.next()) {
@@ -141,11 +137,7 @@ protected:
         return r;
     }
 
-    db::Value valor(const std::string& sql)
-    {
-        db::Statement st(*conn, sql);
-        return st.execute() ? st.value(0) : db::Value();
-    }
+    db::Value valor(const std::string& sql) { return t.scalar(sql); }
 
     entrycat::TF_Categoria_Nota_Entrada& lista()
     {
@@ -170,11 +162,16 @@ protected:
              "VALUES (:U, NULL, :I, :A, :D)",
              {{"U", db::Value(usuario)}, {"I", db::Value(noInsert)}, {"A", db::Value(noUpdate)},
               {"D", db::Value(noDelete)}});
-        conn->setUser(usuario);
+        t.conn().setUser(usuario);
     }
     int usuarios = 0;
 
-    std::shared_ptr<db::Connection> conn;
-    std::unique_ptr<db::Database> base;
+    static testdb::Options sessaoDeAna()
+    {
+        testdb::Options o;
+        o.user = "ANA";
+        return o;
+    }
+    testdb::TestDatabase t{sessaoDeAna()};
     std::vector<std::string> erros;
 };

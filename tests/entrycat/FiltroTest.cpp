@@ -95,6 +95,11 @@ public:
         MainTable = &itens;
         formCreate();
     }
+    ~ListaItens() override
+    {
+        itens.close();
+        MainTable = MainTableFiltro = nullptr;
+    }
     db::Query itens{"itens"};
     db::DataSource ds{&itens};
     ui::DataGrid* grade;

@@ -51,33 +51,31 @@ protected:
         exec("INSERT INTO SYS.SYSAUTH$ (GRANTEE#, PRIVILEGE#) VALUES (203, 205)");
     }
 
-    std::vector<std::string> linhas(const std::string& sql)
-    {
-        db::Query t;
-        t.setSql(sql);
-        t.open();
-        std::vector<std::string> r;
-        for (; !t.eof(); t.next()) {
-            std::string s;
-            for (int i = 0; i < t.fieldCount(); ++i)
-                s += (i ? "|" : "") + t.field(i).asString() + (t.field(i).value().isNull() ? "" : "");
-            r.push_back(s);
-        }
-        return r;
-    }
-    // The stored pairs of a map: "DE|PARA|typeof(DE)".
+    // The stored pairs of a map: "DE|PARA|kind", the kind the DE code is read as ("integer" for a
+    // number, "text"): a code bound as text into a number column, which the embedded file would
+    // keep as text, reads as text.
     std::vector<std::string> pares(Mapa m)
     {
         static const char* sql[] = {
-            "SELECT CODIGO_NATUREZA_OPERACAO_DE, CODIGO_NATUREZA_OPERACAO_PARA, TYPEOF(CODIGO_NATUREZA_OPERACAO_DE) "
+            "SELECT CODIGO_NATUREZA_OPERACAO_DE, CODIGO_NATUREZA_OPERACAO_PARA "
             "FROM KELVO_MAT.DEPARA_NATUREZA_OPERACAO ORDER BY 1",
-            "SELECT CODIGO_ST_DE, CODIGO_ST_PARA, TYPEOF(CODIGO_ST_DE) FROM KELVO_MAT.DEPARA_SITUACAO_TRIBUTARIA ORDER BY 1",
-            "SELECT CODIGO_SITUACAO_IPI_DE, CODIGO_SITUACAO_IPI_PARA, TYPEOF(CODIGO_SITUACAO_IPI_DE) "
-            "FROM KELVO_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI ORDER BY 1",
-            "SELECT CODIGO_ST_PIS_COFINS_DE, CODIGO_ST_PIS_COFINS_PARA, TYPEOF(CODIGO_ST_PIS_COFINS_DE) "
-            "FROM KELVO_MAT.DEPARA_ST_PIS_COFINS ORDER BY 1",
+            "SELECT CODIGO_ST_DE, CODIGO_ST_PARA FROM KELVO_MAT.DEPARA_SITUACAO_TRIBUTARIA ORDER BY 1",
+            "SELECT CODIGO_SITUACAO_IPI_DE, CODIGO_SITUACAO_IPI_PARA FROM KELVO_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI "
+            "ORDER BY 1",
+            "SELECT CODIGO_ST_PIS_COFINS_DE, CODIGO_ST_PIS_COFINS_PARA FROM KELVO_MAT.DEPARA_ST_PIS_COFINS ORDER BY 1",
         };
-        return linhas(sql[static_cast<int>(m)]);
+        db::Query q;
+        q.setSql(sql[static_cast<int>(m)]);
+        q.open();
+        std::vector<std::string> r;
+        for (; !q.eof(); q.next()) {
+            const db::Kind k = q.field(0).value().kind();
+            const char* tipo = k == db::Kind::Int32 || k == db::Kind::Int64 ? "integer"
+                : k == db::Kind::String                                     ? "text"
+                                                                            : db::kindName(k);
+            r.push_back(q.field(0).asString() + "|" + q.field(1).asString() + "|" + tipo);
+        }
+        return r;
     }
     static void digitaPar(TF_AdicionaDEPARA& dlg, const char* de, const char* para)
     {
@@ -426,10 +424,10 @@ TEST_F(ImportacaoTest, ACategoryFailingItsOwnChecksGetsNoChildRow)
              dialogos);
     }
     EXPECT_TRUE(tabela().empty());
-    for (const char* t : {"KELVO_MAT.CATEGORIA_EXCECAO_UF_CFOP", "KELVO_MAT.CATEGORIA_AJUSTES_EFD",
-                          "KELVO_MAT.CATEGORIA_ENTRADA_NAT_FRETE", "KELVO_MAT.CATEGORIA_ENTRADA_USUARIO",
-                          "KELVO_MAT.DEPARA_SITUACAO_TRIBUTARIA"})
-        EXPECT_EQ(linhas(std::string("SELECT COUNT(*) FROM ") + t), std::vector<std::string>{"0"}) << t;
+    for (const char* filha : {"KELVO_MAT.CATEGORIA_EXCECAO_UF_CFOP", "KELVO_MAT.CATEGORIA_AJUSTES_EFD",
+                              "KELVO_MAT.CATEGORIA_ENTRADA_NAT_FRETE", "KELVO_MAT.CATEGORIA_ENTRADA_USUARIO",
+                              "KELVO_MAT.DEPARA_SITUACAO_TRIBUTARIA"})
+        EXPECT_EQ(linhas(std::string("SELECT COUNT(*) FROM ") + filha), std::vector<std::string>{"0"}) << filha;
 }
 
 } // namespace

@@ -49,20 +49,6 @@ protected:
         exec("INSERT INTO KELVO_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS VALUES ('50', 'CREDITO')");
     }
 
-    std::vector<std::string> linhas(const std::string& sql)
-    {
-        db::Query t;
-        t.setSql(sql);
-        t.open();
-        std::vector<std::string> r;
-        for (; !t.eof(); t.next()) {
-            std::string s;
-            for (int i = 0; i < t.fieldCount(); ++i)
-                s += (i ? "|" : "") + t.field(i).asString();
-            r.push_back(s);
-        }
-        return r;
-    }
     // Chooses the row of a TF_PesquisaGlobal2 search whose column holds the value.
     static DialogScript::ModalAction escolhe2(const char* coluna, db::Value valor)
     {

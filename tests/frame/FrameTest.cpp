@@ -16,6 +16,7 @@
 #include "framework/TF_PesquisaGlobal2.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "framework/TF_PesquisaGlobal5Report.h"
+#include "testdb/TestDatabase.h"
 #include "ui/Form.h"
 #include "ui/ModuleApplication.h"
 #include "ui/ScriptedDialogs.h"
@@ -46,12 +47,20 @@ TF_Teste*& F_Teste = TF_Teste::global;
 
 const char* const kClockWarning = "Data/hora do servidor é muito diferente do computador local.";
 
+// The host's connection: a database of the run's backend with no component of its own (the
+// module's data module holds "Data_Base").
+testdb::Options hostDatabase()
+{
+    testdb::Options options;
+    options.databaseName.clear();
+    return options;
+}
+
 class FrameTest : public ::testing::Test {
 protected:
     FrameTest()
         : dialogs([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); }), scope(dialogs)
     {
-        conn = database::openDatabase(":memory:");
         frame::InicializaModulo();
     }
     ~FrameTest() override
@@ -89,7 +98,8 @@ protected:
 
     ui::ScriptedDialogs dialogs;
     ui::DialogsScope scope;
-    std::shared_ptr<db::Connection> conn;
+    testdb::TestDatabase t{hostDatabase()};
+    std::shared_ptr<db::Connection> conn = t.connection();
 };
 
 TEST_F(FrameTest, LoadCreatesTheGlobalInstancesAndLibExitFreesAllButTheReportSearch)
@@ -277,8 +287,17 @@ TEST_F(FrameTest, FailingSessionQueryKeepsHandleParametersAndLanguage)
     sessionRow("*BDE*LANGUAGE", db::Value("2"), 1);
     frame::DBSync(conn.get());
     sessionRow("*BDE*LANGUAGE", db::Value("3"), 1);
-    conn->executeNative("CREATE TEMP TRIGGER SESSAO_FALHA BEFORE DELETE ON \"KELVO.KELVO_SESSION\" "
-                        "BEGIN SELECT RAISE(ABORT, 'sessão indisponível'); END");
+    // The session rows read, and their delete refused (a trigger in the backend's own SQL on the
+    // session's working table).
+    if (t.options().backend == testdb::Backend::Postgresql) {
+        conn->executeNative("CREATE FUNCTION pg_temp.sessao_falha() RETURNS trigger LANGUAGE plpgsql "
+                            "AS $$BEGIN RAISE EXCEPTION 'sessão indisponível'; END$$");
+        conn->executeNative("CREATE TRIGGER sessao_falha BEFORE DELETE ON pg_temp.kelvo__kelvo_session "
+                            "FOR EACH ROW EXECUTE FUNCTION pg_temp.sessao_falha()");
+    } else {
+        conn->executeNative("CREATE TEMP TRIGGER SESSAO_FALHA BEFORE DELETE ON \"KELVO.KELVO_SESSION\" "
+                            "BEGIN SELECT RAISE(ABORT, 'sessão indisponível'); END");
+    }
     EXPECT_THROW(frame::DBSync(conn.get()), db::SqlError);
     EXPECT_TRUE(database().connected());
     EXPECT_EQ(database().params(), (std::vector<std::string>{"LANGUAGE=2"}));

@@ -74,6 +74,11 @@ public:
     // snapshots, server cursors).
     virtual void reset() noexcept = 0;
 
+    // Has the backend read the statement now, running nothing and with no values bound: raises
+    // db::SqlError for a text it refuses (an unknown table or column), as the first run would. A
+    // backend that reads every text in Driver::prepare() has done so already.
+    virtual void check() {}
+
     // Whether running it changes nothing (a query); known once prepared.
     virtual bool readOnly() const = 0;
     // Rows the last completed run inserted, updated or deleted; 0 for a query or a definition.

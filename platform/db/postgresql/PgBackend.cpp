@@ -78,6 +78,12 @@ public:
         st_.reset();
     }
 
+    void check() override
+    {
+        backend_.sync();
+        st_.check();
+    }
+
     bool readOnly() const override { return st_.isQuery(); }
     int changes() const override { return st_.changes(); }
 

@@ -264,14 +264,6 @@ PgResult PgSession::execParams(std::string_view sql, const std::vector<PgParam>&
                  sql, statement);
 }
 
-void PgSession::prepare(const std::string& name, std::string_view sql, const std::vector<unsigned>& types,
-                        std::string_view statement)
-{
-    const std::string text(sql);
-    check(PgResult(PQprepare(conn_, name.c_str(), text.c_str(), static_cast<int>(types.size()), types.data())), sql,
-          statement);
-}
-
 PgResult PgSession::execPrepared(const std::string& name, const std::vector<PgParam>& params, std::string_view statement)
 {
     ParamArrays a(params);

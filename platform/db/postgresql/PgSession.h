@@ -54,8 +54,6 @@ public:
     PgResult exec(std::string_view sql, std::string_view statement = {});
     // Runs one statement with parameters; the result in text form.
     PgResult execParams(std::string_view sql, const std::vector<PgParam>& params, std::string_view statement = {});
-    void prepare(const std::string& name, std::string_view sql, const std::vector<unsigned>& types,
-                 std::string_view statement = {});
     PgResult execPrepared(const std::string& name, const std::vector<PgParam>& params, std::string_view statement = {});
     // Several commands sent at once, in one round trip to the server: one result per command, in
     // order. A command after a failed one is not run (its result is PGRES_PIPELINE_ABORTED). Only

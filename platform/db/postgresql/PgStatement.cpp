@@ -108,7 +108,6 @@ std::vector<unsigned> PgStatement::paramTypes() const
 
 void PgStatement::describe(const PGresult* result, std::vector<unsigned> types)
 {
-    describedTypes_ = std::move(types);
     columns_.clear();
     const int n = PQnfields(result);
     columns_.reserve(static_cast<std::size_t>(n));
@@ -122,7 +121,7 @@ void PgStatement::describe(const PGresult* result, std::vector<unsigned> types)
         columns_.push_back(std::move(c));
     }
     described_ = true;
-    guessed_ = false;
+    describedTypes_ = std::move(types);
 }
 
 void PgStatement::ensurePrepared(const std::vector<unsigned>& types)
@@ -133,7 +132,12 @@ void PgStatement::ensurePrepared(const std::vector<unsigned>& types)
         driver_.session().deallocate(prepared_);
     prepared_.clear();
     const std::string name = driver_.nextName("kelvo_st");
-    driver_.session().prepare(name, sql_, types, statement_);
+    // Inside a transaction the server's refusal of the text (an unknown table or column) leaves the
+    // transaction as it was, as a refused statement does in Oracle: the prepare is atomic as a run is.
+    std::vector<PgParam> typed(types.size());
+    for (std::size_t i = 0; i < types.size(); ++i)
+        typed[i].type = types[i];
+    driver_.runAtomically({{sql_, name, std::move(typed)}}, statement_);
     prepared_ = name;
     preparedTypes_ = types;
 }
@@ -151,18 +155,21 @@ bool PgStatement::execute()
     row_ = -1;
     if (query_) {
         cursor_ = std::make_unique<PgCursor>(driver_, driver_.nextName("kelvo_cur"));
+        std::vector<unsigned> types = paramTypes();
         try {
             cursor_->open(sql_, params_, statement_);
         } catch (const SqlError& e) {
             if (!untypedParameter(e))
                 throw;
+            types = withTypeForUntyped(types);
             cursor_->open(sql_, withTypeForUntyped(params_), statement_);
         }
-        // Columns described before this run's values were bound (or with other types) are read
-        // again: `:D + 1` is a date's with a date bound.
-        if (!described_ || guessed_ || describedTypes_ != paramTypes()
+        // A description made with other types (guessed before the values were bound, or of an
+        // earlier run's values) may name other columns' types: TRUNC(:d) is a number for a text
+        // and a date for a date.
+        if (!described_ || types != describedTypes_
             || columns_.size() != static_cast<std::size_t>(PQnfields(cursor_->batch().get())))
-            describe(cursor_->batch().get(), paramTypes());
+            describe(cursor_->batch().get(), std::move(types));
         return next();
     }
     try {
@@ -201,35 +208,49 @@ void PgStatement::reset()
     row_ = -1;
 }
 
+std::vector<unsigned> PgStatement::prepareWithoutRunning()
+{
+    // The server prepares the text with the types bound so far. A parameter the text gives no type
+    // to is taken as a text, or, where the server cannot choose an operator for it (":A + :B"), as
+    // a number.
+    const std::vector<unsigned> types = paramTypes();
+    try {
+        ensurePrepared(types);
+        return types;
+    } catch (const SqlError& e) {
+        if (!anyUntyped(types) || !(untypedParameter(e) || ambiguousForUntyped(e)))
+            throw;
+    }
+    try {
+        ensurePrepared(withTypeForUntyped(types));
+        return withTypeForUntyped(types);
+    } catch (const SqlError& again) {
+        if (!untypedParameter(again) && !ambiguousForUntyped(again))
+            throw;
+    }
+    ensurePrepared(withTypeForUntyped(types, oid::Numeric));
+    return withTypeForUntyped(types, oid::Numeric);
+}
+
+void PgStatement::check()
+{
+    if (query_)
+        columnCount();
+    else
+        prepareWithoutRunning();
+}
+
 int PgStatement::columnCount()
 {
     if (!described_) {
         if (!query_)
             return 0;
-        // Described without running: the server prepares the query with the types bound so far.
-        // A parameter the text gives no type to is described as a text, or, where the server
-        // cannot choose an operator for it (":A + :B"), as a number; the columns are described
-        // again from the first result, with the values' own types.
-        const std::vector<unsigned> types = paramTypes();
-        bool guessed = false;
-        try {
-            ensurePrepared(types);
-        } catch (const SqlError& e) {
-            if (!anyUntyped(types) || !(untypedParameter(e) || ambiguousForUntyped(e)))
-                throw;
-            guessed = true;
-            try {
-                ensurePrepared(withTypeForUntyped(types));
-            } catch (const SqlError& again) {
-                if (!untypedParameter(again) && !ambiguousForUntyped(again))
-                    throw;
-                ensurePrepared(withTypeForUntyped(types, oid::Numeric));
-            }
-        }
+        // Described without running; a run with other types describes the columns again from its
+        // result, with the values' own types.
+        std::vector<unsigned> types = prepareWithoutRunning();
         PgResult d = driver_.session().check(PgResult(PQdescribePrepared(driver_.session().raw(), prepared_.c_str())),
                                              sql_, statement_);
-        describe(d.get(), types);
-        guessed_ = guessed;
+        describe(d.get(), std::move(types));
     }
     return static_cast<int>(columns_.size());
 }

@@ -5,7 +5,8 @@
 // run with those types, and again when a later run binds other kinds, so that the server never
 // guesses a number's type from its context. A query is read through a server-side cursor
 // (PgCursor) in batches; other statements run as prepared statements and report the rows they
-// changed. Inside a transaction each run is atomic as in Oracle (see PgDriver).
+// changed. Inside a transaction each run, and the server's reading of the text, is atomic as in
+// Oracle (see PgDriver).
 
 #include "db/postgresql/PgCursor.h"
 #include "db/postgresql/PgDriver.h"
@@ -37,6 +38,10 @@ public:
     void reset();
     int changes() const { return changes_; }
 
+    // Has the server read the text now, without values and running nothing: raises db::SqlError
+    // for what it refuses (an unknown table or column), as the first run would.
+    void check();
+
     // The columns: known after a run, or described by the server on first ask before one.
     int columnCount();
     const std::string& columnName(int i);
@@ -61,8 +66,12 @@ private:
         ColumnType kind = ColumnType::Unknown;
     };
     std::vector<unsigned> paramTypes() const;
+    // `types`: the parameters' types the description was made with.
     void describe(const PGresult* result, std::vector<unsigned> types);
     void ensurePrepared(const std::vector<unsigned>& types);
+    // Prepares with the types bound so far, guessing those of parameters not bound yet; the types
+    // it prepared with.
+    std::vector<unsigned> prepareWithoutRunning();
 
     PgDriver& driver_;
     std::string sql_;
@@ -72,8 +81,7 @@ private:
     std::vector<bool> bound_;
     std::vector<Column> columns_;
     bool described_ = false;
-    bool guessed_ = false; // described with types guessed for parameters not bound yet
-    std::vector<unsigned> describedTypes_; // the parameters' types the columns were described with
+    std::vector<unsigned> describedTypes_; // the parameters' types of the description
 
     std::string prepared_;              // the server's name of the prepared statement, when prepared
     std::vector<unsigned> preparedTypes_;

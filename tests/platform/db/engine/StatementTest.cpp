@@ -149,3 +149,54 @@ TEST_F(EngineTest, ExecuteRefusesAValueForANameTheTextLacksAndANameLeftWithoutVa
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM KELVO.T_SKIP").toInt(), 1); // nothing half-done
 }
+
+// A column's type follows the values of the run: TRUNC(:d) is a number for a number and a date
+// for a date, and the same statement run again with a value of the other kind reads it so.
+TEST_F(EngineTest, AComputedColumnTakesTheTypeOfTheValuesOfEachRun)
+{
+    const auto dia = base::DateTime::fromParts(2024, 5, 17, 13, 45, 10);
+    db::Statement st(*conn, "SELECT TRUNC(:v) T FROM DUAL");
+    st.bind("v", Value(7.9));
+    ASSERT_TRUE(st.execute());
+    EXPECT_EQ(st.value(0).toDouble(), 7.0);
+    st.bind("v", Value(dia));
+    ASSERT_TRUE(st.execute());
+    ASSERT_EQ(st.value(0).kind(), db::Kind::DateTime) << st.value(0).toString();
+    EXPECT_EQ(st.value(0).toDateTime(), base::DateTime::fromParts(2024, 5, 17));
+    st.bind("v", Value(-2.5));
+    ASSERT_TRUE(st.execute());
+    EXPECT_EQ(st.value(0).toDouble(), -2.0);
+}
+
+// A statement the database refuses (an unknown table or column) inside a transaction leaves the
+// transaction as it was, with its work, as a statement refused by Oracle does; so does one that
+// fails when it runs.
+TEST_F(EngineTest, ARefusedStatementInsideATransactionLeavesTheTransactionUsable)
+{
+    conn->execute("CREATE TABLE KELVO.T_RECUSA (A NUMBER(9) PRIMARY KEY)");
+    const char* refused[] = {
+        "INSERT INTO KELVO.T_NADA (A) VALUES (1)",
+        "UPDATE KELVO.T_RECUSA SET B = 1",
+        "SELECT B FROM KELVO.T_RECUSA",
+        "DELETE FROM KELVO.T_NADA WHERE A = :a",
+        "INSERT INTO KELVO.T_RECUSA (A) VALUES (1)", // the key taken by the transaction's own row
+    };
+    base.startTransaction();
+    conn->execute("INSERT INTO KELVO.T_RECUSA (A) VALUES (1)");
+    int next = 2;
+    for (const char* sql : refused) {
+        EXPECT_THROW(
+            {
+                db::Statement st(*conn, sql);
+                if (st.hasParam("a"))
+                    st.bind("a", Value(1));
+                st.execute();
+            },
+            db::SqlError)
+            << sql;
+        EXPECT_TRUE(conn->inTransaction()) << sql;
+        EXPECT_NO_THROW(conn->execute("INSERT INTO KELVO.T_RECUSA (A) VALUES (:a)", {{"a", Value(next++)}})) << sql;
+    }
+    base.commit();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KELVO.T_RECUSA").toInt(), next - 1);
+}

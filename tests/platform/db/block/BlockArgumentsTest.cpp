@@ -142,9 +142,8 @@ TEST_F(BlockTest, CallsThatDoNotFitTheProcedureAreRefusedBeforeRunning)
 TEST_F(BlockTest, ParameterlessFunctionAsArgumentIsComputed)
 {
     addRecorder("KELVO.PKG_TESTE.RECEBE", 1, 1);
-    conn->routines().addFunction("KELVO.PKG_KELVO.GET_EMPRESA", 0, 0,
-                                 [](db::Connection&, const std::vector<Value>&) { return Value(12); });
-    conn->installRoutines();
+    // The package's function, which the SQL runs where the SQL runs (on a server, the server's).
+    run("BEGIN KELVO.PKG_KELVO.SET_EMPRESA(12); END;");
     run("BEGIN KELVO.PKG_TESTE.RECEBE(KELVO.PKG_KELVO.GET_EMPRESA); END;");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0][0], Value(12));

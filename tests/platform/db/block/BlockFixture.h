@@ -4,34 +4,22 @@
 #include "db/Connection.h"
 #include "db/SqlError.h"
 #include "db/Statement.h"
+#include "testdb/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
-using Params = std::vector<std::pair<std::string, db::Value>>;
+using Params = testdb::Params;
 
-// A private in-memory database with DUAL, a keyed table KELVO.ITEM and a procedure registry that
-// the tests fill with small stand-ins.
+// The test's database (testdb::TestDatabase: the schema and the stand-ins of the packages, on the
+// backend of the run) with a keyed table KELVO.ITEM; the tests register small stand-in procedures
+// of their own beside the packages.
 class BlockTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        conn = db::Connection::open(":memory:", options());
-        prepare(*conn);
-    }
-
-    // The schemas of the tests' database.
-    static db::ConnectionOptions options()
-    {
-        db::ConnectionOptions o;
-        o.schemas = {"KELVO", "KELVO_FIS"};
-        return o;
-    }
+    void SetUp() override { prepare(*conn); }
 
     static void prepare(db::Connection& c)
     {
@@ -78,24 +66,11 @@ protected:
             conn->routines().setArgNames(name, std::move(argNames));
     }
 
-    std::shared_ptr<db::Connection> conn;
+    bool server() const { return t.options().backend == testdb::Backend::Postgresql; }
+
+    testdb::TestDatabase t;
+    std::shared_ptr<db::Connection> conn = t.connection();
     std::vector<std::vector<db::Value>> calls;
-};
-
-// A database file in a temporary folder, removed at the end, for checks through a second session.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("kelvo-block-" + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
 };
 
 // The block's lines joined as a query's SQL lines are.

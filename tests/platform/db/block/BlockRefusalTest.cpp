@@ -136,22 +136,26 @@ TEST_F(BlockRefusal, CheckPreparesEveryStatementWithoutRunningOrValues)
 
     struct Case {
         std::string block;
-        const char* message;
+        const char* message;       // the embedded file's words
+        const char* serverMessage; // the server's
     };
     const Case cases[] = {
         {lines({"BEGIN", "  KELVO.PKG_TESTE.MARCA;", "  UPDATE KELVO.ITEM SET PRECO = 1;", "END;"}),
-         "the statement at line 3, column 3 of the block does not prepare: no such column: PRECO"},
+         "the statement at line 3, column 3 of the block does not prepare: no such column: PRECO",
+         "the statement at line 3, column 3 of the block does not prepare: column \"preco\" of relation \"item\" does not exist"},
         {lines({"BEGIN", "  BEGIN NULL; EXCEPTION WHEN OTHERS THEN", "    DELETE KELVO.NADA;", "  END;", "END;"}),
-         "line 3, column 5 of the block does not prepare: no such table"},
-        {"BEGIN KELVO.PKG_TESTE.NAO_EXISTE; END;", "unknown procedure KELVO.PKG_TESTE.NAO_EXISTE"},
-        {"BEGIN IF 1 = 1 THEN NULL; END IF; END;", "IF ... END IF is not supported"},
+         "line 3, column 5 of the block does not prepare: no such table",
+         "line 3, column 5 of the block does not prepare: relation \"kelvo.nada\" does not exist"},
+        {"BEGIN KELVO.PKG_TESTE.NAO_EXISTE; END;", "unknown procedure KELVO.PKG_TESTE.NAO_EXISTE",
+         "unknown procedure KELVO.PKG_TESTE.NAO_EXISTE"},
+        {"BEGIN IF 1 = 1 THEN NULL; END IF; END;", "IF ... END IF is not supported", "IF ... END IF is not supported"},
     };
     for (const Case& c : cases) {
         try {
             db::checkBlock(*conn, c.block);
             ADD_FAILURE() << "no error for " << c.block;
         } catch (const db::SqlError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(server() ? c.serverMessage : c.message), std::string::npos) << e.what();
             EXPECT_EQ(e.statement(), c.block);
         }
     }

@@ -235,7 +235,8 @@ TEST_F(BlockTest, ErrorsKeepTheDatabaseCodeAndAnyProcedureMessage)
         FAIL() << "the duplicate key should fail";
     } catch (const db::SqlError& e) {
         EXPECT_NE(e.code(), 0);
-        EXPECT_NE(e.cause().find("UNIQUE"), std::string::npos) << e.cause();
+        EXPECT_EQ(e.category(), db::SqlError::Category::Constraint) << e.cause();
+        EXPECT_NE(e.cause().find(server() ? "duplicate key" : "UNIQUE"), std::string::npos) << e.cause();
     }
 
     conn->routines().addProcedure("KELVO.PKG_TESTE.VALIDA", 0, 0, [](db::Connection&, std::vector<Value>&) {

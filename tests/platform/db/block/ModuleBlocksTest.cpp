@@ -55,11 +55,14 @@ protected:
         conn->routines().addProcedure(kSetEmpresa, 1, 1, [](db::Connection& c, std::vector<Value>& args) {
             c.setSessionValue("KELVO.PKG_KELVO.EMPRESA", args[0]);
         });
-        conn->execute("CREATE TABLE KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO (ID NUMBER(9), MENSAGEM VARCHAR2(100))");
         conn->routines().addProcedure(kGrava, 0, 0, [](db::Connection& c, std::vector<Value>&) {
-            c.execute("INSERT INTO KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO (ID, MENSAGEM) VALUES (1, 'sem conta')");
-            c.execute("INSERT INTO KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO (ID, MENSAGEM) VALUES (2, 'sem centro')");
+            c.execute("INSERT INTO KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO (ID_EXECUCAO, DESCRICAO_ERRO) "
+                      "VALUES (1, 'sem conta')");
+            c.execute("INSERT INTO KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO (ID_EXECUCAO, DESCRICAO_ERRO) "
+                      "VALUES (2, 'sem centro')");
         });
+        // The audit table of each test is its own (kAuditTable), or none.
+        conn->execute("DROP TABLE KELVO.LOG_KELVO");
         conn->routines().addProcedure(kZera, 0, 0, [](db::Connection& c, std::vector<Value>&) {
             c.setSessionValue("KELVO_FIS.INCONSISTENCIAS_ZERADAS", Value(true));
         });
@@ -126,12 +129,13 @@ TEST_F(ModuleBlocks, AuditBlockWritesUserServerTimeAndTexts)
 
 TEST_F(ModuleBlocks, AuditBlockCommitsSoAnotherSessionSeesTheRow)
 {
-    TempDir dir;
-    const std::string path = dir.file("audit.db");
-    auto writer = db::Connection::open(path, options());
+    testdb::Options options;
+    options.onFile = true;
+    options.databaseName.clear();
+    testdb::TestDatabase shared(options);
+    auto writer = shared.connection();
     prepare(*writer);
-    writer->execute(kAuditTable);
-    auto reader = db::Connection::open(path, options());
+    auto reader = shared.openSession();
 
     // The caller's own open transaction is committed with it, as the server's COMMIT does.
     writer->startTransaction();
@@ -153,8 +157,11 @@ TEST_F(ModuleBlocks, AuditBlockSwallowsItsOwnErrors)
     // A row the table refuses: the empty text binds NULL into a NOT NULL column, and a text
     // too long for the column.
     conn->execute(kAuditTable);
-    conn->executeNative("CREATE TRIGGER LOG_KELVO_LEN BEFORE INSERT ON \"KELVO.LOG_KELVO\" "
-                  "WHEN length(NEW.OBSERVACAO) > 20 BEGIN SELECT RAISE(ABORT, 'value too large'); END");
+    // The server refuses a text too long for its column, as Oracle does; the embedded file keeps
+    // it, and is given a trigger that refuses it.
+    if (!server())
+        conn->executeNative("CREATE TRIGGER LOG_KELVO_LEN BEFORE INSERT ON \"KELVO.LOG_KELVO\" "
+                            "WHEN length(NEW.OBSERVACAO) > 20 BEGIN SELECT RAISE(ABORT, 'value too large'); END");
     EXPECT_NO_THROW(run(auditBlock(), auditParams("")));
     EXPECT_NO_THROW(run(auditBlock(), auditParams(std::string(30, 'x'))));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM KELVO.LOG_KELVO").toInt(), 0);

@@ -81,19 +81,36 @@ std::string colunaDe(std::string_view m, std::string_view marca)
     return apara(ponto == std::string_view::npos ? resto : resto.substr(ponto + 1));
 }
 
+// The column of a server's NOT NULL failure ('null value in column "razao_social" of relation
+// ...'), in the upper case the module writes it in.
+std::string colunaDoServidor(std::string_view m)
+{
+    constexpr std::string_view marca = "null value in column \"";
+    std::string_view resto = m.substr(m.find(marca) + marca.size());
+    resto = resto.substr(0, resto.find('"'));
+    std::string coluna(resto);
+    for (char& c : coluna)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return coluna;
+}
+
 } // namespace
 
 std::string mensagemErro(std::string_view mensagem)
 {
     const std::string_view m = semPosicaoNoBloco(semComando(mensagem));
-    if (m.find("UNIQUE constraint failed") != std::string_view::npos ||
-        m.find("ORA-00001:") != std::string_view::npos)
+    // The constraint and lock failures in the words of the embedded file and of a server.
+    const auto tem = [m](std::string_view palavras) { return m.find(palavras) != std::string_view::npos; };
+    if (tem("UNIQUE constraint failed") || tem("ORA-00001:") || tem("duplicate key value violates unique constraint"))
         return "Já existe um registro com esta chave. Verifique os dados informados.";
-    if (m.find("FOREIGN KEY constraint failed") != std::string_view::npos)
+    if (tem("FOREIGN KEY constraint failed") || tem("violates foreign key constraint"))
         return "O registro está ligado a outros registros e não pode ser gravado nem excluído desta forma.";
-    if (m.find("NOT NULL constraint failed: ") != std::string_view::npos)
+    if (tem("NOT NULL constraint failed: "))
         return "O campo " + colunaDe(m, "NOT NULL constraint failed: ") + " é obrigatório.";
-    if (m.find("database is locked") != std::string_view::npos)
+    if (tem("violates not-null constraint") && tem("null value in column \""))
+        return "O campo " + colunaDoServidor(m) + " é obrigatório.";
+    if (tem("database is locked") || tem("could not obtain lock") || tem("canceling statement due to lock timeout")
+        || tem("deadlock detected"))
         return "O registro está sendo alterado por outro usuário. Tente novamente em instantes.";
 
     // Each line loses its error code; an application error's line is the whole message.

@@ -7,8 +7,11 @@
 //                            runner appends (" (line N of the anonymous block: ...)"); an
 //                            application error (ORA-20000 to ORA-20999) gives its own text (its
 //                            lines up to the next error code), the server's call-stack lines are
-//                            dropped, known constraint failures become plain sentences, other
+//                            dropped, known constraint and lock failures (in the embedded
+//                            file's words and in a server's) become plain sentences, other
 //                            messages lose only their error-code prefix; NULL for NULL.
+//                            The server's twin is KELVO.PKG_ERRO__MENSAGEM_ERRO
+//                            (schema/postgresql/01_KELVO.sql), with the same cases.
 
 #include <string>
 #include <string_view>

@@ -210,3 +210,86 @@ BEGIN
     RETURN KELVO.APLICA_MASCARA(NUMEROS, M);
 END
 $$;
+
+-- @version 10
+-- PKG_ERRO.MENSAGEM_ERRO as the client's stand-in gives it (database/packages/PkgErro.cpp): the
+-- positions the block runner appends to an error raised inside an anonymous block
+-- (" (line N of the anonymous block: ...)", once per enclosing block) are left out, and the
+-- server's own words for a key, a NOT NULL or a lock failure give the same sentences as the
+-- embedded file's.
+CREATE OR REPLACE FUNCTION KELVO.PKG_ERRO__MENSAGEM_ERRO(MENSAGEM TEXT) RETURNS TEXT
+LANGUAGE PLPGSQL IMMUTABLE PARALLEL SAFE AS
+$$
+DECLARE
+    M TEXT;
+    ANTES TEXT;
+    LINHA TEXT;
+    RESTO TEXT;
+    CODIGO INT;
+    TEXTO TEXT := '';
+    APLICACAO BOOLEAN := FALSE;
+    LIMPA TEXT;
+    COLUNA TEXT;
+BEGIN
+    IF MENSAGEM IS NULL THEN
+        RETURN NULL;
+    END IF;
+    -- The statement the engine appends to its errors is no part of the message.
+    M := SPLIT_PART(MENSAGEM, E'\nSQL: ', 1);
+    -- Where the error arose is for the technical message: the last position of the text, while
+    -- the text ends with one.
+    LOOP
+        M := REGEXP_REPLACE(M, '[\x01-\x20]+$', '');
+        EXIT WHEN RIGHT(M, 1) IS DISTINCT FROM ')';
+        ANTES := SUBSTRING(M FROM '^(.*) \(line [0-9]+ of the anonymous block: ');
+        EXIT WHEN ANTES IS NULL;
+        M := ANTES;
+    END LOOP;
+    IF STRPOS(M, 'UNIQUE constraint failed') > 0 OR STRPOS(M, 'ORA-00001:') > 0
+       OR STRPOS(M, 'duplicate key value violates unique constraint') > 0 THEN
+        RETURN 'Já existe um registro com esta chave. Verifique os dados informados.';
+    END IF;
+    IF STRPOS(M, 'FOREIGN KEY constraint failed') > 0 OR STRPOS(M, 'violates foreign key constraint') > 0 THEN
+        RETURN 'O registro está ligado a outros registros e não pode ser gravado nem excluído desta forma.';
+    END IF;
+    IF STRPOS(M, 'NOT NULL constraint failed: ') > 0 THEN
+        COLUNA := SPLIT_PART(SPLIT_PART(SUBSTR(M, STRPOS(M, 'NOT NULL constraint failed: ') + 28), E'\n', 1), ',', 1);
+        IF STRPOS(COLUNA, '.') > 0 THEN
+            COLUNA := REGEXP_REPLACE(COLUNA, '^.*\.', '');
+        END IF;
+        RETURN 'O campo ' || BTRIM(COLUNA) || ' é obrigatório.';
+    END IF;
+    IF STRPOS(M, 'violates not-null constraint') > 0 AND STRPOS(M, 'null value in column "') > 0 THEN
+        RETURN 'O campo ' || UPPER(SUBSTRING(M FROM 'null value in column "([^"]*)')) || ' é obrigatório.';
+    END IF;
+    IF STRPOS(M, 'database is locked') > 0 OR STRPOS(M, 'could not obtain lock') > 0
+       OR STRPOS(M, 'canceling statement due to lock timeout') > 0 OR STRPOS(M, 'deadlock detected') > 0 THEN
+        RETURN 'O registro está sendo alterado por outro usuário. Tente novamente em instantes.';
+    END IF;
+    FOREACH LINHA IN ARRAY STRING_TO_ARRAY(M, E'\n') LOOP
+        LINHA := RTRIM(LINHA, E'\r');
+        CODIGO := -1;
+        RESTO := NULL;
+        IF LINHA ~ '^ORA-[0-9]{5}:' THEN
+            CODIGO := SUBSTR(LINHA, 5, 5)::INT;
+            RESTO := SUBSTR(LINHA, 11);
+        END IF;
+        EXIT WHEN APLICACAO AND CODIGO >= 0;
+        IF CODIGO BETWEEN 20000 AND 20999 THEN
+            APLICACAO := TRUE;
+            TEXTO := '';
+        END IF;
+        IF CODIGO <> 6512 THEN
+            LIMPA := REGEXP_REPLACE(REGEXP_REPLACE(CASE WHEN CODIGO >= 0 THEN RESTO ELSE LINHA END,
+                                                   '^[\x01-\x20]+', ''), '[\x01-\x20]+$', '');
+            IF LIMPA <> '' THEN
+                IF TEXTO <> '' THEN
+                    TEXTO := TEXTO || E'\n';
+                END IF;
+                TEXTO := TEXTO || LIMPA;
+            END IF;
+        END IF;
+    END LOOP;
+    RETURN NULLIF(TEXTO, '');
+END
+$$;

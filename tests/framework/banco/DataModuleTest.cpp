@@ -1,10 +1,12 @@
+#include "FrameworkFixture.h"
+
+#include "database/RoleSetting.h"
 #include "database/Schema.h"
 #include "database/packages/PkgKelvo.h"
 #include "db/BlockRunner.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
 #include "framework/GridLocalizer.h"
-#include "database/RoleSetting.h"
 #include "framework/TDataModule_Library.h"
 
 #include <QCoreApplication>
@@ -14,9 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
-#include <unistd.h>
 
 using framework::GridLocalizer;
 using framework::TDataModule_Library;
@@ -81,26 +81,30 @@ TEST(TranslationFilePlace, IsBesideTheRunningProgram)
               QCoreApplication::applicationDirPath() + QStringLiteral("/traducaodevexpress.ini"));
 }
 
-// A connection that the data module opens itself from its parameters.
+// A connection that the data module opens itself from its parameters: a second session on the
+// test's database (a file, or the server database's address).
 class SelfOpened : public ::testing::Test {
 protected:
+    static testdb::Options onFile()
+    {
+        testdb::Options options;
+        options.onFile = true;
+        options.databaseName.clear();
+        return options;
+    }
     void SetUp() override
     {
-        path = std::filesystem::temp_directory_path() / ("kelvo-dm-" + std::to_string(getpid()) + ".db");
-        std::filesystem::remove(path);
-        auto conn = database::openDatabase(path.string());
-        database::setRolePassword(*conn, "KELVO_USER", kSenha);
+        database::setRolePassword(t.conn(), "KELVO_USER", kSenha);
         setenv("KELVO_ROLE_PASSWORD", kSenha, 1);
     }
     void TearDown() override
     {
         unsetenv("KELVO_ROLE_PASSWORD");
         unsetenv("KELVO_ROLE_PASSWORD_FILE");
-        std::filesystem::remove(path);
     }
     std::vector<std::string> params(std::optional<std::string> company)
     {
-        std::vector<std::string> p = {"PATH=" + path.string(), "USER NAME=ana"};
+        std::vector<std::string> p = {"PATH=" + t.file(), "USER NAME=ana"};
         if (company)
             p.push_back("DEFAULT COMPANY=" + *company);
         return p;
@@ -110,7 +114,9 @@ protected:
         db::Statement st(conn, sql);
         return st.execute() ? st.value(0) : db::Value();
     }
-    std::filesystem::path path;
+    testdb::TestDatabase t{onFile()};
+    // A folder for the setting files of the tests, removed at the end.
+    testdb::TempDir dir;
 };
 
 TEST_F(SelfOpened, ConnectHandlerSetsRoleFormatsAndCompany)
@@ -151,7 +157,7 @@ TEST_F(SelfOpened, WrongPasswordFailsTheConnectionWithoutShowingIt)
 TEST_F(SelfOpened, MissingPasswordSettingIsNamedInTheError)
 {
     unsetenv("KELVO_ROLE_PASSWORD");
-    setenv("KELVO_ROLE_PASSWORD_FILE", (path.string() + ".nao-existe").c_str(), 1);
+    setenv("KELVO_ROLE_PASSWORD_FILE", dir.file("nao-existe").c_str(), 1);
     TDataModule_Library dm;
     dm.Database1.setParams(params("5"));
     try {
@@ -166,7 +172,7 @@ TEST_F(SelfOpened, MissingPasswordSettingIsNamedInTheError)
 TEST_F(SelfOpened, PasswordSettingFileIsRead)
 {
     unsetenv("KELVO_ROLE_PASSWORD");
-    const auto file = path.string() + ".senha";
+    const auto file = dir.file("senha");
     {
         QFile f(QString::fromStdString(file));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -178,14 +184,12 @@ TEST_F(SelfOpened, PasswordSettingFileIsRead)
     TDataModule_Library dm;
     dm.Database1.setParams(params(std::nullopt));
     EXPECT_NO_THROW(dm.Database1.open());
-    std::filesystem::remove(file);
 }
 
-TEST(SetEmpresa, SetsTheSessionsCompany)
+using SetEmpresa = FrameworkFixture;
+
+TEST_F(SetEmpresa, SetsTheSessionsCompany)
 {
-    auto conn = database::openDatabase(":memory:");
-    TDataModule_Library dm;
-    dm.Database1.adoptHandle(std::shared_ptr<db::Connection>(conn.get(), [](db::Connection*) {}));
     dm.SetEmpresa(42);
     db::Statement st(*conn, "SELECT KELVO.PKG_KELVO.GET_EMPRESA E FROM DUAL");
     ASSERT_TRUE(st.execute());

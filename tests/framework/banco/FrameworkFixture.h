@@ -1,21 +1,30 @@
 #pragma once
-// A data module on a fresh private database, as the routines find it after DBSync.
+// A data module on the test's database (testdb::TestDatabase, on the backend of the run), as the
+// routines find it after DBSync.
 
-#include "database/Schema.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
 #include "framework/TDataModule_Library.h"
+#include "testdb/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+// The test database without a component of its own: the data module's Database1 is the one the
+// datasets find.
+inline testdb::Options moduleDatabase()
+{
+    testdb::Options options;
+    options.databaseName.clear();
+    return options;
+}
+
 class FrameworkFixture : public ::testing::Test {
 protected:
     FrameworkFixture()
     {
-        conn = database::openDatabase(":memory:");
         // The host keeps its connection; the module holds it without owning it.
         dm.Database1.adoptHandle(std::shared_ptr<db::Connection>(conn.get(), [](db::Connection*) {}));
     }
@@ -29,6 +38,7 @@ protected:
     }
     int count(const std::string& table) { return selectOne("SELECT COUNT(*) N FROM " + table).toInt(); }
 
-    std::shared_ptr<db::Connection> conn;
+    testdb::TestDatabase t{moduleDatabase()};
+    std::shared_ptr<db::Connection> conn = t.connection();
     framework::TDataModule_Library dm;
 };

@@ -99,7 +99,7 @@ TEST_F(RotinasBancoTest, AuditRowCarriesUserServerTimeAndArgumentsAndIsCommitted
 TEST_F(RotinasBancoTest, AuditBlockSwallowsItsOwnInsertError)
 {
     conn->execute("INSERT INTO KELVO.CONFIG_KELVO (ATIVA_LOG_AUDITORIA) VALUES (0)");
-    conn->executeNative("DROP TABLE \"KELVO.LOG_KELVO\"");
+    conn->execute("DROP TABLE KELVO.LOG_KELVO");
     LogAuditoriaAtivo = true;
     std::string obs = "x";
     EXPECT_NO_THROW(GravaLogAuditoria(obs, "Insert", "F_ExportacaoEFD"));

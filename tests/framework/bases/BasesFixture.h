@@ -1,13 +1,14 @@
 #pragma once
-// A private stand-in database named "Data_Base" with the module's schema and packages, a small
-// table of items, the session user ANA of company 1, and helpers to set her restrictions.
+// The test's database named "Data_Base" (testdb::TestDatabase: the module's schema and packages,
+// on the backend of the run), a small table of items, the session user ANA of company 1, and
+// helpers to set her restrictions.
 
-#include "database/Schema.h"
 #include "db/BlockRunner.h"
 #include "db/Connection.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/UpdateSql.h"
+#include "testdb/TestDatabase.h"
 #include "testsupport/DialogScript.h"
 #include "ui/ModuleApplication.h"
 
@@ -21,13 +22,14 @@ class BasesFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        conn = database::openDatabase(":memory:");
-        conn->setUser("ANA");
-        base = std::make_unique<db::Database>("Data_Base");
-        base->adoptHandle(conn);
+        testdb::Options options;
+        options.user = "ANA";
+        t = std::make_unique<testdb::TestDatabase>(options);
+        conn = t->connection();
+        base = &t->database();
         db::runBlock(*conn, "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:empresa); END;", {{"empresa", db::Value(1)}});
-        conn->executeNative("CREATE TABLE ITEM (ID NUMBER(9) NOT NULL PRIMARY KEY, NOME VARCHAR2(40), "
-                            "PRECO NUMBER(15,2), CRIADO DATE);");
+        conn->execute("CREATE TABLE ITEM (ID NUMBER(9) NOT NULL PRIMARY KEY, NOME VARCHAR2(40), "
+                      "PRECO NUMBER(15,2), CRIADO DATE)");
         for (int i = 1; i <= linhasIniciais; ++i)
             conn->execute("INSERT INTO ITEM (ID, NOME, PRECO, CRIADO) VALUES (:I, :N, :P, :D)",
                           {{"I", db::Value(i)}, {"N", db::Value(nomes[(i - 1) % 4])},
@@ -39,8 +41,9 @@ protected:
     void TearDown() override
     {
         ui::ModuleApplication::instance().removeExceptionHandler();
-        base.reset();
+        base = nullptr;
         conn.reset();
+        t.reset();
     }
 
     // The session keeps a user's restrictions once read, as the server's package does: each call
@@ -83,7 +86,8 @@ protected:
     static constexpr int linhasIniciais = 4;
     static constexpr const char* nomes[] = {"Arroz", "Feijão", "Café", "Açúcar"};
 
+    std::unique_ptr<testdb::TestDatabase> t;
     std::shared_ptr<db::Connection> conn;
-    std::unique_ptr<db::Database> base;
+    db::Database* base = nullptr;
     std::vector<std::string> erros;
 };

@@ -1,10 +1,10 @@
 #pragma once
-// A fresh stand-in database behind the name "Data_Base", with a few companies to look up, and
-// the scripted dialog service for the modal runs.
+// The test's database (testdb::TestDatabase, on the backend of the run) behind the name
+// "Data_Base", with a few companies to look up, and the scripted dialog service for the modal runs.
 
-#include "database/Schema.h"
 #include "db/Connection.h"
 #include "db/Database.h"
+#include "testdb/TestDatabase.h"
 #include "testsupport/DialogScript.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +17,6 @@ inline const std::string kEmpresas = "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM K
 
 class FormsFixture : public ::testing::Test {
 protected:
-    FormsFixture()
-    {
-        database.adoptHandle(conn);
-    }
-
     void addCompany(int code, const std::string& name)
     {
         conn->execute("INSERT INTO KELVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (:C, :N)",
@@ -35,6 +30,7 @@ protected:
         addCompany(4, "Alfaiataria Delta");
     }
 
-    std::shared_ptr<db::Connection> conn = database::openDatabase(":memory:");
-    db::Database database{"Data_Base", "Default"};
+    testdb::TestDatabase t;
+    std::shared_ptr<db::Connection> conn = t.connection();
+    db::Database& database = t.database();
 };

@@ -1,15 +1,13 @@
 // The stand-ins that the error form relies on: the user text of a raw message and the recording
 // and reset of accounting inconsistencies.
-#include "database/Schema.h"
 #include "database/packages/PkgErro.h"
 #include "database/packages/PkgInconsistenciaContabil.h"
 #include "db/BlockRunner.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
+#include "testdb/TestDatabase.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 #include <string>
 
@@ -23,8 +21,12 @@ db::Value selectOne(db::Connection& conn, const std::string& sql)
 
 } // namespace
 
+// Each case runs through the rule itself and through the function in SQL, which on a server is the
+// server's twin.
 TEST(PkgErro, RawMessagesBecomeTextsForTheUser)
 {
+    testdb::TestDatabase t;
+    db::Statement st(t.conn(), "SELECT KELVO.PKG_ERRO.MENSAGEM_ERRO(:1) MENSAGEM FROM DUAL");
     struct Case {
         const char* raw;
         const char* text;
@@ -36,6 +38,19 @@ TEST(PkgErro, RawMessagesBecomeTextsForTheUser)
         {"NOT NULL constraint failed: KELVO_FIS__EMPRESA.RAZAO_SOCIAL\nSQL: INSERT ...",
          "O campo RAZAO_SOCIAL é obrigatório."},
         {"FOREIGN KEY constraint failed", "O registro está ligado a outros registros e não pode ser gravado nem excluído desta forma."},
+        {"database is locked\nSQL: UPDATE ...", "O registro está sendo alterado por outro usuário. Tente novamente em instantes."},
+        // The same failures in a server's words.
+        {"duplicate key value violates unique constraint \"item_pkey\" (line 1 of the anonymous block: INSERT INTO "
+         "KELVO.ITEM (ID) VALUES (1))\nSQL: BEGIN INSERT INTO KELVO.ITEM (ID) VALUES (1); END;",
+         "Já existe um registro com esta chave. Verifique os dados informados."},
+        {"null value in column \"razao_social\" of relation \"empresa\" violates not-null constraint\nSQL: INSERT ...",
+         "O campo RAZAO_SOCIAL é obrigatório."},
+        {"insert or update on table \"item\" violates foreign key constraint \"fk_item\"",
+         "O registro está ligado a outros registros e não pode ser gravado nem excluído desta forma."},
+        {"could not obtain lock on row in relation \"empresa\"",
+         "O registro está sendo alterado por outro usuário. Tente novamente em instantes."},
+        {"canceling statement due to lock timeout", "O registro está sendo alterado por outro usuário. Tente novamente em instantes."},
+        {"deadlock detected", "O registro está sendo alterado por outro usuário. Tente novamente em instantes."},
         {"ORA-01403: no data found", "no data found"},
         {"Mensagem simples\nSQL: SELECT 1 FROM DUAL", "Mensagem simples"},
         {"Linha um\nLinha dois", "Linha um\nLinha dois"},
@@ -53,15 +68,23 @@ TEST(PkgErro, RawMessagesBecomeTextsForTheUser)
         {"ORA-20001: Falhou\nORA-06512: at line 4 (line 1 of the anonymous block: KELVO.PKG.C)", "Falhou"},
         {"Texto (line x of the anonymous block: y)", "Texto (line x of the anonymous block: y)"},
         {"Texto (line 2 of the anonymous block: y) e mais", "Texto (line 2 of the anonymous block: y) e mais"},
+        {"Texto (line 1 of the anonymous block: x) e mais (line 2 of the anonymous block: y)",
+         "Texto (line 1 of the anonymous block: x) e mais"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(database::mensagemErro(c.raw), c.text) << c.raw;
+        st.reset();
+        st.bind("1", db::Value(c.raw));
+        ASSERT_TRUE(st.execute()) << c.raw;
+        // An empty text is NULL in SQL.
+        EXPECT_EQ(st.value(0).toString(), c.text) << "in SQL: " << c.raw;
+    }
 }
 
 TEST(PkgErro, TheFunctionAnswersInSqlAndKeepsNull)
 {
-    auto conn = database::openDatabase(":memory:");
-    db::Statement st(*conn, "select kelvo.pkg_erro.mensagem_erro(:1) mensagem from dual");
+    testdb::TestDatabase t;
+    db::Statement st(t.conn(), "select kelvo.pkg_erro.mensagem_erro(:1) mensagem from dual");
     st.bind("1", db::Value("ORA-20010: Data inválida"));
     ASSERT_TRUE(st.execute());
     EXPECT_EQ(st.value(0), db::Value("Data inválida"));
@@ -73,12 +96,11 @@ TEST(PkgErro, TheFunctionAnswersInSqlAndKeepsNull)
 
 TEST(PkgInconsistenciaContabil, EachSessionRecordsAndClearsOnlyItsOwnRun)
 {
-    // A folder of the test's own, removed with the file however the test ends.
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string file = dir.filePath(QStringLiteral("inconsistencia_sessoes.db")).toStdString();
-    auto a = database::openDatabase(file);
-    auto b = database::openDatabase(file);
+    testdb::Options options;
+    options.onFile = true;
+    testdb::TestDatabase t(options);
+    auto a = t.connection();
+    auto b = t.openSession();
     const std::string count = "SELECT COUNT(*) FROM KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO";
     database::registraInconsistenciaContabil(*a, db::Value(1), db::Value(), "A1", "NFE", "1", "sem conta");
     database::registraInconsistenciaContabil(*a, db::Value(1), db::Value(), "A2", "NFE", "2", "sem conta");

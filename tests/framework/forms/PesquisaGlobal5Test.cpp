@@ -249,6 +249,7 @@ TEST_F(PesquisaGlobal5Test, DefaultOperatorOneIsIniciadoAndTheSearchButtonFollow
 
 TEST_F(PesquisaGlobal5Test, ARowidColumnIsNeitherShownNorOffered)
 {
+    KELVO_SQLITE_ONLY(testdb::kRowid);
     testsupport::DialogScript script;
     script.expectModal(u"F_PesquisaGlobal5"_qs, [&](QDialog&) {
         EXPECT_EQ(columnItems(dialog.ComboBox1), (QStringList{u"CODIGO_EMPRESA"_qs, u"RAZAO_SOCIAL"_qs}));

@@ -39,16 +39,28 @@ protected:
 
 } // namespace
 
-TEST_F(PesquisaGlobal2Test, DefaultOperatorOneIsContendoAndARowidColumnIsOffered)
+TEST_F(PesquisaGlobal2Test, DefaultOperatorOneIsContendoAndTheFirstColumnIsOffered)
 {
     testsupport::DialogScript script;
     script.expectModal(u"F_PesquisaGlobal2"_qs, [&](QDialog&) {
         EXPECT_EQ(dialog.ComboBox2->currentText(), u"Contendo"_qs);
+        EXPECT_EQ(dialog.ComboBox1->count(), 2);
+        EXPECT_EQ(dialog.ComboBox1->currentText(), u"CODIGO_EMPRESA"_qs);
+        EXPECT_EQ(dialog.Query.sql().back(), "/* Clausula ORDER BY */") << "no ordering argument";
+        EXPECT_EQ(QApplication::focusWidget(), dialog.Word_Search);
+        return ui::mrCancel;
+    });
+    EXPECT_TRUE(dialog.Open(kEmpresas, 2, 1, 1, pgWordSearch).isNull());
+}
+
+TEST_F(PesquisaGlobal2Test, ARowidColumnIsOfferedAndShown)
+{
+    KELVO_SQLITE_ONLY(testdb::kRowid);
+    testsupport::DialogScript script;
+    script.expectModal(u"F_PesquisaGlobal2"_qs, [&](QDialog&) {
         EXPECT_EQ(dialog.ComboBox1->count(), 3);
         EXPECT_EQ(dialog.ComboBox1->currentText().toUpper(), u"ROWID"_qs);
         EXPECT_EQ(shownFields(dialog.DBGrid1).at(0), "ROWID") << "shown in the grid too";
-        EXPECT_EQ(dialog.Query.sql().back(), "/* Clausula ORDER BY */") << "no ordering argument";
-        EXPECT_EQ(QApplication::focusWidget(), dialog.Word_Search);
         return ui::mrCancel;
     });
     EXPECT_TRUE(dialog.Open("SELECT ROWID, CODIGO_EMPRESA, RAZAO_SOCIAL FROM KELVO_FIS.EMPRESA", 2, 1, 1, pgWordSearch)

@@ -1,12 +1,10 @@
 #include "framework/BlocoSql.h"
 
-#include "db/Connection.h"
-#include "db/Database.h"
 #include "db/Query.h"
+#include "testdb/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,14 +66,10 @@ class AtivaDesativaBlocoSQLTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        conn = db::Connection::open(":memory:");
-        database = std::make_unique<db::Database>("Data_Base");
-        database->adoptHandle(conn);
-        conn->executeNative(
-            "CREATE TABLE ITEM (ID NUMBER(9), NAME VARCHAR2(20), GROUP_ID NUMBER(9));"
-            "INSERT INTO ITEM VALUES (1, 'a', 1);"
-            "INSERT INTO ITEM VALUES (2, 'b', 1);"
-            "INSERT INTO ITEM VALUES (3, 'c', 2);");
+        t.execute("CREATE TABLE ITEM (ID NUMBER(9), NAME VARCHAR2(20), GROUP_ID NUMBER(9))");
+        t.execute("INSERT INTO ITEM (ID, NAME, GROUP_ID) VALUES (1, 'a', 1)");
+        t.execute("INSERT INTO ITEM (ID, NAME, GROUP_ID) VALUES (2, 'b', 1)");
+        t.execute("INSERT INTO ITEM (ID, NAME, GROUP_ID) VALUES (3, 'c', 2)");
         query.setSql("SELECT ID FROM ITEM WHERE 1 = 1\n"
                      "/*CRITERIO-A(I)*/ AND ID >= :ID_INICIAL /*CRITERIO-A(F)*/\n"
                      "AND GROUP_ID = :GRUPO\n"
@@ -100,8 +94,7 @@ protected:
         return out;
     }
 
-    std::shared_ptr<db::Connection> conn;
-    std::unique_ptr<db::Database> database;
+    testdb::TestDatabase t;
     db::Query query;
 };
 

@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "spreadsheet/ExportError.h"
+#include "testdb/TestDatabase.h"
 #include "testsupport/DialogScript.h"
 #include "ui/DataGrid.h"
 
@@ -162,12 +163,10 @@ TEST_F(ExportaGridTest, AFailedExportGoesToTheCallerWithoutTheCompletionMessage)
 
 TEST_F(ExportaGridTest, ExportsADataGridsRowsThroughTheGridAdapter)
 {
-    auto conn = db::Connection::open(":memory:");
-    db::Database database("Data_Base");
-    database.adoptHandle(conn);
-    conn->executeNative("CREATE TABLE ITEM (ID NUMBER(9), NOME VARCHAR2(20));"
-                        "INSERT INTO ITEM VALUES (1, 'Arroz');"
-                        "INSERT INTO ITEM VALUES (2, 'Feijão');");
+    testdb::TestDatabase t;
+    t.execute("CREATE TABLE ITEM (ID NUMBER(9), NOME VARCHAR2(20))");
+    t.execute("INSERT INTO ITEM (ID, NOME) VALUES (1, 'Arroz')");
+    t.execute("INSERT INTO ITEM (ID, NOME) VALUES (2, 'Feijão')");
     db::Query query;
     query.setSql("SELECT ID, NOME FROM ITEM ORDER BY ID");
     db::DataSource source;

@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/SqlError.h"
+#include "testdb/TestDatabase.h"
 #include "textfile/FileError.h"
 #include "textfile/TextFile.h"
 
@@ -21,35 +22,26 @@ using namespace framework;
 
 namespace {
 
-// A private in-memory "Data_Base" with one table of the kinds a register query selects, and a
-// file to write lines into.
+// The test's "Data_Base" (testdb::TestDatabase, on the backend of the run) with one table of the
+// kinds a register query selects, and a file to write lines into.
 class GravaLinhaArquivoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        conn = db::Connection::open(":memory:");
-        database = std::make_unique<db::Database>("Data_Base");
-        database->adoptHandle(conn);
-        conn->executeNative(
-            "CREATE TABLE LINHA (ID NUMBER(9), A VARCHAR2(20), B VARCHAR2(20), C VARCHAR2(20), D VARCHAR2(20));"
-            "INSERT INTO LINHA VALUES (1, '0000', ' 017 ', NULL, NULL);"
-            "INSERT INTO LINHA VALUES (2, 'C113', 'x', '#FIM#', 'ENTRADA');"
-            "INSERT INTO LINHA VALUES (3, 'A', ' #FIM#', '#FIM#', NULL);"
-            "INSERT INTO LINHA VALUES (4, 'a ', ' b', NULL, NULL);"
-            "INSERT INTO LINHA VALUES (5, ' a ', 'b', NULL, NULL);"
-            "INSERT INTO LINHA VALUES (6, '\tx\r\n', 'ação', NULL, NULL);"
-            "INSERT INTO LINHA VALUES (7, 'a', 'b', 'c', 'd');"
-            "CREATE TABLE TIPOS (V NUMBER(15,2), D DATE, N NUMBER(9), H DATE);"
-            "INSERT INTO TIPOS VALUES (-1.5, '2024-02-29 00:00:00', 42, '2024-03-01 08:05:09');");
+        t.execute("CREATE TABLE LINHA (ID NUMBER(9), A VARCHAR2(20), B VARCHAR2(20), C VARCHAR2(20), D VARCHAR2(20))");
+        for (const char* values : {"1, '0000', ' 017 ', NULL, NULL", "2, 'C113', 'x', '#FIM#', 'ENTRADA'",
+                                   "3, 'A', ' #FIM#', '#FIM#', NULL", "4, 'a ', ' b', NULL, NULL",
+                                   "5, ' a ', 'b', NULL, NULL", "6, '\tx\r\n', 'ação', NULL, NULL",
+                                   "7, 'a', 'b', 'c', 'd'"})
+            t.execute(std::string("INSERT INTO LINHA (ID, A, B, C, D) VALUES (") + values + ")");
+        t.execute("CREATE TABLE TIPOS (V NUMBER(15,2), D DATE, N NUMBER(9), H DATE)");
+        t.execute("INSERT INTO TIPOS (V, D, N, H) VALUES (-1.5, :D, 42, :H)",
+                  {{"D", base::DateTime::fromParts(2024, 2, 29)},
+                   {"H", base::DateTime::fromParts(2024, 3, 1, 8, 5, 9)}});
     }
 
-    void TearDown() override
-    {
-        query.reset();
-        database.reset();
-        conn.reset();
-    }
+    void TearDown() override { query.reset(); }
 
     // Opens the query on the row `id`, the columns A to D.
     db::Query& linha(int id)
@@ -80,8 +72,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::shared_ptr<db::Connection> conn;
-    std::unique_ptr<db::Database> database;
+    testdb::TestDatabase t;
     std::unique_ptr<db::Query> query;
 };
 
@@ -183,9 +174,7 @@ TEST_F(GravaLinhaArquivoTest, MissingEndMarkerWritesEveryColumnThenFails)
 
 TEST(GravaLinhaArquivoErro, AFailedWriteRaisesTheFileError)
 {
-    auto conn = db::Connection::open(":memory:");
-    db::Database database("Data_Base");
-    database.adoptHandle(conn);
+    testdb::TestDatabase t;
     db::Query q;
     // Longer than the file's buffer, so the write reaches the device at once.
     q.setSql("SELECT RPAD('x', 9000, 'x') AS V FROM DUAL");

@@ -126,6 +126,8 @@ namespace testdb {
 inline constexpr const char* kOwnSqlFunctions =
     "registers SQL functions of its own; on a server the functions called in SQL are the server's";
 inline constexpr const char* kSqliteFile = "a test of the SQLite file itself";
+inline constexpr const char* kRowid =
+    "ROWID is the embedded file's row number; a server has no stable counterpart (database/README.md)";
 } // namespace testdb
 
 #define EXPECT_SQL(statement) KELVO_SQL_CHECK_(statement, ADD_FAILURE)

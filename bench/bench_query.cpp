@@ -10,12 +10,15 @@
 // loop over the same result in text form (the form the driver reads): the driver's statement, and
 // db::Query and db::ForwardQuery over a connection to the server (with the forward walk's memory
 // over a tenth of the rows and over all of them). bench/run-postgresql runs it on a private cluster
-// of its own.
+// of its own. The two walks take turns; the wall-time ratio given is the median of the turns', and
+// where the server runs on this machine its processor time is read too, so that the work of client
+// and server together is compared, which another program's load on the machine does not change.
 
 #include "db/Connection.h"
 #include "db/Database.h"
 #include "db/ForwardQuery.h"
 #include "db/Query.h"
+#include "db/Statement.h"
 #include "db/postgresql/PgBackend.h"
 #include "db/postgresql/PgDriver.h"
 #include "db/postgresql/PgStatement.h"
@@ -24,6 +27,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <ctime>
@@ -33,6 +37,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -235,6 +240,30 @@ double seconds(const std::chrono::steady_clock::time_point& from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
+// The processor time a process has used so far, from /proc; 0 when it cannot be read (a server on
+// another machine).
+double processSecondsOf(int pid)
+{
+    if (pid <= 0)
+        return 0;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return 0;
+    // The fields after the command's name (which may hold blanks) in parentheses: utime and stime
+    // are the 12th and 13th of them.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 1; i <= 13 && rest >> field; ++i) {
+        if (i == 12)
+            user = std::stoull(field);
+        else if (i == 13)
+            system = std::stoull(field);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // The processor time of this process so far.
 double processSeconds()
 {
@@ -357,6 +386,11 @@ struct PgBench {
     std::shared_ptr<db::Connection> conn;
     std::unique_ptr<db::Database> database;
 
+    // The server processes of the two sessions, whose processor time is read from /proc when the
+    // server runs on this machine (0 when it does not).
+    int barePid = 0;
+    int enginePid = 0;
+
     PgBench()
     {
         fill();
@@ -364,6 +398,10 @@ struct PgBench {
         conn = db::Connection::open(db::postgresql::PgBackend::open(url, database::serverPassword(), {}), url);
         database = std::make_unique<db::Database>("Pg_Base");
         database->adoptHandle(conn);
+        barePid = PQbackendPID(driver->session().raw());
+        db::Statement pid(*conn, "SELECT PG_BACKEND_PID() FROM DUAL");
+        if (pid.execute())
+            enginePid = static_cast<int>(pid.value(0).toInt64());
     }
 
     ~PgBench()
@@ -469,8 +507,10 @@ std::int64_t pgStatementWalk(db::postgresql::PgDriver& driver)
     return rows;
 }
 
+// `onBareSession`: the walk runs on the bare loop's session (the driver's own statement), not on
+// the engine's connection.
 template <class Walk>
-void versusBarePg(benchmark::State& state, const char* what, double limit, Walk walk)
+void versusBarePg(benchmark::State& state, const char* what, double limit, Walk walk, bool onBareSession = false)
 {
     PgBench* b = pgBench();
     if (!b) {
@@ -478,35 +518,64 @@ void versusBarePg(benchmark::State& state, const char* what, double limit, Walk 
         return;
     }
     // The wall time holds the server's work and, on a loaded machine, its waits; the program's own
-    // processor time is what the client adds, and is printed beside it.
-    double bare = 0, engine = 0, bareCpu = 0, engineCpu = 0;
+    // processor time is what the client adds, and is printed beside it. The two walks take turns,
+    // and the ratio given is the median of the turns' ratios: a turn that the machine slowed as a
+    // whole (the bare loop's time varies by half on a shared machine) moves it little.
+    // The server's processor time, where it can be read, is added to the client's: the work the
+    // two sides do, which the machine's load does not change as it changes the wall time.
+    double bare = 0, engine = 0, bareCpu = 0, engineCpu = 0, bareServer = 0, engineServer = 0;
+    std::vector<double> ratios;
     std::int64_t bareRows = 0, engineRows = 0;
+    // One turn of each first, unmeasured: the first walk of the program pays for its heap.
+    barePgWalk(b->driver->session().raw());
+    walk(*b);
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         double c0 = processSeconds();
+        double s0 = processSecondsOf(b->barePid);
         bareRows = barePgWalk(b->driver->session().raw());
-        bare += seconds(t0);
+        const double bareTurn = seconds(t0);
         bareCpu += processSeconds() - c0;
+        bareServer += processSecondsOf(b->barePid) - s0;
         t0 = std::chrono::steady_clock::now();
         c0 = processSeconds();
+        const int enginePid = onBareSession ? b->barePid : b->enginePid;
+        s0 = processSecondsOf(enginePid);
         engineRows = walk(*b);
-        engine += seconds(t0);
+        const double engineTurn = seconds(t0);
         engineCpu += processSeconds() - c0;
+        engineServer += processSecondsOf(enginePid) - s0;
+        bare += bareTurn;
+        engine += engineTurn;
+        ratios.push_back(engineTurn / bareTurn);
     }
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios.size() % 2 ? ratios[ratios.size() / 2]
+                                            : (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
     const auto n = static_cast<double>(state.iterations());
     state.counters["bare_s"] = bare / n;
     state.counters["engine_s"] = engine / n;
-    state.counters["ratio"] = engine / bare;
+    state.counters["ratio"] = median;
     state.counters["cpu_ratio"] = engineCpu / bareCpu;
-    std::printf("bench_query: bare libpq %.3f s (%lld rows), %s %.3f s (%lld rows), ratio %.2f (limit %.2f); "
-                "client processor time %.3f s and %.3f s, ratio %.2f\n",
+    std::printf("bench_query: bare libpq %.3f s (%lld rows), %s %.3f s (%lld rows), median ratio of %zu turns %.2f "
+                "(from %.2f to %.2f; limit %.2f); client processor time %.3f s and %.3f s, ratio %.2f",
                 bare / n, static_cast<long long>(bareRows), what, engine / n, static_cast<long long>(engineRows),
-                engine / bare, limit, bareCpu / n, engineCpu / n, engineCpu / bareCpu);
+                ratios.size(), median, ratios.front(), ratios.back(), limit, bareCpu / n, engineCpu / n,
+                engineCpu / bareCpu);
+    if (bareServer > 0) {
+        state.counters["total_cpu_ratio"] = (engineCpu + engineServer) / (bareCpu + bareServer);
+        std::printf("; server processor time %.3f s and %.3f s; client and server together %.3f s and %.3f s, "
+                    "ratio %.2f",
+                    bareServer / n, engineServer / n, (bareCpu + bareServer) / n, (engineCpu + engineServer) / n,
+                    (engineCpu + engineServer) / (bareCpu + bareServer));
+    }
+    std::printf("\n");
 }
 
 void BM_PgStatementVersusBare(benchmark::State& state)
 {
-    versusBarePg(state, "PostgreSQL driver statement", 1.5, [](PgBench& b) { return pgStatementWalk(*b.driver); });
+    versusBarePg(
+        state, "PostgreSQL driver statement", 1.5, [](PgBench& b) { return pgStatementWalk(*b.driver); }, true);
 }
 
 std::int64_t pgQueryWalk()
@@ -558,10 +627,10 @@ BENCHMARK(BM_QueryWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QueryVersusBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ForwardWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ForwardVersusBare)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PgStatementVersusBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PgStatementVersusBare)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_PgForwardMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PgQueryVersusBare)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PgForwardVersusBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PgQueryVersusBare)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_PgForwardVersusBare)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 
 BENCHMARK_MAIN();

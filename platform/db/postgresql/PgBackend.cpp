@@ -144,6 +144,58 @@ public:
         return bytes_;
     }
 
+    // The row in one pass over its cells: each cell's text is read from the result once and parsed
+    // once (the calls above read it again for each question).
+    void readRow(RowSink& sink) const override
+    {
+        const int n = st_.columnCount();
+        const PgResult& batch = st_.batch();
+        const int row = st_.rowInBatch();
+        for (int c = 0; c < n; ++c) {
+            if (batch.isNull(row, c)) {
+                sink.null(c);
+                continue;
+            }
+            const std::string_view t = batch.text(row, c);
+            const char* const end = t.data() + t.size();
+            switch (st_.columnOid(c)) {
+            case oid::Int2:
+            case oid::Int4:
+            case oid::Int8:
+            case oid::Oid: {
+                std::int64_t v = 0;
+                std::from_chars(t.data(), end, v);
+                sink.integer(c, v);
+                break;
+            }
+            case oid::Bool: sink.integer(c, t == "t" ? 1 : 0); break;
+            case oid::Float4:
+            case oid::Float8: {
+                double v = 0;
+                std::from_chars(t.data(), end, v);
+                sink.real(c, v);
+                break;
+            }
+            case oid::Numeric: {
+                std::int64_t whole = 0;
+                auto [stop, ec] = std::from_chars(t.data(), end, whole);
+                if (ec == std::errc() && stop == end) {
+                    sink.integer(c, whole);
+                } else {
+                    double v = 0;
+                    std::from_chars(t.data(), end, v);
+                    sink.real(c, v);
+                }
+                break;
+            }
+            case oid::Bytea: sink.blob(c, blobAt(c)); break;
+            case oid::Timestamp:
+            case oid::Timestamptz: sink.text(c, t.size() > 19 ? t.substr(0, 19) : t); break;
+            default: sink.text(c, t); break;
+            }
+        }
+    }
+
 private:
     // A NUMERIC text without a decimal point or exponent that fits 64 bits.
     static bool isWhole(std::string_view t)

@@ -56,6 +56,10 @@ public:
     Value value(int i, ColumnType as) const;
     // The current cell's text as the server sent it (no copy).
     std::string_view text(int i) const;
+    // The batch of rows that holds the current row, and the row's place in it, for a reader that
+    // takes a whole row at once.
+    const PgResult& batch() const { return cursor_->batch(); }
+    int rowInBatch() const { return row_; }
 
 private:
     struct Column {

@@ -42,6 +42,16 @@ std::vector<std::string> column(Connection& conn, const std::string& sql)
     return out;
 }
 
+// The cells of a row as texts of the same form, whichever way they were handed over.
+struct CellTexts final : RowSink {
+    std::vector<std::string> cells;
+    void null(int) override { cells.push_back("NULL"); }
+    void integer(int, std::int64_t v) override { cells.push_back("i:" + std::to_string(v)); }
+    void real(int, double v) override { cells.push_back("f:" + std::to_string(v)); }
+    void text(int, std::string_view v) override { cells.push_back("t:" + std::string(v)); }
+    void blob(int, std::string_view v) override { cells.push_back("b:" + std::string(v)); }
+};
+
 struct PgBackendTest : ::testing::Test {
     testdb::server::ScratchDatabase database;
     std::shared_ptr<Connection> conn = connect(database.url());
@@ -82,6 +92,20 @@ TEST_F(PgBackendTest, ValuesGoOutTypedAndComeBackAsTheEnginesStorageKinds)
     for (const auto& c : cases)
         EXPECT_EQ(column(*conn, std::string("SELECT ") + c.column + " FROM KELVO.NOTA ORDER BY ID NULLS LAST"), c.values)
             << c.column;
+
+    // A whole row handed to a sink at once (as a dataset reads it) is the row read cell by cell.
+    const std::string all = "SELECT ID, VALOR, NOME, DATA, FOTO, GRANDE, DATA + INTERVAL '0.4 second', ID = 7, "
+                            "CAST(VALOR AS FLOAT8), -VALOR, CAST(ID AS INTEGER) AS INTEIRO FROM KELVO.NOTA ORDER BY 1 NULLS LAST";
+    auto rows = conn->driver().prepare(all, all);
+    int rowCount = 0;
+    while (rows->step(all)) {
+        CellTexts atOnce, oneByOne;
+        rows->readRow(atOnce);
+        rows->NativeStatement::readRow(oneByOne);
+        EXPECT_EQ(atOnce.cells, oneByOne.cells) << "row " << rowCount;
+        ++rowCount;
+    }
+    EXPECT_EQ(rowCount, 2);
 
     auto query = conn->driver().prepare("SELECT ID, VALOR, NOME, DATA, 1 + 1 AS DOIS FROM KELVO.NOTA", "Q");
     EXPECT_TRUE(query->readOnly());

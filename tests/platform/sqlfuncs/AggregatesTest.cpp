@@ -8,16 +8,18 @@ protected:
     void SetUp() override
     {
         SqlFunctionsTest::SetUp();
-        ASSERT_EQ(sqlite3_exec(db_,
-                               "CREATE TABLE n (id INTEGER, grp TEXT, v REAL, i INTEGER, t TEXT);"
-                               "INSERT INTO n VALUES (1, 'a', 0.1, 1, '12'), (2, 'a', 0.1, 2, ''), (3, 'a', 0.1, NULL, NULL),"
-                               " (4, 'a', 0.1, 3, '1.5'), (5, 'a', 0.1, 4, NULL), (6, 'b', 0.1, 5, NULL), (7, 'b', 0.1, 6, NULL),"
-                               " (8, 'b', 0.1, 7, NULL), (9, 'b', 0.1, 8, NULL), (10, 'b', 0.1, 9, NULL);"
-                               "CREATE TABLE big (i INTEGER); INSERT INTO big VALUES (9223372036854775807), (1);"
-                               "CREATE TABLE bad (t TEXT); INSERT INTO bad VALUES ('1'), ('x');",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK)
-            << sqlite3_errmsg(db_);
+        if (db_) {
+            ASSERT_EQ(sqlite3_exec(db_,
+                                   "CREATE TABLE n (id INTEGER, grp TEXT, v REAL, i INTEGER, t TEXT);"
+                                   "INSERT INTO n VALUES (1, 'a', 0.1, 1, '12'), (2, 'a', 0.1, 2, ''), (3, 'a', 0.1, NULL, NULL),"
+                                   " (4, 'a', 0.1, 3, '1.5'), (5, 'a', 0.1, 4, NULL), (6, 'b', 0.1, 5, NULL), (7, 'b', 0.1, 6, NULL),"
+                                   " (8, 'b', 0.1, 7, NULL), (9, 'b', 0.1, 8, NULL), (10, 'b', 0.1, 9, NULL);"
+                                   "CREATE TABLE big (i INTEGER); INSERT INTO big VALUES (9223372036854775807), (1);"
+                                   "CREATE TABLE bad (t TEXT); INSERT INTO bad VALUES ('1'), ('x');",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK)
+                << sqlite3_errmsg(db_);
+        }
         testdb::TestDatabase& t = engineDb();
         t.execute("CREATE TABLE n (id NUMBER(9), grp VARCHAR2(1), v NUMBER, i NUMBER(19), t VARCHAR2(10))");
         const char* texts[] = {"12", "", nullptr, "1.5"};

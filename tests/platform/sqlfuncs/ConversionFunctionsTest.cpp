@@ -176,8 +176,10 @@ TEST_F(SqlFunctionsTest, ToDateTakesTheCurrentYearAndMonthForMissingParts)
 {
     const base::DateTime now = base::DateTime::now();
     const std::string expected = "text:" + base::DateTime::fromParts(now.year(), now.month(), 15, 10, 30).toIso();
-    EXPECT_EQ(eval("TO_DATE('15 10:30', 'DD HH24:MI')"), expected);
-    EXPECT_EQ(eval("TO_DATE('2023', 'YYYY')"), "text:" + base::DateTime::fromParts(2023, now.month(), 1).toIso());
+    expectCases({
+        {"TO_DATE('15 10:30', 'DD HH24:MI')", expected},
+        {"TO_DATE('2023', 'YYYY')", "text:" + base::DateTime::fromParts(2023, now.month(), 1).toIso()},
+    });
 }
 
 TEST_F(SqlFunctionsTest, ToDateFollowsTheSessionDateFormat)

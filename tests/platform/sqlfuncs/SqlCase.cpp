@@ -152,13 +152,16 @@ bool inOracleSubset(const std::string& expression)
 
 void SqlFunctionsTest::SetUp()
 {
+    if (onServer())
+        return;
     ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
     registerAll(db_, &nls_);
 }
 
 void SqlFunctionsTest::TearDown()
 {
-    sqlite3_close(db_);
+    if (db_)
+        sqlite3_close(db_);
 }
 
 testdb::TestDatabase& SqlFunctionsTest::engineDb()
@@ -170,6 +173,7 @@ testdb::TestDatabase& SqlFunctionsTest::engineDb()
 
 void SqlFunctionsTest::expectCases(const std::vector<SqlCase>& cases)
 {
+    int throughTheEngine = 0;
     for (const SqlCase& c : cases) {
         if (!onServer()) {
             const std::string actual = eval(c.expression);
@@ -186,7 +190,11 @@ void SqlFunctionsTest::expectCases(const std::vector<SqlCase>& cases)
         EXPECT_TRUE(engineMatches(actual, c.expected))
             << expression << " through the engine on " << testdb::backendName(testdb::defaultBackend())
             << " gave " << actual << ", expected " << c.expected;
+        ++throughTheEngine;
     }
+    if (onServer() && throughTheEngine == 0)
+        GTEST_SKIP() << "SQLite only: every row is in SQLite's own terms (its helpers such as KELVO_ADD, or no Oracle "
+                        "counterpart), for the bare handle";
 }
 
 } // namespace sqlfuncs::testing

@@ -4,8 +4,8 @@
 // shortest text of the double), "text:..." or "error:..." (the start of the message), so that a
 // row checks the type as well as the value.
 //
-// Each row runs on a bare SQLite handle with the functions registered (the storage class checked)
-// and, as `SELECT <expression> FROM DUAL`, through the engine on the shared test database: the
+// Each row runs on a bare SQLite handle with the functions registered (the storage class checked;
+// the SQLite run alone) and, as `SELECT <expression> FROM DUAL`, through the engine on the shared test database: the
 // SQLite file, or in the server run the server through the dialect. Through the engine a number is
 // a number, equal at the 15 significant digits a NUMBER keeps (int:3 and real:3 are the same
 // value: the Oracle subset has NUMBER alone), and an error is an error, with the Oracle code
@@ -72,7 +72,7 @@ protected:
     bool onServer() const { return testdb::defaultBackend() == testdb::Backend::Postgresql; }
 
     Nls nls_;
-    sqlite3* db_ = nullptr;
+    sqlite3* db_ = nullptr; // the bare handle, on the SQLite run alone
     std::unique_ptr<testdb::TestDatabase> engine_;
 };
 

@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <set>
+#include <utility>
 
 namespace db::postgresql {
 namespace {
@@ -50,7 +51,7 @@ int parameterCount(std::string_view sql)
 class PgNativeStatement final : public NativeStatement {
 public:
     PgNativeStatement(PgBackend& backend, const std::string& sql, const std::string& statement)
-        : backend_(backend), st_(backend.session(), sql, parameterCount(sql), statement)
+        : backend_(backend), sql_(sql), st_(backend.session(), backend.withSessionTables(sql), parameterCount(sql), statement)
     {
     }
 
@@ -67,7 +68,7 @@ public:
         if (!running_) {
             backend_.sync();
             running_ = true;
-            return st_.execute();
+            return madeOnFirstUse([this] { return st_.execute(); });
         }
         return st_.next();
     }
@@ -87,7 +88,10 @@ public:
     bool readOnly() const override { return st_.isQuery(); }
     int changes() const override { return st_.changes(); }
 
-    int columnCount() const override { return st_.columnCount(); }
+    int columnCount() const override
+    {
+        return madeOnFirstUse([this] { return st_.columnCount(); });
+    }
     std::string columnName(int i) const override { return st_.columnName(i); }
     std::string columnDeclType(int i) const override { return st_.columnDeclType(i); }
 
@@ -205,7 +209,27 @@ private:
         return ec == std::errc() && end == t.data() + t.size();
     }
 
+    // Runs `run`; where the server knows no table of the text and a working table that another
+    // session defined after this one opened is made here (as every session opened later makes
+    // it), the text names it as this session's table and runs again.
+    template <class Run>
+    decltype(std::declval<Run>()()) madeOnFirstUse(Run run) const
+    {
+        try {
+            return run();
+        } catch (const SqlError& e) {
+            if (e.detail().rfind("PostgreSQL SQLSTATE 42P01", 0) != 0 || !backend_.createMissingSessionTables())
+                throw;
+            std::string named = backend_.withSessionTables(sql_);
+            if (named == st_.sql())
+                throw;
+            st_.replaceText(std::move(named));
+            return run();
+        }
+    }
+
     PgBackend& backend_;
+    std::string sql_; // as the adapter wrote it, before the working tables' names
     mutable PgStatement st_;
     bool running_ = false;
     mutable std::string bytes_;
@@ -298,7 +322,7 @@ std::string PgBackend::withSessionTables(const std::string& sql) const
 
 std::unique_ptr<NativeStatement> PgBackend::prepare(const std::string& sql, const std::string& statement)
 {
-    return std::make_unique<PgNativeStatement>(*this, withSessionTables(sql), statement);
+    return std::make_unique<PgNativeStatement>(*this, sql, statement);
 }
 
 void PgBackend::exec(const std::string& sql)

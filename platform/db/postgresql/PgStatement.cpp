@@ -81,6 +81,20 @@ PgStatement::~PgStatement()
         driver_.session().deallocate(prepared_);
 }
 
+void PgStatement::replaceText(std::string sql)
+{
+    reset();
+    if (!prepared_.empty())
+        driver_.session().deallocate(prepared_);
+    prepared_.clear();
+    preparedTypes_.clear();
+    sql_ = std::move(sql);
+    query_ = startsQuery(sql_);
+    columns_.clear();
+    described_ = false;
+    describedTypes_.clear();
+}
+
 void PgStatement::bind(int index, const Value& value)
 {
     if (started_)

@@ -29,6 +29,10 @@ public:
     PgStatement& operator=(const PgStatement&) = delete;
 
     bool isQuery() const { return query_; }
+    const std::string& sql() const { return sql_; }
+    // Runs another text with the same parameters, still bound: what the server prepared or
+    // described for the former one is dropped.
+    void replaceText(std::string sql);
     void bind(int index, const Value& value); // 0-based
     void clearBindings();
 

@@ -1,23 +1,27 @@
-// A database of the first schema version, with a company in it, upgraded to this program's schema.
+// A database of the first schema version, with a company in it, upgraded to this program's schema,
+// on the run's backend.
 
 #include "database/Schema.h"
 #include "database/SchemaFiles.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
+#include "testdb/EmptyDatabase.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The program's schema files as the first version had them: every section after version 1 cut off.
+// The program's schema files as the first version had them, the backends' own included: every
+// section after version 1 cut off.
 std::vector<database::SchemaFile> versao1()
 {
     std::vector<database::SchemaFile> out;
     for (const auto& f : database::schemaFiles()) {
-        const auto corte = f.text.find("-- @version 2");
-        if (f.text.find("-- @version 1") == std::string::npos || !f.backend.empty())
+        const auto inicio = f.text.find("-- @version 1\n");
+        if (inicio == std::string::npos)
             continue;
-        out.push_back({f.name, f.text.substr(0, corte), f.backend});
+        const auto corte = f.text.find("\n-- @version ", inicio);
+        out.push_back({f.name, f.text.substr(0, corte == std::string::npos ? corte : corte + 1), f.backend});
     }
     return out;
 }
@@ -30,7 +34,8 @@ std::string valor(db::Connection& c, const char* sql)
 
 TEST(Upgrade, AVersionOneDatabaseKeepsItsRowsAndGainsTheAssessment)
 {
-    auto conn = db::Connection::open(":memory:", database::connectionOptions());
+    testdb::EmptyDatabase empty;
+    auto conn = empty.open();
     database::applySchema(*conn, versao1());
     ASSERT_EQ(database::databaseSchemaVersion(*conn), 1);
     conn->execute("INSERT INTO KELVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (7, 'Antiga')");

@@ -13,7 +13,7 @@ namespace {
 
 class KelvoEfdTest : public efdtest::Layout018Fixture {
 protected:
-    KelvoEfdTest() : file(testdb::Options{testdb::Backend::Sqlite, "KELVO_USER_DEMO", "", true}) {}
+    KelvoEfdTest() : file(testdb::Options{.databaseName = {}, .onFile = true}) {}
 
     int run(std::vector<std::string> args)
     {

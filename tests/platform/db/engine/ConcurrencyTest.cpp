@@ -1,5 +1,6 @@
 #include "db/SqlError.h"
 #include "EngineFixture.h"
+#include "testdb/EmptyDatabase.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,17 +76,18 @@ int exitStatus(pid_t pid)
 
 } // namespace
 
+// The child opens a session of its own, and the parent holds none while the child runs: a SQLite
+// connection must not cross a fork.
 TEST(Concurrency, AProcessDyingInATransactionLeavesTheLastCommittedState)
 {
-    TempDir dir;
-    auto path = dir.file("crash.db");
+    testdb::EmptyDatabase empty;
     {
-        auto conn = database::openDatabase(path);
+        auto conn = empty.open();
         conn->execute("CREATE TABLE KELVO.T_CRASH (A NUMBER(9))");
         conn->execute("INSERT INTO KELVO.T_CRASH VALUES (1)");
     }
     pid_t child = spawn([&] {
-        auto conn = database::openDatabase(path);
+        auto conn = empty.open();
         conn->startTransaction();
         conn->execute("INSERT INTO KELVO.T_CRASH VALUES (2)");
         conn->commit();
@@ -96,20 +98,24 @@ TEST(Concurrency, AProcessDyingInATransactionLeavesTheLastCommittedState)
         return 1;
     });
     ASSERT_EQ(exitStatus(child), 0);
-    auto conn = database::openDatabase(path);
+    auto conn = empty.open();
     EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM KELVO.T_CRASH"), 2);
     EXPECT_EQ(count(*conn, "SELECT SUM(A) FROM KELVO.T_CRASH"), 3);
-    // The file is writable again at once: the dead writer left no lock behind.
+    // The database is writable again at once, the row the dead writer deleted too: it left no lock
+    // behind.
     conn->startTransaction();
     conn->execute("INSERT INTO KELVO.T_CRASH VALUES (4)");
+    conn->execute("DELETE FROM KELVO.T_CRASH WHERE A = 1");
     conn->commit();
-    EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM KELVO.T_CRASH"), 3);
+    EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM KELVO.T_CRASH"), 2);
+    EXPECT_EQ(count(*conn, "SELECT SUM(A) FROM KELVO.T_CRASH"), 6);
 }
 
 // SQLite's locks are per process, and a child must not inherit an open connection: the child is
 // started first and opens the file only once the parent holds its write transaction.
 TEST(Concurrency, ASecondProcessWaitsForTheWritersTransaction)
 {
+    KELVO_SQLITE_ONLY("the SQLite file's write lock, which a second process waits for; a server locks rows");
     TempDir dir;
     auto path = dir.file("wait.db");
     int go[2];
@@ -164,10 +170,15 @@ TEST(Concurrency, ASecondProcessWaitsForTheWritersTransaction)
     EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM KELVO.T_WAIT"), 2);
 }
 
+namespace {
+
+// Two connections to one SQLite file, one holding the file's write lock while the other draws a
+// sequence value (which takes that lock on the file; a server's sequences take no lock).
 class SequenceContention : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        KELVO_SQLITE_ONLY("the SQLite file's write lock, which drawing a sequence value waits for");
         db::ConnectionOptions options;
         options.onBusyWait = aWaits.listener();
         a = database::openDatabase(path, options);
@@ -195,6 +206,8 @@ protected:
     std::shared_ptr<db::Connection> a, b;
 };
 
+} // namespace
+
 TEST_F(SequenceContention, NextvalInAQueryWaitsForAnotherWriter)
 {
     std::thread writer = holdWriteLock();
@@ -214,18 +227,24 @@ TEST_F(SequenceContention, NextvalInAQueryWaitsForAnotherWriter)
     EXPECT_EQ(count(*b, "SELECT KELVO.SQ_DISPUTA.NEXTVAL FROM DUAL"), 4);
 }
 
-TEST_F(SequenceContention, ATransactionBegunDuringTheQueryIsTheCallers)
+// A query that draws sequence values may hold a write transaction of its own (the SQLite file's):
+// a transaction the caller begins while it runs is the caller's, and its rollback undoes the work.
+TEST_F(EngineTest, ATransactionBegunDuringAQueryOfSequenceValuesIsTheCallers)
 {
-    db::Statement st(*a, "SELECT KELVO.SQ_DISPUTA.NEXTVAL FROM KELVO.T_DISPUTA");
+    conn->execute("CREATE SEQUENCE KELVO.SQ_DISPUTA");
+    conn->execute("CREATE TABLE KELVO.T_DISPUTA (A NUMBER(9))");
+    conn->execute("INSERT INTO KELVO.T_DISPUTA SELECT 1 FROM DUAL UNION ALL SELECT 2 FROM DUAL "
+                  "UNION ALL SELECT 3 FROM DUAL");
+    db::Statement st(*conn, "SELECT KELVO.SQ_DISPUTA.NEXTVAL FROM KELVO.T_DISPUTA");
     ASSERT_TRUE(st.execute());
-    EXPECT_FALSE(a->inTransaction());
-    a->startTransaction();
-    a->execute("INSERT INTO KELVO.T_DISPUTA VALUES (5)");
+    EXPECT_FALSE(conn->inTransaction());
+    conn->startTransaction();
+    conn->execute("INSERT INTO KELVO.T_DISPUTA VALUES (5)");
     while (st.next()) {
     }
-    EXPECT_TRUE(a->inTransaction());
-    a->rollback();
-    EXPECT_EQ(count(*a, "SELECT COUNT(*) FROM KELVO.T_DISPUTA"), 3);
+    EXPECT_TRUE(conn->inTransaction());
+    conn->rollback();
+    EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM KELVO.T_DISPUTA"), 3);
 }
 
 TEST_F(SequenceContention, NextvalInAWriteWaitsForAnotherWriter)
@@ -239,6 +258,8 @@ TEST_F(SequenceContention, NextvalInAWriteWaitsForAnotherWriter)
 
 TEST(Concurrency, TwoProgramsCreatingTheSameNewFileApplyTheSchemaOnce)
 {
+    KELVO_SQLITE_ONLY("the SQLite file's write lock, which the second program's upgrade waits for; on a server, "
+                      "SchemaUpgradeOnAServer");
     TempDir dir;
     auto path = dir.file("race.db");
     const std::vector<database::SchemaFile> files = {

@@ -61,18 +61,17 @@ TEST_F(EngineTest, ADroppedSequenceIsGoneAndCanBeMadeAgain)
     EXPECT_EQ(scalar("SELECT KELVO.SQ_SOLTA.NEXTVAL FROM DUAL").toInt(), 5);
 }
 
-TEST(Sequences, SurviveReopeningTheFile)
+TEST(Sequences, SurviveReopeningTheDatabase)
 {
-    TempDir dir;
-    auto path = dir.file("seq.db");
+    testdb::TestDatabase t({.databaseName = {}, .onFile = true});
     {
-        auto conn = database::openDatabase(path);
+        auto conn = t.openSession();
         conn->execute("CREATE SEQUENCE KELVO_FIS.SQ_INVENTARIO_EFD");
         db::Statement st(*conn, "SELECT KELVO_FIS.SQ_INVENTARIO_EFD.NEXTVAL FROM DUAL");
         st.execute();
         EXPECT_EQ(st.value(0).toInt(), 1);
     }
-    auto conn = database::openDatabase(path);
+    auto conn = t.openSession();
     db::Statement st(*conn, "SELECT kelvo_fis.sq_inventario_efd.NEXTVAL FROM DUAL");
     st.execute();
     EXPECT_EQ(st.value(0).toInt(), 2);
@@ -263,6 +262,8 @@ TEST_F(EngineTest, BadStatementsNameTheStatementAndTheCause)
 
 TEST(Connection, AFileThatCannotBeOpenedIsAClearError)
 {
+    KELVO_SQLITE_ONLY("a SQLite file in a folder that does not exist; a server that cannot be reached is "
+                      "ProgramsOnAServer's");
     try {
         db::Connection::open("/nonexistent-folder/x/y.db");
         FAIL();
@@ -273,10 +274,9 @@ TEST(Connection, AFileThatCannotBeOpenedIsAClearError)
 
 TEST(Connection, ASecondConnectionWaitsForTheWriterInsteadOfFailing)
 {
-    TempDir dir;
-    auto path = dir.file("two.db");
-    auto a = database::openDatabase(path);
-    auto b = database::openDatabase(path);
+    testdb::TestDatabase t({.databaseName = {}, .onFile = true});
+    auto a = t.connection();
+    auto b = t.openSession();
     a->execute("CREATE TABLE KELVO.T_TWO (A NUMBER(9))");
     a->startTransaction();
     a->execute("INSERT INTO KELVO.T_TWO VALUES (1)");
@@ -296,11 +296,10 @@ TEST(Connection, ASecondConnectionWaitsForTheWriterInsteadOfFailing)
 
 TEST(Connection, SessionTablesArePrivateToEachConnection)
 {
-    TempDir dir;
-    auto path = dir.file("gtt.db");
-    auto a = database::openDatabase(path);
+    testdb::TestDatabase t({.databaseName = {}, .onFile = true});
+    auto a = t.connection();
     a->execute("CREATE GLOBAL TEMPORARY TABLE KELVO.T_LISTA (CHAVE NUMBER(9)) ON COMMIT PRESERVE ROWS");
-    auto b = database::openDatabase(path);
+    auto b = t.openSession();
     a->execute("INSERT INTO KELVO.T_LISTA VALUES (1)");
     db::Statement st(*b, "SELECT COUNT(*) FROM KELVO.T_LISTA");
     st.execute();

@@ -12,9 +12,10 @@ TEST(Database, QueriesFindItByNameWithoutRegardToCase)
 
 TEST(Database, RefusesAHandleOfAnotherEngineSession)
 {
+    testdb::TestDatabase t({.databaseName = {}, .onFile = true});
     db::ConnectionOptions options;
     options.engineSession = "Session2";
-    auto conn = db::Connection::open(":memory:", options);
+    auto conn = database::openDatabase(t.file(), options);
     db::Database d("Data_Base");
     EXPECT_THROW(d.adoptHandle(conn), db::SqlError);
     EXPECT_FALSE(d.connected());
@@ -22,7 +23,8 @@ TEST(Database, RefusesAHandleOfAnotherEngineSession)
 
 TEST(Database, AdoptingRunsNoConnectEventAndParamsCannotChangeWhileAttached)
 {
-    auto conn = database::openDatabase(":memory:");
+    testdb::TestDatabase t({.databaseName = {}});
+    auto conn = t.connection();
     db::Database d("Data_Base");
     int connects = 0;
     d.afterConnect = [&](db::Database&) { ++connects; };
@@ -39,11 +41,15 @@ TEST(Database, AdoptingRunsNoConnectEventAndParamsCannotChangeWhileAttached)
     EXPECT_EQ(connects, 0);
 }
 
+// The component opens its PATH through its connector, as the module's data module opens it.
 TEST(Database, OpeningItselfRunsTheConnectEventAndDropsTheConnectionWhenItFails)
 {
-    TempDir dir;
+    testdb::TestDatabase t({.databaseName = {}, .onFile = true});
     db::Database d("Data_Base");
-    d.setParams({"PATH=" + dir.file("self.db"), "USER NAME=fiscal"});
+    d.connector = [](const std::string& path, const db::ConnectionOptions& options) {
+        return database::openDatabase(path, options);
+    };
+    d.setParams({"PATH=" + t.file(), "USER NAME=fiscal"});
     d.afterConnect = [](db::Database& self) { throw db::SqlError("ORA-01979: missing or invalid password for role"); };
     EXPECT_THROW(d.open(), db::SqlError);
     EXPECT_FALSE(d.connected());

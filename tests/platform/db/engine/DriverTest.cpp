@@ -136,6 +136,7 @@ private:
 // that fails is raised, the values are undone and no transaction stays open.
 TEST(StatementTransaction, AFailedCommitOfTheSequenceValuesIsRaised)
 {
+    KELVO_SQLITE_ONLY("the write transaction the SQLite file takes for sequence values; a server's sequences take none");
     testdb::TempDir dir;
     const std::string file = dir.file("seq.db");
     auto failing = std::make_unique<FailingCommitDriver>(db::sqlite::open(file, 1000));

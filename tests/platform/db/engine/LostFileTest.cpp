@@ -5,10 +5,15 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+constexpr const char* kLostFile = "a SQLite file removed, moved or never made; a server database has no file of the program's";
+}
+
 // SQLite keeps writing into a database file that was deleted or renamed while open (the data goes
 // to an inode nobody can reach again); the engine refuses instead, naming the file and the statement.
 TEST(LostFile, WritingToAFileRemovedOrMovedWhileOpenIsRefused)
 {
+    KELVO_SQLITE_ONLY(kLostFile);
     struct Case {
         const char* what;
         void (*lose)(const std::string& path);
@@ -44,6 +49,7 @@ TEST(LostFile, WritingToAFileRemovedOrMovedWhileOpenIsRefused)
 
 TEST(LostFile, AFileThatGoesAwayDuringATransactionIsNotCommitted)
 {
+    KELVO_SQLITE_ONLY(kLostFile);
     TempDir dir;
     auto path = dir.file("lost-tx.db");
     auto conn = database::openDatabase(path);
@@ -61,6 +67,7 @@ TEST(LostFile, AFileThatGoesAwayDuringATransactionIsNotCommitted)
 
 TEST(LostFile, OpeningADatabaseInAMissingFolderNamesThePath)
 {
+    KELVO_SQLITE_ONLY(kLostFile);
     TempDir dir;
     auto path = dir.file("missing/folder/x.db");
     try {

@@ -1,6 +1,7 @@
 #include "database/SchemaFiles.h"
 #include "db/SqlError.h"
 #include "EngineFixture.h"
+#include "testdb/EmptyDatabase.h"
 
 using database::SchemaFile;
 
@@ -16,23 +17,27 @@ const std::vector<SchemaFile> kVersion2 = {
 
 } // namespace
 
+// Each on an empty database of the run's backend, as a program finds a new one.
+
 TEST(Schema, TheProgramSchemaCreatesDualAndRecordsItsVersion)
 {
-    auto conn = database::openDatabase(":memory:");
+    testdb::EmptyDatabase empty;
+    auto conn = empty.open();
+    EXPECT_EQ(database::databaseSchemaVersion(*conn), 0);
+    database::applySchema(*conn);
     EXPECT_EQ(database::databaseSchemaVersion(*conn), database::programSchemaVersion());
     EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM DUAL"), 1);
 }
 
-TEST(Schema, AnOlderFileIsUpgradedWithTheSectionsItLacks)
+TEST(Schema, AnOlderDatabaseIsUpgradedWithTheSectionsItLacks)
 {
-    TempDir dir;
-    auto path = dir.file("up.db");
+    testdb::EmptyDatabase empty;
     {
-        auto conn = db::Connection::open(path, database::connectionOptions());
+        auto conn = empty.open();
         database::applySchema(*conn, kVersion1);
         EXPECT_EQ(database::databaseSchemaVersion(*conn), 1);
     }
-    auto conn = db::Connection::open(path, database::connectionOptions());
+    auto conn = empty.open();
     database::applySchema(*conn, kVersion2);
     EXPECT_EQ(database::databaseSchemaVersion(*conn), 2);
     EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM KELVO.T_A"), 1);
@@ -40,9 +45,10 @@ TEST(Schema, AnOlderFileIsUpgradedWithTheSectionsItLacks)
     EXPECT_EQ(count(*conn, "SELECT KELVO.SQ_A.NEXTVAL FROM DUAL"), 1);
 }
 
-TEST(Schema, AFileOfANewerProgramIsRefusedAndLeftAsItWas)
+TEST(Schema, ADatabaseOfANewerProgramIsRefusedAndLeftAsItWas)
 {
-    auto conn = db::Connection::open(":memory:", database::connectionOptions());
+    testdb::EmptyDatabase empty;
+    auto conn = empty.open();
     database::applySchema(*conn, kVersion2);
     try {
         database::applySchema(*conn, kVersion1);
@@ -55,7 +61,8 @@ TEST(Schema, AFileOfANewerProgramIsRefusedAndLeftAsItWas)
 
 TEST(Schema, AFailingUpgradeChangesNothing)
 {
-    auto conn = db::Connection::open(":memory:", database::connectionOptions());
+    testdb::EmptyDatabase empty;
+    auto conn = empty.open();
     database::applySchema(*conn, kVersion1);
     const std::vector<SchemaFile> broken = {
         {"01_KELVO.sql", kVersion1[0].text + "-- @version 2\nCREATE TABLE KELVO.T_C (C NUMBER);\nCREATE TABLE KELVO.T_A (X NUMBER);\n"},
@@ -87,7 +94,8 @@ TEST(Schema, VersionMarkersAreReadWithBlanksAndCrlf)
             {"01_KELVO.sql", kVersion1[0].text + c.marker + "CREATE TABLE KELVO.T_M (M NUMBER(9));\n"},
         };
         EXPECT_EQ(database::schemaVersionOf(files), c.version) << c.marker;
-        auto conn = db::Connection::open(":memory:", database::connectionOptions());
+        testdb::EmptyDatabase empty;
+        auto conn = empty.open();
         database::applySchema(*conn, kVersion1);
         database::applySchema(*conn, files);
         EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM KELVO.T_M"), 0) << c.marker;

@@ -1,6 +1,7 @@
 #include "database/Schema.h"
 #include "db/Script.h"
 #include "db/SqlError.h"
+#include "testdb/TestDatabase.h"
 #include "tools/kelvo-sql/SqlConsole.h"
 
 #include <gtest/gtest.h>
@@ -21,28 +22,44 @@ TEST(Script, SplitsStatementsAtLineEndSemicolonsAndBlocksAtASlash)
     EXPECT_EQ(parts[3].text, "select \"A;\" from\n dual");
 }
 
+// The console on a database of the run's backend: a file, or the server's address.
 TEST(SqlConsole, PrintsRowsUnderAHeaderAndReportsErrors)
 {
+    testdb::TestDatabase t({.databaseName = {}, .onFile = true});
     std::istringstream in("CREATE TABLE KELVO.T_CONSOLE (A NUMBER(9), B VARCHAR2(5));\n"
                           "INSERT INTO KELVO.T_CONSOLE VALUES (1, 'um');\n"
                           "INSERT INTO KELVO.T_CONSOLE VALUES (2, NULL);\n"
                           "SELECT A, B, 1.5 C FROM KELVO.T_CONSOLE ORDER BY A;\n"
                           "SELECT * FROM KELVO.NADA;\n");
     std::ostringstream out, err;
-    int rc = tools::sqlConsoleMain({"--memory"}, in, out, err);
+    int rc = tools::sqlConsoleMain({t.file()}, in, out, err);
     EXPECT_EQ(rc, 1);
     EXPECT_NE(out.str().find("A|B|C\n1|um|1,5\n2||1,5\n"), std::string::npos) << out.str();
-    EXPECT_NE(err.str().find("no such table: KELVO.NADA"), std::string::npos) << err.str();
+    const bool server = t.options().backend == testdb::Backend::Postgresql;
+    EXPECT_NE(err.str().find(server ? "relation \"kelvo.nada\" does not exist" : "no such table: KELVO.NADA"),
+              std::string::npos)
+        << err.str();
 }
 
 TEST(SqlConsole, RunsArgumentsAndRefusesBadOptions)
 {
+    testdb::TestDatabase t({.databaseName = {}, .onFile = true});
     std::istringstream in;
     std::ostringstream out, err;
-    EXPECT_EQ(tools::sqlConsoleMain({"--memory", "-e", "select 2 + 2 total from dual"}, in, out, err), 0);
+    EXPECT_EQ(tools::sqlConsoleMain({t.file(), "-e", "select 2 + 2 total from dual"}, in, out, err), 0) << err.str();
     EXPECT_EQ(out.str(), "TOTAL\n4\n");
     EXPECT_EQ(tools::sqlConsoleMain({"--bogus"}, in, out, err), 2);
     EXPECT_EQ(tools::sqlConsoleMain({}, in, out, err), 2);
+    EXPECT_EQ(tools::sqlConsoleMain({"--memory", t.file()}, in, out, err), 2);
+}
+
+TEST(SqlConsole, RunsOnAPrivateDatabaseInMemory)
+{
+    KELVO_SQLITE_ONLY("--memory opens a private SQLite database");
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(tools::sqlConsoleMain({"--memory", "-e", "select 2 + 2 total from dual"}, in, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), "TOTAL\n4\n");
 }
 
 TEST(Script, SplitsLikeTheConsoleInItsHarderCases)

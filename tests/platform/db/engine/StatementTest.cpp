@@ -42,30 +42,35 @@ TEST_F(EngineTest, ChangesCountsOnlyTheRowsOfTheStatementItself)
 
 TEST(SqlConsole, ReportsNoChangedRowsForADefinition)
 {
+    testdb::TestDatabase t({.databaseName = {}, .onFile = true});
     std::istringstream in("CREATE TABLE KELVO.T_CONS2 (A NUMBER(9));\n"
                           "INSERT INTO KELVO.T_CONS2 SELECT 1 FROM DUAL UNION ALL SELECT 2 FROM DUAL;\n"
                           "CREATE TABLE KELVO.T_CONS3 (A NUMBER(9));\n");
     std::ostringstream out, err;
-    EXPECT_EQ(tools::sqlConsoleMain({"--memory"}, in, out, err), 0) << err.str();
+    EXPECT_EQ(tools::sqlConsoleMain({t.file()}, in, out, err), 0) << err.str();
     EXPECT_EQ(out.str(), "0 row(s) changed.\n2 row(s) changed.\n0 row(s) changed.\n");
 }
 
 TEST(SqlConsole, CreatesSequencesAndWorkingTablesAsTheSchemaDoes)
 {
-    TempDir dir;
-    auto path = dir.file("console.db");
+    testdb::TestDatabase t({.databaseName = {}, .onFile = true});
     std::istringstream in("CREATE SEQUENCE KELVO.SQ_CONSOLE START WITH 5;\n"
                           "CREATE GLOBAL TEMPORARY TABLE KELVO.T_CONSOLE_GTT (A NUMBER(9)) ON COMMIT PRESERVE ROWS;\n"
                           "CREATE INDEX KELVO.IX_CONSOLE_GTT ON KELVO.T_CONSOLE_GTT (A);\n"
                           "SELECT KELVO.SQ_CONSOLE.NEXTVAL N FROM DUAL;\n");
     std::ostringstream out, err;
-    EXPECT_EQ(tools::sqlConsoleMain({path}, in, out, err), 0) << err.str();
+    EXPECT_EQ(tools::sqlConsoleMain({t.file()}, in, out, err), 0) << err.str();
     EXPECT_NE(out.str().find("N\n5\n"), std::string::npos) << out.str();
-    auto conn = database::openDatabase(path);
-    db::Statement st(*conn, "SELECT (SELECT COUNT(*) FROM KELVO_ENGINE_TEMP_TABLES WHERE NAME = 'KELVO.T_CONSOLE_GTT') "
-                            "+ (SELECT COUNT(*) FROM KELVO_ENGINE_TEMP_INDEXES WHERE NAME = 'KELVO.IX_CONSOLE_GTT') FROM DUAL");
-    ASSERT_TRUE(st.execute());
-    EXPECT_EQ(st.value(0).toInt(), 2);
+    auto later = t.openSession();
+    auto named = [&](std::string_view kind, const std::string& name) {
+        int n = 0;
+        for (const std::string& d : recordedDefinitions(*later, kind))
+            n += d.rfind(name + "|", 0) == 0;
+        return n;
+    };
+    EXPECT_EQ(named("table", "KELVO.T_CONSOLE_GTT"), 1);
+    EXPECT_EQ(named("index", "KELVO.IX_CONSOLE_GTT"), 1);
+    EXPECT_EQ(count(*later, "SELECT KELVO.SQ_CONSOLE.NEXTVAL FROM DUAL"), 6);
 }
 
 TEST_F(EngineTest, AStatementIsReusableAfterAFailedConstraint)
@@ -110,17 +115,17 @@ TEST_F(EngineTest, AMovedStatementKeepsItsCursor)
 // database): the connection, with its routines and clock, stays until the statement goes.
 TEST(Statement, KeepsItsConnectionAliveWhileItLives)
 {
-    auto conn = database::openDatabase(":memory:");
-    conn->routines().addFunction("KELVO.PKG_TESTE.TRIPLO", 1, 1,
-                                 [](db::Connection&, const std::vector<Value>& a) { return Value(a[0].toDouble() * 3); });
-    conn->installRoutines();
+    testdb::TestDatabase t({.databaseName = {}, .onFile = true});
+    auto conn = t.openSession();
+    conn->setClockOffsetMs(10LL * 86400 * 1000);
     std::weak_ptr<db::Connection> watch = conn;
-    auto st = std::make_unique<db::Statement>(*conn, "SELECT KELVO.PKG_TESTE.TRIPLO(:x) FROM DUAL");
+    auto st = std::make_unique<db::Statement>(*conn, "SELECT :X * 3, SYSDATE - 10 FROM DUAL");
     conn.reset();
     EXPECT_FALSE(watch.expired());
     st->bind("x", Value(14));
     ASSERT_TRUE(st->execute());
     EXPECT_EQ(st->value(0).toInt(), 42);
+    EXPECT_NEAR(st->value(1).toDateTime().toDays(), base::DateTime::now().toDays(), 0.01) << "the clock of its connection";
     st.reset();
     EXPECT_TRUE(watch.expired());
 }

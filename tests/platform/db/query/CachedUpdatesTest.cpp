@@ -1,5 +1,6 @@
 #include "QueryFixture.h"
 
+#include "base/Text.h"
 #include "db/SqlError.h"
 #include "db/UpdateSql.h"
 
@@ -20,7 +21,8 @@ protected:
     void SetUp() override
     {
         QueryTest::SetUp();
-        conn->executeNative("CREATE TABLE UPD_LOG (LINE VARCHAR2(200))");
+        t.execute("CREATE TABLE UPD_LOG (N NUMBER(9), LINE VARCHAR2(200))");
+        t.execute("CREATE SEQUENCE KELVO.SQ_UPD_LOG");
         upd.setModifySql("update ITEM set ID = :ID, NAME = :NAME, PRICE = :PRICE where ID = :OLD_ID");
         upd.setInsertSql("insert into ITEM (ID, NAME, PRICE, GROUP_ID) values (:ID, :NAME, :PRICE, :GROUP_ID)");
         upd.setDeleteSql("delete from ITEM where ID = :OLD_ID and NAME = :OLD_NAME");
@@ -104,9 +106,9 @@ TEST_F(CachedUpdatesTest, OldValuesAreTheStoredOnesEvenAfterSeveralEdits)
 
 TEST_F(CachedUpdatesTest, ChangesAreAppliedInTheOrderTheyWereMade)
 {
-    upd.setModifySql("insert into UPD_LOG values ('modify ' || :OLD_ID || '->' || :ID)");
-    upd.setInsertSql("insert into UPD_LOG values ('insert ' || :ID)");
-    upd.setDeleteSql("insert into UPD_LOG values ('delete ' || :OLD_ID || ' ' || :OLD_NAME)");
+    upd.setModifySql("insert into UPD_LOG values (KELVO.SQ_UPD_LOG.NEXTVAL, 'modify ' || :OLD_ID || '->' || :ID)");
+    upd.setInsertSql("insert into UPD_LOG values (KELVO.SQ_UPD_LOG.NEXTVAL, 'insert ' || :ID)");
+    upd.setDeleteSql("insert into UPD_LOG values (KELVO.SQ_UPD_LOG.NEXTVAL, 'delete ' || :OLD_ID || ' ' || :OLD_NAME)");
     q.last(); // id 4 first
     q.edit();
     q.fieldByName("ID").setAsInteger(40);
@@ -125,7 +127,7 @@ TEST_F(CachedUpdatesTest, ChangesAreAppliedInTheOrderTheyWereMade)
     q.fieldByName("ID").setAsInteger(41);
     q.post();
     q.applyUpdates();
-    EXPECT_THAT(rows("select LINE from UPD_LOG order by rowid"),
+    EXPECT_THAT(rows("select LINE from UPD_LOG order by N"),
                 ElementsAre("modify 4->41", "insert 9", "delete 1 Arroz"));
 }
 
@@ -174,7 +176,7 @@ TEST_F(CachedUpdatesTest, AFailureInTheMiddleOfApplyLeavesCacheAndDatabaseAsBefo
 {
     makeChanges();
     // The insert (third change) collides with a row written meanwhile.
-    conn->executeNative("INSERT INTO ITEM VALUES (5, 'Outro', 1, NULL, NULL, 1)");
+    t.execute("INSERT INTO ITEM VALUES (5, 'Outro', 1, NULL, NULL, 1)");
     auto before = table();
     {
         database->startTransaction();
@@ -182,7 +184,8 @@ TEST_F(CachedUpdatesTest, AFailureInTheMiddleOfApplyLeavesCacheAndDatabaseAsBefo
             q.applyUpdates();
             FAIL() << "no error";
         } catch (const db::SqlError& e) {
-            EXPECT_THAT(e.what(), HasSubstr("UNIQUE"));
+            EXPECT_EQ(e.category(), db::SqlError::Category::Constraint) << e.what();
+            EXPECT_THAT(base::text::upper(e.what()), HasSubstr("UNIQUE")); // each backend's words
             database->rollback();
         }
     }
@@ -195,7 +198,7 @@ TEST_F(CachedUpdatesTest, AFailureInTheMiddleOfApplyLeavesCacheAndDatabaseAsBefo
                                       std::pair{4, UpdateStatus::Unmodified}, std::pair{5, UpdateStatus::Inserted}));
 
     // Corrected, the same cache applies in full.
-    conn->executeNative("DELETE FROM ITEM WHERE ID = 5");
+    t.execute("DELETE FROM ITEM WHERE ID = 5");
     {
         db::TransactionGuard guard(*database);
         q.applyUpdates();
@@ -324,9 +327,7 @@ TEST_F(CachedUpdatesTest, RecordsByPositionFollowTheCacheWithoutMovingTheCursor)
 
 TEST_F(QueryTest, RecordsByPositionAreFetchedOnRequest)
 {
-    conn->executeNative("CREATE TABLE SEQ (N NUMBER(9));"
-                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000) "
-                        "INSERT INTO SEQ SELECT x FROM c;");
+    numbers("SEQ", 1000);
     Query q;
     q.setSql("select N from SEQ order by N");
     q.open();

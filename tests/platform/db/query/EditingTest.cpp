@@ -193,7 +193,7 @@ TEST_F(EditingTest, AFailedWriteThroughKeepsTheRecordInEdit)
 TEST_F(EditingTest, ModifySqlThatFindsNoRowIsAnUpdateFailure)
 {
     q.open();
-    conn->executeNative("DELETE FROM ITEM WHERE ID = 1");
+    t.execute("DELETE FROM ITEM WHERE ID = 1");
     q.edit();
     q.fieldByName("NAME").setAsString("gone");
     try {

@@ -13,7 +13,7 @@ TEST_F(QueryTest, FieldTypesComeFromDeclaredTypesAndExpressionValues)
 {
     Query q;
     q.setSql("select ID, NAME, PRICE, CREATED, PHOTO, ID * 2 AS DOUBLED, NAME || '!' AS SHOUT, "
-             "'2024-05-01 10:00:00' AS STAMP, NULL AS NADA, 1.5 AS HALF from ITEM order by ID");
+             "TO_DATE('2024-05-01 10:00:00', 'YYYY-MM-DD HH24:MI:SS') AS STAMP, NULL AS NADA, 1.5 AS HALF from ITEM order by ID");
     q.open();
     struct Case {
         const char* field;
@@ -75,9 +75,11 @@ TEST_F(QueryTest, GettersConvertAsTheModuleReadsValues)
 
 TEST_F(QueryTest, DisplayTextFollowsTheDisplayFormat)
 {
-    conn->executeNative("INSERT INTO ITEM VALUES (9, 'Caro', 1234567.891, '2024-03-05 08:07:06', NULL, 1)");
+    t.execute("INSERT INTO ITEM VALUES (9, 'Caro', 1234567.89, TO_DATE('2024-03-05 08:07:06', 'YYYY-MM-DD HH24:MI:SS'), "
+              "NULL, 1)");
     Query q;
-    q.setSql("select PRICE, CREATED from ITEM where ID = 9");
+    // Three decimals, beyond the column's scale: a value the query computes.
+    q.setSql("select PRICE + 0.001 PRICE, CREATED from ITEM where ID = 9");
     q.open();
     auto& price = q.fieldByName("PRICE");
     auto& created = q.fieldByName("CREATED");

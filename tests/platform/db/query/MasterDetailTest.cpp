@@ -193,9 +193,7 @@ TEST_F(QueryTest, ObserversMayUnsubscribeWhileBeingTold)
 
 TEST_F(QueryTest, AWriteThroughAnotherQueryDoesNotShowInAnOpenCursor)
 {
-    conn->executeNative("CREATE TABLE SEQ (N NUMBER(9));"
-                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
-                        "INSERT INTO SEQ SELECT x FROM c;");
+    numbers("SEQ", 300);
     Query reader;
     reader.setSql("select N from SEQ order by N");
     reader.open();
@@ -216,9 +214,7 @@ TEST_F(QueryTest, AWriteThroughAStatementDoesNotShowInAHalfReadDataset)
         "INSERT INTO SEQ SELECT N + 300 FROM SEQ",
     };
     for (const char* write : writes) {
-        conn->executeNative("DROP TABLE IF EXISTS SEQ; CREATE TABLE SEQ (N NUMBER(9));"
-                            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
-                            "INSERT INTO SEQ SELECT x FROM c;");
+        numbers("SEQ", 300);
         Query reader;
         reader.setSql("select N from SEQ"); // the table's own order: SQLite reads the live rows
         reader.open();
@@ -235,6 +231,7 @@ TEST_F(QueryTest, AWriteThroughAStatementDoesNotShowInAHalfReadDataset)
         EXPECT_EQ(n, 300) << write;
         EXPECT_EQ(sum, 300 * 301 / 2) << write; // the rows of the opening, no other
         reader.close();
+        t.execute("DROP TABLE SEQ");
     }
 }
 
@@ -246,26 +243,25 @@ TEST_F(QueryTest, ARollbackUnderAHalfReadDatasetGoesOnOnlyOverTheSameRows)
     struct Case {
         const char* name;
         bool openInside;  // the dataset opens inside the transaction that is rolled back
-        const char* work; // done inside the transaction
-        bool same;        // the rows read before the rollback come back as they were
+        std::vector<const char*> work; // done inside the transaction
+        bool same;                     // the rows read before the rollback come back as they were
     } cases[] = {
-        {"a definition undone, rows untouched", false, "CREATE TABLE OUTRA (A NUMBER(9))", true},
+        {"a definition undone, rows untouched", false, {"CREATE TABLE OUTRA (A NUMBER(9))"}, true},
         {"a definition undone, rows read inside changed", true,
-         "UPDATE SEQ SET N = -1 WHERE N = 1; CREATE TABLE OUTRA (A NUMBER(9))", false},
-        {"rows read inside changed", true, "UPDATE SEQ SET N = -1 WHERE N = 1", false},
-        {"rows read inside untouched", true, "UPDATE SEQ SET N = -1 WHERE N = 300", true},
+         {"UPDATE SEQ SET N = -1 WHERE N = 1", "CREATE TABLE OUTRA (A NUMBER(9))"}, false},
+        {"rows read inside changed", true, {"UPDATE SEQ SET N = -1 WHERE N = 1"}, false},
+        {"rows read inside untouched", true, {"UPDATE SEQ SET N = -1 WHERE N = 300"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        conn->executeNative("DROP TABLE IF EXISTS SEQ; CREATE TABLE SEQ (N NUMBER(9));"
-                            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
-                            "INSERT INTO SEQ SELECT x FROM c;");
+        numbers("SEQ", 300);
         Query reader;
         reader.setSql("select N from SEQ");
         if (!c.openInside)
             reader.open();
         database->startTransaction();
-        conn->driver().exec(c.work); // under the engine, so that nothing settles the dataset first
+        for (const char* work : c.work) // under the engine, so that nothing settles the dataset first
+            conn->driver().exec(conn->adapt(work).sql);
         if (c.openInside)
             reader.open();
         reader.next();
@@ -282,20 +278,19 @@ TEST_F(QueryTest, ARollbackUnderAHalfReadDatasetGoesOnOnlyOverTheSameRows)
             EXPECT_NE(std::string(e.what()).find("no longer the same"), std::string::npos) << e.what();
         }
         reader.close();
+        t.execute("DROP TABLE SEQ");
     }
 }
 
 TEST_F(QueryTest, ACursorSurvivesARollbackOnItsConnection)
 {
-    conn->executeNative("CREATE TABLE SEQ (N NUMBER(9));"
-                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
-                        "INSERT INTO SEQ SELECT x FROM c;");
+    numbers("SEQ", 300);
     Query reader;
     reader.setSql("select N from SEQ order by N");
     reader.open();
     reader.next();
     database->startTransaction();
-    conn->executeNative("DELETE FROM SEQ WHERE N > 100");
+    t.execute("DELETE FROM SEQ WHERE N > 100");
     database->rollback();
     int n = 0;
     for (; !reader.eof(); reader.next())

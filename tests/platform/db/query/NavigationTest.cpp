@@ -81,9 +81,7 @@ TEST_F(QueryTest, AnEmptyResultIsBofAndEofWithNullFields)
 
 TEST_F(QueryTest, RowsAreFetchedAsNavigationNeedsThem)
 {
-    conn->executeNative("CREATE TABLE BIG (N NUMBER(9));"
-                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 5000) "
-                        "INSERT INTO BIG SELECT x FROM c;");
+    numbers("BIG", 5000);
     Query q;
     q.setSql("select N from BIG order by N");
     q.open();
@@ -184,13 +182,16 @@ TEST_F(QueryTest, ABeforeOpenErrorLeavesTheQueryClosed)
 
 TEST_F(QueryTest, ClosingTheDatabaseClosesItsQueries)
 {
+    auto other = std::make_unique<db::Database>("Other_Base");
+    other->adoptHandle(conn);
     Query q;
+    q.setDatabaseName("Other_Base");
     q.setSql("select ID from ITEM");
     q.open();
-    database->closeDataSets();
+    other->closeDataSets();
     EXPECT_FALSE(q.active());
     q.open();
     EXPECT_TRUE(q.active());
-    database.reset(); // the query lets go of it
+    other.reset(); // the query lets go of it
     EXPECT_FALSE(q.active());
 }

@@ -1,5 +1,6 @@
 #include "QueryFixture.h"
 
+#include "base/Text.h"
 #include "db/Params.h"
 #include "db/SqlError.h"
 
@@ -177,7 +178,7 @@ TEST_F(QueryTest, SqlErrorsNameTheStatementAndTheCause)
         FAIL() << "no error";
     } catch (const db::SqlError& e) {
         EXPECT_THAT(e.what(), HasSubstr("Q_Bad"));
-        EXPECT_THAT(e.cause(), HasSubstr("NO_SUCH_COLUMN"));
+        EXPECT_THAT(base::text::upper(e.cause()), HasSubstr("NO_SUCH_COLUMN")); // the server writes it in lower case
         EXPECT_EQ(e.statement(), "select NO_SUCH_COLUMN from ITEM");
     }
 }

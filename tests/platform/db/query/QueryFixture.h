@@ -1,10 +1,11 @@
 #pragma once
-// A private in-memory database named "Data_Base" with a small table of items, for the dataset
-// tests. Every test gets fresh rows.
+// The shared test database (on the run's backend) with a small table of items, for the dataset
+// tests; its "Data_Base" component is the one the queries find. Every test gets fresh rows.
 
 #include "db/Connection.h"
 #include "db/Database.h"
 #include "db/Query.h"
+#include "testdb/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +17,29 @@ class QueryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        conn = db::Connection::open(":memory:");
-        database = std::make_unique<db::Database>("Data_Base");
-        database->adoptHandle(conn);
-        conn->executeNative(
-            "CREATE TABLE ITEM (ID NUMBER(9) NOT NULL PRIMARY KEY, NAME VARCHAR2(40), PRICE NUMBER(15,2), "
-            "CREATED DATE, PHOTO BLOB, GROUP_ID NUMBER(9));"
-            "INSERT INTO ITEM VALUES (1, 'Arroz', 10.5, '2024-01-15 00:00:00', NULL, 1);"
-            "INSERT INTO ITEM VALUES (2, 'Feijão', 7.25, '2024-02-29 13:45:10', NULL, 1);"
-            "INSERT INTO ITEM VALUES (3, 'açúcar', NULL, NULL, NULL, 2);"
-            "INSERT INTO ITEM VALUES (4, 'Café', 20, '2023-12-31 00:00:00', NULL, 3);"
-            "CREATE TABLE ITEM_GROUP (GROUP_ID NUMBER(9) PRIMARY KEY, TITLE VARCHAR2(20));"
-            "INSERT INTO ITEM_GROUP VALUES (1, 'Grãos');"
-            "INSERT INTO ITEM_GROUP VALUES (2, 'Doces');"
-            "INSERT INTO ITEM_GROUP VALUES (3, 'Bebidas');");
+        t.execute("CREATE TABLE ITEM (ID NUMBER(9) NOT NULL PRIMARY KEY, NAME VARCHAR2(40), PRICE NUMBER(15,2), "
+                  "CREATED DATE, PHOTO BLOB, GROUP_ID NUMBER(9))");
+        const char* item = "INSERT INTO ITEM (ID, NAME, PRICE, CREATED, GROUP_ID) VALUES (:ID, :NAME, :PRICE, :CREATED, :GROUP_ID)";
+        t.execute(item, {{"ID", 1}, {"NAME", "Arroz"}, {"PRICE", 10.5}, {"CREATED", base::DateTime::fromParts(2024, 1, 15)},
+                         {"GROUP_ID", 1}});
+        t.execute(item, {{"ID", 2}, {"NAME", "Feijão"}, {"PRICE", 7.25},
+                         {"CREATED", base::DateTime::fromParts(2024, 2, 29, 13, 45, 10)}, {"GROUP_ID", 1}});
+        t.execute(item, {{"ID", 3}, {"NAME", "açúcar"}, {"PRICE", db::Value()}, {"CREATED", db::Value()}, {"GROUP_ID", 2}});
+        t.execute(item, {{"ID", 4}, {"NAME", "Café"}, {"PRICE", 20}, {"CREATED", base::DateTime::fromParts(2023, 12, 31)},
+                         {"GROUP_ID", 3}});
+        t.execute("CREATE TABLE ITEM_GROUP (GROUP_ID NUMBER(9) PRIMARY KEY, TITLE VARCHAR2(20))");
+        for (const auto& [id, title] : {std::pair{1, "Grãos"}, {2, "Doces"}, {3, "Bebidas"}})
+            t.execute("INSERT INTO ITEM_GROUP (GROUP_ID, TITLE) VALUES (:ID, :TITLE)", {{"ID", id}, {"TITLE", title}});
     }
 
-    void TearDown() override
+    // The table `name` (N NUMBER(9)) with the rows 1 to `count`.
+    void numbers(const std::string& name, int count)
     {
-        database.reset();
-        conn.reset();
+        t.execute("CREATE TABLE " + name + " (N NUMBER(9))");
+        conn->startTransaction();
+        for (int n = 1; n <= count; ++n)
+            t.execute("INSERT INTO " + name + " (N) VALUES (:N)", {{"N", n}});
+        conn->commit();
     }
 
     // The database's rows of a query, one "a|b|c" text per row, for comparisons.
@@ -57,6 +61,7 @@ protected:
         return out;
     }
 
-    std::shared_ptr<db::Connection> conn;
-    std::unique_ptr<db::Database> database;
+    testdb::TestDatabase t;
+    std::shared_ptr<db::Connection> conn = t.connection();
+    db::Database* database = &t.database();
 };

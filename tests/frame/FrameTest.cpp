@@ -273,9 +273,10 @@ TEST_F(FrameTest, AdoptingTheHandleRunsNoConnectHandler)
 
 TEST_F(FrameTest, HandleOfAnotherEngineSessionIsRefusedAfterTheEarlierSteps)
 {
+    testdb::TestDatabase elsewhere({.databaseName = {}, .onFile = true});
     db::ConnectionOptions options;
     options.engineSession = "Outra";
-    auto other = database::openDatabase(":memory:", options);
+    auto other = database::openDatabase(elsewhere.file(), options);
     EXPECT_THROW(frame::DBSync(other.get()), db::SqlError);
     EXPECT_TRUE(ui::ModuleApplication::instance().hasExceptionHandler()) << "the steps done stay done";
     EXPECT_FALSE(database().connected());

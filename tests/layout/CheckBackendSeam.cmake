@@ -2,13 +2,16 @@
 # SQLite is spoken only behind the engine's driver seam: fails naming each line of a C++ source
 # that mentions sqlite3 outside the SQLite driver (platform/db/sqlite), the Oracle functions it
 # registers (platform/sqlfuncs) and their tests, the test that runs the SQLite dialect's texts on
-# a bare SQLite database, and the bare loops the benchmarks measure the engine against.
+# a bare SQLite database, the guard that counts a test program's SQLite opens (and the probe of its
+# test), and the bare loops the benchmarks measure the engine against.
 cmake_minimum_required(VERSION 3.25)
 set(allowed
   "^platform/db/sqlite/"
   "^platform/sqlfuncs/"
   "^tests/platform/db/adapter/AdaptSqlSqliteTest\\.cpp$"
   "^tests/platform/sqlfuncs/"
+  "^tests/support/testdb/SqliteOpenGuard\\.cpp$"
+  "^tests/platform/db/engine/probe/SqliteOpenProbe\\.cpp$"
   "^bench/BareSqlite\\.h$"
   "^bench/bench_query\\.cpp$"
   "^bench/bench_efd\\.cpp$"

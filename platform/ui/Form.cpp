@@ -4,7 +4,9 @@
 #include "ui/Handlers.h"
 #include "ui/ModuleApplication.h"
 #include "EnterAsTab.h"
+#include "db/HeldReads.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
@@ -73,6 +75,15 @@ Form::Form(const QString& name, QWidget* parent) : QDialog(parent)
 {
     setObjectName(name);
     installKeyPreview();
+    // A server session holds a read open while a dataset reads its rows part way (db/HeldReads.h):
+    // the thread's reads end each time its event loop is about to wait for the user, so that none
+    // stays open while a form is only being looked at. The connection goes with the form (and with
+    // the module, whose code it runs).
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [] {
+            if (db::anyHeldReads())
+                db::endHeldReads();
+        });
 }
 
 Form::~Form() = default;

@@ -2,8 +2,13 @@
 // A server-side cursor over one query's rows: DECLARE ... NO SCROLL CURSOR WITH HOLD, read in
 // batches with FETCH n, so that a large result never sits whole in the client's memory. WITH HOLD
 // keeps the cursor open across the commits the module makes while a dataset is open (the server
-// keeps the rest of the result at the commit); a cursor declared outside a transaction is read
-// whole by the server at once and handed out in batches.
+// keeps the rest of the result at the commit).
+//
+// Declared outside the program's transactions, the cursor is read inside a transaction the session
+// holds for it (PgSession::holdReadFor, db/HeldReads.h), so that the server computes its rows as
+// they are fetched; the read ends at the cursor's end, at the session's next other command or when
+// the thread goes idle, and the cursor keeps the rest of its rows from then on. A query that fails
+// in a row the server computes at that moment fails the cursor's next fetch.
 //
 // The first batch travels with the DECLARE, in one round trip; a result that fits in it is closed
 // at once. Inside a transaction each round trip is atomic (PgDriver::runAtomically).
@@ -12,6 +17,7 @@
 #include "db/postgresql/PgResult.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #include "db/postgresql/PgSession.h"
 
+#include "db/HeldReads.h"
+
 #include "db/SqlError.h"
 
 namespace db::postgresql {
@@ -147,6 +149,7 @@ std::unique_ptr<PgSession> PgSession::connect(const std::string& url, const std:
 
 PgSession::~PgSession()
 {
+    db::releaseRead(this);
     PQfinish(conn_);
 }
 
@@ -230,6 +233,7 @@ PgResult PgSession::check(PgResult result, std::string_view sql, std::string_vie
 
 PgResult PgSession::exec(std::string_view sql, std::string_view statement)
 {
+    endHeldRead();
     const std::string text(sql);
     return check(PgResult(PQexec(conn_, text.c_str())), sql, statement);
 }
@@ -257,6 +261,7 @@ struct ParamArrays {
 
 PgResult PgSession::execParams(std::string_view sql, const std::vector<PgParam>& params, std::string_view statement)
 {
+    endHeldRead();
     const std::string text(sql);
     ParamArrays a(params);
     return check(PgResult(PQexecParams(conn_, text.c_str(), static_cast<int>(params.size()), a.types.data(),
@@ -266,6 +271,7 @@ PgResult PgSession::execParams(std::string_view sql, const std::vector<PgParam>&
 
 PgResult PgSession::execPrepared(const std::string& name, const std::vector<PgParam>& params, std::string_view statement)
 {
+    endHeldRead();
     ParamArrays a(params);
     return check(PgResult(PQexecPrepared(conn_, name.c_str(), static_cast<int>(params.size()), a.values.data(),
                                          a.lengths.data(), a.formats.data(), 0)),
@@ -278,6 +284,7 @@ std::vector<PgResult> PgSession::pipeline(const std::vector<Command>& commands)
         throw SqlError("the connection to the server database " + url_ + " failed while " + what + ": "
                        + firstLine(PQerrorMessage(conn_)));
     };
+    endHeldRead();
     if (!PQenterPipelineMode(conn_))
         lost("starting a batch of commands");
     std::vector<ParamArrays> arrays;
@@ -329,8 +336,68 @@ void PgSession::deallocate(const std::string& name) noexcept
 
 bool PgSession::inTransaction() const
 {
+    if (!heldCursor_.empty())
+        return false;
     const PGTransactionStatusType s = PQtransactionStatus(conn_);
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+}
+
+void PgSession::holdReadFor(const std::string& cursor, std::string statement)
+{
+    heldCursor_ = cursor;
+    heldStatement_ = std::move(statement);
+    db::holdRead(this, [this] { endHeldRead(); });
+}
+
+void PgSession::endHeldRead() noexcept
+{
+    if (heldCursor_.empty())
+        return;
+    const std::string cursor = std::exchange(heldCursor_, {});
+    db::releaseRead(this);
+    PgResult r(PQexec(conn_, "COMMIT"));
+    if (succeeded(r))
+        return;
+    // The server computes and keeps the rest of the cursor's rows at the COMMIT: a row that fails
+    // there fails the cursor, which says so when it is read next.
+    try {
+        raise(r.get(), heldStatement_, "COMMIT");
+    } catch (const SqlError& e) {
+        failedCursor_ = cursor;
+        heldFailure_ = e;
+    }
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
+        PQclear(PQexec(conn_, "ROLLBACK"));
+}
+
+PgResult PgSession::fetchHeld(const std::string& sql, std::string_view statement)
+{
+    PgResult r(PQexec(conn_, sql.c_str()));
+    if (succeeded(r))
+        return r;
+    heldCursor_.clear();
+    db::releaseRead(this);
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
+        PQclear(PQexec(conn_, "ROLLBACK"));
+    raise(r.get(), statement, sql);
+}
+
+void PgSession::closeHeld() noexcept
+{
+    if (heldCursor_.empty())
+        return;
+    const std::string sql = "CLOSE " + std::exchange(heldCursor_, {}) + "; COMMIT";
+    db::releaseRead(this);
+    if (ok())
+        PQclear(PQexec(conn_, sql.c_str()));
+}
+
+std::optional<SqlError> PgSession::takeHeldFailure(const std::string& cursor)
+{
+    if (!heldFailure_ || failedCursor_ != cursor)
+        return std::nullopt;
+    failedCursor_.clear();
+    return std::exchange(heldFailure_, std::nullopt);
 }
 
 } // namespace db::postgresql

@@ -11,6 +11,7 @@
 #include <libpq-fe.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,11 +69,34 @@ public:
     PgResult check(PgResult result, std::string_view sql, std::string_view statement) const;
     static bool succeeded(const PgResult& result);
 
-    // Drops a prepared statement; errors are ignored (the connection may be gone).
+    // Drops a prepared statement; errors are ignored (the connection may be gone). It ends no held
+    // read.
     void deallocate(const std::string& name) noexcept;
 
-    // Whether a transaction block is open (also a failed one that waits for its ROLLBACK).
+    // Whether a transaction block of the program's is open (also a failed one that waits for its
+    // ROLLBACK); a read the session holds for a cursor is none.
     bool inTransaction() const;
+
+    // A read held open for one cursor outside the program's transactions (db/HeldReads.h): the
+    // cursor was declared WITH HOLD after a BEGIN of the session's own, and is read inside that
+    // transaction, so that the server hands out its rows as it computes them. Every other command
+    // of the session (exec, execParams, execPrepared, pipeline) ends the held read first, with a
+    // COMMIT after which the cursor keeps its remaining rows; so does the thread going idle.
+    // The cursor's name while its read is held, empty otherwise.
+    const std::string& heldCursor() const { return heldCursor_; }
+    // Holds the read for `cursor`, whose DECLARE ran after the session's BEGIN; `statement` is the
+    // module's text of its query, for a failure.
+    void holdReadFor(const std::string& cursor, std::string statement);
+    // Ends the held read, if any. When the cursor's query fails while the server keeps its rows (an
+    // error in a row not read yet), the failure is the cursor's: kept for it (takeHeldFailure) and
+    // not raised here, so that the command that ended the read goes on.
+    void endHeldRead() noexcept;
+    // A FETCH of the held cursor inside its read; a failure ends the read (ROLLBACK) and raises.
+    PgResult fetchHeld(const std::string& sql, std::string_view statement);
+    // Closes the held cursor and ends its read, in one round trip.
+    void closeHeld() noexcept;
+    // The failure kept for a cursor whose held read ended in an error, once; empty otherwise.
+    std::optional<SqlError> takeHeldFailure(const std::string& cursor);
     // Whether the connection still works.
     bool ok() const { return PQstatus(conn_) == CONNECTION_OK; }
 
@@ -86,6 +110,10 @@ private:
 
     PGconn* conn_ = nullptr;
     std::string url_;
+    std::string heldCursor_;
+    std::string heldStatement_;
+    std::string failedCursor_;
+    std::optional<SqlError> heldFailure_;
 };
 
 } // namespace db::postgresql

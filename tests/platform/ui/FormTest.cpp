@@ -3,9 +3,11 @@
 #include "ui/Form.h"
 #include "ui/Handlers.h"
 #include "ui/ModuleApplication.h"
+#include "db/HeldReads.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -310,3 +312,30 @@ TEST(ControlLookupTest, MakeNamesControlsAndLookupFindsThemByName)
 }
 
 } // namespace
+
+// A read a server session holds for a dataset (db/HeldReads.h) ends when the program's event loop
+// waits for the user, while a form of the module lives.
+TEST(FormIdleTest, HeldReadsEndWhenTheEventLoopWaitsWhileAFormLives)
+{
+    int ended = 0;
+    const int key = 0;
+    auto waitBriefly = [] {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    {
+        EntryForm form;
+        db::holdRead(&key, [&] { ++ended; });
+        waitBriefly();
+        EXPECT_EQ(ended, 1);
+        EXPECT_FALSE(db::anyHeldReads());
+        waitBriefly(); // nothing held: nothing to end
+        EXPECT_EQ(ended, 1);
+    }
+    // Without a form the module does not watch the loop.
+    db::holdRead(&key, [&] { ++ended; });
+    waitBriefly();
+    EXPECT_EQ(ended, 1);
+    db::releaseRead(&key);
+}

@@ -2,6 +2,7 @@
 #include "db/postgresql/PgDriver.h"
 #include "db/postgresql/PgSession.h"
 
+#include "db/HeldReads.h"
 #include "db/SqlError.h"
 #include "testdb/ServerDatabases.h"
 
@@ -218,6 +219,110 @@ TEST_F(CursorTest, AFailingQueryRaisesAtOpenAndLeavesTheTransactionUsable)
     driver->commit();
     EXPECT_EQ(driver->session().exec("SELECT COUNT(*) FROM T").text(0, 0), "1");
     EXPECT_EQ(openCursors(driver->session()), 0);
+}
+
+// The state of a session as the server sees it, from another session: "idle", or "idle in
+// transaction" while it holds a read.
+struct Observer {
+    explicit Observer(PgDriver& watched, const std::string& url)
+        : pid(PQbackendPID(watched.session().raw())), session(PgSession::connect(url, testdb::server::password()))
+    {
+    }
+    std::string state()
+    {
+        return std::string(
+            session->exec("SELECT state FROM pg_stat_activity WHERE pid = " + std::to_string(pid)).text(0, 0));
+    }
+    int pid;
+    std::unique_ptr<PgSession> session;
+};
+
+std::int64_t readToTheEnd(PgCursor& c)
+{
+    std::int64_t rows = c.batch().rows();
+    while (c.fetchNext())
+        rows += c.batch().rows();
+    return rows;
+}
+
+// Outside the program's transactions a cursor is read inside a read the session holds: the server
+// computes the rows as they are fetched (a failing row fails the fetch that reaches it, not the
+// open), and the read ends at the cursor's end, at the session's next other command, or when the
+// thread's held reads are ended (the program going idle); the cursor then goes on with the rows
+// the server kept.
+TEST_F(CursorTest, OutsideATransactionTheReadIsHeldUntilItsEndTheNextCommandOrIdleness)
+{
+    Observer observer(*driver, database.url());
+    const std::string rows = "SELECT g FROM generate_series(1, 5000) g";
+
+    PgCursor walk(*driver, "kelvo_walk");
+    walk.open(rows, {}, "Q_WALK");
+    EXPECT_EQ(driver->session().heldCursor(), "kelvo_walk");
+    EXPECT_FALSE(driver->inTransaction()); // no transaction of the program's
+    EXPECT_TRUE(db::anyHeldReads());
+    EXPECT_EQ(observer.state(), "idle in transaction");
+    EXPECT_EQ(readToTheEnd(walk), 5000);
+    EXPECT_EQ(driver->session().heldCursor(), "");
+    EXPECT_FALSE(db::anyHeldReads());
+    EXPECT_EQ(observer.state(), "idle");
+
+    // Another command ends the read; the cursor reads on.
+    driver->session().exec("CREATE TABLE T (ID INT)");
+    PgCursor interrupted(*driver, "kelvo_interrupted");
+    interrupted.open(rows, {}, "Q_WALK");
+    driver->runAtomically({{"INSERT INTO T VALUES (1)", {}, {}}}, "INSERT");
+    EXPECT_EQ(driver->session().heldCursor(), "");
+    EXPECT_EQ(observer.state(), "idle");
+    EXPECT_EQ(readToTheEnd(interrupted), 5000);
+    EXPECT_EQ(driver->session().exec("SELECT COUNT(*) FROM T").text(0, 0), "1");
+
+    // So does the program's going idle.
+    PgCursor idle(*driver, "kelvo_idle");
+    idle.open(rows, {}, "Q_WALK");
+    EXPECT_EQ(observer.state(), "idle in transaction");
+    db::endHeldReads();
+    EXPECT_EQ(observer.state(), "idle");
+    EXPECT_EQ(readToTheEnd(idle), 5000);
+
+    // A second cursor ends the first one's read and holds its own.
+    PgCursor first(*driver, "kelvo_first");
+    first.open(rows, {}, "Q_WALK");
+    PgCursor second(*driver, "kelvo_second");
+    second.open(rows, {}, "Q_WALK");
+    EXPECT_EQ(driver->session().heldCursor(), "kelvo_second");
+    EXPECT_EQ(readToTheEnd(first), 5000);
+    EXPECT_EQ(readToTheEnd(second), 5000);
+    EXPECT_EQ(openCursors(driver->session()), 0);
+
+    // Inside a transaction of the program's, nothing is held: the cursor is the transaction's.
+    driver->begin();
+    PgCursor inside(*driver, "kelvo_inside");
+    inside.open(rows, {}, "Q_WALK");
+    EXPECT_EQ(driver->session().heldCursor(), "");
+    EXPECT_EQ(readToTheEnd(inside), 5000);
+    driver->commit();
+}
+
+TEST_F(CursorTest, ARowThatFailsFailsTheFetchThatReachesItOrTheNextFetchAfterTheReadEnded)
+{
+    const std::string failing = "SELECT 1 / (3000 - g) FROM generate_series(1, 5000) g";
+    PgCursor read(*driver, "kelvo_read");
+    ASSERT_NO_THROW(read.open(failing, {}, "Q_DIV"));
+    std::string message = failureOf([&] { readToTheEnd(read); });
+    EXPECT_NE(message.find("division by zero"), std::string::npos) << message;
+    EXPECT_EQ(driver->session().heldCursor(), "");
+    EXPECT_EQ(driver->session().exec("SELECT 2").text(0, 0), "2"); // the session goes on
+
+    // The server meets the row when the read ends for another command: that command goes on, and
+    // the cursor's next fetch names the failure.
+    PgCursor ended(*driver, "kelvo_ended");
+    ended.open(failing, {}, "Q_DIV");
+    EXPECT_EQ(driver->session().exec("SELECT 3").text(0, 0), "3");
+    message = failureOf([&] { readToTheEnd(ended); });
+    EXPECT_NE(message.find("division by zero"), std::string::npos) << message;
+    EXPECT_NE(message.find("SQLSTATE 22012"), std::string::npos) << message;
+    EXPECT_EQ(openCursors(driver->session()), 0);
+    EXPECT_FALSE(driver->inTransaction());
 }
 
 } // namespace

@@ -9,7 +9,8 @@
 // rows are written into that database and read through the PostgreSQL driver against a bare libpq
 // loop over the same result in text form (the form the driver reads): the driver's statement, and
 // db::Query and db::ForwardQuery over a connection to the server (with the forward walk's memory
-// over a tenth of the rows and over all of them). bench/run-postgresql runs it on a private cluster
+// over a tenth of the rows and over all of them), and the time a dataset over the million rows
+// takes to open on its first rows. bench/run-postgresql runs it on a private cluster
 // of its own. The two walks take turns; the wall-time ratio given is the median of the turns', and
 // where the server runs on this machine its processor time is read too, so that the work of client
 // and server together is compared, which another program's load on the machine does not change.
@@ -598,6 +599,32 @@ void BM_PgForwardVersusBare(benchmark::State& state)
     versusBarePg(state, "db::ForwardQuery on the server", 1.5, [](PgBench&) { return pgForwardWalk(); });
 }
 
+// The time a dataset over the million rows takes to open (its first batch in hand) and to close
+// again: what a form waits for before it shows the first rows. The median of the turns is given.
+void BM_PgOpenFirstRows(benchmark::State& state)
+{
+    if (!pgBench()) {
+        state.SkipWithError("KELVO_BENCH_POSTGRESQL names no server database");
+        return;
+    }
+    std::vector<double> opens;
+    for (auto _ : state) {
+        db::Query q("Q_Bench");
+        q.setDatabaseName("Pg_Base");
+        q.setSql(selectSql);
+        const auto t0 = std::chrono::steady_clock::now();
+        q.open();
+        benchmark::DoNotOptimize(q.fields()[0]->value());
+        opens.push_back(seconds(t0));
+        q.close();
+    }
+    std::sort(opens.begin(), opens.end());
+    const double median = opens[opens.size() / 2];
+    state.counters["open_ms"] = median * 1000;
+    std::printf("bench_query: db::Query on the server opens on its first rows of 1,000,000 in %.1f ms (median of %zu)\n",
+                median * 1000, opens.size());
+}
+
 // The forward walk over the server holds one batch of the cursor, whatever the rows.
 void BM_PgForwardMemory(benchmark::State& state)
 {
@@ -629,6 +656,7 @@ BENCHMARK(BM_ForwardWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ForwardVersusBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PgStatementVersusBare)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_PgForwardMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PgOpenFirstRows)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_PgQueryVersusBare)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_PgForwardVersusBare)->Unit(benchmark::kMillisecond)->Iterations(7);
 

@@ -30,9 +30,11 @@ std::string sqliteDate(std::string_view isoDate)
     return "'" + std::string(isoDate) + " 00:00:00'";
 }
 
+// The values as Oracle's texts (numbers and dates in the session's formats: 0,5 and not 0.5, 3 and
+// not SQLite's 3.0), in the key's order.
 std::string sqliteListagg(std::string_view value, std::string_view separator, std::string_view key, bool descending)
 {
-    return "KELVO_LISTAGG(" + std::string(value) + ", " + std::string(separator) + ", " + std::string(key) + ", "
+    return "KELVO_LISTAGG(TO_CHAR(" + std::string(value) + "), " + std::string(separator) + ", " + std::string(key) + ", "
         + (descending ? "1" : "0") + ")";
 }
 
@@ -125,6 +127,18 @@ std::string serverListagg(std::string_view value, std::string_view separator, st
         + std::string(key) + (descending ? " DESC)" : ")");
 }
 
+// Oracle's NUMBER for a whole number, a text as a text (the engine's operators read it as a number,
+// as Oracle does), and NULL as a NUMBER, as Oracle takes an operand of arithmetic.
+std::string serverOperandLiteral(OperandLiteral kind, std::string_view literal)
+{
+    switch (kind) {
+    case OperandLiteral::WholeNumber: return std::string(literal) + "::NUMERIC";
+    case OperandLiteral::Text: return std::string(literal) + "::TEXT";
+    case OperandLiteral::Null: break;
+    }
+    return "CAST(NULL AS NUMERIC)";
+}
+
 } // namespace
 
 const SqlDialect& sqliteDialect()
@@ -157,6 +171,7 @@ const SqlDialect& sqliteDialect()
         "EXTRACT",
         true,
         "", // the engine's LIKE function follows Oracle's rules
+        nullptr, // KELVO_ADD and KELVO_SUB type their operands as Oracle does
     };
     return dialect;
 }
@@ -190,6 +205,7 @@ const SqlDialect& postgresqlDialect()
         "KELVO_ENGINE.EXTRACT_FIELD",
         false,
         "KELVO_ENGINE.LIKE_PATTERN",
+        serverOperandLiteral,
     };
     return dialect;
 }

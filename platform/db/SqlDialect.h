@@ -13,6 +13,13 @@
 
 namespace db {
 
+// A literal standing as an operand of +, -, * or /.
+enum class OperandLiteral {
+    WholeNumber, // digits alone: 12
+    Text,        // a text, with its quotes: '12'
+    Null,        // NULL, or the empty text that Oracle takes for it
+};
+
 struct SqlDialect {
     const char* name; // the backend, as db::Driver::backendName() gives it
 
@@ -79,6 +86,12 @@ struct SqlDialect {
     // ESCAPE '', and a pattern with ESCAPE c as the call likePattern(pattern, c), which refuses what
     // Oracle refuses and writes the pattern with the backend's escapes.
     std::string_view likePattern;
+    // A literal operand of +, -, * or / as the backend must receive it for Oracle's arithmetic,
+    // given its text; nullptr: as written. A server types a whole number as an integer of 32 or 64
+    // bits, whose arithmetic overflows where a NUMBER's does not (100000 * 100000), NULL as of no
+    // type (NULL - NULL finds no one operator), and a text as of the other operand's type (so that
+    // '31/01/2026' + 1 would fail as no integer, where Oracle reads the text as a number).
+    std::string (*operandLiteral)(OperandLiteral kind, std::string_view literal);
 };
 
 // The SQLite file: qualified names as one quoted name, ?N, the engine's SQL functions.

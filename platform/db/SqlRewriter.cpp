@@ -203,9 +203,16 @@ std::size_t SqlRewriter::step(std::size_t i)
         break;
     case Kind::String:
         // Oracle has no empty text: '' is NULL wherever it stands ('' IS NULL, '' = '' is unknown).
+        if (operandLiteral(i, token.text == "''" ? OperandLiteral::Null : OperandLiteral::Text))
+            break;
         if (token.text == "''")
             emit(i, i, "NULL");
         else
+            keep(i);
+        break;
+    case Kind::Number:
+        if (token.text.find_first_not_of("0123456789") != std::string_view::npos
+            || !operandLiteral(i, OperandLiteral::WholeNumber))
             keep(i);
         break;
     default:
@@ -386,9 +393,26 @@ void SqlRewriter::markAssignmentTargets()
     }
 }
 
+// A literal next to +, -, * or / goes as the dialect writes an operand of arithmetic (a server's
+// NUMBER for a whole number, a typed NULL); false where the dialect writes it as any literal.
+bool SqlRewriter::operandLiteral(std::size_t i, OperandLiteral kind)
+{
+    if (!dialect_.operandLiteral)
+        return false;
+    auto arithmetic = [&](std::size_t k) {
+        return isOperator(k, "+") || isOperator(k, "-") || isOperator(k, "*") || isOperator(k, "/");
+    };
+    if (!(i > 0 && arithmetic(i - 1)) && !arithmetic(i + 1))
+        return false;
+    emit(i, i, dialect_.operandLiteral(kind, tokens_[i].text));
+    return true;
+}
+
 std::size_t SqlRewriter::word(std::size_t i)
 {
     const std::string& w = upper(i);
+    if (w == "NULL" && operandLiteral(i, OperandLiteral::Null))
+        return i + 1;
     for (const WordRefusal& rule : wordRefusals) {
         if (w == rule.word && (rule.next.empty() || isWord(i + 1, rule.next)))
             refuse(i, std::string(rule.message));
@@ -784,7 +808,8 @@ std::size_t SqlRewriter::trimFrom(std::size_t i)
         }
         if (characters > 1)
             refuse(first, "TRIM(... c FROM s) trims one character; " + std::string(tokens_[first].text)
-                              + " is not one (use LTRIM or RTRIM for a set)");
+                              + " is not one (use LTRIM or RTRIM for a set) (ORA-30001: trim set should have only "
+                                "one character)");
     }
     const std::string character = first == from ? std::string("' '") : rewriteRange(first, from);
     const std::string source = rewriteRange(from + 1, close);

@@ -44,6 +44,7 @@ private:
     std::size_t decode(std::size_t i);
     std::size_t like(std::size_t i);
     void parameter(std::size_t i);
+    bool operandLiteral(std::size_t i, OperandLiteral kind);
     void matchParentheses();
 
     std::size_t chainEnd(std::size_t i) const;

@@ -50,23 +50,67 @@ $$ SELECT CASE WHEN n = 0 OR scale(n) = 0 OR n <> n THEN n
 -- ---------------------------------------------------------------------------------------------
 -- Operators: Oracle's date arithmetic, || with NULL as empty text
 
--- date + n: n days later, fractions of a day included; a DATE holds whole seconds.
+-- A DATE lies between the years 1 and 9999, as the embedded database keeps it: a date moved beyond
+-- is ORA-01841, as Oracle's beyond its years. It takes the operands, so that the server folds it
+-- into a constant only where they are constants (and the date out of range).
+CREATE OR REPLACE FUNCTION kelvo_engine.date_out_of_range(d timestamp, days numeric) RETURNS timestamp(0)
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS
+$$ BEGIN RAISE EXCEPTION USING MESSAGE = 'ORA-01841: (full) year must be between -4713 and +9999, and not be 0',
+                               ERRCODE = '22008'; END $$;
+
+-- date + n: n days later, fractions of a day included; a DATE holds whole seconds. Ten thousand
+-- years of days bound the number first, where the interval would overflow. One expression, which
+-- the server writes into the query in place of the call.
 CREATE OR REPLACE FUNCTION kelvo_engine.date_plus_days(d timestamp, days numeric) RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS
-$$ SELECT (d OPERATOR(pg_catalog.+) make_interval(secs => pg_catalog.round(days * 86400)))::timestamp(0) $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT CASE WHEN d IS NULL OR days IS NULL THEN NULL
+               WHEN pg_catalog.abs(days) >= 3660000 THEN kelvo_engine.date_out_of_range(d, days)
+               WHEN (d OPERATOR(pg_catalog.+) make_interval(secs => pg_catalog.round(days * 86400)))::timestamp(0)
+                    BETWEEN TIMESTAMP '0001-01-01 00:00:00' AND TIMESTAMP '9999-12-31 23:59:59'
+               THEN (d OPERATOR(pg_catalog.+) make_interval(secs => pg_catalog.round(days * 86400)))::timestamp(0)
+               ELSE kelvo_engine.date_out_of_range(d, days) END $$;
 
 CREATE OR REPLACE FUNCTION kelvo_engine.days_plus_date(days numeric, d timestamp) RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS
-$$ SELECT (d OPERATOR(pg_catalog.+) make_interval(secs => pg_catalog.round(days * 86400)))::timestamp(0) $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT kelvo_engine.date_plus_days(d, days) $$;
 
 CREATE OR REPLACE FUNCTION kelvo_engine.date_minus_days(d timestamp, days numeric) RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS
-$$ SELECT (d OPERATOR(pg_catalog.-) make_interval(secs => pg_catalog.round(days * 86400)))::timestamp(0) $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT kelvo_engine.date_plus_days(d, OPERATOR(pg_catalog.-) days) $$;
 
 -- date - date: the days between them, a fraction for the time of day.
 CREATE OR REPLACE FUNCTION kelvo_engine.date_minus_date(a timestamp, b timestamp) RETURNS numeric
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS
 $$ SELECT trim_scale(extract(epoch FROM a OPERATOR(pg_catalog.-) b) / 86400) $$;
+
+-- What Oracle refuses: date + date (ORA-00975) and number - date (ORA-00932). NULL gives NULL, as
+-- on the embedded database, which cannot tell the type of a NULL.
+CREATE OR REPLACE FUNCTION kelvo_engine.date_plus_date(a timestamp, b timestamp) RETURNS timestamp(0)
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS
+$$ BEGIN RAISE EXCEPTION USING MESSAGE = 'ORA-00975: date + date not allowed', ERRCODE = '42804'; END $$;
+
+CREATE OR REPLACE FUNCTION kelvo_engine.number_minus_date(n numeric, d timestamp) RETURNS timestamp(0)
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS
+$$ BEGIN RAISE EXCEPTION USING MESSAGE = 'ORA-00932: inconsistent datatypes: expected NUMBER got DATE',
+                               ERRCODE = '42804'; END $$;
+
+-- A text in arithmetic with a number is read as a number, as Oracle converts it (ORA-01722 when
+-- it is none); the empty text is NULL.
+CREATE OR REPLACE FUNCTION kelvo_engine.text_plus_number(a text, b numeric) RETURNS numeric
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT kelvo_engine.text_number(nullif(a, '')) OPERATOR(pg_catalog.+) b $$;
+
+CREATE OR REPLACE FUNCTION kelvo_engine.number_plus_text(a numeric, b text) RETURNS numeric
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT a OPERATOR(pg_catalog.+) kelvo_engine.text_number(nullif(b, '')) $$;
+
+CREATE OR REPLACE FUNCTION kelvo_engine.text_minus_number(a text, b numeric) RETURNS numeric
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT kelvo_engine.text_number(nullif(a, '')) OPERATOR(pg_catalog.-) b $$;
+
+CREATE OR REPLACE FUNCTION kelvo_engine.number_minus_text(a numeric, b text) RETURNS numeric
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT a OPERATOR(pg_catalog.-) kelvo_engine.text_number(nullif(b, '')) $$;
 
 CREATE OR REPLACE FUNCTION kelvo_engine.concat_text(a text, b text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
@@ -96,6 +140,12 @@ BEGIN
         ('+', 'numeric', 'timestamp', 'kelvo_engine.days_plus_date'),
         ('-', 'timestamp', 'numeric', 'kelvo_engine.date_minus_days'),
         ('-', 'timestamp', 'timestamp', 'kelvo_engine.date_minus_date'),
+        ('+', 'timestamp', 'timestamp', 'kelvo_engine.date_plus_date'),
+        ('-', 'numeric', 'timestamp', 'kelvo_engine.number_minus_date'),
+        ('+', 'text', 'numeric', 'kelvo_engine.text_plus_number'),
+        ('+', 'numeric', 'text', 'kelvo_engine.number_plus_text'),
+        ('-', 'text', 'numeric', 'kelvo_engine.text_minus_number'),
+        ('-', 'numeric', 'text', 'kelvo_engine.number_minus_text'),
         ('||', 'text', 'text', 'kelvo_engine.concat_text'),
         ('||', 'text', 'anynonarray', 'kelvo_engine.concat_any'),
         ('||', 'anynonarray', 'text', 'kelvo_engine.concat_any')) AS t(name, lefttype, righttype, fn)

@@ -52,6 +52,8 @@ TEST_F(AggregatesTest, SumAndAvgComeOutAtFifteenSignificantDigits)
         {"SUM(t) FROM bad", "error:ORA-01722", kSqliteOnly},
         {"SUM(DISTINCT v) FROM n", "real:0.1"},
         {"group_concat(s, ';') FROM (SELECT grp || '=' || SUM(v) AS s FROM n GROUP BY grp ORDER BY grp)", "text:a=0.5;b=0.5"},
+        {"LISTAGG(s, ';') WITHIN GROUP (ORDER BY s) FROM (SELECT grp || '=' || SUM(v) AS s FROM n GROUP BY grp)",
+         "text:a=0.5;b=0.5", kEngine},
     });
 }
 
@@ -64,6 +66,27 @@ TEST_F(AggregatesTest, ListaggJoinsTheValuesInTheOrderOfTheirKeys)
         {"KELVO_LISTAGG(t, '-', id, 0) FROM n", "text:12-1.5"},
         {"KELVO_LISTAGG(t, '-', id, 0) FROM n WHERE id > 4", "NULL"},
         {"KELVO_LISTAGG(id, NULL, id, 0) FROM n WHERE id < 4", "text:123"},
+        // The module's own SQL: LISTAGG(value, separator) WITHIN GROUP (ORDER BY key).
+        {"LISTAGG(id, ',') WITHIN GROUP (ORDER BY id) FROM n WHERE grp = 'b'", "text:6,7,8,9,10", kEngine},
+        {"LISTAGG(id, ',') WITHIN GROUP (ORDER BY id ASC) FROM n WHERE grp = 'b'", "text:6,7,8,9,10", kEngine},
+        {"LISTAGG(id, ',') WITHIN GROUP (ORDER BY id DESC) FROM n WHERE grp = 'b'", "text:10,9,8,7,6", kEngine},
+        {"LISTAGG(id, ',') WITHIN GROUP (ORDER BY i DESC) FROM n WHERE grp = 'a'", "text:3,5,4,2,1", kEngine},
+        {"LISTAGG(id, '; ') WITHIN GROUP (ORDER BY t) FROM n WHERE id IN (1, 2, 4)", "text:4; 1; 2", kEngine},
+        {"LISTAGG(t, '-') WITHIN GROUP (ORDER BY id) FROM n", "text:12-1.5", kEngine},
+        {"LISTAGG(t, '-') WITHIN GROUP (ORDER BY id DESC) FROM n", "text:1.5-12", kEngine},
+        {"LISTAGG(t, '-') WITHIN GROUP (ORDER BY id) FROM n WHERE id > 4", "NULL", kEngine},
+        {"LISTAGG(id) WITHIN GROUP (ORDER BY id) FROM n WHERE id < 4", "text:123", kEngine},
+        {"LISTAGG(id, NULL) WITHIN GROUP (ORDER BY id) FROM n WHERE id < 4", "text:123", kEngine},
+        {"LISTAGG(id, '; ') WITHIN GROUP (ORDER BY t DESC) FROM n WHERE id IN (1, 2, 4)", "text:2; 1; 4", kEngine},
+        {"LISTAGG(id, ',') WITHIN GROUP (ORDER BY MOD(id, 3) DESC) FROM n WHERE id <= 3", "text:2,1,3", kEngine},
+        {"LISTAGG(grp || id, '') WITHIN GROUP (ORDER BY id) FROM n WHERE id IN (5, 6)", "text:a5b6", kEngine},
+        // Numbers and dates joined as TO_CHAR writes them, in the session's formats.
+        {"LISTAGG(v * id, ';') WITHIN GROUP (ORDER BY id) FROM n WHERE id IN (1, 5, 10)", "text:,1;,5;1", kEngine},
+        {"LISTAGG(d, ';') WITHIN GROUP (ORDER BY d DESC) FROM (SELECT DATE '2026-01-31' + id AS d FROM n WHERE id <= 2)",
+         "text:02/02/2026;01/02/2026", kEngine},
+        {"COUNT(*) FROM (SELECT grp, LISTAGG(id, ',') WITHIN GROUP (ORDER BY id) l FROM n GROUP BY grp) g"
+         " WHERE g.l IN ('1,2,3,4,5', '6,7,8,9,10')",
+         "int:2", kEngine},
     });
 }
 
@@ -75,6 +98,23 @@ TEST_F(AggregatesTest, SumWorksAsAWindowFunction)
          "text:0.1;0.2;0.3;0.3;0.3"},
         {"group_concat(s, ';') FROM (SELECT SUM(i) OVER (PARTITION BY grp ORDER BY id) AS s FROM n ORDER BY id)",
          "text:1;3;3;6;10;5;11;18;26;35"},
+        // The module's own SQL: the window's values joined by LISTAGG in the rows' order.
+        {"LISTAGG(s, ';') WITHIN GROUP (ORDER BY id) FROM (SELECT id, SUM(v) OVER (ORDER BY id ROWS BETWEEN 2 PRECEDING"
+         " AND CURRENT ROW) * 10 AS s FROM n WHERE id <= 5)",
+         "text:1;2;3;3;3", kEngine},
+        {"LISTAGG(s, ';') WITHIN GROUP (ORDER BY id) FROM (SELECT id, SUM(i) OVER (PARTITION BY grp ORDER BY id) AS s"
+         " FROM n)",
+         "text:1;3;3;6;10;5;11;18;26;35", kEngine},
+        {"LISTAGG(s, ';') WITHIN GROUP (ORDER BY id) FROM (SELECT id, SUM(i) OVER (PARTITION BY grp) AS s FROM n)",
+         "text:10;10;10;10;10;35;35;35;35;35", kEngine},
+        {"LISTAGG(s, ';') WITHIN GROUP (ORDER BY id) FROM (SELECT id, SUM(i) OVER (ORDER BY id ROWS BETWEEN 1 PRECEDING"
+         " AND 1 FOLLOWING) AS s FROM n)",
+         "text:3;3;5;7;12;15;18;21;24;17", kEngine},
+        {"LISTAGG(s, ';') WITHIN GROUP (ORDER BY id) FROM (SELECT id, SUM(i) OVER (PARTITION BY grp ORDER BY id ROWS"
+         " BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) - i AS s FROM n WHERE i IS NOT NULL)",
+         "text:0;1;3;6;0;5;11;18;26", kEngine},
+        {"SUM(v) OVER (ORDER BY id ROWS BETWEEN 2 PRECEDING AND CURRENT ROW) FROM n WHERE id = 3", "real:0.1", kEngine},
+        {"MAX(s) FROM (SELECT SUM(v) OVER (PARTITION BY grp ORDER BY id) AS s FROM n)", "real:0.5", kEngine},
     });
 }
 

@@ -58,6 +58,19 @@ TEST_F(SqlFunctionsTest, ExtractTakesAFieldOfADate)
         {"EXTRACT('SECOND', '2024-02-05 13:07:09')", "int:9"},
         {"EXTRACT('YEAR', NULL)", "NULL"},
         {"EXTRACT('WEEK', '2024-01-01')", "error:ORA-30076"},
+        // The module's own SQL, EXTRACT(field FROM date).
+        {"EXTRACT(YEAR FROM DATE '2024-02-05')", "int:2024", kEngine},
+        {"EXTRACT(MONTH FROM DATE '2024-02-05')", "int:2", kEngine},
+        {"EXTRACT(DAY FROM DATE '2024-02-05')", "int:5", kEngine},
+        {"extract(year from DATE '2024-02-05')", "int:2024", kEngine},
+        {"EXTRACT(HOUR FROM TO_DATE('2024-02-05 13:07:09', 'YYYY-MM-DD HH24:MI:SS'))", "int:13", kEngine},
+        {"EXTRACT(MINUTE FROM TO_DATE('2024-02-05 13:07:09', 'YYYY-MM-DD HH24:MI:SS'))", "int:7", kEngine},
+        {"EXTRACT(SECOND FROM TO_DATE('2024-02-05 13:07:09', 'YYYY-MM-DD HH24:MI:SS'))", "int:9", kEngine},
+        {"EXTRACT(YEAR FROM DATE '2024-12-31' + 1)", "int:2025", kEngine},
+        {"EXTRACT(MONTH FROM ADD_MONTHS(DATE '2024-01-31', 1)) * 100 + EXTRACT(DAY FROM LAST_DAY(DATE '2024-02-01'))",
+         "int:229", kEngine},
+        {"EXTRACT(YEAR FROM CAST(NULL AS DATE))", "NULL", kEngine},
+        {"EXTRACT(WEEK FROM DATE '2024-01-01')", "error:", kEngine},
     });
 }
 

@@ -58,6 +58,24 @@ std::string evaluate(sqlite3* db, const std::string& expression)
     return out;
 }
 
+namespace {
+
+std::string resultOf(const db::Value& v)
+{
+    switch (v.kind()) {
+    case db::Kind::Null: return "NULL";
+    case db::Kind::Bool: return v.toBool() ? "int:1" : "int:0";
+    case db::Kind::Int32:
+    case db::Kind::Int64: return "int:" + std::to_string(v.toInt64());
+    case db::Kind::Float:
+    case db::Kind::Currency: return "real:" + shortest(v.toDouble());
+    case db::Kind::DateTime: return "text:" + v.dateTimeIf()->toIso();
+    default: return "text:" + v.toString();
+    }
+}
+
+} // namespace
+
 std::string evaluate(db::Connection& conn, const std::string& expression)
 {
     const bool ownFrom = base::text::upper(expression).find(" FROM ") != std::string::npos;
@@ -66,20 +84,29 @@ std::string evaluate(db::Connection& conn, const std::string& expression)
         db::Statement st(conn, sql);
         if (!st.execute())
             return "error:no row";
-        const db::Value v = st.value(0);
-        switch (v.kind()) {
-        case db::Kind::Null: return "NULL";
-        case db::Kind::Bool: return v.toBool() ? "int:1" : "int:0";
-        case db::Kind::Int32:
-        case db::Kind::Int64: return "int:" + std::to_string(v.toInt64());
-        case db::Kind::Float:
-        case db::Kind::Currency: return "real:" + shortest(v.toDouble());
-        case db::Kind::DateTime: return "text:" + v.dateTimeIf()->toIso();
-        default: return "text:" + v.toString();
-        }
+        return resultOf(st.value(0));
     } catch (const db::SqlError& e) {
         return "error:" + e.cause();
     }
+}
+
+std::vector<ResultRow> evaluateRows(db::Connection& conn, const std::string& sql, const testdb::Params& params)
+{
+    std::vector<ResultRow> rows;
+    try {
+        db::Statement st(conn, sql);
+        for (const auto& [name, value] : params)
+            st.bind(name, value);
+        for (bool more = st.execute(); more; more = st.next()) {
+            ResultRow row;
+            for (int i = 0; i < st.columnCount(); ++i)
+                row.push_back(resultOf(st.value(i)));
+            rows.push_back(std::move(row));
+        }
+    } catch (const db::SqlError& e) {
+        return {{"error:" + e.cause()}};
+    }
+    return rows;
 }
 
 bool engineMatches(const std::string& actual, const std::string& expected)
@@ -175,7 +202,7 @@ void SqlFunctionsTest::expectCases(const std::vector<SqlCase>& cases)
 {
     int throughTheEngine = 0;
     for (const SqlCase& c : cases) {
-        if (!onServer()) {
+        if (!onServer() && c.form != SqlCase::Form::Engine) {
             const std::string actual = eval(c.expression);
             if (c.expected.rfind("error:", 0) == 0)
                 EXPECT_EQ(actual.substr(0, c.expected.size()), c.expected) << c.expression << " gave " << actual;
@@ -187,7 +214,10 @@ void SqlFunctionsTest::expectCases(const std::vector<SqlCase>& cases)
         engineDb().conn().nls() = nls_;
         const std::string expression = oracleExpression(c);
         const std::string actual = evaluate(engineDb().conn(), expression);
-        EXPECT_TRUE(engineMatches(actual, c.expected))
+        // The module's own SQL is refused with Oracle's code on every backend: the engine names it.
+        const bool codeNamed = c.form != SqlCase::Form::Engine || c.expected.rfind("error:ORA-", 0) != 0
+            || actual.find(c.expected.substr(6, 9)) != std::string::npos;
+        EXPECT_TRUE(engineMatches(actual, c.expected) && codeNamed)
             << expression << " through the engine on " << testdb::backendName(testdb::defaultBackend())
             << " gave " << actual << ", expected " << c.expected;
         ++throughTheEngine;
@@ -195,6 +225,35 @@ void SqlFunctionsTest::expectCases(const std::vector<SqlCase>& cases)
     if (onServer() && throughTheEngine == 0)
         GTEST_SKIP() << "SQLite only: every row is in SQLite's own terms (its helpers such as KELVO_ADD, or no Oracle "
                         "counterpart), for the bare handle";
+}
+
+void SqlFunctionsTest::expectRows(const std::string& sql, const testdb::Params& params,
+                                  const std::vector<ResultRow>& expected)
+{
+    engineDb().conn().nls() = nls_;
+    const std::vector<ResultRow> actual = evaluateRows(engineDb().conn(), sql, params);
+    bool same = actual.size() == expected.size();
+    for (std::size_t r = 0; same && r < actual.size(); ++r) {
+        same = actual[r].size() == expected[r].size();
+        for (std::size_t col = 0; same && col < actual[r].size(); ++col)
+            same = engineMatches(actual[r][col], expected[r][col]);
+    }
+    auto text = [](const std::vector<ResultRow>& rows) {
+        std::string out;
+        for (const ResultRow& row : rows) {
+            out += "\n ";
+            for (const std::string& value : row)
+                out += " " + value;
+        }
+        return out;
+    };
+    EXPECT_TRUE(same) << sql << " through the engine on " << testdb::backendName(testdb::defaultBackend()) << " gave"
+                      << text(actual) << "\nexpected" << text(expected);
+}
+
+void SqlFunctionsTest::setSysdate(const base::DateTime& at)
+{
+    engineDb().conn().setClockOffsetMs(at.addMsecs(500).msecs() - base::DateTime::now().msecs());
 }
 
 } // namespace sqlfuncs::testing

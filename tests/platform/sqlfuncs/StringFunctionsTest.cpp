@@ -117,6 +117,25 @@ TEST_F(SqlFunctionsTest, TrimFunctionsRemoveASetOfCharacters)
     });
 }
 
+// TRIM([LEADING | TRAILING | BOTH] [c] FROM s): one character at one end or both.
+TEST_F(SqlFunctionsTest, TrimFromTakesOneCharacterAtEitherEnd)
+{
+    expectCases({
+        {"TRIM(LEADING '0' FROM '000123')", "text:123", kEngine},
+        {"TRIM(TRAILING 'x' FROM 'abcxx')", "text:abc", kEngine},
+        {"TRIM(BOTH FROM '  a  ') || '|'", "text:a|", kEngine},
+        {"TRIM('-' FROM '--a-b--')", "text:a-b", kEngine},
+        {"TRIM(BOTH '-' FROM '--a-b--')", "text:a-b", kEngine},
+        {"TRIM(LEADING FROM '  a  ') || '|'", "text:a  |", kEngine},
+        {"TRIM(LEADING '0' FROM '0012') + 1", "int:13", kEngine},
+        {"TRIM(LEADING '0' FROM '000')", "NULL", kEngine},
+        {"TRIM(LEADING '' FROM 'abc')", "NULL", kEngine},
+        {"TRIM(LEADING 'ã' FROM 'ããb')", "text:b", kEngine},
+        {"TRIM(TRAILING '0' FROM NULL)", "NULL", kEngine},
+        {"TRIM(LEADING 'ab' FROM 'abc')", "error:ORA-30001", kEngine},
+    });
+}
+
 TEST_F(SqlFunctionsTest, CaseMappingWorksOnUnicodeLetters)
 {
     expectCases({

@@ -34,7 +34,7 @@ const RewriteCase rewriteCases[] = {
      "SELECT KELVO__PKG_ERRO__MENSAGEM_ERRO(?1) MENSAGEM FROM DUAL", {"1"},
      "SELECT KELVO.PKG_ERRO__MENSAGEM_ERRO($1) MENSAGEM FROM DUAL"},
     {"division is exact, as in Oracle", "SELECT 7 / 2, A/B/C FROM T", "SELECT 7 * 1.0 / 2, A* 1.0 /B* 1.0 /C FROM T", {},
-     "SELECT 7 * 1.0 / 2, A* 1.0 /B* 1.0 /C FROM T"},
+     "SELECT 7::NUMERIC * 1.0 / 2::NUMERIC, A* 1.0 /B* 1.0 /C FROM T"},
     {"double colon is a literal colon and no parameter", "SELECT A :: B FROM T", "SELECT A : B FROM T", {},
      "SELECT A : B FROM T"},
     {"colon inside strings, comments and quoted names is nothing",
@@ -101,7 +101,7 @@ const RewriteCase rewriteCases[] = {
      "SELECT NEXTVAL('SQ_X') SEQUENCIAL, CURRVAL('KELVO.SQ_Y') FROM DUAL"},
     {"SYSDATE is the connection clock", "SELECT SYSDATE \"Data\", sysdate-1 FROM DUAL",
      "SELECT kelvo_sysdate() \"Data\", KELVO_SUB(kelvo_sysdate(),1) FROM DUAL", {},
-     "SELECT KELVO_ENGINE.SYSDATE() \"dATA\", KELVO_ENGINE.SYSDATE()-1 FROM DUAL"},
+     "SELECT KELVO_ENGINE.SYSDATE() \"dATA\", KELVO_ENGINE.SYSDATE()-1::NUMERIC FROM DUAL"},
     {"USER is the connection user, the quoted alias stays", "select user \"USER\" from dual",
      "SELECT kelvo_user() \"USER\" FROM DUAL", {},
      "SELECT KELVO_ENGINE.SESSION_USER_NAME() \"user\" FROM DUAL"},
@@ -214,7 +214,7 @@ const RewriteCase rewriteCases[] = {
      "F DATE DEFAULT (kelvo_sysdate()))",
      {},
      "CREATE TABLE KELVO.T (A TIMESTAMP(0) DEFAULT (KELVO_ENGINE.TRUNC(KELVO_ENGINE.SYSDATE())) NOT NULL, B "
-     "NUMERIC DEFAULT (KELVO.PKG_KELVO__GET_EMPRESA()), C CHAR(1) DEFAULT 'S' NOT NULL, D NUMERIC DEFAULT -1, E "
+     "NUMERIC DEFAULT (KELVO.PKG_KELVO__GET_EMPRESA()), C CHAR(1) DEFAULT 'S' NOT NULL, D NUMERIC DEFAULT -1::NUMERIC, E "
      "NUMERIC DEFAULT NULL, F TIMESTAMP(0) DEFAULT (KELVO_ENGINE.SYSDATE()))"},
     {"DEFAULT outside a table definition is left alone", "INSERT INTO KELVO.T DEFAULT VALUES",
      "INSERT INTO \"KELVO.T\" DEFAULT VALUES", {},
@@ -250,49 +250,49 @@ const RewriteCase rewriteCases[] = {
      "SELECT a + b * c, a * b - c, d + 1/24, a - b / c * e FROM T",
      "SELECT KELVO_ADD(A, B * C), KELVO_SUB(A * B, C), KELVO_ADD(D, 1* 1.0 /24), KELVO_SUB(A, B * 1.0 / C * E) "
      "FROM T", {},
-     "SELECT A + B * C, A * B - C, D + 1* 1.0 /24, A - B * 1.0 / C * E FROM T"},
+     "SELECT A + B * C, A * B - C, D + 1::NUMERIC* 1.0 /24::NUMERIC, A - B * 1.0 / C * E FROM T"},
     {"plus and minus group from the left", "SELECT a - b - c, a - b + c, dt_fim - dt_ini + 1 dias FROM T",
      "SELECT KELVO_SUB(KELVO_SUB(A, B), C), KELVO_ADD(KELVO_SUB(A, B), C), KELVO_ADD(KELVO_SUB(DT_FIM, DT_INI), "
      "1) DIAS FROM T",
      {},
-     "SELECT A - B - C, A - B + C, DT_FIM - DT_INI + 1 DIAS FROM T"},
+     "SELECT A - B - C, A - B + C, DT_FIM - DT_INI + 1::NUMERIC DIAS FROM T"},
     {"a unary sign stays a sign", "SELECT -a + b, a * -1, - -a, a - -1, -(a - b) FROM T",
      "SELECT KELVO_ADD(-A, B), A * -1, - -A, KELVO_SUB(A, -1), -(KELVO_SUB(A, B)) FROM T", {},
-     "SELECT -A + B, A * -1, - -A, A - -1, -(A - B) FROM T"},
+     "SELECT -A + B, A * -1::NUMERIC, - -A, A - -1::NUMERIC, -(A - B) FROM T"},
     {"signs after keywords, commas, parentheses and comparisons are no operators",
      "SELECT -1, +2 FROM T WHERE -A > -2 AND B IN (-1, +2) OR NOT C = -D AND E <= -1 AND F <> +G",
      "SELECT -1, +2 FROM T WHERE -A > -2 AND B IN (-1, +2) OR NOT C = -D AND E <= -1 AND F <> +G", {},
-     "SELECT -1, +2 FROM T WHERE -A > -2 AND B IN (-1, +2) OR NOT C = -D AND E <= -1 AND F <> +G"},
+     "SELECT -1::NUMERIC, +2::NUMERIC FROM T WHERE -A > -2::NUMERIC AND B IN (-1::NUMERIC, +2::NUMERIC) OR NOT C = -D AND E <= -1::NUMERIC AND F <> +G"},
     {"parentheses are operands and hold their own expressions",
      "SELECT d - (d2 + 1), (a + b) * (c - d), ((a - 1)) FROM T",
      "SELECT KELVO_SUB(D, (KELVO_ADD(D2, 1))), (KELVO_ADD(A, B)) * (KELVO_SUB(C, D)), ((KELVO_SUB(A, 1))) FROM T", {},
-     "SELECT D - (D2 + 1), (A + B) * (C - D), ((A - 1)) FROM T"},
+     "SELECT D - (D2 + 1::NUMERIC), (A + B) * (C - D), ((A - 1::NUMERIC)) FROM T"},
     {"BETWEEN bounds are expressions, its AND no condition",
      "SELECT * FROM T WHERE X BETWEEN a - 1 AND b + 1 AND Y NOT BETWEEN -1 AND c - 2",
      "SELECT * FROM T WHERE X BETWEEN KELVO_SUB(A, 1) AND KELVO_ADD(B, 1) AND Y NOT BETWEEN -1 AND KELVO_SUB(C, 2)", {},
-     "SELECT * FROM T WHERE X BETWEEN A - 1 AND B + 1 AND Y NOT BETWEEN -1 AND C - 2"},
+     "SELECT * FROM T WHERE X BETWEEN A - 1::NUMERIC AND B + 1::NUMERIC AND Y NOT BETWEEN -1::NUMERIC AND C - 2::NUMERIC"},
     {"CASE branches are expressions and CASE is an operand",
      "SELECT CASE WHEN a - 1 > 0 THEN b + 1 ELSE c END, CASE x WHEN 1 THEN -1 END - 1 FROM T",
      "SELECT CASE WHEN KELVO_SUB(A, 1) > 0 THEN KELVO_ADD(B, 1) ELSE C END, KELVO_SUB(CASE X WHEN 1 THEN -1 END, "
      "1) FROM T",
      {},
-     "SELECT CASE WHEN A - 1 > 0 THEN B + 1 ELSE C END, CASE X WHEN 1 THEN -1 END - 1 FROM T"},
+     "SELECT CASE WHEN A - 1::NUMERIC > 0 THEN B + 1::NUMERIC ELSE C END, CASE X WHEN 1 THEN -1::NUMERIC END - 1::NUMERIC FROM T"},
     {"nested CASE",
      "SELECT CASE WHEN a = 1 THEN CASE WHEN b > 0 THEN b - 1 END ELSE a + 1 END + 2 FROM T",
      "SELECT KELVO_ADD(CASE WHEN A = 1 THEN CASE WHEN B > 0 THEN KELVO_SUB(B, 1) END ELSE KELVO_ADD(A, 1) END, 2) "
      "FROM T",
      {},
-     "SELECT CASE WHEN A = 1 THEN CASE WHEN B > 0 THEN B - 1 END ELSE A + 1 END + 2 FROM T"},
+     "SELECT CASE WHEN A = 1 THEN CASE WHEN B > 0 THEN B - 1::NUMERIC END ELSE A + 1::NUMERIC END + 2::NUMERIC FROM T"},
     {"function arguments are expressions and calls are operands",
      "SELECT f(a + 1, b - 2), NVL(a, 0) + 1, COUNT(*) - 1, MAX(a) * 2 + 1 FROM T",
      "SELECT F(KELVO_ADD(A, 1), KELVO_SUB(B, 2)), KELVO_ADD(NVL(A, 0), 1), KELVO_SUB(COUNT(*), 1), "
      "KELVO_ADD(MAX(A) * 2, 1) FROM T",
      {},
-     "SELECT F(A + 1, B - 2), KELVO_ENGINE.NVL(A, 0) + 1, COUNT(*) - 1, MAX(A) * 2 + 1 FROM T"},
+     "SELECT F(A + 1::NUMERIC, B - 2::NUMERIC), KELVO_ENGINE.NVL(A, 0) + 1::NUMERIC, COUNT(*) - 1::NUMERIC, MAX(A) * 2::NUMERIC + 1::NUMERIC FROM T"},
     {"a subquery is an operand", "SELECT (SELECT MAX(d) FROM t) + 1 FROM DUAL WHERE EXISTS (SELECT 1 FROM U WHERE U.A = 1 - 1)",
      "SELECT KELVO_ADD((SELECT MAX(D) FROM T), 1) FROM DUAL WHERE EXISTS (SELECT 1 FROM U WHERE U.A = "
      "KELVO_SUB(1, 1))", {},
-     "SELECT (SELECT MAX(D) FROM T) + 1 FROM DUAL WHERE EXISTS (SELECT 1 FROM U WHERE U.A = 1 - 1)"},
+     "SELECT (SELECT MAX(D) FROM T) + 1::NUMERIC FROM DUAL WHERE EXISTS (SELECT 1 FROM U WHERE U.A = 1::NUMERIC - 1::NUMERIC)"},
     {"plus and minus in strings, quoted names and comments are untouched",
      "SELECT 'a + b - c' \"x-y\", A /* 1 + 2 */ FROM T -- 3 - 4",
      "SELECT 'a + b - c' \"x-y\", A /* 1 + 2 */ FROM T -- 3 - 4", {},
@@ -302,7 +302,17 @@ const RewriteCase rewriteCases[] = {
      "SELECT A -- first\n- B /* x */ + C FROM T"},
     {"the sign of an exponent belongs to the number", "SELECT 1e-5 - 1E+3, 2.5E-1+1 FROM DUAL",
      "SELECT KELVO_SUB(1e-5, 1E+3), KELVO_ADD(2.5E-1,1) FROM DUAL", {},
-     "SELECT 1e-5 - 1E+3, 2.5E-1+1 FROM DUAL"},
+     "SELECT 1e-5 - 1E+3, 2.5E-1+1::NUMERIC FROM DUAL"},
+    {"a literal operand of arithmetic is typed as Oracle types it where the backend would not: a whole number a "
+     "NUMBER, NULL and '' a NULL NUMBER, a text a text; elsewhere a literal stays as written",
+     "SELECT NULL - NULL, '' + 1, '5' + 1, 100000 * 100000, A - 1.5, 'a' || NULL, SUBSTR(A, 1, 2) FROM T "
+     "WHERE B = 1 AND C IS NULL ORDER BY 1",
+     "SELECT KELVO_SUB(NULL, NULL), KELVO_ADD(NULL, 1), KELVO_ADD('5', 1), 100000 * 100000, KELVO_SUB(A, 1.5), "
+     "KELVO_CONCAT('a', NULL), SUBSTR(A, 1, 2) FROM T WHERE B = 1 AND C IS NULL ORDER BY 1",
+     {},
+     "SELECT CAST(NULL AS NUMERIC) - CAST(NULL AS NUMERIC), CAST(NULL AS NUMERIC) + 1::NUMERIC, '5'::TEXT + "
+     "1::NUMERIC, 100000::NUMERIC * 100000::NUMERIC, A - 1.5, 'a' || NULL, KELVO_ENGINE.SUBSTR(A, 1, 2) FROM T "
+     "WHERE B = 1 AND C IS NULL ORDER BY 1"},
     {"names, schema columns, parameters, clock, date literals and package functions as operands",
      "SELECT E.A + KELVO_FIS.EMPRESA.B - :P, TRUNC(SYSDATE) - 1, DATE '2024-01-31' + 1, "
      "KELVO.PKG_KELVO.GET_EMPRESA + 1, SQ_X.NEXTVAL - 1, EXTRACT(YEAR FROM d) - 1 FROM KELVO_FIS.EMPRESA E",
@@ -310,19 +320,19 @@ const RewriteCase rewriteCases[] = {
      "KELVO_ADD('2024-01-31 00:00:00', 1), KELVO_ADD(KELVO__PKG_KELVO__GET_EMPRESA(), 1), "
      "KELVO_SUB(kelvo_nextval('SQ_X'), 1), KELVO_SUB(EXTRACT('YEAR', D), 1) FROM \"KELVO_FIS.EMPRESA\" E",
      {"P"},
-     "SELECT E.A + KELVO_FIS.EMPRESA.B - $1, KELVO_ENGINE.TRUNC(KELVO_ENGINE.SYSDATE()) - 1, TIMESTAMP "
-     "'2024-01-31 00:00:00' + 1, KELVO.PKG_KELVO__GET_EMPRESA() + 1, NEXTVAL('SQ_X') - 1, "
-     "KELVO_ENGINE.EXTRACT_FIELD('YEAR', D) - 1 FROM KELVO_FIS.EMPRESA E"},
+     "SELECT E.A + KELVO_FIS.EMPRESA.B - $1, KELVO_ENGINE.TRUNC(KELVO_ENGINE.SYSDATE()) - 1::NUMERIC, TIMESTAMP "
+     "'2024-01-31 00:00:00' + 1::NUMERIC, KELVO.PKG_KELVO__GET_EMPRESA() + 1::NUMERIC, NEXTVAL('SQ_X') - 1::NUMERIC, "
+     "KELVO_ENGINE.EXTRACT_FIELD('YEAR', D) - 1::NUMERIC FROM KELVO_FIS.EMPRESA E"},
     {"concatenation groups with plus and minus, as in Oracle",
      "SELECT 'a' || 1 + 2, a + b || c, a || b - c || d FROM T",
      "SELECT KELVO_ADD(KELVO_CONCAT('a', 1), 2), KELVO_CONCAT(KELVO_ADD(A, B), C), "
      "KELVO_CONCAT(KELVO_SUB(KELVO_CONCAT(A, B), C), D) FROM T", {},
-     "SELECT ('a' || 1) + 2, A + B || C, (A || B) - C || D FROM T"},
+     "SELECT ('a' || 1::NUMERIC) + 2::NUMERIC, A + B || C, (A || B) - C || D FROM T"},
     {"a run of || is one concatenation, a product beside it one of its arguments",
      "SELECT 'n=' || 2 * 3, a * b || c, a || -b * c || d, a || b * c + 1 FROM T",
      "SELECT KELVO_CONCAT('n=', 2 * 3), KELVO_CONCAT(A * B, C), KELVO_CONCAT(A, -B * C, D), "
      "KELVO_ADD(KELVO_CONCAT(A, B * C), 1) FROM T", {},
-     "SELECT 'n=' || 2 * 3, A * B || C, A || -B * C || D, (A || B * C) + 1 FROM T"},
+     "SELECT 'n=' || 2::NUMERIC * 3::NUMERIC, A * B || C, A || -B * C || D, (A || B * C) + 1::NUMERIC FROM T"},
     {"the empty text is NULL", "SELECT '', N'', 'it''s', '''' FROM T WHERE A = '' OR B || '' IS NULL",
      "SELECT NULL, NULL, 'it''s', '''' FROM T WHERE A = NULL OR KELVO_CONCAT(B, NULL) IS NULL", {},
      "SELECT NULL, NULL, 'it''s', '''' FROM T WHERE A = NULL OR B || NULL IS NULL"},
@@ -331,33 +341,33 @@ const RewriteCase rewriteCases[] = {
      "UPDATE \"KELVO.T\" AS T SET A = KELVO_ADD(T.A, 1), B = KELVO_SUB(?1, 1) WHERE T.D <= KELVO_ADD(?2, 1) AND "
      "KELVO_SUB(T.E, 1) IS NULL",
      {"DATA_INICIAL", "DATA_FINAL"},
-     "UPDATE KELVO.T AS T SET A = T.A + 1, B = $1 - 1 WHERE T.D <= $2 + 1 AND T.E - 1 IS NULL"},
+     "UPDATE KELVO.T AS T SET A = T.A + 1::NUMERIC, B = $1 - 1::NUMERIC WHERE T.D <= $2 + 1::NUMERIC AND T.E - 1::NUMERIC IS NULL"},
     {"plus and minus in inserted values", "INSERT INTO KELVO.T (A, B) VALUES (:A + 1, -2)",
      "INSERT INTO \"KELVO.T\" (A, B) VALUES (KELVO_ADD(?1, 1), -2)", {"A"},
-     "INSERT INTO KELVO.T (A, B) VALUES ($1 + 1, -2)"},
+     "INSERT INTO KELVO.T (A, B) VALUES ($1 + 1::NUMERIC, -2::NUMERIC)"},
     {"a column default with arithmetic is parenthesised around the call",
      "CREATE TABLE KELVO.T (A DATE DEFAULT SYSDATE + 1, B NUMBER DEFAULT -1, C NUMBER(15,2) DEFAULT 0)",
      "CREATE TABLE \"KELVO.T\" (A DATE DEFAULT (KELVO_ADD(kelvo_sysdate(), 1)), B NUMBER DEFAULT -1, C "
      "NUMBER(15,2) DEFAULT 0)",
      {},
-     "CREATE TABLE KELVO.T (A TIMESTAMP(0) DEFAULT (KELVO_ENGINE.SYSDATE() + 1), B NUMERIC DEFAULT -1, C "
+     "CREATE TABLE KELVO.T (A TIMESTAMP(0) DEFAULT (KELVO_ENGINE.SYSDATE() + 1::NUMERIC), B NUMERIC DEFAULT -1::NUMERIC, C "
      "NUMERIC(15,2) DEFAULT 0)"},
     {"analytic and ordered-set calls are one operand with their OVER and WITHIN GROUP",
      "SELECT SUM(a) OVER (PARTITION BY b ORDER BY c - 1) - 1, LISTAGG(a, ',') WITHIN GROUP (ORDER BY b) || 'x' FROM T",
-     "SELECT KELVO_SUB(SUM(A) OVER (PARTITION BY B ORDER BY KELVO_SUB(C, 1)), 1), KELVO_CONCAT(KELVO_LISTAGG(A, ',', B, 0), 'x') FROM T",
+     "SELECT KELVO_SUB(SUM(A) OVER (PARTITION BY B ORDER BY KELVO_SUB(C, 1)), 1), KELVO_CONCAT(KELVO_LISTAGG(TO_CHAR(A), ',', B, 0), 'x') FROM T",
      {},
-     "SELECT SUM(A) OVER (PARTITION BY B ORDER BY C - 1) - 1, STRING_AGG(KELVO_ENGINE.TO_CHAR(A), ',' ORDER BY B) "
+     "SELECT SUM(A) OVER (PARTITION BY B ORDER BY C - 1::NUMERIC) - 1::NUMERIC, STRING_AGG(KELVO_ENGINE.TO_CHAR(A), ',' ORDER BY B) "
      "|| 'x' FROM T"},
     {"quoted names and national texts as operands", "SELECT T.\"Valor\" + 1, \"Total\" - 1, N'a' || 1 + 2 FROM T",
      "SELECT KELVO_ADD(T.\"Valor\", 1), KELVO_SUB(\"Total\", 1), KELVO_ADD(KELVO_CONCAT('a', 1), 2) FROM T", {},
-     "SELECT T.\"vALOR\" + 1, \"tOTAL\" - 1, ('a' || 1) + 2 FROM T"},
+     "SELECT T.\"vALOR\" + 1::NUMERIC, \"tOTAL\" - 1::NUMERIC, ('a' || 1::NUMERIC) + 2::NUMERIC FROM T"},
     {"a plus without its right operand is left for SQLite to report", "SELECT A + FROM T", "SELECT A + FROM T", {},
      "SELECT A + FROM T"},
     {"DECODE is the CASE it stands for where the backend lacks it, two NULLs being equal",
      "SELECT DECODE(a, 1, 'um', NULL, 'nada', 'outro'), decode(NVL(b, 0) + 1, :p, c) FROM T",
      "SELECT DECODE(A, 1, 'um', NULL, 'nada', 'outro'), DECODE(KELVO_ADD(NVL(B, 0), 1), ?1, C) FROM T", {"P"},
      "SELECT CASE WHEN (A) IS NOT DISTINCT FROM (1) THEN 'um' WHEN (A) IS NOT DISTINCT FROM (NULL) THEN 'nada' "
-     "ELSE 'outro' END, CASE WHEN (KELVO_ENGINE.NVL(B, 0) + 1) IS NOT DISTINCT FROM ($1) THEN C END FROM T"},
+     "ELSE 'outro' END, CASE WHEN (KELVO_ENGINE.NVL(B, 0) + 1::NUMERIC) IS NOT DISTINCT FROM ($1) THEN C END FROM T"},
     {"TRIM with FROM becomes LTRIM, RTRIM or TRIM of the text and the character",
      "SELECT TRIM(LEADING '0' FROM a), TRIM(TRAILING ' ' FROM b), TRIM(BOTH 'x' FROM c), TRIM('x' FROM d), "
      "TRIM(LEADING FROM e), trim(both from f), TRIM(g) FROM T",
@@ -370,16 +380,16 @@ const RewriteCase rewriteCases[] = {
      "SELECT LTRIM(KELVO_CONCAT(SUBSTR(A, 1, 3), B), ?1), KELVO_ADD(LTRIM(A, '0'), 1), TRIM((SELECT MAX(X) FROM U)), "
      "RTRIM(KELVO_SUB(A, 1), '''') FROM T",
      {"C"},
-     "SELECT KELVO_ENGINE.LTRIM(KELVO_ENGINE.SUBSTR(A, 1, 3) || B, $1), KELVO_ENGINE.LTRIM(A, '0') + 1, "
-     "KELVO_ENGINE.TRIM((SELECT MAX(X) FROM U)), KELVO_ENGINE.RTRIM(A - 1, '''') FROM T"},
+     "SELECT KELVO_ENGINE.LTRIM(KELVO_ENGINE.SUBSTR(A, 1, 3) || B, $1), KELVO_ENGINE.LTRIM(A, '0') + 1::NUMERIC, "
+     "KELVO_ENGINE.TRIM((SELECT MAX(X) FROM U)), KELVO_ENGINE.RTRIM(A - 1::NUMERIC, '''') FROM T"},
     {"LISTAGG WITHIN GROUP becomes the engine's ordered aggregate, the key after the values",
      "SELECT LISTAGG(codigo, ',') WITHIN GROUP (ORDER BY codigo) a, LISTAGG(nome || :s) WITHIN GROUP (ORDER BY n "
      "+ 1 DESC) b "
      "FROM T GROUP BY g",
-     "SELECT KELVO_LISTAGG(CODIGO, ',', CODIGO, 0) A, KELVO_LISTAGG(KELVO_CONCAT(NOME, ?1), NULL, KELVO_ADD(N, 1), 1) B FROM T GROUP BY G",
+     "SELECT KELVO_LISTAGG(TO_CHAR(CODIGO), ',', CODIGO, 0) A, KELVO_LISTAGG(TO_CHAR(KELVO_CONCAT(NOME, ?1)), NULL, KELVO_ADD(N, 1), 1) B FROM T GROUP BY G",
      {"S"},
      "SELECT STRING_AGG(KELVO_ENGINE.TO_CHAR(CODIGO), ',' ORDER BY CODIGO) A, STRING_AGG(KELVO_ENGINE.TO_CHAR(NOME "
-     "|| $1), NULL ORDER BY N + 1 DESC) B FROM T GROUP BY G"},
+     "|| $1), NULL ORDER BY N + 1::NUMERIC DESC) B FROM T GROUP BY G"},
     {"LIKE without ESCAPE has no escape character: a literal pattern stays a plain LIKE, its backslashes doubled "
      "where the backend's LIKE escapes with one, and another pattern goes with no escape there",
      "SELECT A FROM T WHERE A LIKE 'a%' AND B LIKE 'c:\\d\\%' AND C NOT LIKE :p AND D LIKE '%' || :q || '%' "

@@ -46,6 +46,33 @@ int parameterCount(std::string_view sql)
     return highest;
 }
 
+// A NUMERIC's text as a whole number: true, with its value, when it has no decimal point or
+// exponent and fits 64 bits. The server writes numbers plainly ("-12", "3.50"): up to 18 digits
+// are read here at once, a longer text by from_chars, which knows the limit.
+bool readWhole(std::string_view t, std::int64_t& value)
+{
+    const char* p = t.data();
+    const char* const end = p + t.size();
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    if (p == end)
+        return false;
+    if (end - p > 18) {
+        auto [stop, ec] = std::from_chars(t.data(), end, value);
+        return ec == std::errc() && stop == end;
+    }
+    std::int64_t v = 0;
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned>(*p) - '0';
+        if (digit > 9)
+            return false;
+        v = v * 10 + digit;
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
 // One prepared statement: a PgStatement, its cells read from their text form into the engine's
 // storage kinds.
 class PgNativeStatement final : public NativeStatement {
@@ -182,8 +209,7 @@ public:
             }
             case oid::Numeric: {
                 std::int64_t whole = 0;
-                auto [stop, ec] = std::from_chars(t.data(), end, whole);
-                if (ec == std::errc() && stop == end) {
+                if (readWhole(t, whole)) {
                     sink.integer(c, whole);
                 } else {
                     double v = 0;
@@ -205,8 +231,7 @@ private:
     static bool isWhole(std::string_view t)
     {
         std::int64_t v = 0;
-        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-        return ec == std::errc() && end == t.data() + t.size();
+        return readWhole(t, v);
     }
 
     // Runs `run`; where the server knows no table of the text and a working table that another

@@ -118,6 +118,34 @@ TEST_F(PgBackendTest, ValuesGoOutTypedAndComeBackAsTheEnginesStorageKinds)
     EXPECT_EQ(query->columnDeclType(4), "");
 }
 
+// A NUMERIC is an integer when it is whole and fits 64 bits, else a real; read cell by cell or as a
+// row alike.
+TEST_F(PgBackendTest, ANumericIsAnIntegerWhenItIsWholeAndFitsElseAReal)
+{
+    const struct {
+        const char* number;
+        const char* read;
+    } cases[] = {
+        {"0", "i:0"},
+        {"-12", "i:-12"},
+        {"123456789012345678", "i:123456789012345678"},
+        {"9223372036854775807", "i:9223372036854775807"},
+        {"-9223372036854775808", "i:-9223372036854775808"},
+        {"9223372036854775808", "f:9223372036854775808.000000"},
+        {"-0.5", "f:-0.500000"},
+        {"3.50", "f:3.500000"},
+    };
+    for (const auto& c : cases) {
+        const std::string sql = std::string("SELECT CAST('") + c.number + "' AS NUMERIC)";
+        EXPECT_EQ(column(*conn, sql), std::vector<std::string>{c.read}) << c.number;
+        auto st = conn->driver().prepare(sql, sql);
+        ASSERT_TRUE(st->step(sql));
+        CellTexts row;
+        st->readRow(row);
+        EXPECT_EQ(row.cells, std::vector<std::string>{c.read}) << c.number;
+    }
+}
+
 // A condition's truth (a LIKE, a comparison) is 1 or 0 however the engine reads it: as an integer,
 // or as a number where the column's type is unknown.
 TEST_F(PgBackendTest, ATruthValueIsOneOrZeroAsAnIntegerAndAsANumber)

@@ -136,7 +136,13 @@ int schemaVersionOf(const std::vector<SchemaFile>& files)
 
 int databaseSchemaVersion(db::Connection& conn)
 {
-    conn.executeNative(kVersionTable);
+    // CREATE TABLE IF NOT EXISTS is no guard against another program's at the same moment: on a
+    // server the two collide in the catalog. The table is made under the upgrade's lock there, which
+    // goes with the statement's transaction (or with the upgrade's, which holds it already).
+    if (onServer(conn))
+        conn.executeNative(std::string("SELECT pg_advisory_xact_lock(") + kUpgradeLock + "); " + kVersionTable);
+    else
+        conn.executeNative(kVersionTable);
     db::Statement st(conn, "SELECT MAX(VERSION) V FROM KELVO_ENGINE_SCHEMA_VERSION");
     if (!st.execute() || st.isNull(0))
         return 0;

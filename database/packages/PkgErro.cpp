@@ -1,5 +1,6 @@
 #include "database/packages/PkgErro.h"
 
+#include "base/Text.h"
 #include "db/Connection.h"
 
 #include <cctype>
@@ -87,11 +88,7 @@ std::string colunaDoServidor(std::string_view m)
 {
     constexpr std::string_view marca = "null value in column \"";
     std::string_view resto = m.substr(m.find(marca) + marca.size());
-    resto = resto.substr(0, resto.find('"'));
-    std::string coluna(resto);
-    for (char& c : coluna)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return coluna;
+    return base::text::upper(resto.substr(0, resto.find('"')));
 }
 
 } // namespace

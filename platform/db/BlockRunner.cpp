@@ -52,9 +52,8 @@ void prepareStatements(Connection& conn, std::string_view block, const std::vect
 {
     auto prepare = [&](const std::string& sql, std::size_t offset) {
         try {
-            Statement st(conn, sql);
             // A server reads a statement other than a query at its first run; here it reads it now.
-            conn.driver().prepare(conn.adapt(sql).sql, sql)->check();
+            Statement(conn, sql).check();
         } catch (const SqlError& e) {
             throw SqlError("The anonymous block cannot run: the statement at " + SqlTokenizer::position(block, offset)
                                + " of the block does not prepare: " + e.cause(),

@@ -51,6 +51,8 @@ void releaseRead(const void* owner)
 void endHeldReads()
 {
     Registry& r = registry();
+    if (r.count == 0)
+        return;
     const std::thread::id self = std::this_thread::get_id();
     for (;;) {
         std::function<void()> end;

@@ -221,6 +221,11 @@ void Statement::reset()
     rewind();
 }
 
+void Statement::check()
+{
+    native_->check();
+}
+
 int Statement::changes() const
 {
     return native_->changes();

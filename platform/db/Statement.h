@@ -46,6 +46,9 @@ public:
     // cannot be committed.
     void reset();
     int changes() const; // rows this statement's last run inserted, updated or deleted; 0 for others
+    // Has the backend read the text now, running nothing: raises db::SqlError for what it refuses
+    // (an unknown table or column), as the first run would.
+    void check();
 
     // The result's columns are read from the backend when first asked, and again after the first
     // run when they were asked before every value was bound: a server types a parameter by the

@@ -80,10 +80,7 @@ Form::Form(const QString& name, QWidget* parent) : QDialog(parent)
     // stays open while a form is only being looked at. The connection goes with the form (and with
     // the module, whose code it runs).
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [] {
-            if (db::anyHeldReads())
-                db::endHeldReads();
-        });
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [] { db::endHeldReads(); });
 }
 
 Form::~Form() = default;

@@ -52,25 +52,10 @@ const LinhaResultado kAposPagamento[] = {
     {"   Valores recolhidos ou a recolher extra-apuração", "DEBITOS_EXTRA_APURACAO", nullptr, true},
 };
 
-bool semTexto(const db::Field& f)
+// The payment data of the record `q` stands on.
+database::fechamento::Leitor campos(const db::Query& q)
 {
-    return f.isNull() || QString::fromStdString(f.asString()).trimmed().isEmpty();
-}
-
-bool semNumero(const db::Field& f)
-{
-    return f.isNull() || f.asFloat() == 0;
-}
-
-// A due date of 0 is as missing as none.
-bool semData(const db::Field& f)
-{
-    if (f.isNull())
-        return true;
-    const db::Value v = f.value();
-    if (v.kind() == db::Kind::DateTime)
-        return v.toDateTime().toDays() == 0;
-    return v.kind() != db::Kind::String && v.toDouble() == 0;
+    return [&q](const char* coluna) { return q.fieldByName(coluna).value(); };
 }
 
 [[noreturn]] void recusa(const QString& mensagem)
@@ -207,13 +192,8 @@ void verificaPagamentoIcms(const db::Query& t, double aPagar)
 {
     if (aPagar <= 0)
         return;
-    if (semNumero(t.fieldByName("ID_TABELA_OBRIGACAO_ICMS")))
-        recusa(QStringLiteral("Operação não permitida! Por favor informe o Código Obrigação para o ICMS Próprio."));
-    if (semTexto(t.fieldByName("CODIGO_RECEITA_EFD")))
-        recusa(QStringLiteral("Operação não permitida! Por favor informe o Código Receita para o ICMS Próprio."));
-    if (semData(t.fieldByName("DATA_VENCIMENTO_RECOLHER")))
-        recusa(QStringLiteral("Operação não permitida! Por favor informe a Data do Vencimento do recolhimento para o "
-                              "ICMS Próprio."));
+    if (auto falta = database::fechamento::faltaPagamento(campos(t), "ICMS Próprio"))
+        recusa(QString::fromStdString(*falta));
 }
 
 void verificaPagamentos(db::Query& q, const char* aPagar, const QString& imposto, bool voltaAoPrimeiro)
@@ -225,16 +205,9 @@ void verificaPagamentos(db::Query& q, const char* aPagar, const QString& imposto
         for (q.first(); !q.eof(); q.next()) {
             if (q.fieldByName(aPagar).asFloat() <= 0)
                 continue;
-            const QString uf = QString::fromStdString(q.fieldByName("UF").asString()) + QStringLiteral(").");
-            if (semNumero(q.fieldByName("ID_TABELA_OBRIGACAO_ICMS")))
-                recusa(QStringLiteral("Operação não permitida! Por favor informe o Código Obrigação para o ") + imposto
-                       + QStringLiteral(" (") + uf);
-            if (semTexto(q.fieldByName("CODIGO_RECEITA_EFD")))
-                recusa(QStringLiteral("Operação não permitida! Por favor informe o Código Receita para o ") + imposto
-                       + QStringLiteral(" (") + uf);
-            if (semData(q.fieldByName("DATA_VENCIMENTO_RECOLHER")))
-                recusa(QStringLiteral("Operação não permitida! Por favor informe a Data do Vencimento do recolhimento para o ")
-                       + imposto + QStringLiteral(" (") + uf);
+            const std::string nome = imposto.toStdString() + " (" + q.fieldByName("UF").asString() + ")";
+            if (auto falta = database::fechamento::faltaPagamento(campos(q), nome))
+                recusa(QString::fromStdString(*falta));
         }
     } catch (...) {
         if (voltaAoPrimeiro)
@@ -245,7 +218,6 @@ void verificaPagamentos(db::Query& q, const char* aPagar, const QString& imposto
     q.first();
     q.enableControls();
 }
-
 
 void gravaTotaisDoResumo(db::Query& q, bool difal)
 {

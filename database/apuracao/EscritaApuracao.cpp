@@ -1,12 +1,15 @@
 #include "database/apuracao/EscritaApuracao.h"
 
 #include "base/DateTime.h"
+#include "base/Money.h"
+#include "base/Text.h"
 #include "db/BlockRunner.h"
 #include "db/Connection.h"
 #include "db/SqlSet.h"
 #include "db/Statement.h"
 
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 namespace database::fechamento {
@@ -43,6 +46,27 @@ std::string sql(std::string_view nome)
     return db::SqlSet::get("database/apuracao").text(nome);
 }
 
+std::vector<Linha> linhas(db::Connection& conn, const std::string& texto,
+                          const std::vector<std::pair<std::string, db::Value>>& valores)
+{
+    db::Statement st(conn, texto);
+    for (const auto& [nome, valor] : valores)
+        st.bind(nome, valor);
+    std::vector<Linha> r;
+    for (bool tem = st.execute(); tem; tem = st.next()) {
+        Linha l;
+        for (int i = 0; i < st.columnCount(); ++i)
+            l[st.columnName(i)] = st.value(i);
+        r.push_back(std::move(l));
+    }
+    return r;
+}
+
+bool aPagar(const db::Value& valor)
+{
+    return !valor.isNull() && base::Money::fromDouble(valor.toDouble()).sign() > 0;
+}
+
 namespace {
 
 db::Value semHora(const db::Value& v)
@@ -73,23 +97,6 @@ void executa(db::Connection& conn, const std::string& texto, const std::vector<s
     for (const auto& [nome, valor] : valores)
         st.bind(nome, valor);
     st.execute();
-}
-
-// The rows of a query as column name -> value.
-std::vector<std::map<std::string, db::Value>> linhas(db::Connection& conn, const std::string& texto,
-                                                     const std::vector<std::pair<std::string, db::Value>>& valores)
-{
-    db::Statement st(conn, texto);
-    for (const auto& [nome, valor] : valores)
-        st.bind(nome, valor);
-    std::vector<std::map<std::string, db::Value>> r;
-    for (bool tem = st.execute(); tem; tem = st.next()) {
-        std::map<std::string, db::Value> l;
-        for (int i = 0; i < st.columnCount(); ++i)
-            l[st.columnName(i)] = st.value(i);
-        r.push_back(std::move(l));
-    }
-    return r;
 }
 
 Leitor leitor(const std::map<std::string, db::Value>& linha)
@@ -195,6 +202,8 @@ void carimbaApuracao(db::Connection& conn, std::int64_t idApuracao, const db::Va
 void apura(db::Connection& conn, std::int64_t idApuracao, const db::Value& dataApuracao, const std::string& usuario)
 {
     const auto linha = linhaApuracao(conn, idApuracao);
+    if (!linha.at("DATA_FECHAMENTO").isNull())
+        throw std::runtime_error("Atenção! Para Apurar o ICMS é necessario reabrir a Apuração! Por favor, verifique! ");
     const db::Value empresa(linha.at("CODIGO_EMPRESA").toDouble());
     const db::Value inicio = semHora(linha.at("DATA_INICIAL"));
     const db::Value fim = semHora(linha.at("DATA_FINAL"));
@@ -217,21 +226,100 @@ void apura(db::Connection& conn, std::int64_t idApuracao, const db::Value& dataA
     carimbaApuracao(conn, idApuracao, inicio, dataApuracao, usuario);
 }
 
-void apuraEFecha(db::Connection& conn, std::int64_t idApuracao, const db::Value& dataFechamento, const std::string& usuario)
+std::optional<std::string> faltaPagamento(const Leitor& linha, const std::string& imposto)
 {
-    apura(conn, idApuracao, dataFechamento, usuario);
+    const db::Value obrigacao = linha("ID_TABELA_OBRIGACAO_ICMS");
+    if (obrigacao.isNull() || obrigacao.toDouble() == 0)
+        return "Operação não permitida! Por favor informe o Código Obrigação para o " + imposto + ".";
+    const db::Value receita = linha("CODIGO_RECEITA_EFD");
+    if (receita.isNull() || base::text::trim(receita.toString()).empty())
+        return "Operação não permitida! Por favor informe o Código Receita para o " + imposto + ".";
+    // A due date of 0 is as missing as none.
+    const db::Value vencimento = linha("DATA_VENCIMENTO_RECOLHER");
+    const bool semVencimento = vencimento.isNull()
+                               || (vencimento.kind() == db::Kind::DateTime ? vencimento.toDateTime().toDays() == 0
+                                                                           : vencimento.kind() != db::Kind::String
+                                                                                 && vencimento.toDouble() == 0);
+    if (semVencimento)
+        return "Operação não permitida! Por favor informe a Data do Vencimento do recolhimento para o " + imposto + ".";
+    return std::nullopt;
+}
+
+void gravaPagamentoPorUF(db::Connection& conn, bool difal, const db::Value& chave, const db::Value& obrigacao,
+                         const db::Value& receita, const db::Value& vencimento)
+{
+    executa(conn, sql(difal ? "GravaPagamentoDIFAL" : "GravaPagamentoST"),
+            {{"DATA_VENCIMENTO_RECOLHER", vencimento},
+             {"CODIGO_RECEITA_EFD", receita},
+             {"ID_TABELA_OBRIGACAO_ICMS", obrigacao},
+             {difal ? "OLD_ID_APURACAO_DIFAL" : "OLD_ID_APURACAO_ICMS_ST", chave}});
+}
+
+namespace {
+
+bool existe(db::Connection& conn, const char* consulta, const std::vector<std::pair<std::string, db::Value>>& valores)
+{
+    return linhas(conn, sql(consulta), valores).front().at("QTDE").toDouble() > 0;
+}
+
+// The refusals of "Fechar", in the form's order; nothing is written before they pass.
+void verificaFechamento(db::Connection& conn, const std::map<std::string, db::Value>& linha,
+                        const std::map<std::string, db::Value>& resumo, const db::Value& id)
+{
+    const db::Value empresa = linha.at("CODIGO_EMPRESA");
+    if (existe(conn, "ExisteApuracaoAnterior",
+               {{"CODIGO_EMPRESA", empresa}, {"DATA_INICIAL", linha.at("DATA_INICIAL")}, {"ID_APURACAO_ICMS", id}}))
+        throw std::runtime_error("Operação não permitida! Existem períodos anteriores em aberto.");
+    if (existe(conn, "ExisteApuracaoAnteriorDataFechamento",
+               {{"CODIGO_EMPRESA", empresa},
+                {"DATA_INICIAL", linha.at("DATA_INICIAL")},
+                {"DATA_APURACAO", linha.at("DATA_APURACAO")},
+                {"ID_APURACAO_ICMS", id}}))
+        throw std::runtime_error("Operação não permitida! Por favor apure novamente o período pois existem lançamentos "
+                                 "anteriores fechados após a apuração atual.");
+    if (aPagar(resumo.at("IMPOSTO_RECOLHER_ICMS")))
+        if (auto recusa = faltaPagamento(leitor(linha), "ICMS Próprio"))
+            throw std::runtime_error(*recusa);
+    const struct {
+        const char* consulta;
+        const char* aPagar;
+        const char* imposto;
+    } porUF[] = {{"Q_ResumoIcmsST", "IMPOSTO_RECOLHER_ICMS", "ICMS ST"},
+                 {"Q_ResumoDIFAL", "IMPOSTO_RECOLHER_DIFAL", "DIFAL"},
+                 {"Q_ResumoFCP", "IMPOSTO_RECOLHER_DIFAL", "FCP"}};
+    for (const auto& r : porUF)
+        for (const auto& estado : linhas(conn, sql(r.consulta), {{"P_ID_APURACAO_ICMS", id}}))
+            if (aPagar(estado.at(r.aPagar)))
+                if (auto recusa = faltaPagamento(leitor(estado), std::string(r.imposto) + " (" + estado.at("UF").toString() + ")"))
+                    throw std::runtime_error(*recusa);
+}
+
+} // namespace
+
+void fecha(db::Connection& conn, std::int64_t idApuracao, const db::Value& dataFechamento, const std::string& usuario)
+{
     const auto linha = linhaApuracao(conn, idApuracao);
+    if (!linha.at("DATA_FECHAMENTO").isNull())
+        throw std::runtime_error("A apuração " + std::to_string(idApuracao) + " já está fechada.");
+    // The form asks whether an assessment never run closes without its ST and DIFAL rows; a
+    // closing without a form takes the answer No.
+    if (linha.at("DATA_APURACAO").isNull())
+        throw std::runtime_error("Atenção! A apuração deste período ainda não foi executada: os valores de ICMS ST e "
+                                 "DIFAL não serão gravados no fechamento.");
     const db::Value empresa(linha.at("CODIGO_EMPRESA").toDouble());
     const db::Value inicio = semHora(linha.at("DATA_INICIAL"));
     const db::Value fim = semHora(linha.at("DATA_FINAL"));
     const db::Value id(static_cast<double>(idApuracao));
-
     const auto resumo = linhas(conn, sql("QryResumo"),
                                {{"DATA_INICIAL", inicio}, {"DATA_FINAL", fim}, {"CODIGO_EMPRESA", empresa}, {"ID_APURACAO", id}})
                             .front();
+    verificaFechamento(conn, linha, resumo, id);
+
     std::vector<std::pair<std::string, db::Value>> totais = {
-        {"ID", db::Value(idApuracao)}, {"DF", dataFechamento}, {"UF_", db::Value(usuario)}};
-    std::string congela = "UPDATE KELVO_FIS.APURACAO_ICMS SET DATA_FECHAMENTO = :DF, USUARIO_FECHAMENTO = :UF_";
+        {"ID", db::Value(idApuracao)}, {"DF", dataFechamento}, {"UF_", db::Value(usuario)},
+        {"ANO", db::Value(inicio.toDateTime().year())}, {"MES", db::Value(inicio.toDateTime().month())}};
+    std::string congela = "UPDATE KELVO_FIS.APURACAO_ICMS SET DATA_FECHAMENTO = :DF, USUARIO_FECHAMENTO = :UF_, ANO = :ANO, "
+                          "MES = :MES";
     for (const auto& [coluna, origem] : kTotaisFechamento) {
         congela += std::string(", ") + coluna + " = :" + coluna;
         totais.emplace_back(coluna, resumo.at(origem));
@@ -243,6 +331,16 @@ void apuraEFecha(db::Connection& conn, std::int64_t idApuracao, const db::Value&
         gravaTotaisPorUF(conn, false, leitor(st));
     for (const auto& d : linhas(conn, sql("Q_ResumoDIFAL"), {{"P_ID_APURACAO_ICMS", id}}))
         gravaTotaisPorUF(conn, true, leitor(d));
+    // The partials follow their principal.
+    for (const char* parciais : {"FechaParciaisIcms", "FechaParciaisIpi"})
+        executa(conn, sql(parciais),
+                {{"DATA_FECHAMENTO", dataFechamento}, {"USUARIO_FECHAMENTO", db::Value(usuario)}, {"ID_APURACAO_ICMS", id}});
+}
+
+void apuraEFecha(db::Connection& conn, std::int64_t idApuracao, const db::Value& dataFechamento, const std::string& usuario)
+{
+    apura(conn, idApuracao, dataFechamento, usuario);
+    fecha(conn, idApuracao, dataFechamento, usuario);
 }
 
 void apuraParcial(db::Connection& conn, std::int64_t idParcial, const db::Value& dataApuracao, const std::string& usuario)

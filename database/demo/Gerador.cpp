@@ -4,6 +4,7 @@
 #include "database/apuracao/EscritaApuracao.h"
 #include "database/demo/DemoData.h"
 #include "database/demo/Documentos.h"
+#include "database/demo/MesFechado.h"
 #include "database/demo/NotaBuilder.h"
 #include "db/Connection.h"
 #include "db/SqlError.h"
@@ -218,6 +219,7 @@ private:
     void documentoDoMix(bool maisEntradas);
     void mesAnterior();
     void parcial();
+    void fechaMes();
     std::int64_t novaApuracao(int empresa, int ultimoDia = 0);
     void fixos();
     int empresaDoDocumento();
@@ -235,6 +237,7 @@ private:
     std::vector<Entidade> clientes_;
     std::vector<Entidade> fornecedores_;
     std::int64_t escritorio_ = 0;
+    std::vector<std::int64_t> apuracoesDoMes_; // the demo month's, one per company assessed
     std::map<int, std::int64_t> numero_;
     bool filiais_ = false;
     int escritos_ = 0;
@@ -508,6 +511,7 @@ void Gerador::apuracoes()
 {
     for (int empresa : {1, 2}) {
         const std::int64_t id = novaApuracao(empresa);
+        apuracoesDoMes_.push_back(id);
         if (empresa != 1)
             continue;
         const struct {
@@ -637,7 +641,8 @@ std::int64_t Gerador::grava(Nota& n)
 {
     const std::int64_t id = writer_.grava(n);
     ++escritos_;
-    if (o_.progresso && escritos_ % 10000 == 0)
+    // The progress counts the documents of the demo month; the month before's come on top.
+    if (o_.progresso && escritos_ % 10000 == 0 && escritos_ < o_.notas)
         o_.progresso(escritos_, o_.notas);
     return id;
 }
@@ -1019,7 +1024,7 @@ void Gerador::mesAnterior()
     for (int k = 0; k < notas; ++k)
         documentoDoMix(true);
     for (std::int64_t id : ids)
-        fechamento::apuraEFecha(conn_, id, db::Value(atual.addDays(4).addMsecs(10 * 3600 * 1000)), kDemoUser);
+        apuraEFechaMes(conn_, id, atual.addDays(4).addMsecs(10 * 3600 * 1000));
     ano_ = o_.ano;
     mes_ = o_.mes;
 }
@@ -1048,6 +1053,14 @@ void Gerador::parcial()
     fechamento::apuraParcial(conn_, id, db::Value(apuracao), kDemoUser);
 }
 
+// With --fecha-mes: the demo month run and closed as the month before it, five days after its end.
+void Gerador::fechaMes()
+{
+    const base::DateTime quando = base::DateTime::fromParts(o_.ano, o_.mes, 1).addMonths(1).addDays(4).addMsecs(10 * 3600 * 1000);
+    for (std::int64_t id : apuracoesDoMes_)
+        apuraEFechaMes(conn_, id, quando);
+}
+
 void Gerador::gera()
 {
     filiais_ = o_.notas >= 200;
@@ -1060,6 +1073,8 @@ void Gerador::gera()
     mesAnterior();
     if (o_.parcial)
         parcial();
+    if (o_.fechaMes)
+        fechaMes();
 }
 
 bool temEmpresa(db::Connection& conn)
@@ -1094,6 +1109,8 @@ std::optional<std::string> leOpcoes(const std::vector<std::string>& args, Opcoes
             o.inconsistencias = true;
         } else if (a == "--parcial") {
             o.parcial = true;
+        } else if (a == "--fecha-mes") {
+            o.fechaMes = true;
         } else if (a == "--notas") {
             if (!valor(v))
                 return "--notas needs a number of documents (12 to 1000000).";

@@ -26,6 +26,7 @@ struct Opcoes {
     std::uint64_t semente = 1;
     bool inconsistencias = false; // an entry still being keyed and an unauthorised FS-DA exit
     bool parcial = false;         // a partial assessment of days 1 to 15 for company 1, run
+    bool fechaMes = false;        // the month run and closed too, as the month before it is
     // Called every few thousand documents with (written, total).
     std::function<void(int, int)> progresso;
 };
@@ -34,12 +35,14 @@ constexpr int kMinimoNotas = 12;
 constexpr int kMaximoNotas = 1000000;
 
 // Reads the generator's command-line options (--notas N, --mes AAAA-MM, --seed S,
-// --inconsistencias, --parcial) into `opcoes`; the message of the first bad one, or nothing.
+// --inconsistencias, --parcial, --fecha-mes) into `opcoes`; the message of the first bad one, or
+// nothing.
 std::optional<std::string> leOpcoes(const std::vector<std::string>& args, Opcoes& opcoes,
                                     std::string* database = nullptr);
 
 // Writes the demo into a database without companies, in one transaction; raises (and writes
-// nothing) when the database already holds a company or an option is out of range.
+// nothing) when the database already holds a company or an option is out of range, or when the
+// run or the closing of a month refuses (with the refusal's message).
 void geraDemo(db::Connection& conn, const Opcoes& opcoes);
 
 } // namespace database::demo

@@ -1,7 +1,7 @@
 #pragma once
 // The assessment window on the smallest demo: a private database named "Data_Base" with the demo
 // group (companies 1 and 3 consolidated, 2 in Campinas), the open June 2024 assessments of
-// companies 1 and 2, the demo user on company 1, the server clock on 17/12/2026, and the list
+// companies 1 and 2 (a fixture may ask for a larger demo, or for June closed too), the demo user on company 1, the server clock on 17/12/2026, and the list
 // created as the feature entry creates it.
 
 #include "assessment/TF_ApuracaoIcmsIPI.h"
@@ -50,9 +50,10 @@ protected:
     void SetUp() override
     {
         database::demo::Opcoes o;
-        o.notas = 12;
+        o.notas = notas;
         o.inconsistencias = inconsistencias;
         o.parcial = parcial;
+        o.fechaMes = fechaMes;
         database::demo::geraDemo(t.conn(), o);
         relogio(base::DateTime::fromParts(2026, 12, 17, 10, 0, 0));
         db::runBlock(t.conn(), "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:e); END;", {{"e", db::Value(1)}});
@@ -83,6 +84,8 @@ protected:
     }
     bool inconsistencias = false; // the demo's two inconsistent notes (set by a fixture's constructor)
     bool parcial = false;         // the demo's run partial of days 1 to 15 of company 1 (likewise)
+    bool fechaMes = false;        // June run and closed as May is (likewise)
+    int notas = 12;               // the demo's documents of June (likewise)
     std::vector<std::string> erros;
     testdb::TestDatabase t;
 };

@@ -516,12 +516,19 @@ std::string colunaResumo(const char* padrao, const char* imposto)
     return c;
 }
 
-// Every line of the register against the summary's current row, to the unit of 1/10,000.
-void confereComResumo(const FigurasRegistro& f, db::Query& resumo, const char* imposto, const std::string& onde)
+// Every line of the register against the summary's current row, to the unit of 1/10,000. A
+// per-state register prints the returns on their own line under its subtotal, where the state's
+// panel adds them into the subtotal; their totals are the same.
+void confereComResumo(const FigurasRegistro& f, db::Query& resumo, const char* imposto, const std::string& onde,
+                      bool porEstado = false)
 {
+    auto valor = [&](const std::string& c) { return Money::fromDouble(resumo.fieldByName(c).asFloat()); };
     for (const auto& [padrao, linha] : kLinhasResumo) {
         const std::string c = colunaResumo(padrao, imposto);
-        EXPECT_EQ((f.*linha).toString(), Money::fromDouble(resumo.fieldByName(c).asFloat()).toString()) << onde << ": " << c;
+        Money esperado = valor(c);
+        if (porEstado && c == colunaResumo("SUBTOTAL_%", imposto))
+            esperado -= valor(colunaResumo("DEVOLUCAO_%", imposto));
+        EXPECT_EQ((f.*linha).toString(), esperado.toString()) << onde << ": " << c;
     }
 }
 
@@ -551,7 +558,7 @@ void conferePorEstado(const DadosLivro& d, int apuracao)
         const QString uf = QString::fromStdString(st->fieldByName("UF").asString());
         ASSERT_LT(linhas, d.st.size()) << "one register per state row";
         EXPECT_EQ(d.st[linhas].uf, uf);
-        confereComResumo(d.st[linhas].figuras, *st, "ICMS", "ST " + uf.toStdString());
+        confereComResumo(d.st[linhas].figuras, *st, "ICMS", "ST " + uf.toStdString(), true);
         confereSecoes(d.st[linhas], "ST " + uf.toStdString());
     }
     EXPECT_EQ(d.st.size(), linhas);
@@ -564,7 +571,7 @@ void conferePorEstado(const DadosLivro& d, int apuracao)
             const auto r = std::find_if(d.difal.begin(), d.difal.end(),
                                         [&](const Registro& x) { return x.uf == uf && x.origem == origem; });
             ASSERT_NE(r, d.difal.end()) << nome << " " << uf.toStdString();
-            confereComResumo(r->figuras, *q, "DIFAL", std::string(nome) + " " + uf.toStdString());
+            confereComResumo(r->figuras, *q, "DIFAL", std::string(nome) + " " + uf.toStdString(), true);
             confereSecoes(*r, std::string(nome) + " " + uf.toStdString());
         }
     }
@@ -574,18 +581,66 @@ void conferePorEstado(const DadosLivro& d, int apuracao)
 // The demo's June of company 1 with its run partial of days 1 to 15 (holding an entry typed after
 // its run too), the month run as "&Apurar" runs it, and entries typed on the state rows after the
 // run; the closed May before.
+// The book of a month (company 1's assessment `apuracao`) against its summaries, to the cent.
+void confereMes(const base::DateTime& inicio, const base::DateTime& fim, int apuracao, const DadosLivro& d)
+{
+    auto resumo = assessment::consulta("QryResumo", {{"DATA_INICIAL", db::Value(inicio)},
+                                                     {"DATA_FINAL", db::Value(fim)},
+                                                     {"CODIGO_EMPRESA", db::Value(1)},
+                                                     {"ID_APURACAO", db::Value(apuracao)}});
+    ASSERT_FALSE(resumo->isEmpty());
+    confereComResumo(d.icms.figuras, *resumo, "ICMS", "ICMS");
+    confereComResumo(d.ipi.figuras, *resumo, "IPI", "IPI");
+    confereSecoes(d.icms, "ICMS");
+    confereSecoes(d.ipi, "IPI");
+    conferePorEstado(d, apuracao);
+}
+
+// The book of a closed month prints the ICMS and IPI totals its closing froze on the rows.
+void confereCongelados(testdb::TestDatabase& t, int apuracao, const DadosLivro& d)
+{
+    ASSERT_FALSE(t.scalar("SELECT DATA_FECHAMENTO FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :ID",
+                          {{"ID", db::Value(apuracao)}})
+                     .isNull());
+    for (const auto& [coluna, origem] : database::fechamento::kTotaisFechamento) {
+        const auto l = std::find_if(std::begin(kLinhasResumo), std::end(kLinhasResumo), [&](const auto& p) {
+            return colunaResumo(p.first, "ICMS") == origem;
+        });
+        ASSERT_NE(l, std::end(kLinhasResumo)) << origem;
+        EXPECT_EQ((d.icms.figuras.*(l->second)).toString(),
+                  Money::fromDouble(t.scalar(std::string("SELECT ") + coluna + " FROM KELVO_FIS.APURACAO_ICMS "
+                                             "WHERE ID_APURACAO_ICMS = :ID", {{"ID", db::Value(apuracao)}}).toDouble()).toString())
+            << coluna;
+    }
+    const std::pair<const char*, Money FigurasRegistro::*> ipiGravado[] = {
+        {"VALOR_SAIDA", &FigurasRegistro::debito},           {"VALOR_ENTRADA", &FigurasRegistro::credito},
+        {"SALDO_CREDOR_PERIODO_ANTERIOR", &FigurasRegistro::saldoCredorAnterior},
+        {"TOTAL_DEBITO", &FigurasRegistro::totalDebito},     {"TOTAL_CREDITO", &FigurasRegistro::totalCredito},
+        {"SALDO_DEVEDOR", &FigurasRegistro::saldoDevedor},   {"DEDUCAO", &FigurasRegistro::deducoes},
+        {"IMPOSTO_RECOLHER", &FigurasRegistro::impostoRecolher},
+        {"SALDO_CREDOR_TRANSPORTAR", &FigurasRegistro::saldoCredorTransportar}};
+    for (const auto& [coluna, linhaLivro] : ipiGravado)
+        EXPECT_EQ((d.ipi.figuras.*linhaLivro).toString(),
+                  Money::fromDouble(t.scalar(std::string("SELECT ") + coluna + " FROM KELVO_FIS.APURACAO_IPI "
+                                             "WHERE ID_APURACAO_IPI = :ID", {{"ID", db::Value(apuracao)}}).toDouble()).toString())
+            << "IPI " << coluna;
+}
+
+// Company 1's assessment of the month starting on `inicio` (not a partial).
+int principalDe(testdb::TestDatabase& t, const base::DateTime& inicio)
+{
+    return t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS a WHERE CODIGO_EMPRESA = 1 "
+                    "AND DATA_INICIAL = :I AND NOT EXISTS (SELECT 1 FROM KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS r "
+                    "WHERE r.ID_APURACAO_ICMS_PARCIAL = a.ID_APURACAO_ICMS)",
+                    {{"I", db::Value(inicio)}})
+        .toInt();
+}
+
 class LivroDoMes : public ApuracaoFixture {
 protected:
     LivroDoMes() { parcial = true; }
     static base::DateTime junho(int d) { return base::DateTime::fromParts(2024, 6, d); }
-    int principal(const base::DateTime& inicio)
-    {
-        return t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS a WHERE CODIGO_EMPRESA = 1 "
-                        "AND DATA_INICIAL = :I AND NOT EXISTS (SELECT 1 FROM KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS r "
-                        "WHERE r.ID_APURACAO_ICMS_PARCIAL = a.ID_APURACAO_ICMS)",
-                        {{"I", db::Value(inicio)}})
-            .toInt();
-    }
+    int principal(const base::DateTime& inicio) { return principalDe(t, inicio); }
     void SetUp() override
     {
         ApuracaoFixture::SetUp();
@@ -630,19 +685,8 @@ TEST_F(LivroDoMes, TheFiguresOfTheBookAreThoseOfTheSummariesToTheCent)
         << "the principal holds copies of the partial's entries";
     const DadosLivro d = carregaLivro({junho(1), junho(30), 1, id});
     ASSERT_TRUE(d.temRelatorio);
-
-    auto resumo = assessment::consulta("QryResumo", {{"DATA_INICIAL", db::Value(junho(1))},
-                                                     {"DATA_FINAL", db::Value(junho(30))},
-                                                     {"CODIGO_EMPRESA", db::Value(1)},
-                                                     {"ID_APURACAO", db::Value(id)}});
-    ASSERT_FALSE(resumo->isEmpty());
-    EXPECT_GT(resumo->fieldByName("SALDO_CREDOR_ICMS").asFloat(), 0) << "May carries a credit";
-    confereComResumo(d.icms.figuras, *resumo, "ICMS", "ICMS");
-    confereComResumo(d.ipi.figuras, *resumo, "IPI", "IPI");
-    confereSecoes(d.icms, "ICMS");
-    confereSecoes(d.ipi, "IPI");
-
-    conferePorEstado(d, id);
+    EXPECT_GT(d.icms.figuras.saldoCredorAnterior.sign(), 0) << "May carries a credit";
+    confereMes(junho(1), junho(30), id, d);
     EXPECT_GE(d.st.size(), 2u) << "SP, MG and PR substitution sales";
     EXPECT_GE(d.difal.size(), 2u) << "the DIFAL and the FCP row of Rio de Janeiro";
 }
@@ -675,32 +719,38 @@ TEST_F(LivroDoMes, TheBookOfTheClosedMonthPrintsTheTotalsItsClosingFroze)
 {
     const int maio = principal(base::DateTime::fromParts(2024, 5, 1));
     const DadosLivro d = carregaLivro({base::DateTime::fromParts(2024, 5, 1), base::DateTime::fromParts(2024, 5, 31), 1, maio});
-    ASSERT_FALSE(t.scalar("SELECT DATA_FECHAMENTO FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :ID",
-                          {{"ID", db::Value(maio)}})
-                     .isNull());
     EXPECT_GT(d.icms.figuras.saldoCredorTransportar.sign(), 0) << "May ends with a credit";
-    for (const auto& [coluna, origem] : database::fechamento::kTotaisFechamento) {
-        const auto l = std::find_if(std::begin(kLinhasResumo), std::end(kLinhasResumo), [&](const auto& p) {
-            return colunaResumo(p.first, "ICMS") == origem;
-        });
-        ASSERT_NE(l, std::end(kLinhasResumo)) << origem;
-        EXPECT_EQ((d.icms.figuras.*(l->second)).toString(),
-                  Money::fromDouble(t.scalar(std::string("SELECT ") + coluna + " FROM KELVO_FIS.APURACAO_ICMS "
-                                             "WHERE ID_APURACAO_ICMS = :ID", {{"ID", db::Value(maio)}}).toDouble()).toString())
-            << coluna;
+    confereCongelados(t, maio, d);
+}
+
+// The demo of 200 documents with June run and closed as May is, each by the assessment's own run
+// and closing: the book of each closed month is its summaries to the cent and prints what its
+// closing froze.
+class LivroDoMesFechado : public ApuracaoFixture {
+protected:
+    LivroDoMesFechado()
+    {
+        notas = 200;
+        fechaMes = true;
     }
-    const std::pair<const char*, Money FigurasRegistro::*> ipiGravado[] = {
-        {"VALOR_SAIDA", &FigurasRegistro::debito},           {"VALOR_ENTRADA", &FigurasRegistro::credito},
-        {"SALDO_CREDOR_PERIODO_ANTERIOR", &FigurasRegistro::saldoCredorAnterior},
-        {"TOTAL_DEBITO", &FigurasRegistro::totalDebito},     {"TOTAL_CREDITO", &FigurasRegistro::totalCredito},
-        {"SALDO_DEVEDOR", &FigurasRegistro::saldoDevedor},   {"DEDUCAO", &FigurasRegistro::deducoes},
-        {"IMPOSTO_RECOLHER", &FigurasRegistro::impostoRecolher},
-        {"SALDO_CREDOR_TRANSPORTAR", &FigurasRegistro::saldoCredorTransportar}};
-    for (const auto& [coluna, linhaLivro] : ipiGravado)
-        EXPECT_EQ((d.ipi.figuras.*linhaLivro).toString(),
-                  Money::fromDouble(t.scalar(std::string("SELECT ") + coluna + " FROM KELVO_FIS.APURACAO_IPI "
-                                             "WHERE ID_APURACAO_IPI = :ID", {{"ID", db::Value(maio)}}).toDouble()).toString())
-            << "IPI " << coluna;
+};
+
+TEST_F(LivroDoMesFechado, TheBookOfEachClosedMonthIsItsSummariesToTheCent)
+{
+    for (const int mes : {5, 6}) {
+        SCOPED_TRACE("month " + std::to_string(mes));
+        const base::DateTime inicio = base::DateTime::fromParts(2024, mes, 1);
+        const base::DateTime fim = inicio.addMonths(1).addDays(-1);
+        const int id = principalDe(t, inicio);
+        const DadosLivro d = carregaLivro({inicio, fim, 1, id});
+        ASSERT_TRUE(d.temRelatorio);
+        confereMes(inicio, fim, id, d);
+        confereCongelados(t, id, d);
+        if (mes == 6) {
+            EXPECT_GE(d.st.size(), 2u) << "SP, MG and PR substitution sales";
+            EXPECT_GE(d.difal.size(), 2u) << "DIFAL and FCP of sales to other states";
+        }
+    }
 }
 
 TEST_F(LivroDoMes, TheDetailOpensTheBookOnlyWhenItsSummaryHasARow)

@@ -12,12 +12,15 @@ namespace {
 
 constexpr const char* kUso =
     "Usage: kelvo-demo --database FILE-OR-URL [--notas N] [--mes AAAA-MM] [--seed S] [--inconsistencias] [--parcial]\n"
-    "Writes the demo company group and a month of its documents into a new database:\n"
+    "                  [--fecha-mes]\n"
+    "Writes the demo company group and a month of its documents into a new database, after a month\n"
+    "run and closed:\n"
     "  --notas N            documents of the month, 12 to 1000000 (default 1000)\n"
     "  --mes AAAA-MM        the month (default 2024-06)\n"
     "  --seed S             the same seed and size give the same rows (default 1)\n"
     "  --inconsistencias    adds a note still being keyed and an unauthorised contingency note\n"
-    "  --parcial            adds a partial assessment of days 1 to 15 for company 1, with a typed entry, run\n";
+    "  --parcial            adds a partial assessment of days 1 to 15 for company 1, with a typed entry, run\n"
+    "  --fecha-mes          runs and closes the month too (without it the month stays open for \"&Apurar\")\n";
 
 } // namespace
 
@@ -54,7 +57,7 @@ int demoConsoleMain(const std::vector<std::string>& args, std::ostream& out, std
     const double segundos =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
     out << "kelvo-demo: " << opcoes.notas << " documents of " << opcoes.mes / 10 << opcoes.mes % 10 << '/'
-        << opcoes.ano << " written to " << path << " in " << static_cast<int>(segundos * 10) / 10.0 << " s\n";
+        << opcoes.ano << (opcoes.fechaMes ? " (closed)" : "") << " written to " << path << " in " << static_cast<int>(segundos * 10) / 10.0 << " s\n";
     return 0;
 }
 

@@ -33,6 +33,7 @@ TEST(GeradorOpcoes, RefusesBadOptionsWithAClearMessage)
         {{"--seed", "-1"}, "--seed -1: the seed is a whole number from 0 up."},
         {{"--seed", "x"}, "--seed x: the seed is a whole number from 0 up."},
         {{"--parcial"}, nullptr},
+        {{"--fecha-mes"}, nullptr},
         {{"--parcela"}, "Unknown option '--parcela'."},
     };
     for (const Case& c : cases) {
@@ -50,8 +51,10 @@ TEST(GeradorOpcoes, RefusesBadOptionsWithAClearMessage)
     EXPECT_EQ(o.mes, 2);
     EXPECT_EQ(o.semente, 99u);
     EXPECT_FALSE(o.parcial);
-    ASSERT_FALSE(leOpcoes({"--parcial"}, o));
+    EXPECT_FALSE(o.fechaMes) << "the month stays open for \"&Apurar\"";
+    ASSERT_FALSE(leOpcoes({"--parcial", "--fecha-mes"}, o));
     EXPECT_TRUE(o.parcial);
+    EXPECT_TRUE(o.fechaMes);
 }
 
 TEST(Gerador, TheSmallestDemoIsTheTwelveFixedDocuments)

@@ -1,5 +1,6 @@
-// The demo company's month written through the layout-018 writer form, as the assessment detail
-// will do it once the month is closed: a structurally sound file.
+// The demo company's months written through the layout-018 writer form, as the assessment detail
+// does it for a closed month: the month before and, with the demo's --fecha-mes, the demo month
+// itself, each run and closed by the assessment's own routines, give structurally sound files.
 
 #include "Layout018Fixture.h"
 
@@ -11,31 +12,36 @@ namespace {
 
 class DemoMonthTest : public efdtest::Layout018Fixture {};
 
-TEST_F(DemoMonthTest, TheClosedMonthOfCompanyOneIsAStructurallySoundFile)
+TEST_F(DemoMonthTest, EachClosedMonthOfCompanyOneIsAStructurallySoundFile)
 {
     database::demo::Opcoes opcoes;
     opcoes.notas = 200;
+    opcoes.fechaMes = true;
     database::demo::geraDemo(db().conn(), opcoes);
-    const db::Value id = db().scalar("SELECT MAX(ID_APURACAO_ICMS) FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1");
-    ASSERT_FALSE(id.isNull());
-    // The month closes as the assessment's closing does it.
-    db().execute("UPDATE KELVO_FIS.APURACAO_ICMS SET DATA_FECHAMENTO = DATA_FINAL + 5, USUARIO_FECHAMENTO = USER "
-                 "WHERE ID_APURACAO_ICMS = :id",
-                 {{"id", id}});
-    month.company = 1;
-    month.assessment = id.toInt();
-    month.start = db().scalar("SELECT DATA_INICIAL FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :id", {{"id", id}}).toDateTime();
-    month.end = db().scalar("SELECT DATA_FINAL FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :id", {{"id", id}}).toDateTime();
-
-    efd::TF_ExportacaoEFD316 form(nullptr, month.company, month.assessment, 0, month.start, month.end,
-                                  QString::fromStdString(path()), db::Value());
-    testsupport::DialogScript dialogs;
-    dialogs.expectInformation(QStringLiteral("Processamento Concluído!"));
-    form.B_ImprimeClick(nullptr);
-    ASSERT_TRUE(form.ArquivoGerado());
-    const std::string bytes = efdtest::readBytes(path());
-    EXPECT_EQ(findings(bytes), "");
-    EXPECT_NE(bytes.find("|0000|018|0|"), std::string::npos);
+    const auto ids = db().rows("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+                               "AND DATA_FECHAMENTO IS NOT NULL ORDER BY DATA_INICIAL");
+    ASSERT_EQ(ids.size(), 2u) << "May and June closed";
+    for (const std::string& id : ids) {
+        const db::Value apuracao(std::stoi(id));
+        month.company = 1;
+        month.assessment = apuracao.toInt();
+        month.start = db().scalar("SELECT DATA_INICIAL FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :id",
+                                  {{"id", apuracao}})
+                          .toDateTime();
+        month.end = db().scalar("SELECT DATA_FINAL FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :id",
+                                {{"id", apuracao}})
+                        .toDateTime();
+        const std::string arquivo = path(("efd-" + id + ".txt").c_str());
+        efd::TF_ExportacaoEFD316 form(nullptr, month.company, month.assessment, 0, month.start, month.end,
+                                      QString::fromStdString(arquivo), db::Value());
+        testsupport::DialogScript dialogs;
+        dialogs.expectInformation(QStringLiteral("Processamento Concluído!"));
+        form.B_ImprimeClick(nullptr);
+        ASSERT_TRUE(form.ArquivoGerado()) << month.start.toBrDate();
+        const std::string bytes = efdtest::readBytes(arquivo);
+        EXPECT_EQ(findings(bytes), "") << month.start.toBrDate();
+        EXPECT_NE(bytes.find("|0000|018|0|" + efdtest::ddmmyyyy(month.start)), std::string::npos) << month.start.toBrDate();
+    }
 }
 
 } // namespace

@@ -48,11 +48,6 @@ const std::array<LinkDetalhes, 26> kLinksDetalhes = {{
 
 namespace {
 
-bool emEdicao(const db::Query* q)
-{
-    return q && (q->state() == db::DataSetState::Edit || q->state() == db::DataSetState::Insert);
-}
-
 db::Query* resumoDa(const LinkDetalhes& link, const ResumosDetalhe& r)
 {
     switch (link.fonte) {
@@ -114,7 +109,7 @@ void AbreDetalhes(const OrigemDetalhes& o, const LinkDetalhes& link)
     framework::TF_DetailGrid5& f = *o.form;
     const ResumosDetalhe& r = o.resumos;
     const bool salva = o.salvaSempre || link.fonte == F::Apuracao || link.fonte == F::LinhaST;
-    if (salva && emEdicao(f.MainTable)) {
+    if (salva && f.MainTable && f.MainTable->isEditing()) {
         if (o.antesDeGravar)
             o.antesDeGravar();
         f.Grava();

@@ -83,15 +83,10 @@ void banda(ui::DataGrid* g, const QString& titulo, std::initializer_list<Col> co
     }
 }
 
-bool vazio(const db::Value& v)
-{
-    return v.isNull() || QString::fromStdString(v.toString()).trimmed().isEmpty();
-}
-
 bool difere(const db::Value& a, const db::Value& b)
 {
-    if (vazio(a) || vazio(b))
-        return vazio(a) != vazio(b);
+    if (a.isBlank() || b.isBlank())
+        return a.isBlank() != b.isBlank();
     return a.toString() != b.toString();
 }
 
@@ -617,7 +612,7 @@ void RevisaoNotas::aposAbrirNotas(bool saida)
 bool RevisaoNotas::podeAlterar() const
 {
     const db::Field& f = detalhe_.MainTable->fieldByName("USUARIO_FECHAMENTO");
-    return vazio(f.value()) && !detalhe_.NO_Update;
+    return f.value().isBlank() && !detalhe_.NO_Update;
 }
 
 void RevisaoNotas::PageControl1Change()
@@ -689,12 +684,12 @@ namespace {
 
 db::Value codigoOuNulo(const db::Value& v)
 {
-    return vazio(v) ? db::Value() : db::Value(QString::fromStdString(v.toString()).trimmed().toStdString());
+    return v.isBlank() ? db::Value() : db::Value(QString::fromStdString(v.toString()).trimmed().toStdString());
 }
 
 db::Value historicoOuNulo(const db::Value& v)
 {
-    return vazio(v) || v.toDouble() == 0 ? db::Value() : v;
+    return v.isBlank() || v.toDouble() == 0 ? db::Value() : v;
 }
 
 // Runs the update on each table in one transaction: every table changes, or none.
@@ -869,12 +864,12 @@ void RevisaoNotas::validaHistorico(bool saida, db::Field& campo)
     } guarda(validandoHistorico_);
     codigosAlterados_ = true;
     // An empty history reads as 0: none.
-    if (vazio(v) || v.toDouble() == 0) {
+    if (v.isBlank() || v.toDouble() == 0) {
         descricao.clear();
         return;
     }
     // The code the row already holds stays, with its description.
-    if (!difere(v, anterior) && !vazio(descricao.value()))
+    if (!difere(v, anterior) && !descricao.value().isBlank())
         return;
     auto h = consulta("HistoricoIcms", {{"ID_HISTORICO_ICMS", v}});
     if (h->isEmpty()) {
@@ -1087,7 +1082,7 @@ void RevisaoNotas::AtualizarPortariaCAT66(int P_CodigoEmpresa, int P_IdCodigoApu
                                           const base::DateTime& P_DataFinal, const std::string& P_TipoNota)
 {
     db::Query& t = *detalhe_.MainTable;
-    if (t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert)
+    if (t.isEditing())
         detalhe_.Grava();
     struct Edita {
         db::Query& t;

@@ -26,16 +26,6 @@ TF_ApuracaoICMSCadHistorico* F_ApuracaoICMSCadHistorico = nullptr;
 
 namespace {
 
-bool vazio(const db::Field& f)
-{
-    return f.isNull() || QString::fromStdString(f.asString()).trimmed().isEmpty();
-}
-
-bool emEdicao(const db::Query& q)
-{
-    return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
-}
-
 const char* sufixo(GrupoLancamento g)
 {
     switch (g) {
@@ -221,7 +211,7 @@ void TF_ApuracaoICMSCadHistorico::MainTableBeforePost()
         if (w && w->isVisible() && w->isEnabled())
             w->setFocus();
     };
-    if (vazio(t.fieldByName("Código"))) {
+    if (t.fieldByName("Código").isBlank()) {
         ui::Dialogs::instance().warning(QStringLiteral("Código é obrigatório."), QStringLiteral("Advertência"));
         foca(e ? e->edt_Codigo : nullptr);
         throw ui::Abort();
@@ -236,7 +226,7 @@ void TF_ApuracaoICMSCadHistorico::MainTableBeforePost()
         foca(e->edt_Codigo);
         throw ui::Abort();
     }
-    if (e && !e->edtCodAjuste->isHidden() && vazio(t.fieldByName("CODIGO_AJUSTE"))) {
+    if (e && !e->edtCodAjuste->isHidden() && t.fieldByName("CODIGO_AJUSTE").isBlank()) {
         ui::Dialogs::instance().warning(QStringLiteral("O campo Código Ajuste deve ser preenchido!"));
         foca(e->edtCodAjuste);
         throw ui::Abort();
@@ -338,7 +328,7 @@ void TF_ApuracaoICMSCadHistorico::reabre()
 bool TF_ApuracaoICMSCadHistorico::copiaDeParcial()
 {
     return grupo_ == GrupoLancamento::ICMS && vParcial == 0 && MainTable.active() && !MainTable.isEmpty()
-           && !vazio(MainTable.fieldByName("ID_APURACAO_ICMS_ITEM_PARCIAL"));
+           && !MainTable.fieldByName("ID_APURACAO_ICMS_ITEM_PARCIAL").isBlank();
 }
 
 void TF_ApuracaoICMSCadHistorico::HabilitaEdicaoLancamento()

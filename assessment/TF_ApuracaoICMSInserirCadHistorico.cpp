@@ -37,16 +37,6 @@ TF_ApuracaoICMSInserirCadHistorico* F_ApuracaoICMSInserirCadHistorico = nullptr;
 
 namespace {
 
-bool vazio(const db::Field& f)
-{
-    return f.isNull() || QString::fromStdString(f.asString()).trimmed().isEmpty();
-}
-
-bool emEdicao(const db::Query& q)
-{
-    return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
-}
-
 void pinta(QWidget* w, bool habilitado)
 {
     QPalette p = w->palette();
@@ -60,14 +50,6 @@ db::Value codigoHistorico(const QString& texto)
     bool numero = false;
     const qlonglong v = texto.trimmed().toLongLong(&numero);
     return numero ? db::Value(static_cast<std::int64_t>(v)) : db::Value();
-}
-
-template <class C>
-C* campo(QWidget* parent, const char* nome, const QString& coluna, db::DataSource* fonte)
-{
-    C* c = ui::make<C>(parent, nome);
-    c->bind(fonte, coluna);
-    return c;
 }
 
 } // namespace
@@ -195,7 +177,7 @@ void TF_ApuracaoICMSInserirCadHistorico::montaLancamento()
     pnlLancamento = ui::make<QWidget>(areaCliente, "pnlLancamento");
     auto* g = new QGridLayout(pnlLancamento);
     lblCodigo = ui::make<QLabel>(pnlLancamento, "lblCodigo", QStringLiteral("Código"));
-    edt_Codigo = campo<ui::DBEdit>(pnlLancamento, "edt_Codigo", QStringLiteral("Código"), ds);
+    edt_Codigo = ui::makeBound<ui::DBEdit>(pnlLancamento, "edt_Codigo", QStringLiteral("Código"), ds);
     edt_Codigo->setMaximumWidth(90);
     btnPesquisaHistorico = ui::makeSpeedButton(pnlLancamento, "btnPesquisaHistorico", QStringLiteral("..."),
                                                QStringLiteral("Pesquisar o histórico (F3)"));
@@ -204,14 +186,14 @@ void TF_ApuracaoICMSInserirCadHistorico::montaLancamento()
     lblSubItem = ui::make<QLabel>(pnlLancamento, "lblSubItem", QStringLiteral("SubItem"));
     txtSubItem = ui::make<QLabel>(pnlLancamento, "txtSubItem");
     lblObservacao = ui::make<QLabel>(pnlLancamento, "lblObservacao", QStringLiteral("Observação"));
-    memo_Observacao = campo<ui::DBMemo>(pnlLancamento, "memo_Observacao", QStringLiteral("Observação"), ds);
+    memo_Observacao = ui::makeBound<ui::DBMemo>(pnlLancamento, "memo_Observacao", QStringLiteral("Observação"), ds);
     memo_Observacao->setMaximumHeight(80);
     lblValor = ui::make<QLabel>(pnlLancamento, "lblValor", QStringLiteral("Valor"));
-    edt_Valor = campo<ui::DBEdit>(pnlLancamento, "edt_Valor", QStringLiteral("Valor"), ds);
+    edt_Valor = ui::makeBound<ui::DBEdit>(pnlLancamento, "edt_Valor", QStringLiteral("Valor"), ds);
     edt_Valor->setAlignment(Qt::AlignRight);
     edt_Valor->setMaximumWidth(140);
     lblCodAjuste = ui::make<QLabel>(pnlLancamento, "lblCodAjuste", QStringLiteral("Código Ajuste"));
-    edtCodAjuste = campo<ui::DBEdit>(pnlLancamento, "edtCodAjuste", QStringLiteral("CODIGO_AJUSTE"), ds);
+    edtCodAjuste = ui::makeBound<ui::DBEdit>(pnlLancamento, "edtCodAjuste", QStringLiteral("CODIGO_AJUSTE"), ds);
     edtCodAjuste->setMaximumWidth(120);
     g->addWidget(lblCodigo, 0, 0);
     g->addWidget(edt_Codigo, 0, 1);
@@ -234,13 +216,13 @@ void TF_ApuracaoICMSInserirCadHistorico::montaRessarcimento()
     auto* v = new QVBoxLayout(TbsRessarcimento);
     gbRessarcimento = ui::make<QGroupBox>(TbsRessarcimento, "gbRessarcimento", QStringLiteral("Ressarcimento"));
     auto* g = new QGridLayout(gbRessarcimento);
-    edtIE = campo<ui::DBEdit>(gbRessarcimento, "edtIE", QStringLiteral("IE"), ds);
-    edtNotaFiscal = campo<ui::DBEdit>(gbRessarcimento, "edtNotaFiscal", QStringLiteral("NOTA_FISCAL"), ds);
+    edtIE = ui::makeBound<ui::DBEdit>(gbRessarcimento, "edtIE", QStringLiteral("IE"), ds);
+    edtNotaFiscal = ui::makeBound<ui::DBEdit>(gbRessarcimento, "edtNotaFiscal", QStringLiteral("NOTA_FISCAL"), ds);
     edtNotaFiscal->setMaxLength(6);
-    dtpRessarcimentoInicial = campo<ui::DBDateEdit>(gbRessarcimento, "dtpRessarcimentoInicial", QStringLiteral("DATA_INICIAL"), ds);
-    dtpRessarcimentoFinal = campo<ui::DBDateEdit>(gbRessarcimento, "dtpRessarcimentoFinal", QStringLiteral("DATA_FINAL"), ds);
-    edtCodigoAutorizacao = campo<ui::DBEdit>(gbRessarcimento, "edtCodigoAutorizacao", QStringLiteral("CODIGO_AUTORIZACAO"), ds);
-    edtValorRessarcimento = campo<ui::DBEdit>(gbRessarcimento, "edtValorRessarcimento", QStringLiteral("VALOR"), ds);
+    dtpRessarcimentoInicial = ui::makeBound<ui::DBDateEdit>(gbRessarcimento, "dtpRessarcimentoInicial", QStringLiteral("DATA_INICIAL"), ds);
+    dtpRessarcimentoFinal = ui::makeBound<ui::DBDateEdit>(gbRessarcimento, "dtpRessarcimentoFinal", QStringLiteral("DATA_FINAL"), ds);
+    edtCodigoAutorizacao = ui::makeBound<ui::DBEdit>(gbRessarcimento, "edtCodigoAutorizacao", QStringLiteral("CODIGO_AUTORIZACAO"), ds);
+    edtValorRessarcimento = ui::makeBound<ui::DBEdit>(gbRessarcimento, "edtValorRessarcimento", QStringLiteral("VALOR"), ds);
     edtValorRessarcimento->setAlignment(Qt::AlignRight);
     g->addWidget(new QLabel(QStringLiteral("I.E."), gbRessarcimento), 0, 0);
     g->addWidget(edtIE, 0, 1);
@@ -380,7 +362,7 @@ void TF_ApuracaoICMSInserirCadHistorico::FormShow()
         ui::setTabSheetVisible(TbsInformacoesAdicionais, abas);
         ui::setTabSheetVisible(TbsDocumentos, abas);
         reabreFilhos();
-        if (lista_->vParcial != 0 || vazio(t.fieldByName("ID_APURACAO_ICMS_ITEM_PARCIAL"))) {
+        if (lista_->vParcial != 0 || t.fieldByName("ID_APURACAO_ICMS_ITEM_PARCIAL").isBlank()) {
             framework::HabilitaComponentes(this, true);
             Grava1->setEnabled(true);
             for (ui::DBDateEdit* d : {dtpRessarcimentoInicial, dtpRessarcimentoFinal}) {
@@ -479,7 +461,7 @@ void TF_ApuracaoICMSInserirCadHistorico::btnPesquisaHistoricoClick()
     if (codigo.isNull())
         return;
     db::Query& t = lancamento();
-    if (!emEdicao(t))
+    if (!t.isEditing())
         t.edit();
     t.fieldByName("Código").setValue(codigo);
     edt_CodigoExit();
@@ -525,7 +507,7 @@ void TF_ApuracaoICMSInserirCadHistorico::btnIncluiRessarcimentoClick()
     Tipo_Tabela = tabelaRessarcimento(CodSubItem);
     // The line's parent must be stored before the line.
     db::Query& t = lancamento();
-    if (emEdicao(t)) {
+    if (t.isEditing()) {
         ExecutaOnExit();
         Grava();
         Altera();
@@ -588,7 +570,7 @@ void TF_ApuracaoICMSInserirCadHistorico::btnGravaRessarcimentoClick()
         e->commit();
     for (ui::DBDateEdit* d : {dtpRessarcimentoInicial, dtpRessarcimentoFinal})
         d->commit();
-    if (emEdicao(Q_Ressarcimento))
+    if (Q_Ressarcimento.isEditing())
         Q_Ressarcimento.post();
     gravaJa(Q_Ressarcimento);
     habilitaEdicoesRessarcimento(false, false, false, false, false);
@@ -629,7 +611,7 @@ void TF_ApuracaoICMSInserirCadHistorico::Q_AdicionalNewRecord()
 bool TF_ApuracaoICMSInserirCadHistorico::gravaLancamentoPendente()
 {
     db::Query& t = lancamento();
-    if (!emEdicao(t))
+    if (!t.isEditing())
         return false;
     ExecutaOnExit();
     t.post();

@@ -33,16 +33,6 @@ TF_ApuracaoICMSInserirDocumentos* F_ApuracaoICMSInserirDocumentos = nullptr;
 
 namespace {
 
-bool vazio(const db::Field& f)
-{
-    return f.isNull() || QString::fromStdString(f.asString()).trimmed().isEmpty();
-}
-
-bool emEdicao(const db::Query& q)
-{
-    return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
-}
-
 db::Value inteiro(const QString& texto)
 {
     bool ok = false;
@@ -63,14 +53,6 @@ void gravaJa(db::Query& q)
     q.applyUpdates();
     tx.commit();
     q.commitUpdates();
-}
-
-template <class C>
-C* campo(QWidget* parent, const char* nome, const QString& coluna, db::DataSource* fonte)
-{
-    C* c = ui::make<C>(parent, nome);
-    c->bind(fonte, coluna);
-    return c;
 }
 
 // The item grid's cells of material and value are validated by the form, which writes them
@@ -104,25 +86,25 @@ TF_ApuracaoICMSInserirDocumentos::TF_ApuracaoICMSInserirDocumentos(TF_ApuracaoIC
     auto* layout = new QVBoxLayout(areaCliente);
     auto* cab = ui::make<QWidget>(areaCliente, "pnlDocumento");
     auto* g = new QGridLayout(cab);
-    edtNumeroDocumento = campo<ui::DBEdit>(cab, "edtNumeroDocumento", QStringLiteral("NUMERO_DOCUMENTO"), ds);
-    rdgTipo = campo<ui::DBRadioGroup>(cab, "rdgTipo", QStringLiteral("TIPO"), ds);
+    edtNumeroDocumento = ui::makeBound<ui::DBEdit>(cab, "edtNumeroDocumento", QStringLiteral("NUMERO_DOCUMENTO"), ds);
+    rdgTipo = ui::makeBound<ui::DBRadioGroup>(cab, "rdgTipo", QStringLiteral("TIPO"), ds);
     rdgTipo->setTitle(QStringLiteral("Tipo"));
     rdgTipo->setItems({QStringLiteral("Entrada"), QStringLiteral("Saída")});
     rdgTipo->setValues({db::Value("E"), db::Value("S")});
     lblEmitente = ui::make<QLabel>(cab, "lblEmitente", QStringLiteral("Emitente"));
-    edtEmitente = campo<ui::DBEdit>(cab, "edtEmitente", QStringLiteral("ID_ENTIDADE_EMITENTE"), ds);
+    edtEmitente = ui::makeBound<ui::DBEdit>(cab, "edtEmitente", QStringLiteral("ID_ENTIDADE_EMITENTE"), ds);
     btnPesquisaEmitente = ui::makeSpeedButton(cab, "btnPesquisaEmitente", QStringLiteral("..."),
                                               QStringLiteral("Pesquisar o emitente ou destinatário"));
-    txtRazaoSocial = campo<ui::DBText>(cab, "txtRazaoSocial", QStringLiteral("RAZAO_SOCIAL"), ds);
-    edtSerie = campo<ui::DBEdit>(cab, "edtSerie", QStringLiteral("SERIE"), ds);
+    txtRazaoSocial = ui::makeBound<ui::DBText>(cab, "txtRazaoSocial", QStringLiteral("RAZAO_SOCIAL"), ds);
+    edtSerie = ui::makeBound<ui::DBEdit>(cab, "edtSerie", QStringLiteral("SERIE"), ds);
     edtSerie->setMaxLength(4);
-    edtSubSerie = campo<ui::DBEdit>(cab, "edtSubSerie", QStringLiteral("SUBSERIE"), ds);
+    edtSubSerie = ui::makeBound<ui::DBEdit>(cab, "edtSubSerie", QStringLiteral("SUBSERIE"), ds);
     edtSubSerie->setMaxLength(3);
-    dtpEmissao = campo<ui::DBDateEdit>(cab, "dtpEmissao", QStringLiteral("EMISSAO"), ds);
-    edtModelo = campo<ui::DBEdit>(cab, "edtModelo", QStringLiteral("MODELO"), ds);
+    dtpEmissao = ui::makeBound<ui::DBDateEdit>(cab, "dtpEmissao", QStringLiteral("EMISSAO"), ds);
+    edtModelo = ui::makeBound<ui::DBEdit>(cab, "edtModelo", QStringLiteral("MODELO"), ds);
     btnPesquisaModelo = ui::makeSpeedButton(cab, "btnPesquisaModelo", QStringLiteral("..."), QStringLiteral("Pesquisar o modelo"));
-    txtModeloDescricao = campo<ui::DBText>(cab, "txtModeloDescricao", QStringLiteral("MODELO_DESCRICAO"), ds);
-    edtChaveAcesso = campo<ui::DBEdit>(cab, "edtChaveAcesso", QStringLiteral("CHAVE_ACESSO"), ds);
+    txtModeloDescricao = ui::makeBound<ui::DBText>(cab, "txtModeloDescricao", QStringLiteral("MODELO_DESCRICAO"), ds);
+    edtChaveAcesso = ui::makeBound<ui::DBEdit>(cab, "edtChaveAcesso", QStringLiteral("CHAVE_ACESSO"), ds);
     edtChaveAcesso->setMaxLength(44);
     g->addWidget(new QLabel(QStringLiteral("Documento"), cab), 0, 0);
     g->addWidget(edtNumeroDocumento, 0, 1);
@@ -200,11 +182,11 @@ void TF_ApuracaoICMSInserirDocumentos::ValidaDocumento(db::Query& d)
         ui::Dialogs::instance().warning(texto);
         throw ui::Abort();
     };
-    if (vazio(d.fieldByName("NUMERO_DOCUMENTO")) || d.fieldByName("NUMERO_DOCUMENTO").asFloat() <= 0)
+    if (d.fieldByName("NUMERO_DOCUMENTO").isBlank() || d.fieldByName("NUMERO_DOCUMENTO").asFloat() <= 0)
         recusa(QStringLiteral("O Número do Documento é obrigatório e/ou não pode ser zero."));
-    if (vazio(d.fieldByName("MODELO")))
+    if (d.fieldByName("MODELO").isBlank())
         recusa(QStringLiteral("Atenção. É obrigatório informar o Modelo do documento. Por Favor, Verifique!"));
-    if (vazio(d.fieldByName("ID_ENTIDADE_EMITENTE")))
+    if (d.fieldByName("ID_ENTIDADE_EMITENTE").isBlank())
         recusa(QStringLiteral("É obrigatorio informar o Emitente/Destinatário. Por Favor, Verifique!"));
     if (d.fieldByName("EMISSAO").isNull())
         recusa(QStringLiteral("É obrigatório informar a Data de Emissão. Por Favor, Verifique!"));
@@ -249,7 +231,7 @@ void TF_ApuracaoICMSInserirDocumentos::edtEmitenteExit()
     db::Query& d = documento();
     const QString texto = edtEmitente->text().trimmed();
     if (texto.isEmpty()) {
-        if (emEdicao(d))
+        if (d.isEditing())
             d.fieldByName("RAZAO_SOCIAL").clear();
         return;
     }
@@ -258,7 +240,7 @@ void TF_ApuracaoICMSInserirDocumentos::edtEmitenteExit()
                                        : framework::BuscaValor("KELVO_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", "", id);
     if (nome.isNull()) {
         ui::Dialogs::instance().warning(QStringLiteral("Emitente/Destinatário não encontrado, Por Favor, Verifique!"));
-        if (!emEdicao(d))
+        if (!d.isEditing())
             d.edit();
         d.fieldByName("ID_ENTIDADE_EMITENTE").clear();
         d.fieldByName("RAZAO_SOCIAL").clear();
@@ -267,7 +249,7 @@ void TF_ApuracaoICMSInserirDocumentos::edtEmitenteExit()
             edtEmitente->setFocus();
         throw ui::Abort();
     }
-    if (!emEdicao(d))
+    if (!d.isEditing())
         d.edit();
     if (d.fieldByName("ID_ENTIDADE_EMITENTE").value() != id)
         d.fieldByName("ID_ENTIDADE_EMITENTE").setValue(id);
@@ -282,7 +264,7 @@ void TF_ApuracaoICMSInserirDocumentos::btnPesquisaEmitenteClick()
     if (id.isNull())
         return;
     db::Query& d = documento();
-    if (!emEdicao(d))
+    if (!d.isEditing())
         d.edit();
     d.fieldByName("ID_ENTIDADE_EMITENTE").setValue(id);
     edtEmitenteExit();
@@ -293,7 +275,7 @@ void TF_ApuracaoICMSInserirDocumentos::edtModeloExit()
     edtModelo->commit();
     db::Query& d = documento();
     const QString texto = edtModelo->text().trimmed();
-    if (!emEdicao(d))
+    if (!d.isEditing())
         d.edit();
     if (texto.isEmpty()) {
         d.fieldByName("MODELO_DESCRICAO").clear();
@@ -326,7 +308,7 @@ void TF_ApuracaoICMSInserirDocumentos::btnPesquisaModeloClick()
     if (id.isNull())
         return;
     db::Query& d = documento();
-    if (!emEdicao(d))
+    if (!d.isEditing())
         d.edit();
     d.fieldByName("MODELO").setValue(id);
     edtModeloExit();
@@ -340,7 +322,7 @@ void TF_ApuracaoICMSInserirDocumentos::gravaComPais(const std::function<void()>&
     bool doc = false;
     try {
         lancamento = editor_->gravaLancamentoPendente();
-        if (emEdicao(d)) {
+        if (d.isEditing()) {
             ExecutaOnExit();
             d.post();
             d.applyUpdates();
@@ -406,7 +388,7 @@ void TF_ApuracaoICMSInserirDocumentos::ValidaCodigoMaterial(const QString& texto
         throw ui::Abort();
     }
     gravaComPais([&] {
-        if (!emEdicao(Q_Itens))
+        if (!Q_Itens.isEditing())
             Q_Itens.edit();
         if (Q_Itens.state() == db::DataSetState::Insert) {
             Q_Itens.fieldByName("ID_DOC_ITEM").setValue(db::Value(framework::GeraSequencial("KELVO_FIS.SQ_HIST_ICMS_DOC_ITENS")));
@@ -441,7 +423,7 @@ void TF_ApuracaoICMSInserirDocumentos::ValidaValorAjuste(const QString& texto)
     }
     if (Q_Itens.isEmpty())
         throw ui::Abort();
-    if (!emEdicao(Q_Itens))
+    if (!Q_Itens.isEditing())
         Q_Itens.edit();
     Q_Itens.fieldByName("VALOR_AJUSTE").setValue(db::Value(valor));
     Q_Itens.post();
@@ -482,7 +464,7 @@ void TF_ApuracaoICMSInserirDocumentos::ValidaValorAjusteItens()
 {
     if (!Q_Itens.active())
         return;
-    if (emEdicao(Q_Itens))
+    if (Q_Itens.isEditing())
         Q_Itens.post();
     const int coluna = Q_Itens.fieldByName("VALOR_AJUSTE").index();
     Q_Itens.recordCount();

@@ -22,14 +22,6 @@ QString aparado(const db::Field& f)
     return f.isNull() ? QString() : QString::fromStdString(f.asString()).trimmed();
 }
 
-template <class C>
-C* campo(QWidget* parent, const char* nome, const QString& coluna, db::DataSource* fonte)
-{
-    C* c = ui::make<C>(parent, nome);
-    c->bind(fonte, coluna);
-    return c;
-}
-
 } // namespace
 
 TF_ApuracaoICMSInserirInfoAdicional::TF_ApuracaoICMSInserirInfoAdicional(TF_ApuracaoICMSInserirCadHistorico* AOwner)
@@ -38,16 +30,16 @@ TF_ApuracaoICMSInserirInfoAdicional::TF_ApuracaoICMSInserirInfoAdicional(TF_Apur
     setWindowTitle(QStringLiteral("Detalhes Informações Adicionais"));
     db::DataSource* ds = &AOwner->DS_Adicional;
     auto* f = new QFormLayout(areaCliente);
-    edtDocumentoArrecadacao = campo<ui::DBEdit>(areaCliente, "edtDocumentoArrecadacao", QStringLiteral("DOCUMENTO_ARRECADACAO"), ds);
-    edtNumeroProcesso = campo<ui::DBEdit>(areaCliente, "edtNumeroProcesso", QStringLiteral("NUMERO_PROCESSO"), ds);
-    rdgOrigemProcesso = campo<ui::DBRadioGroup>(areaCliente, "rdgOrigemProcesso", QStringLiteral("ORIGEM_PROCESSO"), ds);
+    edtDocumentoArrecadacao = ui::makeBound<ui::DBEdit>(areaCliente, "edtDocumentoArrecadacao", QStringLiteral("DOCUMENTO_ARRECADACAO"), ds);
+    edtNumeroProcesso = ui::makeBound<ui::DBEdit>(areaCliente, "edtNumeroProcesso", QStringLiteral("NUMERO_PROCESSO"), ds);
+    rdgOrigemProcesso = ui::makeBound<ui::DBRadioGroup>(areaCliente, "rdgOrigemProcesso", QStringLiteral("ORIGEM_PROCESSO"), ds);
     rdgOrigemProcesso->setTitle(QStringLiteral("Origem Processo"));
     rdgOrigemProcesso->setItems({QStringLiteral("0 - Sefaz"), QStringLiteral("1 - Justiça Federal"),
                                  QStringLiteral("2 - Justiça Estadual"), QStringLiteral("9 - Outros")});
     rdgOrigemProcesso->setValues({db::Value("0"), db::Value("1"), db::Value("2"), db::Value("9")});
-    edtDescricao = campo<ui::DBEdit>(areaCliente, "edtDescricao", QStringLiteral("DESCRICAO"), ds);
+    edtDescricao = ui::makeBound<ui::DBEdit>(areaCliente, "edtDescricao", QStringLiteral("DESCRICAO"), ds);
     memoDescricaoComplementar =
-        campo<ui::DBMemo>(areaCliente, "memoDescricaoComplementar", QStringLiteral("DESCRICAO_COMPLEMENTAR"), ds);
+        ui::makeBound<ui::DBMemo>(areaCliente, "memoDescricaoComplementar", QStringLiteral("DESCRICAO_COMPLEMENTAR"), ds);
     f->addRow(QStringLiteral("Documento Arrecadação"), edtDocumentoArrecadacao);
     f->addRow(QStringLiteral("Número Processo"), edtNumeroProcesso);
     f->addRow(rdgOrigemProcesso);

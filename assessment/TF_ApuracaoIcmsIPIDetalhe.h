@@ -1,9 +1,16 @@
 #pragma once
 // TF_ApuracaoIcmsIPIDetalhe ("Apuração ICMS e IPI - Detalhe"): the detail of one assessment, the
 // current row of the list's MainTable, which its controls edit directly. The list creates it once
-// and reuses it. The "Parâmetros" tab is here whole; the invoice grids of "Débitos" and
-// "Créditos", the partial assessments and the summaries of "Fechamento" register their loading
-// with registraCarga, which CarregaTela runs in its order.
+// and reuses it. The form holds the header, its tabs and their controls and queries by the names
+// the module knows them by; each tab's building and behaviour is a part of its own, owned by the
+// form, whose handlers the form's own hand on:
+//   "Parâmetros"              ParametrosApuracao
+//   "Débitos" and "Créditos"  RevisaoNotas
+//   "Apuração Parcial"        TF_ApuracaoIcmsIPIDetalheApuracaoParcial (its grid and its form)
+//   "Fechamento"              FechamentoApuracao (closing, reopening, the files),
+//                             ResumosApuracao (the summaries), ExecucaoApuracao (the run)
+// A part that loads with the row registers its loading with registraCarga, which CarregaTela runs
+// in its order.
 
 #include "db/DataSource.h"
 #include "db/Query.h"
@@ -39,7 +46,11 @@ class DBText;
 namespace assessment {
 
 class ComboItensValores;
+class ExecucaoApuracao;
+class FechamentoApuracao;
 class GradeResumo;
+class ParametrosApuracao;
+class ResumosApuracao;
 class RevisaoNotas;
 
 class TF_ApuracaoIcmsIPIDetalhe : public framework::TF_DetailGrid5 {
@@ -85,8 +96,10 @@ public:
     void SpB_HistoricoDevolucaoSaidaClick();
     void DBEdt_HistoricoDevolucaoSaidaExit();
     void BTN_InformacaoClick();
-    // The assessment book of the row (TF_Apuracao_icms_ipi.cpp).
+    // The assessment book of the row.
     void btnImprimirApuracaoClick();
+    // An edit shown editable or locked (its background).
+    void pinta(QWidget* w, bool habilitado);
 
     // The controls the obligation rule of AtivaDesativaCampos enables (the sections' obligation
     // box, revenue code and due date), added by the summaries.
@@ -163,9 +176,8 @@ public:
     QWidget* partialChange = nullptr;
     QWidget* partialDelete = nullptr;
 
-    // --- "Fechamento": the summaries (TF_ApuracaoIcmsIPIDetalheResumos.cpp), the run
-    // (TF_ApuracaoIcmsIPIDetalheApuracao.cpp), closing and reopening
-    // (TF_ApuracaoIcmsIPIDetalheFechamento.cpp).
+    // --- "Fechamento": the summaries (ResumosApuracao), the run (ExecucaoApuracao), closing and
+    // reopening (FechamentoApuracao).
     void btnApurarClick();
     void btnReabrirClick();
     void TabSheet4Show();
@@ -226,28 +238,16 @@ public:
     GradeResumo* grdResumoFundeinfra = nullptr;
 
 private:
-    void montaResumos(QWidget* pai);
-    void abreResumos();
-    void atualizaEstadoApuracao();
-    void passoApuracao(const char* bloco, const std::vector<std::pair<std::string, db::Value>>& binds);
     void montaCabecalho(QWidget* area);
-    void montaParametros();
-    void montaFechamento();
-    bool linhaFechada() const;
-    void pinta(QWidget* w, bool habilitado);
 
+    ParametrosApuracao* parametros_ = nullptr;
+    FechamentoApuracao* fechamento_ = nullptr;
+    ResumosApuracao* resumos_ = nullptr;
+    ExecucaoApuracao* execucao_ = nullptr;
     std::vector<std::pair<Carga, std::function<void()>>> cargas_;
     QString dataInicialAoMostrar_;
-    bool codigosAlterados_ = false;
 };
 
 extern TF_ApuracaoIcmsIPIDetalhe* F_ApuracaoIcmsIPIDetalhe;
-
-// One package step on the row of `form` (the assessment's or a partial's): the row saved when it
-// is being edited, the block run in a transaction (its own, or its part of the caller's) with the
-// row stamped with the database user and the server time, posted and applied; on error the
-// transaction is rolled back, the row put back into editing and the error raised again.
-void executaPassoApuracao(framework::TF_DetailGrid5& form, const char* bloco,
-                          const std::vector<std::pair<std::string, db::Value>>& binds);
 
 } // namespace assessment

@@ -4,6 +4,7 @@
 #include "assessment/GradeResumo.h"
 #include "assessment/LinksDetalhes.h"
 #include "assessment/PaineisResumo.h"
+#include "assessment/PassoApuracao.h"
 #include "assessment/RegrasParcial.h"
 #include "assessment/TF_ApuracaoIcmsIPI.h"
 #include "assessment/TF_ApuracaoIcmsIPIDetalhe.h"
@@ -39,19 +40,6 @@ TF_ApuracaoIcmsIPIDetalheApuracaoParcial* F_ApuracaoIcmsIPIDetalheApuracaoParcia
 namespace apuracao = database::fechamento;
 
 namespace {
-
-template <class C>
-C* campo(QWidget* parent, const char* nome, const char* coluna, db::DataSource* fonte)
-{
-    C* c = ui::make<C>(parent, nome);
-    c->bind(fonte, QString::fromLatin1(coluna));
-    return c;
-}
-
-bool editando(const db::Query& q)
-{
-    return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
-}
 
 db::Value principal()
 {
@@ -181,21 +169,21 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::montaFormulario()
     auto* g = new QGridLayout(cab);
     db::DataSource* ds = &DS_ApuracaoParcial;
     g->addWidget(new QLabel(QStringLiteral("Apuração Principal"), cab), 0, 0);
-    DBT_IdApuracaoPrincipal = campo<ui::DBText>(cab, "DBT_IdApuracaoPrincipal", "ID_APURACAO_ICMS_PRINCIPAL", ds);
+    DBT_IdApuracaoPrincipal = ui::makeBound<ui::DBText>(cab, "DBT_IdApuracaoPrincipal", "ID_APURACAO_ICMS_PRINCIPAL", ds);
     g->addWidget(DBT_IdApuracaoPrincipal, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Apuração Parcial"), cab), 0, 2);
-    DBT_IdApuracaoParcial = campo<ui::DBText>(cab, "DBT_IdApuracaoParcial", "ID_APURACAO_ICMS", ds);
+    DBT_IdApuracaoParcial = ui::makeBound<ui::DBText>(cab, "DBT_IdApuracaoParcial", "ID_APURACAO_ICMS", ds);
     g->addWidget(DBT_IdApuracaoParcial, 0, 3);
     g->addWidget(new QLabel(QStringLiteral("Data Inicial"), cab), 1, 0);
-    dtpDataInicial = campo<ui::DBDateEdit>(cab, "dtpDataInicial", "DATA_INICIAL", ds);
+    dtpDataInicial = ui::makeBound<ui::DBDateEdit>(cab, "dtpDataInicial", "DATA_INICIAL", ds);
     g->addWidget(dtpDataInicial, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Data Final"), cab), 1, 2);
-    dtpDataFinal = campo<ui::DBDateEdit>(cab, "dtpDataFinal", "DATA_FINAL", ds);
+    dtpDataFinal = ui::makeBound<ui::DBDateEdit>(cab, "dtpDataFinal", "DATA_FINAL", ds);
     g->addWidget(dtpDataFinal, 1, 3);
     if (F_ApuracaoIcmsIPI) {
         g->addWidget(new QLabel(QStringLiteral("Última apuração"), cab), 2, 0);
-        g->addWidget(campo<ui::DBText>(cab, "DBT_DataApuracaoPrincipal", "DATA_APURACAO", &F_ApuracaoIcmsIPI->DS_MainTable), 2, 1);
-        g->addWidget(campo<ui::DBText>(cab, "DBT_UsuarioApuracaoPrincipal", "USUARIO_APURACAO", &F_ApuracaoIcmsIPI->DS_MainTable),
+        g->addWidget(ui::makeBound<ui::DBText>(cab, "DBT_DataApuracaoPrincipal", "DATA_APURACAO", &F_ApuracaoIcmsIPI->DS_MainTable), 2, 1);
+        g->addWidget(ui::makeBound<ui::DBText>(cab, "DBT_UsuarioApuracaoPrincipal", "USUARIO_APURACAO", &F_ApuracaoIcmsIPI->DS_MainTable),
                      2, 2);
     }
     layout->addWidget(cab);
@@ -390,7 +378,7 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::copiaTotais()
 void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::salvaPrincipal(bool sempre)
 {
     db::Query& p = F_ApuracaoIcmsIPI->MainTable;
-    if (!editando(p) || (!sempre && !p.modified() && !p.updatesPending()))
+    if (!p.isEditing() || (!sempre && !p.modified() && !p.updatesPending()))
         return;
     detalhe_->Grava();
     p.edit();
@@ -520,14 +508,14 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::btnApurarClick()
         throw ui::Abort();
     }
     for (db::Query* q : {&Q_ResumoIcmsST, &Q_ResumoDIFAL})
-        if (q->active() && !q->isEmpty() && editando(*q))
+        if (q->active() && !q->isEmpty() && q->isEditing())
             q->post();
     salvaPrincipal(true);
     // Whether the principal was ever run is known before the partial's steps stamp it.
     db::Query& p = F_ApuracaoIcmsIPI->MainTable;
     const bool principalNuncaApurada = p.fieldByName("DATA_APURACAO").isNull();
     // A row that is not being edited is put into editing: the run is never skipped silently.
-    if (!editando(t))
+    if (!t.isEditing())
         Altera();
 
     const base::DateTime inicio = t.fieldByName("DATA_INICIAL").asDateTime();
@@ -563,7 +551,7 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::btnApurarClick()
     verificaPagamentos(Q_ResumoIcmsST, "IMPOSTO_RECOLHER_ICMS", QStringLiteral("ICMS ST"), true);
     verificaPagamentos(Q_ResumoDIFAL, "IMPOSTO_RECOLHER_DIFAL", QStringLiteral("DIFAL"), true);
 
-    if (!editando(t))
+    if (!t.isEditing())
         Altera();
     t.fieldByName("ANO").setAsInteger(inicio.year());
     t.fieldByName("MES").setAsInteger(inicio.month());
@@ -574,7 +562,7 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::btnApurarClick()
     GravaAtualizaApuracaoIcmsST();
     GravaAtualizaApuracaoDIFAL();
     for (db::Query* q : {&Q_ResumoIcmsST, &Q_ResumoDIFAL})
-        if (!q->isEmpty() && !editando(*q))
+        if (!q->isEmpty() && !q->isEditing())
             q->edit();
     Altera();
     ajustaBotaoApurar();

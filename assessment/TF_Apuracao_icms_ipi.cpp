@@ -173,11 +173,4 @@ void abreLivroApuracao(QWidget* owner, const db::Query& linha)
     F_Apuracao_icms_ipi->showModal();
 }
 
-void TF_ApuracaoIcmsIPIDetalhe::btnImprimirApuracaoClick()
-{
-    // The book prints what the summary shows: nothing while the summary has no row.
-    if (MainTable && QryResumo.active() && !QryResumo.isEmpty())
-        abreLivroApuracao(this, *MainTable);
-}
-
 } // namespace assessment

@@ -1,5 +1,6 @@
 #include "entrycat/AdicionaDEPARA.h"
 
+#include "base/ScopeExit.h"
 #include "db/SqlSet.h"
 #include "entrycat/Categoria_Nota_Entrada_Detalhe.h"
 #include "entrycat/DetalheComum.h"
@@ -241,10 +242,7 @@ void TF_AdicionaDEPARA::passaCodigos()
 {
     // Both codes are checked before anything is saved; the check's message says which.
     saindo_ = true;
-    struct Volta {
-        bool& b;
-        ~Volta() { b = false; }
-    } volta{saindo_};
+    base::ScopeExit volta([this] { saindo_ = false; });
     confere(edt_CodigoDE, true);
     confere(edt_CodigoPara, false);
     if (F_Categoria_Nota_Entrada_Detalhe) {

@@ -1,5 +1,6 @@
 #include "entrycat/DetailGrid2.h"
 
+#include "base/ScopeExit.h"
 #include "framework/DireitosSessao.h"
 
 #include "ui/DBDateEdit.h"
@@ -86,16 +87,11 @@ void TF_DetailGrid2::ExecutaOnExit()
     const auto handler = it->second;
     // The handler runs here, once: the focus leaves the edit without calling it again.
     saidaEmCurso_ = focado;
-    struct Devolve {
-        TF_DetailGrid2* f;
-        QWidget* edit;
-        ~Devolve()
-        {
-            if (edit->isVisible() && edit->isEnabled() && edit->focusPolicy() != Qt::NoFocus)
-                edit->setFocus();
-            f->saidaEmCurso_ = nullptr;
-        }
-    } devolve{this, focado};
+    base::ScopeExit devolve([this, focado] {
+        if (focado->isVisible() && focado->isEnabled() && focado->focusPolicy() != Qt::NoFocus)
+            focado->setFocus();
+        saidaEmCurso_ = nullptr;
+    });
     clearActiveControl();
     if (auto* e = qobject_cast<ui::DBEdit*>(focado))
         e->commit();

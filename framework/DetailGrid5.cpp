@@ -1,5 +1,6 @@
 #include "framework/DetailGrid5.h"
 
+#include "base/ScopeExit.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -27,7 +28,7 @@ namespace {
 
 bool editando(const db::Query* q)
 {
-    return q && (q->state() == db::DataSetState::Edit || q->state() == db::DataSetState::Insert);
+    return q && q->isEditing();
 }
 
 } // namespace
@@ -173,17 +174,12 @@ void TF_DetailGrid5::ConsultaRegistro(db::Query& MTable)
         b->setEnabled(false);
     for (QAction* a : {Grava1, Novo1})
         a->setEnabled(false);
-    struct Restaura {
-        TF_DetailGrid5* f;
-        bool grava, novo, grava1, novo1;
-        ~Restaura()
-        {
-            f->B_Grava->setEnabled(grava);
-            f->B_Novo->setEnabled(novo);
-            f->Grava1->setEnabled(grava1);
-            f->Novo1->setEnabled(novo1);
-        }
-    } restaura{this, grava, novo, grava1, novo1};
+    base::ScopeExit restaura([&] {
+        B_Grava->setEnabled(grava);
+        B_Novo->setEnabled(novo);
+        Grava1->setEnabled(grava1);
+        Novo1->setEnabled(novo1);
+    });
     showModal();
 }
 

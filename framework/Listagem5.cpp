@@ -1,5 +1,6 @@
 #include "framework/Listagem5.h"
 
+#include "base/ScopeExit.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
 #include "report/ElementStyle.h"
@@ -102,16 +103,11 @@ report::Document TF_Listagem5::prepara()
     }
     const db::Bookmark atual = dataSet_->bookmark();
     dataSet_->disableControls();
-    struct Volta {
-        db::Query& q;
-        db::Bookmark b;
-        ~Volta()
-        {
-            if (q.active() && q.bookmarkValid(b))
-                q.gotoBookmark(b);
-            q.enableControls();
-        }
-    } volta{*dataSet_, atual};
+    base::ScopeExit volta([q = dataSet_, atual] {
+        if (q->active() && q->bookmarkValid(atual))
+            q->gotoBookmark(atual);
+        q->enableControls();
+    });
     LinhasDoDataSet linhas(*dataSet_);
     return TF_Relatorio_Default5::prepara(linhas);
 }

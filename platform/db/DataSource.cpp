@@ -112,15 +112,12 @@ bool DataSource::edit()
 {
     if (!dataSet_ || !dataSet_->active())
         return false;
-    auto editing = [&] {
-        return dataSet_->state() == DataSetState::Edit || dataSet_->state() == DataSetState::Insert;
-    };
-    if (editing())
+    if (dataSet_->isEditing())
         return true;
     if (!autoEdit_)
         return false;
     dataSet_->edit();
-    return editing();
+    return dataSet_->isEditing();
 }
 
 void DataSource::setFieldValue(std::string_view fieldName, const Value& value)

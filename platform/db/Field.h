@@ -39,6 +39,7 @@ public:
     Value oldValue() const; // the record as last stored (before pending cached updates); Null when inserting
     Value newValue() const; // the value being edited, or the current one
     bool isNull() const;
+    bool isBlank() const { return value().isBlank(); } // Null or nothing but blanks
 
     std::string asString() const { return value().toString(); }
     std::int32_t asInteger() const { return value().toInt(); }

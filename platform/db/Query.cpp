@@ -891,7 +891,7 @@ void Query::checkBrowseMode()
 void Query::edit()
 {
     checkActive();
-    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+    if (isEditing())
         return;
     if (cur_ < 0) {
         insert();

@@ -122,6 +122,8 @@ public:
 
     // --- Editing. A dataset is writable only through an update object.
     DataSetState state() const { return state_; }
+    // A record is being edited or inserted (what post or cancel would end).
+    bool isEditing() const { return state_ == DataSetState::Edit || state_ == DataSetState::Insert; }
     bool modified() const { return modified_; }
     bool canModify() const;
     bool readOnly() const { return readOnly_; }

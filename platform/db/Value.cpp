@@ -1,6 +1,7 @@
 #include "db/Value.h"
 
 #include "base/Decimal.h"
+#include "base/Text.h"
 #include "db/SqlError.h"
 
 #include <cmath>
@@ -67,6 +68,14 @@ bool Value::isNumber() const
     default:
         return false;
     }
+}
+
+bool Value::isBlank() const
+{
+    if (isNull())
+        return true;
+    const auto* texto = std::get_if<std::string>(&v_);
+    return texto && base::text::trim(*texto).empty();
 }
 
 bool Value::toBool() const

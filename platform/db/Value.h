@@ -47,6 +47,8 @@ public:
     Kind kind() const { return static_cast<Kind>(v_.index()); }
     bool isNull() const { return kind() == Kind::Null; }
     bool isNumber() const;
+    // Null, or a text of nothing but blanks: what a user left empty in an edit.
+    bool isBlank() const;
 
     // Conversions as the dataset fields' As... accessors do them. Null gives 0, false, an empty
     // text or the zero date. A text that is no number or date raises db::SqlError.

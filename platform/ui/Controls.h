@@ -17,6 +17,10 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 
+namespace db {
+class DataSource;
+}
+
 namespace ui {
 
 // Creates a control under `parent` with its name in one line:
@@ -43,6 +47,24 @@ T* make(QLayout* layout, const char* name, Args&&... args)
     T* control = make<T>(layout->parentWidget(), name, std::forward<Args>(args)...);
     layout->addWidget(control);
     return control;
+}
+
+// A data-aware control (any with bind(source, column)) made as make<T> does and bound to `column`
+// of `source` in the same line:
+//   auto* e = ui::makeBound<ui::DBEdit>(form, "edtCodigo", u"CODIGO"_s, ds);
+template <class T>
+T* makeBound(QWidget* parent, const char* name, const QString& column, db::DataSource* source)
+{
+    T* control = make<T>(parent, name);
+    control->bind(source, column);
+    return control;
+}
+
+// The same with the column's name as an ASCII literal.
+template <class T>
+T* makeBound(QWidget* parent, const char* name, const char* column, db::DataSource* source)
+{
+    return makeBound<T>(parent, name, QString::fromLatin1(column), source);
 }
 
 // The child named `name` anywhere below `root`, or nullptr.

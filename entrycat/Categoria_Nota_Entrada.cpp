@@ -4,6 +4,7 @@
 #include "db/SqlSet.h"
 #include "db/Statement.h"
 #include "entrycat/Categoria_Nota_Entrada_Detalhe.h"
+#include "entrycat/DetalheComum.h"
 #include "framework/RotinasBanco.h"
 #include "ui/Abort.h"
 #include "ui/Controls.h"
@@ -23,6 +24,8 @@
 
 namespace entrycat {
 
+using namespace comum;
+
 TF_Categoria_Nota_Entrada* F_Categoria_Nota_Entrada = nullptr;
 
 namespace {
@@ -30,17 +33,6 @@ namespace {
 const db::SqlSet& sqls()
 {
     return db::SqlSet::get("entrycat");
-}
-
-bool vazio(const db::Value& v)
-{
-    return v.isNull() || QString::fromStdString(v.toString()).trimmed().isEmpty();
-}
-
-int flag(const db::Query& q, const char* campo)
-{
-    const db::Value v = q.fieldByName(campo).value();
-    return v.isNull() ? 0 : static_cast<int>(std::lround(v.toDouble()));
 }
 
 // One row of a statement with bound values, for the checks.
@@ -52,19 +44,6 @@ bool existe(const char* sql, const std::vector<std::pair<std::string, db::Value>
         q.paramByName(nome).setValue(valor);
     q.open();
     return !q.isEmpty();
-}
-
-// The focus on a control of the detail, its tab page (and the pages around it) turned to first.
-void foca(QWidget* controle)
-{
-    if (!controle)
-        return;
-    for (QWidget* w = controle->parentWidget(); w; w = w->parentWidget())
-        if (auto* abas = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
-            if (abas->indexOf(w) >= 0)
-                abas->setCurrentWidget(w);
-    if (controle->isEnabled() && controle->focusPolicy() != Qt::NoFocus)
-        controle->setFocus();
 }
 
 bool mudou(const db::Field& f, bool inserindo)
@@ -142,7 +121,7 @@ void TF_Categoria_Nota_Entrada::FormCreate()
     if (!F_Categoria_Nota_Entrada)
         F_Categoria_Nota_Entrada = this;
     delete F_Categoria_Nota_Entrada_Detalhe;
-    F_Categoria_Nota_Entrada_Detalhe = new TF_Categoria_Nota_Entrada_Detalhe(this);
+    F_Categoria_Nota_Entrada_Detalhe = new TF_Categoria_Nota_Entrada_Detalhe(Q_Categoria, DSQ_Categoria, this);
     F_Categoria_Nota_Entrada_Detalhe->formCreate();
 }
 
@@ -305,7 +284,7 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost()
 
     // An empty account number clears the account; a number no account holds stops the save.
     const db::Value numeroConta = q.fieldByName("NUMERO_CONTA_CONTABIL").value();
-    if (vazio(numeroConta)) {
+    if (numeroConta.isBlank()) {
         q.fieldByName("CODIGO_CONTA_CONTABIL").clear();
     } else {
         const auto numero = base::decimal::parse(QString::fromStdString(numeroConta.toString()).trimmed().toStdString(), ',');
@@ -315,7 +294,7 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost()
                                            db::Value(base::decimal::toPlain(*numero)));
         if (codigo.isNull()) {
             dialogos.error(QStringLiteral("Conta Contábil informada não existe, verifique se foi preenchida corretamente!"));
-            foca(d->DBEdit4);
+            d->focaColuna("NUMERO_CONTA_CONTABIL");
             throw ui::Abort();
         }
         q.fieldByName("CODIGO_CONTA_CONTABIL").setValue(codigo);
@@ -369,18 +348,14 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost()
     }
 
     const db::Value especie = q.fieldByName("CODIGO_ESPECIE").value();
-    if (!vazio(especie)
+    if (!especie.isBlank()
         && !existe("SELECT 1 FROM KELVO_FIN.ESPECIE_TITULO WHERE CODIGO_ESPECIE = :CODIGO",
                    {{"CODIGO", db::Value(especie.toString())}})) {
-        if (!d->edtEspecieTitulo->hasFocus())
-            foca(d->edtEspecieTitulo);
+        d->focaColuna("CODIGO_ESPECIE");
         throw ui::Abort();
     }
 
-    const auto marcado = [d](const char* coluna) {
-        ui::DBCheckBox* c = d->caixa(coluna);
-        return c && c->isChecked();
-    };
+    const auto marcado = [&q](const char* coluna) { return flag(q, coluna) == 1; };
     if (marcado("VALIDA_COMISSAO_COMPRA")) {
         q.fieldByName("VALIDA_COMISSAO").setValue(db::Value(0));
         q.fieldByName("VALIDA_FECHAMENTO_FRETE_COMPRA").setValue(db::Value(0));
@@ -399,14 +374,14 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost()
         q.fieldByName("REALIZAR_APONTAMENTO_RET_REM").setValue(db::Value(0));
 
     if (flag(q, "POSSUI_REGIME_ESPECIAL") == 1) {
-        if (vazio(q.fieldByName("REGIME_ESPECIAL").value())) {
+        if (q.fieldByName("REGIME_ESPECIAL").value().isBlank()) {
             dialogos.error(QStringLiteral("É necessário informar o Regime Especial! "));
-            foca(d->BEdt_Regime_Especial);
+            d->focaColuna("REGIME_ESPECIAL");
             throw ui::Abort();
         }
-        if (vazio(q.fieldByName("CODIGO_MOTIVO_DESONERACAO_ICMS").value())) {
+        if (q.fieldByName("CODIGO_MOTIVO_DESONERACAO_ICMS").value().isBlank()) {
             dialogos.error(QStringLiteral("É necessário informar o Motivo do Regime Especial! "));
-            foca(d->DBLkCB_CodigoMotivoDesoneracaoICMS);
+            d->focaColuna("CODIGO_MOTIVO_DESONERACAO_ICMS");
             throw ui::Abort();
         }
     }
@@ -426,7 +401,7 @@ void TF_Categoria_Nota_Entrada::verificaCodigos()
         && !existe("SELECT 1 FROM KELVO_MAT.TIPO_MOVIMENTACAO WHERE CODIGO_TIPO_MOVIMENTACAO = :CODIGO AND OPERACAO = 'E'",
                    {{"CODIGO", entrada.value()}})) {
         dialogos.warning(QStringLiteral("Tipo de Movimentação não cadastrada ou não é do tipo Entrada!"));
-        foca(d->DBEdit3);
+        d->focaColuna("CODIGO_TIPO_MOVIMENTACAO");
         throw ui::Abort();
     }
     const db::Field& estorno = q.fieldByName("TIPO_MOVIMENTACAO_CANCELAMENTO");
@@ -436,7 +411,7 @@ void TF_Categoria_Nota_Entrada::verificaCodigos()
         dialogos.message(ui::MessageKind::Warning,
                          QStringLiteral("Tipo de Movimentação não cadastrado ou a operação não está configurada como Saída"),
                          ui::MessageButtons::Ok, ui::mrNone, QStringLiteral("Atenção"));
-        foca(d->DBEditTipoMovimentacaoEstorno);
+        d->focaColuna("TIPO_MOVIMENTACAO_CANCELAMENTO");
         throw ui::Abort();
     }
     const db::Field& layout = q.fieldByName("ID_LAYOUT_NOTA_FISCAL");
@@ -445,7 +420,7 @@ void TF_Categoria_Nota_Entrada::verificaCodigos()
                    {{"CODIGO", layout.value()}})) {
         dialogos.message(ui::MessageKind::Warning, QStringLiteral("Layout não Encontrado!"), ui::MessageButtons::Ok,
                          ui::mrNone, QStringLiteral("Atenção"));
-        foca(d->DBEditLayout);
+        d->focaColuna("ID_LAYOUT_NOTA_FISCAL");
         throw ui::Abort();
     }
 }

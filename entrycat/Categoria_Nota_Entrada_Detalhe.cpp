@@ -2,11 +2,15 @@
 
 #include "base/Decimal.h"
 #include "db/SqlSet.h"
-#include "entrycat/Categoria_Nota_Entrada.h"
 #include "entrycat/DetalheComum.h"
+#include "entrycat/ImportacaoCategoria.h"
+#include "entrycat/OpcoesCategoria.h"
+#include "entrycat/SintegraCategoria.h"
+#include "entrycat/UsuariosCategoria.h"
 #include "framework/RotinasBanco.h"
 #include "framework/TF_PesquisaGlobal.h"
 #include "framework/TF_PesquisaGlobal2.h"
+#include "ui/Abort.h"
 #include "ui/Controls.h"
 #include "ui/DBCheckBox.h"
 #include "ui/DBEdit.h"
@@ -16,6 +20,7 @@
 #include "ui/DBText.h"
 #include "ui/DataGrid.h"
 #include "ui/Dialogs.h"
+#include "ui/FieldBinding.h"
 #include "ui/Handlers.h"
 
 #include <QApplication>
@@ -26,7 +31,6 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -40,44 +44,17 @@ TF_Categoria_Nota_Entrada_Detalhe* F_Categoria_Nota_Entrada_Detalhe = nullptr;
 
 namespace {
 
-
-// Upper case as the user types, as the edits of codes and descriptions take them.
-class Maiusculas : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& texto, int&) const override
-    {
-        texto = texto.toUpper();
-        return Acceptable;
-    }
-};
-
-void maiusculas(QLineEdit* e)
-{
-    e->setValidator(new Maiusculas(e));
-}
-
-
-
-
 QColor corBordaInativa()
 {
     return QApplication::palette().color(QPalette::Inactive, QPalette::Window);
 }
 
-
-
-
-
-
 } // namespace
 
-TF_Categoria_Nota_Entrada_Detalhe::TF_Categoria_Nota_Entrada_Detalhe(QWidget* parent)
-    : TF_DetailGrid2(parent, QStringLiteral("F_Categoria_Nota_Entrada_Detalhe"))
+TF_Categoria_Nota_Entrada_Detalhe::TF_Categoria_Nota_Entrada_Detalhe(db::Query& categoria, db::DataSource& fonte, QWidget* parent)
+    : TF_DetailGrid2(parent, QStringLiteral("F_Categoria_Nota_Entrada_Detalhe")), categoria_(categoria)
 {
-    if (!F_Categoria_Nota_Entrada)
-        throw std::logic_error("F_Categoria_Nota_Entrada.DSQ_Categoria não existe: a lista é criada antes do detalhe.");
-    dsCategoria_ = &F_Categoria_Nota_Entrada->DSQ_Categoria;
+    dsCategoria_ = &fonte;
     setWindowTitle(QStringLiteral("Detalhes Categoria Nota Entrada"));
     const db::SqlSet& sqls = db::SqlSet::get("entrycat");
     Q_ContaContabil.setSql(sqls.text("Q_ContaContabil"));
@@ -94,7 +71,7 @@ TF_Categoria_Nota_Entrada_Detalhe::~TF_Categoria_Nota_Entrada_Detalhe()
 
 db::Query& TF_Categoria_Nota_Entrada_Detalhe::tabela() const
 {
-    return F_Categoria_Nota_Entrada->Q_Categoria;
+    return categoria_;
 }
 
 bool TF_Categoria_Nota_Entrada_Detalhe::inserindo() const
@@ -104,7 +81,7 @@ bool TF_Categoria_Nota_Entrada_Detalhe::inserindo() const
 
 bool TF_Categoria_Nota_Entrada_Detalhe::editando() const
 {
-    return tabela().state() == db::DataSetState::Edit || inserindo();
+    return tabela().isEditing();
 }
 
 ui::DBCheckBox* TF_Categoria_Nota_Entrada_Detalhe::caixa(const std::string& coluna) const
@@ -136,6 +113,10 @@ void TF_Categoria_Nota_Entrada_Detalhe::escreve(const char* campo, const db::Val
 void TF_Categoria_Nota_Entrada_Detalhe::constroi()
 {
     resize(860, 640);
+    opcoes_ = new OpcoesCategoria(*this);
+    sintegra_ = new SintegraCategoria(*this);
+    importacao_ = new ImportacaoCategoria(*this);
+    usuarios_ = new UsuariosCategoria(*this);
     auto* layout = new QVBoxLayout(areaCliente);
     auto* cabecalho = ui::make<QWidget>(areaCliente, "Panel1");
     layout->addWidget(cabecalho);
@@ -149,16 +130,16 @@ void TF_Categoria_Nota_Entrada_Detalhe::constroi()
     TabImportacaoXML = ui::addTabSheet(PageControl1, "TabImportacaoXML", QStringLiteral("Importação XML"));
     TabUsuarios = ui::addTabSheet(PageControl1, "TabUsuarios", QStringLiteral("Usuários"));
     constroiGeral(TabGeral);
-    constroiOpcoes();
-    constroiSintegra();
+    opcoes_->constroiOpcoes();
+    sintegra_->constroiSintegra();
     new QVBoxLayout(TabImportacaoXML);
     auto* usuarios = new QVBoxLayout(TabUsuarios);
     criaCaixa(TabUsuarios, "UTILIZA_PERMISSAO_USUARIO", QStringLiteral("Utiliza Permissão Usuário"),
               "ckUtilizaPermissaoUsuario");
     usuarios->addStretch(1);
-    constroiListas();
-    constroiImportacao();
-    constroiUsuarios();
+    opcoes_->constroiListas();
+    importacao_->constroiImportacao();
+    usuarios_->constroiUsuarios();
     // The payment means' description follows its box at every activation of the form.
     onActivate = [this] {
         FormActivate();
@@ -445,219 +426,9 @@ void TF_Categoria_Nota_Entrada_Detalhe::constroiGeral(QWidget* pagina)
     direita->addStretch(1);
 }
 
-void TF_Categoria_Nota_Entrada_Detalhe::constroiOpcoes()
-{
-    auto* layout = new QVBoxLayout(TabOpcoes);
-    PageControl2 = ui::make<QTabWidget>(TabOpcoes, "PageControl2");
-    layout->addWidget(PageControl2);
-    TabParametrosFiscais = ui::addTabSheet(PageControl2, "TabParametrosFiscais", QStringLiteral("Parâmetros Fiscais"));
-    TabFrete = ui::addTabSheet(PageControl2, "TabFrete", QStringLiteral("Frete"));
-    TabOutras = ui::addTabSheet(PageControl2, "TabOutras", QStringLiteral("Outras"));
-    auto* fiscais = new QVBoxLayout(TabParametrosFiscais);
-    PageControl3 = ui::make<QTabWidget>(TabParametrosFiscais, "PageControl3");
-    fiscais->addWidget(PageControl3);
-    TabFiscal = ui::addTabSheet(PageControl3, "TabFiscal", QStringLiteral("Fiscal"));
-    TabEFD = ui::addTabSheet(PageControl3, "TabEFD", QStringLiteral("EFD"));
-    TabComplemento = ui::addTabSheet(PageControl3, "TabComplemento",
-                                     QStringLiteral("Complemento do Documento de Transporte PIS / COFINS"));
-    new QVBoxLayout(TabComplemento);
-
-    const auto edita = [&](QWidget* pai, const char* nome, const char* campo) {
-        auto* e = ui::make<ui::DBEdit>(pai, nome);
-        e->bind(dsCategoria_, QString::fromUtf8(campo));
-        return e;
-    };
-    const auto lookup = [&](QWidget* pai, const char* nome, const char* campo) {
-        auto* c = ui::make<ui::DBLookupComboBox>(pai, nome);
-        c->bind(dsCategoria_, QString::fromUtf8(campo));
-        return c;
-    };
-
-    auto* fiscal = new QGridLayout(TabFiscal);
-    struct Opcao {
-        const char* coluna;
-        const char* texto;
-        const char* nome;
-    };
-    const Opcao opcoesFiscais[] = {
-        {"LIVRO_FISCAL", "Incluir Escrituração ICMS e IPI", "ckLivroFiscal"},
-        {"INCLUIR_ESC_PIS_COFINS", "Incluir Escrituração PIS/COFINS", "ckEscPisCofins"},
-        {"ISENTA_VALOR_CONTABIL", "Isenção Valor Contábil", "ckIsentaValorContabil"},
-        {"CONTA_DEBITO", "Exibir \"Outras Tributações\"", "AdrockDBCheckBox3"},
-        {"CALCULA_IRRF", "Calcula IRRF", "ckCalculaIRRF"},
-        {"CALCULA_CSLL", "Calcula CSLL", "ckCalculaCSLL"},
-        {"RESSARCIMENTO_ST", "Ressarcimento ICMS-ST", "ckRessarcimentoST"},
-        {"PERMITIR_TRANSP_INTERESTADUAL", "Permitir aquisição de Serviço de Transporte Interestadual (CT-e)",
-         "ckTranspInterestadual"},
-    };
-    int i = 0;
-    for (const Opcao& o : opcoesFiscais)
-        fiscal->addWidget(criaCaixa(TabFiscal, o.coluna, QString::fromUtf8(o.texto), o.nome), i++, 0, 1, 2);
-    fiscal->addWidget(new QLabel(QStringLiteral("Meio Pagamento SEFAZ"), TabFiscal), i, 0);
-    DBLKPgtoSEFAZ = lookup(TabFiscal, "DBLKPgtoSEFAZ", "FORMA_PGTO_SEFAZ");
-    fiscal->addWidget(DBLKPgtoSEFAZ, i++, 1);
-    fiscal->addWidget(new QLabel(QStringLiteral("Descrição Meio Pagamento"), TabFiscal), i, 0);
-    DBEditDescMeioPagamento = edita(TabFiscal, "DBEditDescMeioPagamento", "DESC_MEIO_PAGAMENTO_SEFAZ");
-    maiusculas(DBEditDescMeioPagamento);
-    fiscal->addWidget(DBEditDescMeioPagamento, i++, 1);
-    auto* reinf = ui::make<QGroupBox>(TabFiscal, "GroupBoxReinf", QStringLiteral(" REINF "));
-    auto* r = new QHBoxLayout(reinf);
-    r->addWidget(new QLabel(QStringLiteral("Previdência"), reinf));
-    DBLkCBPrevidencia = lookup(reinf, "DBLkCBPrevidencia", "PREVIDENCIA_CONTRIBUICAO");
-    r->addWidget(DBLkCBPrevidencia, 1);
-    fiscal->addWidget(reinf, i++, 0, 1, 2);
-    fiscal->setRowStretch(i, 1);
-
-    auto* efd = new QGridLayout(TabEFD);
-    efd->addWidget(new QLabel(QStringLiteral("Modelo Documento"), TabEFD), 0, 0);
-    DBEditModeloDocumento = edita(TabEFD, "DBEditModeloDocumento", "CODIGO_MODELO_DOCUMENTO");
-    efd->addWidget(DBEditModeloDocumento, 0, 1);
-    efd->addWidget(new QLabel(QStringLiteral("Código Ajuste DIFAL"), TabEFD), 1, 0);
-    DBEditCodigoAjusteDifal = edita(TabEFD, "DBEditCodigoAjusteDifal", "CODIGO_AJUSTE_DIF_ALIQUOTA");
-    maiusculas(DBEditCodigoAjusteDifal);
-    efd->addWidget(DBEditCodigoAjusteDifal, 1, 1);
-    efd->addWidget(new QLabel(QStringLiteral("Observação Livro Fiscal"), TabEFD), 2, 0);
-    DBMemoObservacaoLivro = ui::make<ui::DBMemo>(TabEFD, "DBMemoObservacaoLivro");
-    DBMemoObservacaoLivro->bind(dsCategoria_, QStringLiteral("OBSERVACAO_LIVRO_FISCAL"));
-    efd->addWidget(DBMemoObservacaoLivro, 2, 1);
-
-    auto* frete = new QGridLayout(TabFrete);
-    frete->addWidget(new QLabel(QStringLiteral("Modalidade Transporte Padrão"), TabFrete), 0, 0);
-    DBEditModalidadeTransporte = edita(TabFrete, "DBEditModalidadeTransporte", "CODIGO_MODALIDADE_TRANSPORTE");
-    frete->addWidget(DBEditModalidadeTransporte, 0, 1);
-    frete->addWidget(new QLabel(QStringLiteral("Modalidade Frete Padrão"), TabFrete), 1, 0);
-    DBLkCBTipoFrete = lookup(TabFrete, "DBLkCBTipoFrete", "TIPO_FRETE");
-    frete->addWidget(DBLkCBTipoFrete, 1, 1);
-    frete->setRowStretch(2, 1);
-
-    auto* outras = new QGridLayout(TabOutras);
-    const Opcao opcoesOutras[] = {
-        {"ATUALIZA_ESTOQUE_ENTRADA", "Não Atualiza Estoque", "ckNaoAtualizaEstoque"},
-        {"UTILIZA_QUANTIDADE_CAIXA", "Utiliza quantidade de caixas / peças", "ckQuantidadeCaixa"},
-        {"OBJETO_CUSTO_ITEM_NOTA_ENTRADA", "Exibir Objeto de Custo/Empenho no Item da Nota", "ckObjetoCustoItem"},
-        {"INFORMAR_EQUIPAMENTO_ITEM", "Informar Equipamento", "ckInformarEquipamento"},
-        {"VALIDAR_EMISSAO_ORDEM_COMPRA", "Validar Emissão Ordem Compra", "ckValidarEmissaoOrdemCompra"},
-        {"UTILIZA_INVOICE", "Lança Invoice", "ckUtilizaInvoice"},
-        {"UTILIZA_DESPESA_VIAGEM", "Utiliza Despesa Viagem", "ckDespesaViagem"},
-        {"ENTREGA_FUTURA", "Entrega Futura", "ckEntregaFutura"},
-        {"SOLICITAR_BOLETIM_OCORRENCIA", "Solicitar Número de Boletim de Ocorrência", "ckSolicitarBoletim"},
-        {"VALIDA_COMISSAO", "Validar com Fechamento de Comissão de Vendas", "ckValidaComissao"},
-        {"VALIDA_COMISSAO_COMPRA", "Validar com Fechamento de Comissão de Compra", "ckValidaComissaoCompra"},
-        {"VALIDA_FECHAMENTO_FRETE_COMPRA", "Validar com Fechamento de Frete de Compra", "ckValidaFreteCompra"},
-        {"EXIGE_ORDEM_COMPRA_ANIMAIS", "Exige Ordem Compra Animais", "ckOrdemCompraAnimais"},
-        {"RELACIONAR_DOCUMENTOS", "Exige Documentos Referenciados", "ckRelacionarDocumentos"},
-        {"PERMITIR_DIGITACAO_MANUAL", "Alterar Documentos Referenciados", "ckDigitacaoManual"},
-        {"POSSUI_RECEPCAO_FISICA", "Possui Recepção Física de Produtos", "ckRecepcaoFisica"},
-        {"POSSUI_RECEPCAO_MATERIAL", "Possui Recepção Física de Materiais ", "ckRecepcaoMaterial"},
-        {"PERMITE_RELACIONAR_ROMANEIO", "Permitir Relacionar Romaneio em mais que uma Nota", "ckRelacionarRomaneio"},
-        {"VALIDA_CANHOTO_APROVACAO_PAGAR", "Validar Lançamento Canhotos para Vistar/Aprovar Títulos", "ckValidaCanhoto"},
-        {"EXIGE_ORDEM_ABASTECIMENTO", "Exige Ordem Abastecimento", "ckOrdemAbastecimento"},
-        {"INFORMAR_QTDE_AUX_MOV_ESTOQUE", "Informar Quantidade Auxiliar Movimentação do Estoque", "ckQtdeAuxiliar"},
-        {"EXIGE_OS_MNT_APLICACAO_DIRETA", "Exige Ordem Serviço", "ckExigeOrdemServico"},
-        {"IMPORTACAO", "Importação", "ckImportacao"},
-        {"PORTARIA_CAT108_2013", "Utiliza Potaria CAT Nº 108/2013", "ckPortariaCAT108"},
-        {"POSSUI_REGIME_ESPECIAL", "Regime Especial Portaria CAT 108/2013", "ckPossuiRegimeEspecial"},
-    };
-    i = 0;
-    for (const Opcao& o : opcoesOutras) {
-        outras->addWidget(criaCaixa(TabOutras, o.coluna, QString::fromUtf8(o.texto), o.nome), i / 2, i % 2);
-        ++i;
-    }
-    caixa("ATUALIZA_ESTOQUE_ENTRADA")->setValues(db::Value("S"), db::Value("N"));
-    for (const char* c : {"VALIDA_COMISSAO", "VALIDA_COMISSAO_COMPRA", "VALIDA_FECHAMENTO_FRETE_COMPRA"})
-        caixa(c)->setVisible(false);
-    int linha = (i + 1) / 2;
-    rgTipoOrdemServico = ui::make<ui::DBRadioGroup>(TabOutras, "rgTipoOrdemServico", QString());
-    rgTipoOrdemServico->setItems({QStringLiteral("Manutenção Industrial"), QStringLiteral("Frotas")});
-    rgTipoOrdemServico->setValues({db::Value("M"), db::Value("F")});
-    rgTipoOrdemServico->setColumns(2);
-    rgTipoOrdemServico->bind(dsCategoria_, QStringLiteral("TIPO_OS_APLICACAO_DIRETA"));
-    outras->addWidget(rgTipoOrdemServico, linha++, 0, 1, 2);
-    lblRegimeEspecial = ui::make<QLabel>(TabOutras, "lblRegimeEspecial", QStringLiteral("Regime Especial"));
-    BEdt_Regime_Especial = edita(TabOutras, "BEdt_Regime_Especial", "REGIME_ESPECIAL");
-    maiusculas(BEdt_Regime_Especial);
-    outras->addWidget(lblRegimeEspecial, linha, 0);
-    outras->addWidget(BEdt_Regime_Especial, linha++, 1);
-    lblMotivoDesoneracao = ui::make<QLabel>(TabOutras, "lblMotivoDesoneracao", QStringLiteral("Motivo"));
-    DBLkCB_CodigoMotivoDesoneracaoICMS = lookup(TabOutras, "DBLkCB_CodigoMotivoDesoneracaoICMS",
-                                                "CODIGO_MOTIVO_DESONERACAO_ICMS");
-    outras->addWidget(lblMotivoDesoneracao, linha, 0);
-    outras->addWidget(DBLkCB_CodigoMotivoDesoneracaoICMS, linha++, 1);
-    outras->setRowStretch(linha, 1);
-}
-
 namespace {
 
-const char* legendaSintegra(std::string_view registro)
-{
-    static const std::pair<const char*, const char*> legendas[] = {
-        {"50", "Registro 50 - Nota Fiscal Entrada"},
-        {"51", "Registro 51 - Contribuinte IPI"},
-        {"53", "Registro 53 - Subistituição Tributária"},
-        {"54", "Registro 54 - Mercadoria"},
-        {"55", "Registro 55 - GNRE"},
-        {"60M", "Registro 60 M - Dados do ECF"},
-        {"60A", "Registro 60 A - Analítico do ECF"},
-        {"60I", "Registro 60 I - Mercadorias do ECF"},
-        {"61", "Registro 61 - Bilhetes e Passagens"},
-        {"70", "Registro 70 - Conhecimento Transporte"},
-        {"71", "Registro 71 - Carga Transportada"},
-        {"74", "Registro 74 - Inventário"},
-        {"75", "Registro 75 - Descrição da Mercadoria"},
-        {"76", "Registro 76 - Comunicação / Telecomunicação"},
-        {"77", "Registro 77 - Comunicação / Telecomunicação"},
-        {"88", "Registro 88 - Entrada / Saída"},
-        {"88ST", "Registro 88 ST - Entrada Gado"},
-        {"88_GRF", "Registro 88 GRF"},
-    };
-    for (const auto& [r, legenda] : legendas)
-        if (registro == r)
-            return legenda;
-    throw std::logic_error("Registro Sintegra sem legenda.");
-}
-
 } // namespace
-
-void TF_Categoria_Nota_Entrada_Detalhe::constroiSintegra()
-{
-    auto* g = new QGridLayout(TabSintegra);
-    const char* registros[] = {"50", "51", "53", "54", "55", "60M", "60A", "60I", "61",
-                               "70", "71", "74", "75", "76", "77", "88", "88ST", "88_GRF"};
-    int i = 0;
-    for (const char* r : registros) {
-        const std::string coluna = std::string("REGISTRO_") + r;
-        const QString texto = QString::fromUtf8(legendaSintegra(r));
-        ui::DBCheckBox* c = criaCaixa(TabSintegra, coluna.c_str(), texto, (std::string("ckRegistro") + r).c_str());
-        g->addWidget(c, i, 0);
-        const std::string tipo = std::string("TIPO_REGISTRO_") + r;
-        if (std::string_view(r) == "54" || std::string_view(r) == "75" || std::string_view(r) == "88") {
-            auto* rg = ui::make<ui::DBRadioGroup>(TabSintegra, ("rgTipoRegistro" + std::string(r)).c_str(), QString());
-            rg->setItems({QStringLiteral("Item"), QStringLiteral("Ativo Permanente"), QStringLiteral("Lenha / Serviços"),
-                          QStringLiteral("Energia / Telecomunicação")});
-            rg->setValues({db::Value("I"), db::Value("A"), db::Value("L"), db::Value("E")});
-            rg->setColumns(4);
-            rg->bind(dsCategoria_, QString::fromStdString(tipo));
-            g->addWidget(rg, i, 1);
-            tiposRegistro[tipo] = rg;
-        } else if (std::string_view(r) == "76" || std::string_view(r) == "77") {
-            auto* rg = ui::make<ui::DBRadioGroup>(TabSintegra, ("rgTipoRegistro" + std::string(r)).c_str(), QString());
-            rg->setItems({QStringLiteral("Comunicação"), QStringLiteral("Telecomunicação")});
-            rg->setValues({db::Value(0), db::Value(1)});
-            rg->setColumns(2);
-            rg->bind(dsCategoria_, QString::fromStdString(tipo));
-            g->addWidget(rg, i, 1);
-            tiposRegistro[tipo] = rg;
-        }
-        ++i;
-    }
-    g->setRowStretch(i, 1);
-    for (auto& [tipo, rg] : tiposRegistro) {
-        const std::string coluna = "REGISTRO_" + tipo.substr(std::string("TIPO_REGISTRO_").size());
-        ui::DBRadioGroup* grupo = rg;
-        ui::connectHandler(caixa(coluna), &QAbstractButton::toggled, this,
-                           [grupo](bool marcado) { grupo->setEnabled(marcado); });
-    }
-}
 
 namespace {
 
@@ -772,11 +543,11 @@ void TF_Categoria_Nota_Entrada_Detalhe::FormShow()
         caixa(c)->setVisible(servicos);
 
     // 12. and 13.
-    mostraImportacao();
+    importacao_->mostraImportacao();
     habilitaTipoOrdemServico();
     HabilitaApontamentoRetorno();
     caixa("RESSARCIMENTO_ST")->setEnabled(!existente);
-    mostraOpcoes();
+    opcoes_->mostraOpcoes();
     AdrockDBCheckBox8Click();
 
     // 14. The accounts of the referenced document.
@@ -1070,7 +841,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::b_especie_tituloClick()
 void TF_Categoria_Nota_Entrada_Detalhe::edtEspecieTituloExit()
 {
     const db::Value codigo = tabela().fieldByName("CODIGO_ESPECIE").value();
-    if (vazio(codigo)) {
+    if (codigo.isBlank()) {
         poe("DESCRICAO_ESPECIE_TITULO", db::Value());
         poe("SEQUENCIAL_ESPECIE_TITULO", db::Value());
         return;
@@ -1114,7 +885,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::pesqEmpenhoFreteClick()
 void TF_Categoria_Nota_Entrada_Detalhe::dbEmpenhoFreteExit()
 {
     const db::Value codigo = tabela().fieldByName("EMPENHO_FRETE").value();
-    if (vazio(codigo)) {
+    if (codigo.isBlank()) {
         poe("DESCRICAO_EMPENHO_FRETE", db::Value());
         return;
     }
@@ -1172,7 +943,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::pesqObjCustoFreteClick()
 void TF_Categoria_Nota_Entrada_Detalhe::dbObjCustoFreteExit()
 {
     const db::Value codigo = tabela().fieldByName("OBJETO_CUSTO_FRETE").value();
-    if (vazio(codigo)) {
+    if (codigo.isBlank()) {
         poe("DESCRICAO_OBJ_CUSTO_FRETE", db::Value());
         return;
     }
@@ -1203,7 +974,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::b_pesquisaTipoMovimentacaoEstornoClick()
 void TF_Categoria_Nota_Entrada_Detalhe::DBEditTipoMovimentacaoEstornoExit()
 {
     const db::Value codigo = tabela().fieldByName("TIPO_MOVIMENTACAO_CANCELAMENTO").value();
-    if (vazio(codigo)) {
+    if (codigo.isBlank()) {
         poe("DESCRICAO_TP_MOV_CANCELAMENTO", db::Value());
         return;
     }
@@ -1252,8 +1023,8 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEditLayoutExit()
 void TF_Categoria_Nota_Entrada_Detalhe::B_GravaClick()
 {
     // A child row still being edited is posted first; its failure keeps the form open.
-    postaAjustePendente();
-    postaNaturezaPendente();
+    opcoes_->postaAjustePendente();
+    opcoes_->postaNaturezaPendente();
     TF_DetailGrid2::B_GravaClick();
 }
 
@@ -1261,6 +1032,270 @@ void TF_Categoria_Nota_Entrada_Detalhe::B_NovoClick(QObject* Sender)
 {
     TF_DetailGrid2::B_NovoClick(Sender);
     AdrockDBCheckBox10Click();
+}
+
+bool TF_Categoria_Nota_Entrada_Detalhe::somenteConsulta() const
+{
+    return somenteLeitura() || (NO_Update && !inserindo());
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::exigeAlteracao()
+{
+    if (!somenteConsulta())
+        return;
+    ui::Dialogs::instance().warning(
+        QStringLiteral("Operação não permitida! O usuário não tem permissão para alterar este registro."));
+    throw ui::Abort();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::gravaAntesDoFilho()
+{
+    if (!editando())
+        return;
+    Grava();
+    Altera();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::reabre(db::Query& q)
+{
+    q.close();
+    q.paramByName("SEQUENCIAL_CATEGORIA_ENTRADA").setValue(tabela().fieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").value());
+    q.open();
+}
+
+db::Query& TF_Categoria_Nota_Entrada_Detalhe::consultaMapa(Mapa m)
+{
+    switch (m) {
+    case Mapa::CFOP:
+        return q_NatOperacao;
+    case Mapa::CSTICMS:
+        return q_CSTICMS;
+    case Mapa::CSTIPI:
+        return q_CSTIPI;
+    case Mapa::CSTPisCofins:
+        break;
+    }
+    return q_CstPisCofins;
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::focaColuna(const std::string& coluna)
+{
+    const QString nome = QString::fromStdString(coluna);
+    QWidget* controle = nullptr;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        const auto* ligado = dynamic_cast<const ui::FieldBinding*>(w);
+        if (ligado && ligado->dataSource() == dsCategoria_ && ligado->dataField() == nome && w->focusPolicy() != Qt::NoFocus) {
+            controle = w;
+            break;
+        }
+    }
+    if (!controle || controle->hasFocus())
+        return;
+    for (QWidget* w = controle->parentWidget(); w; w = w->parentWidget())
+        if (auto* abas = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            if (abas->indexOf(w) >= 0)
+                abas->setCurrentWidget(w);
+    if (controle->isEnabled())
+        controle->setFocus();
+}
+
+// The handlers of the parts, under the names the module knows them by.
+
+void TF_Categoria_Nota_Entrada_Detalhe::TabSheet2Show()
+{
+    opcoes_->TabSheet2Show();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::PageControl1Change()
+{
+    opcoes_->PageControl1Change();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::AdrockDBCheckBox2Click()
+{
+    opcoes_->AdrockDBCheckBox2Click();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBLKPgtoSEFAZExit()
+{
+    opcoes_->DBLKPgtoSEFAZExit();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::cbPermitiAquisicaoServicoTransporteInterestadualClick()
+{
+    opcoes_->cbPermitiAquisicaoServicoTransporteInterestadualClick();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::btnIncluirPermitiAquisicaoServicoTransporteInterestadualClick()
+{
+    opcoes_->btnIncluirPermitiAquisicaoServicoTransporteInterestadualClick();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::btnExcluirPermitiAquisicaoServicoTransporteInterestadualClick()
+{
+    opcoes_->btnExcluirPermitiAquisicaoServicoTransporteInterestadualClick();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::SpeedButton2Click()
+{
+    opcoes_->SpeedButton2Click();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBEdit9Exit()
+{
+    opcoes_->DBEdit9Exit();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::CkB_NotaEnergiaEletricaClick()
+{
+    opcoes_->CkB_NotaEnergiaEletricaClick();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::Spb_AdicionarBeneficioFiscalClick()
+{
+    opcoes_->Spb_AdicionarBeneficioFiscalClick();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::Spb_ExcluirBeneficioFiscalClick()
+{
+    opcoes_->Spb_ExcluirBeneficioFiscalClick();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::View_TabelaAjustesID_HISTORICO_ICMSPropertiesButtonClick()
+{
+    opcoes_->View_TabelaAjustesID_HISTORICO_ICMSPropertiesButtonClick();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::View_TabelaAjustesID_HISTORICO_ICMSPropertiesValidate(const QString& texto)
+{
+    opcoes_->View_TabelaAjustesID_HISTORICO_ICMSPropertiesValidate(texto);
+}
+
+bool TF_Categoria_Nota_Entrada_Detalhe::ExisteAjusteDuplicado(const db::Value& finalidade, const db::Value& uf,
+                                                             const db::Value& categoria, const db::Value& idAjuste,
+                                                             const db::Value& idHistorico)
+{
+    return opcoes_->ExisteAjusteDuplicado(finalidade, uf, categoria, idAjuste, idHistorico);
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::btn_AddComplementoClick()
+{
+    opcoes_->btn_AddComplementoClick();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::btn_ExcluirComplementoClick()
+{
+    opcoes_->btn_ExcluirComplementoClick();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBGrid1EditButtonClick(const std::string& campo)
+{
+    opcoes_->DBGrid1EditButtonClick(campo);
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::b_modalidadeClick()
+{
+    opcoes_->b_modalidadeClick();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBEdtModalidadeTranspPadraoExit()
+{
+    opcoes_->DBEdtModalidadeTranspPadraoExit();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBCheckBox1Click()
+{
+    opcoes_->DBCheckBox1Click();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::AdrockDBCheckBox7Click()
+{
+    opcoes_->AdrockDBCheckBox7Click();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBCheckExigeDocumentoRelClick()
+{
+    opcoes_->DBCheckExigeDocumentoRelClick();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBCheckPermiteRelacionarRomClick()
+{
+    opcoes_->DBCheckPermiteRelacionarRomClick();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBCheckPossuiRecFisicaClick()
+{
+    opcoes_->DBCheckPossuiRecFisicaClick();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBCheckPossuiRecFisicaMaterialClick()
+{
+    opcoes_->DBCheckPossuiRecFisicaMaterialClick();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBCheckBox6Click()
+{
+    opcoes_->DBCheckBox6Click();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBCheckComissaoCompraClick()
+{
+    opcoes_->DBCheckComissaoCompraClick();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::ckbValidarFechamentoFreteCompraClick()
+{
+    opcoes_->ckbValidarFechamentoFreteCompraClick();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBCheckBox32Click()
+{
+    opcoes_->DBCheckBox32Click();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::habilitaTipoOrdemServico()
+{
+    opcoes_->habilitaTipoOrdemServico();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::tiposSintegra()
+{
+    sintegra_->tiposSintegra();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::chkUtilizaPermissaoUsuarioClick()
+{
+    usuarios_->chkUtilizaPermissaoUsuarioClick();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::btnAdicionaClick()
+{
+    usuarios_->btnAdicionaClick();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::btnExcluiClick()
+{
+    usuarios_->btnExcluiClick();
+}
+
+QString TF_Categoria_Nota_Entrada_Detalhe::nomeMapa(Mapa m)
+{
+    return ImportacaoCategoria::nomeMapa(m);
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::adicionaPar(Mapa m)
+{
+    importacao_->adicionaPar(m);
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::modificaPar(Mapa m)
+{
+    importacao_->modificaPar(m);
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::excluiPar(Mapa m)
+{
+    importacao_->excluiPar(m);
 }
 
 } // namespace entrycat

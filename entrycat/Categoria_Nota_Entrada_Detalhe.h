@@ -1,9 +1,14 @@
 #pragma once
 // TF_Categoria_Nota_Entrada_Detalhe ("Detalhes Categoria Nota Entrada"): edits the current
 // category of the list's Q_Categoria directly, its data controls bound to the list's
-// DSQ_Categoria. Created once by the list and reused for every new, changed or consulted
-// category. Most of a category's behaviour is fixed when it is created: an existing category
-// keeps its options locked (Travas(), one list that drives the locking).
+// DSQ_Categoria, both handed to it by the list. Created once by the list and reused for every
+// new, changed or consulted category. Most of a category's behaviour is fixed when it is created:
+// an existing category keeps its options locked (Travas(), one list that drives the locking).
+//
+// The form holds the header, the tab "Geral" and every control and query by the names the module
+// knows them by; the other tabs are parts of their own, owned by the form, whose handlers the
+// form's hand on to: "Opções" OpcoesCategoria, "Sintegra" SintegraCategoria, "Importação XML"
+// ImportacaoCategoria, "Usuários" UsuariosCategoria.
 
 #include "db/DataSource.h"
 #include "db/Query.h"
@@ -39,11 +44,16 @@ class DataGrid;
 namespace entrycat {
 
 class ColunaLookup;
+class ImportacaoCategoria;
+class OpcoesCategoria;
+class SintegraCategoria;
+class UsuariosCategoria;
 
 class TF_Categoria_Nota_Entrada_Detalhe : public TF_DetailGrid2 {
     Q_OBJECT
 public:
-    explicit TF_Categoria_Nota_Entrada_Detalhe(QWidget* parent = nullptr);
+    // `categoria` is the list's category query and `fonte` its data source, which the controls show.
+    TF_Categoria_Nota_Entrada_Detalhe(db::Query& categoria, db::DataSource& fonte, QWidget* parent = nullptr);
     ~TF_Categoria_Nota_Entrada_Detalhe() override;
 
     void FormCreate() override;
@@ -139,6 +149,10 @@ public:
     // The look-up columns of the purpose and of the freight nature.
     ColunaLookup* lookupFinalidade() const { return lookupFinalidade_; }
     ColunaLookup* lookupNatureza() const { return lookupNatureza_; }
+
+    // The focus on the control that edits `coluna`, its tab page turned to first (a check of the
+    // list that refuses a value names its column).
+    void focaColuna(const std::string& coluna);
 
     // Refuses, with its message, a change of a child list when the opening is read-only.
     void exigeAlteracao();
@@ -299,41 +313,20 @@ public:
     const std::map<std::string, ui::DBCheckBox*>& caixas() const { return caixas_; }
 
 private:
-    void constroiListas();
-    void constroiFiscalListas();
-    void constroiEFDListas();
-    void constroiComplemento();
-    void constroiImportacao();
-    void constroiUsuarios();
-    void ligaOpcoes();
+    friend class ImportacaoCategoria;
+    friend class OpcoesCategoria;
+    friend class SintegraCategoria;
+    friend class UsuariosCategoria;
+
     // Reopens a child list for the current category.
     void reabre(db::Query& q);
-    // The child lists, the look-up lists and their buttons at show.
-    void mostraOpcoes();
-    void mostraImportacao();
-    void botoesExcecao();
-    void botoesAjuste();
     // Saves the category before a child row is added and puts it back into edit.
     void gravaAntesDoFilho();
-    // Posts an adjustment / freight nature row still being edited.
-    void postaAjustePendente();
-    void postaNaturezaPendente();
-    void Q_ModalidadeFreteBeforeOpen();
-    void Qr_Categoria_Ajustes_efdBeforePost();
-    void focaAjuste(const char* campo);
-    // The history of the adjustment row; nothing when the code is unknown (or not extra-assessment
-    // under the purpose "EE").
-    std::optional<db::Value> historicoValido(const db::Value& id);
-    void mapaNovoRegistro(Mapa m);
-    void mapaBeforePost(Mapa m);
-    void dialogoPara(Mapa m);
     ColunaLookup* lookupFinalidade_ = nullptr;
     ColunaLookup* lookupNatureza_ = nullptr;
     void constroi();
     void constroiCabecalho(QWidget* painel);
     void constroiGeral(QWidget* pagina);
-    void constroiOpcoes();
-    void constroiSintegra();
     ui::DBCheckBox* criaCaixa(QWidget* pai, const char* coluna, const QString& texto, const char* nome = nullptr);
     void aplicaTravas();
     void HabilitaApontamentoRetorno();
@@ -355,7 +348,12 @@ private:
 
     std::map<std::string, ui::DBCheckBox*> caixas_;
     std::vector<Trava> travas_;
+    db::Query& categoria_;
     db::DataSource* dsCategoria_ = nullptr;
+    OpcoesCategoria* opcoes_ = nullptr;
+    SintegraCategoria* sintegra_ = nullptr;
+    ImportacaoCategoria* importacao_ = nullptr;
+    UsuariosCategoria* usuarios_ = nullptr;
     bool mostrado_ = false;
 };
 

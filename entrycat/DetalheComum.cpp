@@ -7,11 +7,32 @@
 #include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QValidator>
 #include <QToolButton>
 
 #include <cmath>
 
 namespace entrycat::comum {
+
+namespace {
+
+class Maiusculas : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& texto, int&) const override
+    {
+        texto = texto.toUpper();
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+void maiusculas(QLineEdit* e)
+{
+    e->setValidator(new Maiusculas(e));
+}
 
 QColor corJanela()
 {
@@ -41,11 +62,6 @@ std::optional<double> numeroDe(const db::Value& v)
     if (v.isNull())
         return std::nullopt;
     return base::decimal::parse(QString::fromStdString(v.toString()).trimmed().toStdString(), ',');
-}
-
-bool vazio(const db::Value& v)
-{
-    return v.isNull() || QString::fromStdString(v.toString()).trimmed().isEmpty();
 }
 
 int flag(const db::Query& q, const char* campo)

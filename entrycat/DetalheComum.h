@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+class QLineEdit;
 class QToolButton;
 class QWidget;
 
@@ -25,9 +26,10 @@ void avisa(const QString& texto, const QString& titulo);
 void informa(const QString& texto, const QString& titulo);
 // A code typed into an edit as the number its column holds; nullopt for no number.
 std::optional<double> numeroDe(const db::Value& v);
-bool vazio(const db::Value& v);
 int flag(const db::Query& q, const char* campo);
 QToolButton* botaoPesquisa(QWidget* pai, const char* nome);
+// Upper case as the user types, as the edits of codes and descriptions take them.
+void maiusculas(QLineEdit* e);
 // TF_PesquisaGlobal2 with the result column 1 and a word search.
 db::Value pesquisa2(const std::string& sql, int coluna, int operador);
 // TF_PesquisaGlobal with the result column 1 and a word search (:WordSearch in the text).

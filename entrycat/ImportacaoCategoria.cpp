@@ -1,12 +1,8 @@
-// The tabs "Importação XML" and "Usuários" of the category detail: the four FROM -> TO maps of
-// the XML import (pairs added and changed through the code-pair dialog, deleted from the tab) and
-// the database users allowed to use the category (rows written at once by bound statements).
-
-#include "entrycat/Categoria_Nota_Entrada_Detalhe.h"
+#include "entrycat/ImportacaoCategoria.h"
 
 #include "db/SqlSet.h"
 #include "entrycat/AdicionaDEPARA.h"
-#include "entrycat/Categoria_Nota_Entrada.h"
+#include "entrycat/Categoria_Nota_Entrada_Detalhe.h"
 #include "entrycat/DetalheComum.h"
 #include "framework/RotinasBanco.h"
 #include "ui/Abort.h"
@@ -81,44 +77,28 @@ void liberaDialogo()
 
 } // namespace
 
-QString TF_Categoria_Nota_Entrada_Detalhe::nomeMapa(Mapa m)
+ImportacaoCategoria::ImportacaoCategoria(TF_Categoria_Nota_Entrada_Detalhe& detalhe) : QObject(&detalhe), d_(detalhe) {}
+
+QString ImportacaoCategoria::nomeMapa(Mapa m)
 {
     return QString::fromUtf8(definicao(m).pagina);
 }
 
-db::Query& TF_Categoria_Nota_Entrada_Detalhe::consultaMapa(Mapa m)
-{
-    switch (m) {
-    case Mapa::CFOP:
-        return q_NatOperacao;
-    case Mapa::CSTICMS:
-        return q_CSTICMS;
-    case Mapa::CSTIPI:
-        return q_CSTIPI;
-    case Mapa::CSTPisCofins:
-        break;
-    }
-    return q_CstPisCofins;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Construction
-
-void TF_Categoria_Nota_Entrada_Detalhe::constroiImportacao()
+void ImportacaoCategoria::constroiImportacao()
 {
     const std::pair<db::UpdateSql*, db::DataSource*> objetos[] = {
-        {&upd_NatOperacao, &DS_NatOperacao},
-        {&upd_CSTICMS, &DS_CSTICMS},
-        {&Upd_CSTIPI, &DS_CSTIPI},
-        {&upd_CstPisCofins, &DS_CstPisCofins},
+        {&d_.upd_NatOperacao, &d_.DS_NatOperacao},
+        {&d_.upd_CSTICMS, &d_.DS_CSTICMS},
+        {&d_.Upd_CSTIPI, &d_.DS_CSTIPI},
+        {&d_.upd_CstPisCofins, &d_.DS_CstPisCofins},
     };
-    auto* layout = static_cast<QVBoxLayout*>(TabImportacaoXML->layout());
-    PageControlXML = ui::make<QTabWidget>(TabImportacaoXML, "PageControlXML");
-    layout->addWidget(PageControlXML);
+    auto* layout = static_cast<QVBoxLayout*>(d_.TabImportacaoXML->layout());
+    d_.PageControlXML = ui::make<QTabWidget>(d_.TabImportacaoXML, "PageControlXML");
+    layout->addWidget(d_.PageControlXML);
     for (int i = 0; i < 4; ++i) {
         const Mapa m = static_cast<Mapa>(i);
         const DefinicaoMapa& d = kMapas[i];
-        db::Query& q = consultaMapa(m);
+        db::Query& q = d_.consultaMapa(m);
         db::UpdateSql& u = *objetos[i].first;
         q.setSql(sqls().text(d.consulta));
         q.setCachedUpdates(true);
@@ -129,12 +109,12 @@ void TF_Categoria_Nota_Entrada_Detalhe::constroiImportacao()
         u.setDeleteSql(sqls().text(n + "_Delete"));
         q.onNewRecord = [this, m](db::Query&) { mapaNovoRegistro(m); };
         q.beforePost = [this, m](db::Query&) { mapaBeforePost(m); };
-        q.beforeInsert = [this](db::Query&) { exigeAlteracao(); };
-        q.beforeEdit = [this](db::Query&) { exigeAlteracao(); };
-        q.beforeDelete = [this](db::Query&) { exigeAlteracao(); };
+        q.beforeInsert = [this](db::Query&) { d_.exigeAlteracao(); };
+        q.beforeEdit = [this](db::Query&) { d_.exigeAlteracao(); };
+        q.beforeDelete = [this](db::Query&) { d_.exigeAlteracao(); };
 
-        PaginaMapa& p = paginas[i];
-        p.pagina = ui::addTabSheet(PageControlXML, (std::string("TabMapa") + std::to_string(i)).c_str(),
+        TF_Categoria_Nota_Entrada_Detalhe::PaginaMapa& p = d_.paginas[i];
+        p.pagina = ui::addTabSheet(d_.PageControlXML, (std::string("TabMapa") + std::to_string(i)).c_str(),
                                    QString::fromUtf8(d.pagina));
         auto* v = new QVBoxLayout(p.pagina);
         auto* barra = new QHBoxLayout;
@@ -163,71 +143,43 @@ void TF_Categoria_Nota_Entrada_Detalhe::constroiImportacao()
         ui::clickButtonOn(adiciona, p.adiciona);
         ui::clickButtonOn(modifica, p.modifica);
         ui::clickButtonOn(exclui, p.exclui);
-        ui::onClick(p.adiciona, this, [this, m] { adicionaPar(m); });
-        ui::onClick(p.modifica, this, [this, m] { modificaPar(m); });
-        ui::onClick(p.exclui, this, [this, m] { excluiPar(m); });
+        ui::onClick(p.adiciona, &d_, [this, m] { adicionaPar(m); });
+        ui::onClick(p.modifica, &d_, [this, m] { modificaPar(m); });
+        ui::onClick(p.exclui, &d_, [this, m] { excluiPar(m); });
         QToolButton* botaoModifica = p.modifica;
         QObject::connect(p.grid, &QAbstractItemView::doubleClicked, botaoModifica, [botaoModifica] { botaoModifica->click(); });
     }
 }
 
-void TF_Categoria_Nota_Entrada_Detalhe::constroiUsuarios()
-{
-    qryCategoriaEntradaUsuario.setSql(sqls().text("qryCategoriaEntradaUsuario"));
-    auto* layout = static_cast<QVBoxLayout*>(TabUsuarios->layout());
-    auto* barra = new QHBoxLayout;
-    btnAdiciona = ui::makeSpeedButton(TabUsuarios, "btnAdiciona", QStringLiteral("Adiciona"));
-    btnExclui = ui::makeSpeedButton(TabUsuarios, "btnExclui", QStringLiteral("Exclui"));
-    barra->addWidget(btnAdiciona);
-    barra->addWidget(btnExclui);
-    barra->addStretch(1);
-    layout->insertLayout(1, barra);
-    grdUsuarios = ui::make<ui::DataGrid>(TabUsuarios, "grdUsuarios");
-    grdUsuarios->setDataSource(&DS_CategoriaEntradaUsuario);
-    grdUsuarios->addColumn(ui::GridColumn(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 260));
-    grdUsuarios->setReadOnly(true);
-    layout->insertWidget(2, grdUsuarios, 1);
-    ui::connectHandler(caixa("UTILIZA_PERMISSAO_USUARIO"), &QAbstractButton::clicked, this,
-                       &TF_Categoria_Nota_Entrada_Detalhe::chkUtilizaPermissaoUsuarioClick);
-    ui::onClick(btnAdiciona, this, &TF_Categoria_Nota_Entrada_Detalhe::btnAdicionaClick);
-    ui::onClick(btnExclui, this, &TF_Categoria_Nota_Entrada_Detalhe::btnExcluiClick);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Show
-
-void TF_Categoria_Nota_Entrada_Detalhe::mostraImportacao()
+void ImportacaoCategoria::mostraImportacao()
 {
     for (int i = 0; i < 4; ++i)
-        reabre(consultaMapa(static_cast<Mapa>(i)));
-    reabre(qryCategoriaEntradaUsuario);
+        d_.reabre(d_.consultaMapa(static_cast<Mapa>(i)));
+    d_.reabre(d_.qryCategoriaEntradaUsuario);
 }
 
-// ---------------------------------------------------------------------------------------------
-// The maps
-
-void TF_Categoria_Nota_Entrada_Detalhe::mapaNovoRegistro(Mapa m)
+void ImportacaoCategoria::mapaNovoRegistro(Mapa m)
 {
     const DefinicaoMapa& d = definicao(m);
-    db::Query& q = consultaMapa(m);
+    db::Query& q = d_.consultaMapa(m);
     q.fieldByName("SEQUENCIAL_CATEGORIA_ENTRADA")
-        .setValue(F_Categoria_Nota_Entrada->Q_Categoria.fieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").value());
+        .setValue(d_.tabela().fieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").value());
     q.fieldByName(d.chave).setValue(db::Value(framework::GeraSequencial(d.sequencia)));
 }
 
-void TF_Categoria_Nota_Entrada_Detalhe::mapaBeforePost(Mapa m)
+void ImportacaoCategoria::mapaBeforePost(Mapa m)
 {
-    exigeAlteracao();
-    if (QString::fromStdString(vCodigo_De).isEmpty()) {
+    d_.exigeAlteracao();
+    if (QString::fromStdString(d_.vCodigo_De).isEmpty()) {
         informa(QStringLiteral("Código DE deve ser informado."), kInformacao);
         throw ui::Abort();
     }
-    if (QString::fromStdString(vCodigo_Para).isEmpty()) {
+    if (QString::fromStdString(d_.vCodigo_Para).isEmpty()) {
         informa(QStringLiteral("Código PARA deve ser informado."), kInformacao);
         throw ui::Abort();
     }
     const DefinicaoMapa& d = definicao(m);
-    db::Query& q = consultaMapa(m);
+    db::Query& q = d_.consultaMapa(m);
     const auto valor = [m](const std::string& codigo) -> db::Value {
         const QString texto = QString::fromStdString(codigo);
         switch (m) {
@@ -248,11 +200,11 @@ void TF_Categoria_Nota_Entrada_Detalhe::mapaBeforePost(Mapa m)
         }
         return db::Value(texto.trimmed().toStdString());
     };
-    q.fieldByName(d.de).setValue(valor(vCodigo_De));
-    q.fieldByName(d.para).setValue(valor(vCodigo_Para));
+    q.fieldByName(d.de).setValue(valor(d_.vCodigo_De));
+    q.fieldByName(d.para).setValue(valor(d_.vCodigo_Para));
 }
 
-void TF_Categoria_Nota_Entrada_Detalhe::dialogoPara(Mapa m)
+void ImportacaoCategoria::dialogoPara(Mapa m)
 {
     // A dialog left over from another map would check the codes against that map's table.
     if (F_AdicionaDEPARA && F_AdicionaDEPARA->vNomeTabela != nomeMapa(m))
@@ -261,25 +213,25 @@ void TF_Categoria_Nota_Entrada_Detalhe::dialogoPara(Mapa m)
         F_AdicionaDEPARA = new TF_AdicionaDEPARA(nullptr, nomeMapa(m));
 }
 
-void TF_Categoria_Nota_Entrada_Detalhe::adicionaPar(Mapa m)
+void ImportacaoCategoria::adicionaPar(Mapa m)
 {
-    exigeAlteracao();
-    if (!editando() || tabela().fieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").isNull())
+    d_.exigeAlteracao();
+    if (!d_.editando() || d_.tabela().fieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").isNull())
         return;
-    Grava();
-    Altera();
+    d_.Grava();
+    d_.Altera();
     dialogoPara(m);
     struct Libera {
         ~Libera() { liberaDialogo(); }
     } libera;
-    F_AdicionaDEPARA->NovoRegistro(consultaMapa(m));
+    F_AdicionaDEPARA->NovoRegistro(d_.consultaMapa(m));
 }
 
-void TF_Categoria_Nota_Entrada_Detalhe::modificaPar(Mapa m)
+void ImportacaoCategoria::modificaPar(Mapa m)
 {
-    exigeAlteracao();
-    db::Query& q = consultaMapa(m);
-    if (!editando() || tabela().fieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").isNull() || !q.active() || q.isEmpty())
+    d_.exigeAlteracao();
+    db::Query& q = d_.consultaMapa(m);
+    if (!d_.editando() || d_.tabela().fieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").isNull() || !q.active() || q.isEmpty())
         return;
     const DefinicaoMapa& d = definicao(m);
     dialogoPara(m);
@@ -299,10 +251,10 @@ void TF_Categoria_Nota_Entrada_Detalhe::modificaPar(Mapa m)
     f.AlteraRegistro(q);
 }
 
-void TF_Categoria_Nota_Entrada_Detalhe::excluiPar(Mapa m)
+void ImportacaoCategoria::excluiPar(Mapa m)
 {
-    exigeAlteracao();
-    db::Query& q = consultaMapa(m);
+    d_.exigeAlteracao();
+    db::Query& q = d_.consultaMapa(m);
     if (!q.active() || q.isEmpty())
         return;
     dialogoPara(m);
@@ -310,49 +262,6 @@ void TF_Categoria_Nota_Entrada_Detalhe::excluiPar(Mapa m)
         ~Libera() { liberaDialogo(); }
     } libera;
     F_AdicionaDEPARA->ExcluiRegistro(q, true);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Users
-
-void TF_Categoria_Nota_Entrada_Detalhe::chkUtilizaPermissaoUsuarioClick()
-{
-    const bool usa = caixa("UTILIZA_PERMISSAO_USUARIO")->isChecked();
-    grdUsuarios->setEnabled(usa);
-    pinta(grdUsuarios, usa ? corJanela() : QApplication::palette().color(QPalette::Button));
-    btnAdiciona->setEnabled(usa && !somenteConsulta());
-    btnExclui->setEnabled(usa && !somenteConsulta());
-}
-
-void TF_Categoria_Nota_Entrada_Detalhe::btnAdicionaClick()
-{
-    exigeAlteracao();
-    gravaAntesDoFilho();
-    const db::Value categoria = tabela().fieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").value();
-    const db::Value usuario = pesquisa(sqls().text("Q_PesquisaUsuarios"), {{"SEQUENCIAL_CATEGORIA_ENTRADA", categoria}});
-    if (usuario.isNull())
-        return;
-    db::Query insere;
-    insere.setSql(sqls().text("Ins_CategoriaEntradaUsuario"));
-    insere.paramByName("USUARIO").setValue(usuario);
-    insere.paramByName("SEQUENCIAL_CATEGORIA_ENTRADA").setValue(categoria);
-    insere.execSQL();
-    reabre(qryCategoriaEntradaUsuario);
-}
-
-void TF_Categoria_Nota_Entrada_Detalhe::btnExcluiClick()
-{
-    exigeAlteracao();
-    db::Query& q = qryCategoriaEntradaUsuario;
-    if (!q.active() || q.isEmpty())
-        return;
-    if (ui::Dialogs::instance().confirm(QStringLiteral("Deseja excluir o registro?")) != ui::mrYes)
-        return;
-    db::Query exclui;
-    exclui.setSql(sqls().text("Del_CategoriaEntradaUsuario"));
-    exclui.paramByName("ID_CATEGORIA_ENTRADA_USUARIO").setValue(q.fieldByName("ID_CATEGORIA_ENTRADA_USUARIO").value());
-    exclui.execSQL();
-    reabre(q);
 }
 
 } // namespace entrycat

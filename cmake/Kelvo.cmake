@@ -124,12 +124,16 @@ endfunction()
 # the shared test database or the PostgreSQL driver requires it.
 set(KELVO_TEST_POSTGRESQL_DIR ${CMAKE_BINARY_DIR}/pgtest)
 
-# kelvo_test(NAME [QT] [POSTGRESQL] DEPS ...): one test program of every .cpp in the calling folder.
-# The headers of a test folder are its own, included by plain name. POSTGRESQL runs the program's
-# tests a second time with the shared test database on the run's PostgreSQL cluster (their names
-# end in .postgresql); POSTGRESQL_FILTER, a gtest filter, names the tests of that run when not all.
+# kelvo_test(NAME [QT] [POSTGRESQL] [SERVER] [SLOW] DEPS ...): one test program of every .cpp in the
+# calling folder. The headers of a test folder are its own, included by plain name. POSTGRESQL runs the
+# program's tests a second time with the shared test database on the run's PostgreSQL cluster
+# (their names end in .postgresql); POSTGRESQL_FILTER, a gtest filter, names the tests of that run
+# when not all; a SERVER program's tests need the cluster on every run. The tests carry CTest
+# labels, so that a developer runs a part (see README): "ui" for a QT program (its forms and
+# widgets run on the offscreen platform), "postgresql" for the server run and a SERVER program,
+# "slow" for a SLOW program (whole demo months, large files, started programs).
 function(kelvo_test name)
-  cmake_parse_arguments(K "QT;POSTGRESQL" "POSTGRESQL_FILTER" "DEPS" ${ARGN})
+  cmake_parse_arguments(K "QT;POSTGRESQL;SERVER;SLOW" "POSTGRESQL_FILTER" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -155,7 +159,28 @@ function(kelvo_test name)
   if("kelvo_testdb" IN_LIST K_DEPS OR "kelvo_db_postgresql" IN_LIST K_DEPS)
     set(fixture FIXTURES_REQUIRED kelvo_postgresql)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${fixture})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${fixture})
+  set(labels "")
+  if(K_QT)
+    list(APPEND labels ui)
+  endif()
+  if(K_SLOW)
+    list(APPEND labels slow)
+  endif()
+  set(own_labels ${labels})
+  if(K_SERVER)
+    list(APPEND own_labels postgresql)
+  endif()
+  # Labels are lists, which the discovery's PROPERTIES would split (see the server run's
+  # environment below): they are set by a script CTest reads after the discovery's.
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${script} "")
+  if(own_labels)
+    file(APPEND ${script} "if(${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${own_labels}\")\n"
+      "endif()\n")
+  endif()
   if(K_POSTGRESQL)
     # For the check that the server run reaches the server (tests/layout).
     set_property(GLOBAL APPEND PROPERTY KELVO_SERVER_RUN_PROGRAMS ${name})
@@ -170,12 +195,12 @@ function(kelvo_test name)
     # environment is set once the tests are known, by a script CTest reads after the discovery's.
     set(environment
       "QT_QPA_PLATFORM=offscreen;KELVO_TEST_BACKEND=postgresql;KELVO_DB_PASSWORD_FILE=${KELVO_TEST_POSTGRESQL_DIR}/password")
-    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_postgresql_environment.cmake)
-    file(WRITE ${script} "if(${name}_POSTGRESQL_TESTS)\n"
-      "  set_tests_properties(\${${name}_POSTGRESQL_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\n"
+    list(APPEND labels postgresql)
+    file(APPEND ${script} "if(${name}_POSTGRESQL_TESTS)\n"
+      "  set_tests_properties(\${${name}_POSTGRESQL_TESTS} PROPERTIES ENVIRONMENT \"${environment}\" LABELS \"${labels}\")\n"
       "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
   endif()
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # Layers

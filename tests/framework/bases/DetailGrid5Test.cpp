@@ -1,6 +1,7 @@
 #include "BasesFixture.h"
 
 #include "db/DataSource.h"
+#include "db/SqlError.h"
 #include "db/UpdateSql.h"
 #include "framework/DetailGrid5.h"
 #include "ui/Abort.h"
@@ -15,11 +16,39 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
 
 namespace {
 
 using framework::TF_DetailGrid5;
 using testsupport::DialogScript;
+
+// The database error an action raises; nothing when it raises none (another kind of error fails
+// the test where it is raised).
+std::optional<db::SqlError> erroDoBanco(const std::function<void()>& acao)
+{
+    try {
+        acao();
+    } catch (const db::SqlError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+// The message of the std::runtime_error an action raises; empty when it raises none.
+std::string mensagemDe(const std::function<void()>& acao)
+{
+    try {
+        acao();
+    } catch (const db::SqlError&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return {};
+}
 
 // A detail form as the features build them: an edit, a check box, an action button, an editable
 // data grid over a second query and a plain table, besides the base's buttons.
@@ -127,7 +156,9 @@ TEST_F(DetailGrid5Test, ApplyThatFailsLeavesTheDatabaseAndPutsThePostedRecordBac
     lista.fieldByName("NOME").setAsString("Duplicado");
     std::vector<bool> ganchos;
     form.OnCommit = [&](bool e) { ganchos.push_back(e); };
-    EXPECT_ANY_THROW(form.Grava());
+    const auto erro = erroDoBanco([&] { form.Grava(); });
+    ASSERT_TRUE(erro) << "the duplicate key is the database's refusal";
+    EXPECT_EQ(erro->category(), db::SqlError::Category::Constraint) << erro->what();
     EXPECT_TRUE(ganchos.empty());
     EXPECT_FALSE(base->inTransaction());
     EXPECT_EQ(lista.state(), db::DataSetState::Edit);
@@ -193,7 +224,10 @@ TEST_F(DetailGrid5Test, DeletionWhoseApplyFailsBringsTheRowBackAndRaises)
 {
     upd.setDeleteSql("DELETE FROM ITEM_INEXISTENTE WHERE ID = :OLD_ID");
     lista.first();
-    EXPECT_ANY_THROW(form.ExcluiRegistro(lista, false, ui::mrYes));
+    const auto erro = erroDoBanco([&] { form.ExcluiRegistro(lista, false, ui::mrYes); });
+    ASSERT_TRUE(erro) << "the unknown table is the database's refusal";
+    EXPECT_EQ(erro->category(), db::SqlError::Category::NoSuchObject) << erro->what();
+    EXPECT_NE(erro->statement().find("ITEM_INEXISTENTE"), std::string::npos) << erro->statement();
     EXPECT_FALSE(base->inTransaction());
     EXPECT_EQ(lista.recordCount(), 4);
     EXPECT_FALSE(lista.updatesPending());
@@ -229,7 +263,8 @@ TEST_F(DetailGrid5Test, UserWithoutUpdateRightSeesEveryWriteControlLockedAndNoQu
         EXPECT_FALSE(form.showHandlerAttached());
         // Nothing that reaches Grava can write either.
         lista.fieldByName("NOME").setAsString("Mudado");
-        EXPECT_ANY_THROW(form.Grava());
+        EXPECT_EQ(mensagemDe([&] { form.Grava(); }),
+                  "Operação não permitida! O usuário não tem permissão para alterar este registro.");
         form.B_Sair->click();
         return ui::mrNone;
     });

@@ -166,7 +166,8 @@ const std::vector<std::pair<const char*, db::Value>>& TF_Categoria_Nota_Entrada:
 {
     static const std::vector<std::pair<const char*, db::Value>> valores = [] {
         std::vector<std::pair<const char*, db::Value>> v;
-        const db::Value um(1), zero(0);
+        // Named values copied in: a temporary Value moved into the pair makes GCC 12 warn of an unset string.
+        const db::Value um(1), zero(0), nove(9), a("A"), v99("99"), letraV("V"), letraN("N"), letraI("I");
         v.emplace_back("ATIVA", um);
         for (const char* c :
              {"SERVICOS", "FRETE", "ESTOQUE", "DEVOLUCAO", "EMPRESTIMO", "CONTROLE_PATRIMONIAL", "NOTA_COMPLEMENTO",
@@ -188,13 +189,13 @@ const std::vector<std::pair<const char*, db::Value>>& TF_Categoria_Nota_Entrada:
             v.emplace_back(c, zero);
         for (const char* c : {"PERMITIR_DIGITACAO_MANUAL", "REGISTRO_50", "REGISTRO_51", "REGISTRO_53", "CONTABILIZAR"})
             v.emplace_back(c, um);
-        v.emplace_back("OPERACAO_CONTROLE_PATRIMONIAL", db::Value("A"));
-        v.emplace_back("TIPO_DEVOLUCAO", db::Value("V"));
-        v.emplace_back("FORMA_PGTO_SEFAZ", db::Value("99"));
-        v.emplace_back("ATUALIZA_ESTOQUE_ENTRADA", db::Value("N"));
-        v.emplace_back("CODIGO_MOTIVO_DESONERACAO_ICMS", db::Value(9));
+        v.emplace_back("OPERACAO_CONTROLE_PATRIMONIAL", a);
+        v.emplace_back("TIPO_DEVOLUCAO", letraV);
+        v.emplace_back("FORMA_PGTO_SEFAZ", v99);
+        v.emplace_back("ATUALIZA_ESTOQUE_ENTRADA", letraN);
+        v.emplace_back("CODIGO_MOTIVO_DESONERACAO_ICMS", nove);
         for (const char* c : {"TIPO_REGISTRO_54", "TIPO_REGISTRO_75", "TIPO_REGISTRO_88"})
-            v.emplace_back(c, db::Value("I"));
+            v.emplace_back(c, letraI);
         v.emplace_back("NOTA_ENERGIA_ELETRICA", zero);
         return v;
     }();

@@ -271,8 +271,12 @@ void alteraCredPresumidoOutorgado(db::Connection& conn, std::vector<db::Value>& 
         valor("COD_AJUSTE_CREDITO_PRESUMIDO", codigo(codDoc));
     if (porApuracao)
         valor("COD_AJUSTE_PRESUMIDO_APURACAO", codigo(codApuracao));
-    if (porHistorico)
-        valor("ID_HISTORICO_CRED_PRESUMIDO", historico == 0 ? db::Value() : db::Value(historico));
+    if (porHistorico) {
+        db::Value idHistorico;
+        if (historico != 0)
+            idHistorico = db::Value(historico);
+        valor("ID_HISTORICO_CRED_PRESUMIDO", idHistorico);
+    }
     const std::string codigos = atribuicoes;
     const auto valoresCodigos = valores;
     if (porAliquota)

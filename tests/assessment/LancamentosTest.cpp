@@ -818,8 +818,9 @@ TEST_F(Lancamentos, EveryLinkOfTheSummariesOpensItsListAndTheSummaryIsReadAgain)
                       salva)
                 << "the ICMS, IPI and ST links save the row first";
             EXPECT_NE(d.MainTable->state(), db::DataSetState::Browse) << "the row is back in editing";
-            if (std::string(link.nome) == "Label15")
+            if (std::string(link.nome) == "Label15") {
                 EXPECT_DOUBLE_EQ(resumo.fieldByName("TOTAL").asFloat(), antes + 10) << "the summary shows the new total";
+            }
         }
         d.MainTable->cancel();
         d.MainTable->cancelUpdates();
@@ -915,8 +916,9 @@ TEST_F(Lancamentos, TheLinksOfTheFechamentoPanelsOpenTheirListsAndTheSummaryShow
             EXPECT_NE(d.MainTable->state(), db::DataSetState::Browse) << "the row is back in editing";
             EXPECT_TRUE(resumo.active());
             EXPECT_DOUBLE_EQ(resumo.fieldByName(coluna).asFloat(), antes + c.novo) << "the summary is read again";
-            if (c.grade)
+            if (c.grade) {
                 EXPECT_EQ(resumo.state(), db::DataSetState::Edit) << "a per-state summary is back in editing";
+            }
             if (c.novo > 0) {
                 EXPECT_EQ(mostrado(), QString::fromStdString(resumo.fieldByName(coluna).displayText()));
                 EXPECT_NE(mostrado(), mostradoAntes) << "the panel shows the new total";

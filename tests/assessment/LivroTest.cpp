@@ -50,8 +50,6 @@ std::vector<FolhaLivro> folhas(std::initializer_list<std::pair<int, int>> v)
     return out;
 }
 
-} // namespace
-
 TEST(NumeracaoLivro, NumbersThePagesOfEachRegisterAsABoundBook)
 {
     struct Caso {
@@ -487,8 +485,6 @@ TEST_F(Livro, PictureOfTheFirstPageOfTheIcmsRegister)
     EXPECT_TRUE(pagina.save(testsupport::FormSnapshot::pathFor(QStringLiteral("livro_registro_icms.png"))));
 }
 
-namespace {
-
 // The lines of a register and the columns of the closing summaries that hold them ('%' is the
 // summary's tax: ICMS, IPI or DIFAL).
 const std::pair<const char*, Money FigurasRegistro::*> kLinhasResumo[] = {
@@ -673,8 +669,6 @@ protected:
     int idParcial = 0;
 };
 
-} // namespace
-
 TEST_F(LivroDoMes, TheFiguresOfTheBookAreThoseOfTheSummariesToTheCent)
 {
     ASSERT_GT(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS = :ID "
@@ -787,3 +781,5 @@ TEST_F(LivroDoMes, TheDetailOpensTheBookOnlyWhenItsSummaryHasARow)
     l.B_AlteraClick();
     EXPECT_EQ(livros, 1);
 }
+
+} // namespace

@@ -48,8 +48,9 @@ TEST(ConsoleSaida, PdfDeUmTituloEDeUmArquivoDeEntrada)
     Execucao e = Rodar(QStringList{QStringLiteral("pdf")} + Titulo341() + QStringList{QStringLiteral("--saida"), pdf});
     ASSERT_EQ(e.status, 0) << e.erro.toStdString();
     EXPECT_TRUE(e.saida.contains(QStringLiteral("paginas=1")));
-    if (report::testing::havePdfToText())
+    if (report::testing::havePdfToText()) {
         EXPECT_TRUE(report::testing::pdfText(pdf).contains(QString::fromLatin1(kLinha)));
+    }
 
     const QString entrada = dir.filePath(QStringLiteral("titulos.txt"));
     QFile f(entrada);

@@ -142,12 +142,15 @@ TEST_P(PreenchimentoGenerico, EscreveOsElementosDaRegra)
     for (const Espera& e : c.esperas) {
         const report::Element* el = l.Procurar(u8(e.elemento));
         ASSERT_NE(el, nullptr) << e.elemento;
-        if (e.texto)
+        if (e.texto) {
             EXPECT_EQ(el->text, u8(*e.texto)) << e.elemento;
-        if (e.visivel)
+        }
+        if (e.visivel) {
             EXPECT_EQ(el->visible, *e.visivel) << e.elemento;
-        if (e.pontos)
+        }
+        if (e.pontos) {
             EXPECT_DOUBLE_EQ(el->style.font.pointSizeF(), *e.pontos) << e.elemento;
+        }
     }
 }
 
@@ -156,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Regras, PreenchimentoGenerico, ::testing::ValuesIn(caso
                              std::string n;
                              for (char ch : std::string(info.param.nome))
                                  n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return n + "_" + std::to_string(info.index);
+                             return n;
                          });
 
 } // namespace

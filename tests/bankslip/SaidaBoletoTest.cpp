@@ -149,8 +149,6 @@ const report::Primitive* barrasDe(const report::Document& doc)
     return nullptr;
 }
 
-} // namespace
-
 TEST_F(ComDuble, GerarPDFImprimeVisualizaOuSoGrava)
 {
     struct {
@@ -164,8 +162,9 @@ TEST_F(ComDuble, GerarPDFImprimeVisualizaOuSoGrava)
         EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(caminho))) << c.op;
         EXPECT_EQ(r.impressos, c.impressos) << c.op;
         EXPECT_EQ(r.visualizados, c.visualizados) << c.op;
-        if (c.impressos || c.visualizados)
+        if (c.impressos || c.visualizados) {
             EXPECT_EQ(r.titulo, u8(" Cobrança - NF9  Banco Itaú S.A. - Sacado: José da Silva"));
+        }
     }
 }
 
@@ -226,8 +225,9 @@ TEST_F(ComDuble, MensagemInstrucaoDeCadaLeiaute)
 
 TEST_F(ComDuble, PDFComUmaPaginaPorPaginaEaLinhaDigitavel)
 {
-    if (!report::testing::havePdfToText())
+    if (!report::testing::havePdfToText()) {
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
     TituloTeste t = Boleto341();
     const std::string linha = t.CodigoBarra().LinhaDigitavel();
     const std::string um = gerar(t, "X");
@@ -482,3 +482,5 @@ TEST(Variantes, Banco399SemRegistro)
     EXPECT_EQ(l.Elemento(u8("txtNomeBanco3")).text, u8("HSBC"));
     EXPECT_TRUE(l.Elemento(u8("imgNomeBanco03")).visible);
 }
+
+} // namespace

@@ -176,54 +176,54 @@ TEST_F(CategoriaTest, TheChecksBeforePostStopWithTheirMessageAndKeepTheUsersValu
     const auto v = [](int i) { return db::Value(i); };
     const auto s = [](const char* t) { return db::Value(t); };
     const std::vector<Verificacao> casos = {
-        {"3.1 estorno sem devolução", false, [&](db::Query& q) { q.fieldByName("NFE_ESTORNO").setValue(v(1)); },
+        {"estorno sem devolução", false, [&](db::Query& q) { q.fieldByName("NFE_ESTORNO").setValue(v(1)); },
          K::Warning, "Para NFe de Estorno", nullptr, false, nullptr},
-        {"3.1 estorno completo", false,
+        {"estorno completo", false,
          [&](db::Query& q) {
              for (const char* c : {"NFE_ESTORNO", "DEVOLUCAO", "SOLICITAR_BOLETIM_OCORRENCIA"})
                  q.fieldByName(c).setValue(v(1));
          },
          K::Warning, nullptr, nullptr, true, nullptr},
-        {"3.3 imprime sem estorno", false, [&](db::Query& q) { q.fieldByName("IMPRIME_NOTA_DEVOLUCAO").setValue(v(1)); },
+        {"imprime a devolução sem movimentação de estorno", false, [&](db::Query& q) { q.fieldByName("IMPRIME_NOTA_DEVOLUCAO").setValue(v(1)); },
          K::Warning, "Tipo de Movimentação Estorno (Saída) não informado.\rEsse tipo", "Atenção", false, nullptr},
-        {"3.3 com não atualiza estoque", false,
+        {"imprime a devolução e atualiza o estoque", false,
          [&](db::Query& q) {
              q.fieldByName("IMPRIME_NOTA_DEVOLUCAO").setValue(v(1));
              q.fieldByName("ATUALIZA_ESTOQUE_ENTRADA").setValue(s("S"));
          },
          K::Warning, nullptr, nullptr, true, nullptr},
-        {"3.4 99 sem texto", false, [&](db::Query& q) { q.fieldByName("FORMA_PGTO_SEFAZ").setValue(s("99")); },
+        {"meio de pagamento 99 sem descrição", false, [&](db::Query& q) { q.fieldByName("FORMA_PGTO_SEFAZ").setValue(s("99")); },
          K::Warning, "é necessário informar a Descrição do Meio de Pagamento", nullptr, false, nullptr},
-        {"3.4 99 com A", false,
+        {"meio de pagamento 99 com A", false,
          [&](db::Query& q) {
              q.fieldByName("FORMA_PGTO_SEFAZ").setValue(s("99"));
              q.fieldByName("DESC_MEIO_PAGAMENTO_SEFAZ").setValue(s("A"));
          },
          K::Warning, "no mínimo 2 posições", nullptr, false, nullptr},
-        {"3.4 99 com outras", false,
+        {"meio de pagamento 99 com outras", false,
          [&](db::Query& q) {
              q.fieldByName("FORMA_PGTO_SEFAZ").setValue(s("99"));
              q.fieldByName("DESC_MEIO_PAGAMENTO_SEFAZ").setValue(s("outras"));
          },
          K::Warning, "deverá ser diferente de \"OUTROS\"! Por favor", nullptr, false, nullptr},
-        {"3.4 99 com AB", false,
+        {"meio de pagamento 99 com AB", false,
          [&](db::Query& q) {
              q.fieldByName("FORMA_PGTO_SEFAZ").setValue(s("99"));
              q.fieldByName("DESC_MEIO_PAGAMENTO_SEFAZ").setValue(s("AB"));
          },
          K::Warning, nullptr, nullptr, true, nullptr},
-        {"3.6 objeto de custo inexistente", false, [&](db::Query& q) { q.fieldByName("CODIGO_OBJETO_CUSTO").setValue(v(77)); },
+        {"objeto de custo inexistente", false, [&](db::Query& q) { q.fieldByName("CODIGO_OBJETO_CUSTO").setValue(v(77)); },
          K::Error, "Objeto de Custo da Categoria informado não existe", nullptr, false, nullptr},
-        {"3.8 livro fiscal sem modelo na inclusão", true, [&](db::Query& q) { q.fieldByName("LIVRO_FISCAL").setValue(v(1)); },
+        {"livro fiscal sem modelo na inclusão", true, [&](db::Query& q) { q.fieldByName("LIVRO_FISCAL").setValue(v(1)); },
          K::Error, "É necessário informar o Modelo do Documento na Guia EFD! ", nullptr, false, nullptr},
-        {"3.8 livro fiscal sem modelo na alteração", false,
+        {"livro fiscal sem modelo na alteração", false,
          [&](db::Query& q) { q.fieldByName("LIVRO_FISCAL").setValue(v(1)); }, K::Error, nullptr, nullptr, true, nullptr},
-        {"3.9 espécie desconhecida", false, [&](db::Query& q) { q.fieldByName("CODIGO_ESPECIE").setValue(s("XYZ")); },
+        {"espécie desconhecida", false, [&](db::Query& q) { q.fieldByName("CODIGO_ESPECIE").setValue(s("XYZ")); },
          K::Error, nullptr, nullptr, false, "edtEspecieTitulo"},
-        {"3.13 regime sem texto", false, [&](db::Query& q) { q.fieldByName("REGIME_ESPECIAL").setValue(s("  ")); },
+        {"regime especial sem texto", false, [&](db::Query& q) { q.fieldByName("REGIME_ESPECIAL").setValue(s("  ")); },
          K::Error, "É necessário informar o Regime Especial! ", nullptr, false, "BEdt_Regime_Especial",
          {{"IMPORTACAO", v(1)}, {"POSSUI_REGIME_ESPECIAL", v(1)}, {"REGIME_ESPECIAL", s("RE 1")}}},
-        {"3.13 regime sem motivo", false,
+        {"regime especial sem motivo", false,
          [&](db::Query& q) { q.fieldByName("CODIGO_MOTIVO_DESONERACAO_ICMS").setValue(db::Value()); },
          K::Error, "É necessário informar o Motivo do Regime Especial! ", nullptr, false,
          "DBLkCB_CodigoMotivoDesoneracaoICMS",
@@ -276,16 +276,18 @@ TEST_F(CategoriaTest, TheChecksBeforePostStopWithTheirMessageAndKeepTheUsersValu
             EXPECT_EQ(tabela("FORMA_PGTO_SEFAZ, NFE_ESTORNO, LIVRO_FISCAL, POSSUI_REGIME_ESPECIAL"), antes);
             EXPECT_EQ(q().state(), c.nova ? db::DataSetState::Insert : db::DataSetState::Edit);
             for (int i = 0; i < q().fieldCount(); ++i)
-                if (q().field(i).name().rfind("DESC", 0) != 0)
+                if (q().field(i).name().rfind("DESC", 0) != 0) {
                     EXPECT_EQ(q().field(i).asString(), valores[static_cast<std::size_t>(i)]) << q().field(i).name();
+                }
             q().cancel();
         }
         if (c.foco) {
             QWidget* foco = detalhe().focusWidget();
             EXPECT_EQ(foco ? foco->objectName().toStdString() : std::string("(nenhum)"), c.foco);
         }
-        if (std::string(c.nome).rfind("3.13", 0) == 0)
+        if (std::string(c.nome).rfind("regime especial", 0) == 0) {
             EXPECT_EQ(detalhe().PageControl1->currentWidget(), detalhe().TabOpcoes);
+        }
         detalhe().hide();
         fechaLista();
     }

@@ -71,8 +71,9 @@ TEST(HabilitaCampo, ActsOnTheExactEntryClassesOnly)
         }
         EXPECT_EQ(c.w->focusPolicy(), Qt::NoFocus);
         EXPECT_EQ(c.w->palette().color(QPalette::Base), QApplication::palette("QMenu").color(QPalette::Window));
-        if (auto* e = qobject_cast<QLineEdit*>(c.w))
+        if (auto* e = qobject_cast<QLineEdit*>(c.w)) {
             EXPECT_TRUE(e->isReadOnly());
+        }
         HabilitaCampo(c.w, true);
         EXPECT_EQ(c.w->focusPolicy(), Qt::StrongFocus);
         EXPECT_EQ(c.w->palette().color(QPalette::Base), QColor(Qt::white));
@@ -81,8 +82,9 @@ TEST(HabilitaCampo, ActsOnTheExactEntryClassesOnly)
         c.w->setEnabled(false);
         HabilitaCampo(c.w, true);
         EXPECT_TRUE(c.w->isEnabled());
-        if (auto* e = qobject_cast<QLineEdit*>(c.w))
+        if (auto* e = qobject_cast<QLineEdit*>(c.w)) {
             EXPECT_FALSE(e->isReadOnly());
+        }
     }
 }
 
@@ -160,8 +162,9 @@ TEST_F(DetalheTest, TheCountryDecidesTheBillingGroup)
              [&](TF_Categoria_Nota_Entrada_Detalhe& f) {
                  EXPECT_EQ(f.GBLayoutNota->isVisible(), visivel) << pais.toString();
                  EXPECT_EQ(f.GroupBox2->minimumHeight(), visivel ? 473 : 435);
-                 if (visivel)
+                 if (visivel) {
                      EXPECT_FALSE(f.B_Layout->isEnabled());
+                 }
                  return ui::mrCancel;
              },
              dialogos);
@@ -217,8 +220,9 @@ TEST_F(DetalheTest, TheExitHandlersFillTheDescriptionsOrSayWhatIsWrong)
                  EXPECT_EQ(q().fieldByName(caso.campo).asString(), caso.descricao);
                  if (caso.mensagem) {
                      EXPECT_GT(dialogos.asked().size(), perguntas);
-                     if (caso.titulo && !dialogos.asked().empty())
+                     if (caso.titulo && !dialogos.asked().empty()) {
                          EXPECT_EQ(dialogos.asked().back().caption, QString::fromUtf8(caso.titulo));
+                     }
                      EXPECT_EQ(f.focusWidget(), e) << "the focus goes back to the edit";
                      digita(e, QString());
                  }

@@ -197,8 +197,9 @@ TEST_F(FiltroTest, HostileTextIsRefusedOrMatchesOnlyThatVeryText)
                 criterio(f, c.criterio);
             },
             dialogos);
-        if (!c.linhas.empty())
+        if (!c.linhas.empty()) {
             EXPECT_EQ(nomes(), c.linhas);
+        }
     }
     EXPECT_EQ(valor("SELECT COUNT(*) FROM ITEM").toInt(), 4);
 }

@@ -156,8 +156,9 @@ TEST_F(ImportacaoTest, TheDialogChecksBothCodesAgainstTheMapsTable)
         } else {
             EXPECT_THROW(dlg.edt_CodigoParaExit(), ui::Abort);
             EXPECT_TRUE(dlg.txt_DescricaoPARA->text().isEmpty());
-            if (*c.mensagem)
+            if (*c.mensagem) {
                 EXPECT_EQ(dialogos.asked().back().caption, kInformacao);
+            }
         }
     }
     EXPECT_THROW(TF_AdicionaDEPARA(nullptr, QString()), std::runtime_error);

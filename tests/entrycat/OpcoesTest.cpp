@@ -376,11 +376,12 @@ TEST_F(AjustesTest, ATypedHistoryIsLookedUpAndTheStoredCodeTypedAgainKeepsIt)
                  if (c.recusa)
                      dialogos.expectWarning(QStringLiteral("Código Histórico ICMS ") + QString::fromUtf8(c.texto)
                                             + QStringLiteral(" inválido ou não cadastrado."));
-                 if (c.recusa)
+                 if (c.recusa) {
                      EXPECT_THROW(f.View_TabelaAjustesID_HISTORICO_ICMSPropertiesValidate(QString::fromUtf8(c.texto)),
                                   ui::Abort);
-                 else
+                 } else {
                      f.View_TabelaAjustesID_HISTORICO_ICMSPropertiesValidate(QString::fromUtf8(c.texto));
+                 }
                  EXPECT_EQ(a.fieldByName("ID_HISTORICO_ICMS").asString(), c.id);
                  EXPECT_EQ(a.fieldByName("DESCRICAO_ICMS").asString(), c.descricao);
                  if (c.recusa) {
@@ -540,8 +541,9 @@ TEST_F(OpcoesTest, TheOptionsOfOtherTiesTheBoxesTogether)
                      EXPECT_EQ(q().fieldByName(coluna).asString(), std::to_string(v)) << coluna;
                  for (const auto& [coluna, visivel] : c.visiveis)
                      EXPECT_EQ(!f.caixa(coluna)->isHidden(), visivel) << coluna;
-                 if (std::string_view(c.caixa) == "ATUALIZA_ESTOQUE_ENTRADA")
+                 if (std::string_view(c.caixa) == "ATUALIZA_ESTOQUE_ENTRADA") {
                      EXPECT_FALSE(f.caixa("POSSUI_RECEPCAO_FISICA")->isEnabled());
+                 }
                  return ui::mrCancel;
              },
              dialogos);
@@ -603,8 +605,9 @@ TEST_F(OpcoesTest, EachSintegraBoxWritesItsColumnAndOpensItsTypeGroup)
                  f.caixa(coluna)->click();
                  EXPECT_EQ(q().fieldByName(coluna).asInteger(), 1 - antes);
                  auto tipo = f.tiposRegistro.find("TIPO_REGISTRO_" + std::string(r));
-                 if (tipo != f.tiposRegistro.end())
+                 if (tipo != f.tiposRegistro.end()) {
                      EXPECT_EQ(tipo->second->isEnabled(), antes == 0);
+                 }
              }
              f.Cancela();
              return ui::mrCancel;

@@ -43,8 +43,6 @@ protected:
     fs::path root;
 };
 
-} // namespace
-
 TEST_F(Golden, EqualTextPassesAndLeavesNoCopy)
 {
     write("g.txt", "0000|LECD|\r\n9999|2|\r\n");
@@ -109,3 +107,5 @@ TEST_F(Golden, AMissingProducedFileFails)
     EXPECT_FALSE(result);
     EXPECT_NE(std::string(result.message()).find("cannot be read"), std::string::npos);
 }
+
+} // namespace

@@ -221,8 +221,9 @@ TEST(HostOptions, ADisplayIsNeededUnlessAPlatformIsNamed)
                                               : nullptr;
         });
         EXPECT_EQ(!line.isEmpty(), c.missing) << (c.platform ? c.platform : "-") << " " << (c.display ? c.display : "-");
-        if (c.missing)
+        if (c.missing) {
             EXPECT_TRUE(line.contains(QStringLiteral("QT_QPA_PLATFORM=offscreen"))) << line.toStdString();
+        }
     }
 }
 
@@ -256,8 +257,9 @@ TEST(HostProgram, WithoutADisplayHelpAndRefusalsAnswerAndARunSaysWhatItNeeds)
         EXPECT_EQ(p.exitCode(), c.exitCode);
         EXPECT_NE(out.find(c.out), std::string::npos);
         EXPECT_EQ(err.rfind(c.err, 0), 0u);
-        if (!err.empty())
+        if (!err.empty()) {
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+        }
     }
 }
 

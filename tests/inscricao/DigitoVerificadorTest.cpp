@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,11 @@ struct Posicoes {
     const char* numero;
     std::vector<std::size_t> digitosVerificadores;
 };
+
+void PrintTo(const Posicoes& p, std::ostream* os)
+{
+    *os << p.uf << " " << p.numero;
+}
 
 // One valid number per state and form, with the places of its check digits. In each place exactly
 // one of the ten digits may stand: a rule that accepted two, or none, would be a wrong rule.
@@ -76,7 +83,10 @@ TEST_P(DigitoVerificador, AcceptsExactlyOneDigitInEachCheckPlace)
 
 INSTANTIATE_TEST_SUITE_P(Estados, DigitoVerificador, testing::ValuesIn(numeros),
                          [](const testing::TestParamInfo<Posicoes>& info) {
-                             return std::string(info.param.uf) + "_" + std::to_string(info.index);
+                             std::string nome = std::string(info.param.uf) + "_";
+                             for (char c : std::string(info.param.numero))
+                                 nome += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return nome;
                          });
 
 // The digits of an SP rural producer number after its check digit are no check digits.

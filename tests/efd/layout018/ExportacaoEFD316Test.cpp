@@ -76,7 +76,7 @@ TEST_F(ExportacaoEFD316Test, TheControlsStandAtTheirDesignDefaults)
     struct Case {
         const char* name;
         QString caption;
-        QStringList items; // radio groups
+        QStringList items = {}; // radio groups
         int index = -1;
         bool checked = false, enabled = true, visible = true;
     } cases[] = {
@@ -107,14 +107,16 @@ TEST_F(ExportacaoEFD316Test, TheControlsStandAtTheirDesignDefaults)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* w = ui::control<QWidget>(f.get(), QString::fromUtf8(c.name));
-        if (!c.caption.isEmpty())
+        if (!c.caption.isEmpty()) {
             EXPECT_EQ(ui::caption(w), c.caption);
+        }
         if (auto* r = qobject_cast<ui::RadioGroup*>(w)) {
             EXPECT_EQ(r->items(), c.items);
             EXPECT_EQ(r->itemIndex(), c.index);
         }
-        if (auto* b = qobject_cast<QCheckBox*>(w))
+        if (auto* b = qobject_cast<QCheckBox*>(w)) {
             EXPECT_EQ(b->isChecked(), c.checked);
+        }
         if (std::string(c.name) == "B_Visualiza" || std::string(c.name) == "B_Imprime") {
             // A tool bar shows its buttons through their actions.
             bool shown = false;

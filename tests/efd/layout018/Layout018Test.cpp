@@ -185,9 +185,10 @@ TEST_F(Layout018Test, E110SumsTheAssessmentsAdjustmentsAndTheRateDifferentialsAs
             item.cfop = 2556;
             n.itens.push_back(item);
             writer.grava(n);
-            if (situacao[0] == 'A')
+            if (situacao[0] == 'A') {
                 ASSERT_DOUBLE_EQ(std::trunc(database::demo::calculaLinha(n, item).valorDiferencial * 100) / 100, 12.34)
                     << "the month this table is written for";
+            }
         }
         db().execute(std::string("UPDATE KELVO_FIS.EMPRESA SET ") + c.company);
         db().execute("UPDATE KELVO_FIS.APURACAO_ICMS SET TIPO = :t", {{"t", db::Value(std::string(c.tipo))}});

@@ -270,8 +270,9 @@ TEST_F(RotinasBancoTest, KeyListValueGoesIntoTheColumnOfItsKind)
         for (int col = 0; col < 3; ++col) {
             const bool chosen = st.columnName(col) == c.column;
             EXPECT_EQ(st.isNull(col), !chosen) << c.name << " " << st.columnName(col);
-            if (chosen)
+            if (chosen) {
                 EXPECT_EQ(st.value(col), c.stored) << c.name;
+            }
         }
         EXPECT_FALSE(st.next()) << c.name;
     }

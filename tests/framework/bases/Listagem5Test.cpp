@@ -101,10 +101,12 @@ TEST_F(Listagem5Test, ThreePageListingPrintsEveryRowOnceWithHeaderAndFooterOnEac
 
     // Numbers print as the field shows them, right-aligned in a plain grid; texts left.
     for (const auto& prim : doc.pages[0].primitives) {
-        if (prim.element == QStringLiteral("PRECO"))
+        if (prim.element == QStringLiteral("PRECO")) {
             EXPECT_TRUE(prim.flags & Qt::AlignRight);
-        if (prim.element == QStringLiteral("NOME"))
+        }
+        if (prim.element == QStringLiteral("NOME")) {
             EXPECT_TRUE(prim.flags & Qt::AlignLeft);
+        }
     }
     EXPECT_TRUE(textosDe(doc.pages[0], QStringLiteral("PRECO")).contains(QStringLiteral("1,5")));
 
@@ -113,8 +115,9 @@ TEST_F(Listagem5Test, ThreePageListingPrintsEveryRowOnceWithHeaderAndFooterOnEac
     const QString pdf = pasta.filePath(QStringLiteral("listagem.pdf"));
     report::exportPdf(doc, pdf);
     ASSERT_TRUE(QFile::exists(pdf));
-    if (!report::testing::havePdfToText())
+    if (!report::testing::havePdfToText()) {
         GTEST_SKIP() << "pdftotext is not installed";
+    }
     const QString texto = report::testing::pdfText(pdf);
     EXPECT_EQ(report::testing::pdfPageCount(texto), 3);
     const QStringList paginas = texto.split(u'\f');
@@ -149,10 +152,12 @@ TEST_F(Listagem5Test, WideGridTurnsLandscapeMovesTheFooterAndLeavesOutWhatStillD
     EXPECT_FALSE(t.contains(QStringLiteral("PRECO")));
     EXPECT_TRUE(t.contains(QStringLiteral("CRIADO")));
     for (const auto& prim : doc.pages[0].primitives) {
-        if (prim.element == QStringLiteral("QRSysData2"))
+        if (prim.element == QStringLiteral("QRSysData2")) {
             EXPECT_NEAR(prim.rectMm.right(), 10 + 190 + 328 * 25.4 / 96, 0.01) << "moved 328 to the right";
-        if (prim.element == QStringLiteral("NOME"))
+        }
+        if (prim.element == QStringLiteral("NOME")) {
             EXPECT_TRUE(prim.flags & Qt::AlignRight) << "a text column of a view prints right-aligned";
+        }
     }
 }
 

@@ -53,8 +53,6 @@ protected:
     TF_Erro form;
 };
 
-} // namespace
-
 TEST_F(ErroTest, NormalRouteShowsThePackagesTextAndKeepsTheRawMessage)
 {
     const std::string raw = "ORA-20001: Operação não permitida! A apuração está fechada.\n"
@@ -226,3 +224,5 @@ TEST_F(ErroTest, TheInconsistencyReportHeadsItsPagesWithCompanyAndTheSameDateTwi
         EXPECT_TRUE(dump.contains(text)) << text.toStdString() << "\n" << dump.toStdString();
     ui::ModuleApplication::instance().freeForm(F_ProcessarContabilizacaoInconsistencia);
 }
+
+} // namespace

@@ -35,8 +35,6 @@ protected:
     TF_PesquisaGlobal5Report dialog;
 };
 
-} // namespace
-
 TEST_F(PesquisaGlobal5ReportTest, SingleSelectionReturnsTheCurrentRowsColumnAsOneText)
 {
     dialog.parametrosPesquisa.Sql = "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM KELVO_FIS.EMPRESA ORDER BY 1";
@@ -173,3 +171,5 @@ TEST_F(PesquisaGlobal5ReportTest, AnErrorReachesTheCallerWholeInsteadOfAPartialL
     });
     EXPECT_THROW(dialog.Open(), std::out_of_range) << "a result column the query lacks";
 }
+
+} // namespace

@@ -48,8 +48,6 @@ protected:
     TF_PesquisaGlobal5 dialog;
 };
 
-} // namespace
-
 TEST_F(PesquisaGlobal5Test, OpenWrapsTheCallersSqlBetweenTheMarkersAndOrdersByTheTrimmedField)
 {
     testsupport::DialogScript script;
@@ -311,3 +309,5 @@ TEST_F(PesquisaGlobal5Test, ClickingATitleInTheGridReordersByItsColumn)
     });
     dialog.Open(kEmpresas, 1, 2, 1, pgSingle, "CODIGO_EMPRESA");
 }
+
+} // namespace

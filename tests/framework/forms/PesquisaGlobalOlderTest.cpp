@@ -37,8 +37,6 @@ protected:
     TF_PesquisaGlobal dialog;
 };
 
-} // namespace
-
 TEST_F(PesquisaGlobal2Test, DefaultOperatorOneIsContendoAndTheFirstColumnIsOffered)
 {
     testsupport::DialogScript script;
@@ -207,3 +205,5 @@ TEST_F(PesquisaGlobalTest, ATitleClickThatFailsSaysErroNoFiltroAndPutsTheOldSqlB
     });
     dialog.Open();
 }
+
+} // namespace

@@ -23,8 +23,6 @@ ListingBuilder::Column column(int i, double width)
     return {QStringLiteral("C%1").arg(i), QStringLiteral("F%1").arg(i), width, i % 2 == 1, {}};
 }
 
-} // namespace
-
 TEST_P(Listing, TurnsLandscapeOnceAndLeavesOutColumnsThatDoNotFit)
 {
     const ListingCase& c = GetParam();
@@ -82,3 +80,5 @@ TEST(ListingBuilderTest, TitleAndFooterTextsAreSetByTheFormsNames)
     EXPECT_EQ(def.columnHeader->background, QColor(192, 192, 192));
     EXPECT_TRUE(def.printWhenEmpty);
 }
+
+} // namespace

@@ -23,10 +23,15 @@ protected:
         testdb::TestDatabase& t = engineDb();
         t.execute("CREATE TABLE n (id NUMBER(9), grp VARCHAR2(1), v NUMBER, i NUMBER(19), t VARCHAR2(10))");
         const char* texts[] = {"12", "", nullptr, "1.5"};
-        for (int id = 1; id <= 10; ++id)
+        for (int id = 1; id <= 10; ++id) {
+            db::Value i, text;
+            if (id != 3)
+                i = db::Value(id < 3 ? id : id - 1);
+            if (id <= 4 && texts[id - 1])
+                text = db::Value(texts[id - 1]);
             t.execute("INSERT INTO n (id, grp, v, i, t) VALUES (:ID, :GRP, 0.1, :I, :T)",
-                      {{"ID", id}, {"GRP", id <= 5 ? "a" : "b"}, {"I", id == 3 ? db::Value() : db::Value(id < 3 ? id : id - 1)},
-                       {"T", id <= 4 && texts[id - 1] ? db::Value(texts[id - 1]) : db::Value()}});
+                      {{"ID", id}, {"GRP", id <= 5 ? "a" : "b"}, {"I", i}, {"T", text}});
+        }
         t.execute("CREATE TABLE big (i NUMBER(19))");
         t.execute("INSERT INTO big (i) VALUES (9223372036854775807)");
         t.execute("INSERT INTO big (i) VALUES (1)");

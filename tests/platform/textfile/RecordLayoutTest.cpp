@@ -312,7 +312,7 @@ TEST(RecordLayout, OptionalNumbersAndDatesOfBlanksReadAsNoValue)
 {
     const RecordLayout r("r", 20, {Field::date("data", 1, "DDMMYY").optional(), Field::amount("valor", 7, 8, 2).optional(),
                                    Field::digits("n", 15, 6).optional()});
-    for (const std::string l : {std::string(20, '0'), std::string(20, ' ')}) {
+    for (const std::string& l : {std::string(20, '0'), std::string(20, ' ')}) {
         const auto rec = r.decode(l);
         EXPECT_TRUE(rec.get("data").isNull()) << l;
         EXPECT_TRUE(rec.get("valor").isNull()) << l;

@@ -74,8 +74,6 @@ int exitStatus(pid_t pid)
     return WEXITSTATUS(status);
 }
 
-} // namespace
-
 // The child opens a session of its own, and the parent holds none while the child runs: a SQLite
 // connection must not cross a fork.
 TEST(Concurrency, AProcessDyingInATransactionLeavesTheLastCommittedState)
@@ -170,8 +168,6 @@ TEST(Concurrency, ASecondProcessWaitsForTheWritersTransaction)
     EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM KELVO.T_WAIT"), 2);
 }
 
-namespace {
-
 // Two connections to one SQLite file, one holding the file's write lock while the other draws a
 // sequence value (which takes that lock on the file; a server's sequences take no lock).
 class SequenceContention : public ::testing::Test {
@@ -205,8 +201,6 @@ protected:
     std::string path = dir.file("seq.db");
     std::shared_ptr<db::Connection> a, b;
 };
-
-} // namespace
 
 TEST_F(SequenceContention, NextvalInAQueryWaitsForAnotherWriter)
 {
@@ -289,3 +283,5 @@ TEST(Concurrency, TwoProgramsCreatingTheSameNewFileApplyTheSchemaOnce)
     EXPECT_EQ(failure, "");
     EXPECT_EQ(database::databaseSchemaVersion(*b), 1);
 }
+
+} // namespace

@@ -45,8 +45,9 @@ TEST_F(EngineTest, ADroppedSequenceIsGoneAndCanBeMadeAgain)
             ADD_FAILURE() << sql << ": no error";
         } catch (const db::SqlError& e) {
             EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << sql << ": " << e.what();
-            if (category)
+            if (category) {
                 EXPECT_EQ(e.category(), *category) << sql;
+            }
         }
     };
     // (The embedded file's SQL functions raise every error as one of the function.)
@@ -148,10 +149,11 @@ TEST_F(EngineTest, EmptyTextIsNullAndConcatenationJoinsNullAsNothing)
         if (t.options().backend == testdb::Backend::Postgresql && std::string_view(c.expr) == "1 || 2")
             continue;
         const Value v = scalar(std::string("SELECT ") + c.expr + " FROM DUAL");
-        if (!c.value)
+        if (!c.value) {
             EXPECT_TRUE(v.isNull()) << c.expr << " gave " << v.toString();
-        else
+        } else {
             EXPECT_EQ(v.toString(), c.value) << c.expr;
+        }
     }
     // In statements as in expressions: a NOT NULL column takes no '', a column joins as its text.
     conn->execute("CREATE TABLE KELVO.T_VAZIO (A VARCHAR2(5) NOT NULL, B VARCHAR2(5) DEFAULT '', C VARCHAR2(5))");

@@ -195,8 +195,9 @@ TEST(ProgramsOnAServer, RefuseWhatTheyCannotUseInOneLineWritingNothing)
             EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
             EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
             EXPECT_EQ(o.err.find(password), std::string::npos) << "the password is never shown";
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(contentsOf(i == 1 ? fresh.url() : i == 2 ? withoutOrafce.url() : newer.url()), before[i]);
+            }
         }
         ++i;
     }

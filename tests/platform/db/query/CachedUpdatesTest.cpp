@@ -58,8 +58,6 @@ protected:
     Query q;
 };
 
-} // namespace
-
 TEST_F(CachedUpdatesTest, PostKeepsChangesInTheCacheUntilApplied)
 {
     makeChanges();
@@ -340,3 +338,5 @@ TEST_F(QueryTest, RecordsByPositionAreFetchedOnRequest)
     EXPECT_EQ(q.fetchMoreRecords(5000), 900);
     EXPECT_TRUE(q.allRecordsFetched());
 }
+
+} // namespace

@@ -60,8 +60,6 @@ protected:
     Query q;
 };
 
-} // namespace
-
 TEST_F(EditingTest, EditPostAndCancelMoveThroughTheStatesWithTheirEventsInOrder)
 {
     q.open();
@@ -333,3 +331,5 @@ TEST_F(EditingTest, UpdateStatementParamsMustNameFields)
         EXPECT_THAT(e.what(), HasSubstr("NOME"));
     }
 }
+
+} // namespace

@@ -57,8 +57,9 @@ TEST_F(ForwardQueryTest, GivesEachValueAsTheDatasetDoes)
             EXPECT_EQ(got.asString(), expected.value().toString());
             EXPECT_EQ(got.isNull(), expected.isNull());
             EXPECT_EQ(got.value(), expected.value());
-            if (!got.isNull())
+            if (!got.isNull()) {
                 EXPECT_EQ(got.dataType(), expected.dataType());
+            }
         }
     }
     EXPECT_TRUE(all.eof());

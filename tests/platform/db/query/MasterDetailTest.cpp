@@ -39,8 +39,6 @@ protected:
     Query detail{"Q_Item"};
 };
 
-} // namespace
-
 TEST_F(MasterDetailTest, DetailTakesItsParamsFromTheMastersCurrentRecordAndFollowsItsScrolling)
 {
     master.open();
@@ -298,3 +296,5 @@ TEST_F(QueryTest, ACursorSurvivesARollbackOnItsConnection)
     EXPECT_EQ(n, 299);
     EXPECT_EQ(reader.fieldByName("N").asInteger(), 300);
 }
+
+} // namespace

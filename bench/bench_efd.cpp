@@ -76,6 +76,9 @@ public:
         }
         return library_.resolve("018", name);
     }
+    // The bench's layouts have a folder each over the library's 018.
+    bool hasFolder(std::string_view) const override { return true; }
+    std::string folderBase(std::string_view layout) const override { return layout == "018" ? "" : "018"; }
 
 private:
     efd::SqlSetFiles library_;

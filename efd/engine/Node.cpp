@@ -80,6 +80,17 @@ const Node* Block::find(std::string_view id) const
     return nullptr;
 }
 
+std::vector<const Node*> Step::nodes() const
+{
+    std::vector<const Node*> out;
+    if (const Check* c = as<Check>())
+        out.push_back(&c->node);
+    if (const Prepass* p = as<Prepass>())
+        for (const Node& n : p->nodes)
+            out.push_back(&n);
+    return out;
+}
+
 const Node* findNode(const Node& root, std::string_view id)
 {
     if (root.id == id)

@@ -1,5 +1,6 @@
 #include "efd/engine/RunContext.h"
 
+#include "efd/engine/Hooks.h"
 #include "efd/engine/LayoutError.h"
 #include "efd/engine/QueryCatalog.h"
 
@@ -43,6 +44,12 @@ void RunContext::attachFile(textfile::TextFile* file)
 {
     file_ = file;
     writer_ = file ? std::make_unique<LineWriter>(*file, layout_.opt.trim, trace_) : nullptr;
+}
+
+const Hooks& RunContext::hooks() const
+{
+    static const Hooks none;
+    return layout_.hooks ? *layout_.hooks : none;
 }
 
 LineWriter& RunContext::writer()

@@ -36,6 +36,8 @@ class Dialogs;
 
 namespace efd {
 
+class Hooks;
+
 // What the caller gives a run (the form's constructor arguments).
 struct Inputs {
     int company = 0;
@@ -72,6 +74,8 @@ public:
     const Inputs& inputs() const { return inputs_; }
     const OptionValues& options() const { return options_; }
     ui::Dialogs& dialogs() const { return dialogs_; }
+    // The hooks of the registry that resolved the layout (none for a layout no registry resolved).
+    const Hooks& hooks() const;
     Trace* trace() const { return trace_; }
     KeyLists& keys() { return keys_; }
     RegisterCounts& counts() { return counts_; }

@@ -9,18 +9,30 @@ const db::SqlSet* SqlSetFiles::setOf(std::string_view layout) const
     return db::SqlSet::tryGet(prefix_ + std::string(layout));
 }
 
-std::optional<SqlFiles::File> SqlSetFiles::resolve(std::string_view layout, std::string_view name) const
+std::string SqlSetFiles::folderBase(std::string_view layout) const
 {
     const db::SqlSet* set = setOf(layout);
+    const db::SqlSet* base = set ? set->base() : nullptr;
+    if (!base)
+        return {};
+    std::string name = base->name();
+    if (name.rfind(prefix_, 0) == 0)
+        name.erase(0, prefix_.size());
+    return name;
+}
+
+std::optional<SqlFiles::File> SqlSetFiles::resolve(std::string_view folder, std::string_view name) const
+{
+    const db::SqlSet* set = setOf(folder);
     if (!set)
         return std::nullopt;
     std::optional<db::SqlSet::File> f = set->find(name);
     if (!f)
         return std::nullopt;
-    std::string folder = f->set;
-    if (folder.rfind(prefix_, 0) == 0)
-        folder.erase(0, prefix_.size());
-    return File{std::move(f->text), std::move(folder)};
+    std::string holder = f->set;
+    if (holder.rfind(prefix_, 0) == 0)
+        holder.erase(0, prefix_.size());
+    return File{std::move(f->text), std::move(holder)};
 }
 
 } // namespace efd

@@ -51,26 +51,26 @@ public:
             if (!stepNames.insert(s.name).second)
                 fault("step " + s.name + " is declared twice");
             checkCond(s.when, nullptr, "step " + s.name);
-            switch (s.kind) {
+            switch (s.kind()) {
             case Step::Kind::Check:
-                if (s.nodes.size() != 1)
-                    fault("check " + s.name + " needs exactly one node");
-                for (const Node& n : s.nodes)
-                    visit(n);
-                break;
             case Step::Kind::Prepass:
-                for (const Node& n : s.nodes)
-                    visit(n);
+                for (const Node* n : s.nodes())
+                    visit(*n);
                 break;
             case Step::Kind::Hook:
-            case Step::Kind::Report:
-                if (!s.hook.empty() && !hooks_.nodeHook(s.hook))
-                    fault("step " + s.name + ": hook " + s.hook + " is not registered");
+            case Step::Kind::Report: {
+                const std::string& hook =
+                    s.kind() == Step::Kind::Hook ? s.as<Step::Hook>()->hook : s.as<Step::Report>()->hook;
+                if (s.kind() == Step::Kind::Hook && hook.empty())
+                    fault("step " + s.name + " names no hook");
+                if (!hook.empty() && !hooks_.nodeHook(hook))
+                    fault("step " + s.name + ": hook " + hook + " is not registered");
                 break;
+            }
             case Step::Kind::Block:
-                if (!letters.insert(s.block.letter).second)
-                    fault(std::string("block ") + s.block.letter + " is declared twice");
-                block(s.block);
+                if (!letters.insert(s.block()->letter).second)
+                    fault(std::string("block ") + s.block()->letter + " is declared twice");
+                block(*s.block());
                 break;
             default:
                 break;
@@ -304,20 +304,21 @@ std::vector<std::string> queryIdsOf(const Layout& layout)
 {
     std::vector<std::string> out;
     for (const Step& s : layout.steps) {
-        for (const Node& n : s.nodes)
-            addQueries(n, out);
-        if (s.kind != Step::Kind::Block)
+        for (const Node* n : s.nodes())
+            addQueries(*n, out);
+        const Block* b = s.block();
+        if (!b)
             continue;
         std::vector<std::string> tested;
-        collectHasRows(s.block.hasData, tested);
+        collectHasRows(b->hasData, tested);
         for (const std::string& q : tested)
             if (!contains(out, q))
                 out.push_back(q);
-        addQueries(s.block.opening, out);
-        for (const Node& n : s.block.body)
+        addQueries(b->opening, out);
+        for (const Node& n : b->body)
             addQueries(n, out);
-        if (s.block.close == Block::Close::ViaQuery)
-            addQueries(s.block.closing, out);
+        if (b->close == Block::Close::ViaQuery)
+            addQueries(b->closing, out);
     }
     return out;
 }

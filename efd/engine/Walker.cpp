@@ -76,9 +76,9 @@ void Walker::planRegistrations()
 {
     std::vector<std::pair<const Node*, std::vector<int>>> groups;
     for (const Step& s : ctx_.layout().steps) {
-        if (s.kind != Step::Kind::Block)
+        if (!s.block())
             continue;
-        const Block& b = s.block;
+        const Block& b = *s.block();
         std::vector<const Node*> tops;
         if (!b.opening.id.empty())
             tops.push_back(&b.opening);
@@ -215,7 +215,7 @@ Walker::Opened Walker::open(const Node& node)
 
 bool Walker::callNodeHook(const std::string& name, const Node& node)
 {
-    const NodeHook* hook = Hooks::instance().nodeHook(name);
+    const NodeHook* hook = ctx_.hooks().nodeHook(name);
     if (!hook)
         throw LayoutError("hook " + name + " is not registered");
     return (*hook)(ctx_, node);
@@ -261,7 +261,7 @@ bool Walker::walk(const Node& node)
     if (!preOpened && !node.beforeOpen.empty() && !callNodeHook(node.beforeOpen, node))
         return false;
     if (node.isHandLine()) {
-        const HandLineHook* hook = Hooks::instance().handLine(node.fields.hand);
+        const HandLineHook* hook = ctx_.hooks().handLine(node.fields.hand);
         if (!hook)
             throw LayoutError("hand-line hook " + node.fields.hand + " is not registered");
         ctx_.writer().writeFields((*hook)(ctx_));
@@ -383,9 +383,9 @@ void Walker::fileEnd()
     counts.addFileLine();
 }
 
-void Walker::check(const Step& step)
+void Walker::check(const Step::Check& step)
 {
-    const Node& node = step.nodes.at(0);
+    const Node& node = step.node;
     QueryCursor& c = execute(node, nullptr);
     const bool row = c.onRow();
     const bool refuse = step.refuse == Step::Refuse::WhenEmpty ? !row : row;

@@ -21,7 +21,7 @@ public:
     // False when the node's condition or its before-open hook skipped it.
     bool walk(const Node& node);
     void block(const Block& block);
-    void check(const Step& step);
+    void check(const Step::Check& step);
     void runHook(const std::string& name);
 
 private:

@@ -10,6 +10,8 @@ LayoutRegistry& layouts()
 {
     static LayoutRegistry* registry = [] {
         auto* r = new LayoutRegistry(std::make_shared<SqlSetFiles>("efd/"));
+        // The hooks the layouts name go into r->hooks() here, before any layout is resolved; each
+        // layout is added with its base, the one place its chain is declared.
         r->add("018", "", declare018);
         return r;
     }();

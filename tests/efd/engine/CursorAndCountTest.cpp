@@ -18,7 +18,6 @@ protected:
         exec("CREATE TABLE KELVO.EFD_PAI (ID NUMBER(9))");
         exec("INSERT INTO KELVO.EFD_PAI VALUES (1)");
         exec("INSERT INTO KELVO.EFD_PAI VALUES (2)");
-        files->base("K", "T");
         files->file("K", "Q_A001", "SELECT 'A001' REG, '0' IND_MOV FROM DUAL");
         files->file("K", "Q_Pai", "SELECT 'A100' REG, ID FROM KELVO.EFD_PAI ORDER BY ID");
         files->file("K", "Q_Filho", "SELECT 'A110' REG, :X X FROM DUAL");
@@ -43,7 +42,7 @@ protected:
 
     static void blockA(LayoutBuilder& b, std::vector<Node> body)
     {
-        b.step(efdtest::blockStep('A', node("A001", "Q_A001", 2), std::move(body)));
+        b.step(blockStep(blockOf('A', node("A001", "Q_A001", 2), std::move(body))));
         for (Step& c : efdtest::closingSteps())
             b.step(c);
     }

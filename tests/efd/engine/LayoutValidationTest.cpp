@@ -15,10 +15,10 @@ class LayoutValidationTest : public efdtest::EngineFixture {
 protected:
     LayoutValidationTest()
     {
-        files->file("T", "Q_0001", "SELECT '0001' REG, '0' IND_MOV FROM DUAL");
-        files->file("T", "Q_P", "SELECT 'P001' REG, 1 ID FROM DUAL");
-        files->file("T", "Q_C", "SELECT 'C001' REG, :ID ID FROM DUAL");
-        files->file("T", "Q_KEY13",
+        files->file(efdtest::MapSqlFiles::kShared, "Q_0001", "SELECT '0001' REG, '0' IND_MOV FROM DUAL");
+        files->file(efdtest::MapSqlFiles::kShared, "Q_P", "SELECT 'P001' REG, 1 ID FROM DUAL");
+        files->file(efdtest::MapSqlFiles::kShared, "Q_C", "SELECT 'C001' REG, :ID ID FROM DUAL");
+        files->file(efdtest::MapSqlFiles::kShared, "Q_KEY13",
                     "SELECT 'K001' REG, NUMERO FROM KELVO.CLAUSULA_IN WHERE CHAVE = 13 ORDER BY NUMERO");
     }
 
@@ -27,10 +27,10 @@ protected:
     {
         b.options().keysCleared = {2, 13};
         b.step(efdtest::clearKeysStep());
-        Step s = efdtest::blockStep('0', node("0001", "Q_0001", 2),
-                                    {node("P", "Q_P", 1).children({node("C", "Q_C", 2).bind("ID", row("P", "ID"))})});
+        Step s = blockStep(blockOf('0', node("0001", "Q_0001", 2),
+                                    {node("P", "Q_P", 1).children({node("C", "Q_C", 2).bind("ID", row("P", "ID"))})}));
         if (edit)
-            edit(s.block);
+            edit(*s.block());
         b.step(s);
         for (Step& c : efdtest::closingSteps())
             b.step(c);
@@ -41,7 +41,6 @@ protected:
     {
         static int n = 0;
         const std::string code = "V" + std::to_string(++n);
-        files->base(code, base.empty() ? "T" : base);
         registry->add(code, base, declare);
         try {
             registry->layout(code);
@@ -112,7 +111,7 @@ TEST_F(LayoutValidationTest, ABufferedReaderMayHaveItsKeyWritten)
 
 TEST_F(LayoutValidationTest, AHookThatWritesAReadKeyIsRefused)
 {
-    ScopedHook hook("Test.WritesKey13", [](RunContext&, const Node&) { return true; }, HookWrites{{13}, {}});
+    ScopedHook hook(registry->hooks(), "Test.WritesKey13", [](RunContext&, const Node&) { return true; }, HookWrites{{13}, {}});
     const std::string faults = faultsOf([](LayoutBuilder& b) {
         baseline(b, [](Block& blk) { blk.body.push_back(node("K", "Q_KEY13", 2).afterRow("Test.WritesKey13")); });
     });
@@ -133,6 +132,13 @@ TEST_F(LayoutValidationTest, AnOverlayNamingAnUnknownNodeIsRefused)
         {"child", [](LayoutBuilder& b) { b.insertChild("P", node("Y", "Q_P", 1), "X"); }, "P has no child X"},
         {"unbind", [](LayoutBuilder& b) { b.node("C").unbind("NOPE"); }, "node C has no bind NOPE"},
         {"block", [](LayoutBuilder& b) { b.replaceBlock('K', Block{}); }, "replaceBlock: no block K"},
+        {"block's data rule", [](LayoutBuilder& b) { b.block('K').hasData(never()); }, "hasData: no block K"},
+        {"opened first", [](LayoutBuilder& b) { b.block('0').dropOpenFirst("P"); }, "block 0 does not open P first"},
+        {"step removed", [](LayoutBuilder& b) { b.removeStep("Nope"); }, "removeStep: unknown step Nope"},
+        {"step inserted", [](LayoutBuilder& b) { b.insertStepAfter("Nope", commitStep("G2")); },
+         "insertStepAfter: unknown step Nope"},
+        {"step replaced", [](LayoutBuilder& b) { b.replaceStep("Nope", commitStep("G2")); },
+         "replaceStep: unknown step Nope"},
     };
     for (const Case& c : cases) {
         const std::string faults = faultsOf(c.declare, "T");

@@ -38,21 +38,20 @@ protected:
         files->file("W", "Q_C190", "SELECT 'C190' REG, NUM, VALOR FROM KELVO.EFD_ITEM WHERE ID_NOTA = :ID ORDER BY NUM");
         files->file("W", "Q_C195", "SELECT 'C195' REG, UF FROM KELVO.EFD_UF WHERE ID = :ID");
         files->file("W", "Q_C500", "SELECT 'C500' REG, :UF UF FROM DUAL");
-        files->base("W", "T");
 
         registry->add("W", "", [](LayoutBuilder& b) {
             b.options().keysCleared = {2, 10};
             b.step(efdtest::clearKeysStep());
 
-            b.step(efdtest::blockStep('0', {},
+            b.step(blockStep(blockOf('0', {},
                                       {node("0000", "Q_0000", 2).rows(Rows::First).cursor(Cursor::Kept),
-                                       node("0001", "Q_0001", 2)}));
+                                       node("0001", "Q_0001", 2)})));
 
-            Step bc = efdtest::blockStep(
-                'C', node("C001", "Q_C001", 2).bind("tem_movimento", run(RunValue::BlockHasData)), {});
-            bc.block.hasData = hasRows("Q_NOTA");
-            bc.block.openFirst = {"C100"};
-            bc.block.body = {
+            Step bc = blockStep(blockOf(
+                'C', node("C001", "Q_C001", 2).bind("tem_movimento", run(RunValue::BlockHasData)), {}));
+            bc.block()->hasData = hasRows("Q_NOTA");
+            bc.block()->openFirst = {"C100"};
+            bc.block()->body = {
                 node("C100", "Q_NOTA", 3)
                     .children({
                         node("C110", "Q_C110", 2).when(notEmpty(row("C100", "OBS"))).bind("OBS", row("C100", "OBS")),
@@ -105,7 +104,6 @@ TEST_F(WalkerTest, WritesTheTreeWithItsCountsAndBlock9)
 TEST_F(WalkerTest, ANodeWhoseConditionFailsIsSkippedWithItsSubtree)
 {
     registry->add("W2", "W", [](LayoutBuilder& b) { b.node("C170").when(eq(row("C100", "MODELO"), "55")); });
-    files->base("W2", "W");
     testsupport::DialogScript dialogs;
     dialogs.expectInformation(QStringLiteral("Processamento Concluído!"));
     runLayout(registry->layout("W2"), path());

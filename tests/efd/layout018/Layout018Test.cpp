@@ -243,12 +243,14 @@ TEST_F(Layout018Test, EveryQueryPreparesAgainstTheSchemaWithTheColumnsItsRegiste
     const Layout& l = layout("018");
     std::map<std::string, int> fields;
     for (const Step& s : l.steps) {
-        for (const Node& n : s.nodes)
-            countNodes(n, fields);
-        countNodes(s.block.opening, fields);
-        countNodes(s.block.closing, fields);
-        for (const Node& n : s.block.body)
-            countNodes(n, fields);
+        for (const Node* n : s.nodes())
+            countNodes(*n, fields);
+        if (const Block* b = s.block()) {
+            countNodes(b->opening, fields);
+            countNodes(b->closing, fields);
+            for (const Node& n : b->body)
+                countNodes(n, fields);
+        }
     }
     for (const std::string& id : l.sql->ids()) {
         SCOPED_TRACE(id);

@@ -72,7 +72,7 @@ public:
         if (layout != "018") {
             auto f = files.find(std::string(name));
             if (f != files.end())
-                return File{f->second, std::string(layout)};
+                return File{f->second, std::string(layout), {}};
         }
         return library_.resolve("018", name);
     }

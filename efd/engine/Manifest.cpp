@@ -146,7 +146,8 @@ private:
         if (!n.emptyFallback.empty())
             add("when empty: " + bindsText(n.emptyFallback));
         for (const KeyEffect& k : n.keys) {
-            std::string t = "key " + std::to_string(k.key) + " += " + k.value.text() + " as " + asName(k.as);
+            std::string t = "key " + std::to_string(k.key) + " += " + k.value.text() +
+                            (k.number ? ", " + k.number->text() : std::string()) + " as " + asName(k.as);
             if (!k.when.isAlways())
                 t += " when " + k.when.text();
             add(t);

@@ -52,6 +52,17 @@ NodeSpec node(std::string id, std::string query, int fields)
     return NodeSpec(std::move(n));
 }
 
+KeyEffect textAndNumber(int key, Src text, Src number, Cond when)
+{
+    KeyEffect k;
+    k.key = key;
+    k.value = std::move(text);
+    k.when = std::move(when);
+    k.as = KeyEffect::As::TextAndNumber;
+    k.number = std::move(number);
+    return k;
+}
+
 NodeSpec handLine(std::string id, std::string hook)
 {
     Node n;

@@ -23,9 +23,14 @@ namespace efd {
 // and its fragments applied.
 class SqlFiles {
 public:
+    struct Fragment {
+        std::string folder; // the layout folder whose fragment file was expanded
+        std::string name;
+    };
     struct File {
         std::string text;   // fragments expanded
         std::string folder; // the layout folder that holds the file ("018")
+        std::vector<Fragment> fragments; // every fragment expanded into the text
     };
     virtual ~SqlFiles() = default;
     virtual std::optional<File> resolve(std::string_view folder, std::string_view name) const = 0;
@@ -48,6 +53,7 @@ struct ResolvedQuery {
     std::vector<QueryText> texts;         // one, or one per variant
     std::vector<int> keysRead;            // literal keys of KELVO.CLAUSULA_IN; -1: any key
     std::vector<std::string> tablesRead;  // schema-qualified names, upper case
+    std::vector<SqlFiles::Fragment> fragments; // expanded into the text
 
     const QueryText& text(std::string_view variant = {}) const;
     bool readsKey(int key) const;

@@ -142,6 +142,17 @@ bool RunContext::test(const Cond& c)
     }
     case Cond::Op::Eq: return sameValue(value(c.a), value(c.b));
     case Cond::Op::Differs: return !sameValue(value(c.a), value(c.b));
+    case Cond::Op::Gt:
+    case Cond::Op::Ge:
+    case Cond::Op::Lt: {
+        const db::Value a = value(c.a);
+        const db::Value b = value(c.b);
+        if (a.isNull() || b.isNull())
+            return false;
+        const double x = base::decimal::normalize(a.toDouble());
+        const double y = base::decimal::normalize(b.toDouble());
+        return c.op == Cond::Op::Gt ? x > y : c.op == Cond::Op::Ge ? x >= y : x < y;
+    }
     case Cond::Op::NotEmpty: {
         const db::Value v = value(c.a);
         return !v.isNull() && !trimmed(v.toString()).empty();

@@ -29,10 +29,15 @@ std::optional<SqlFiles::File> SqlSetFiles::resolve(std::string_view folder, std:
     std::optional<db::SqlSet::File> f = set->find(name);
     if (!f)
         return std::nullopt;
-    std::string holder = f->set;
-    if (holder.rfind(prefix_, 0) == 0)
-        holder.erase(0, prefix_.size());
-    return File{std::move(f->text), std::move(holder)};
+    auto folderOf = [&](std::string set) {
+        if (set.rfind(prefix_, 0) == 0)
+            set.erase(0, prefix_.size());
+        return set;
+    };
+    File file{std::move(f->text), folderOf(f->set), {}};
+    for (db::SqlSet::Included& i : f->fragments)
+        file.fragments.push_back({folderOf(std::move(i.set)), std::move(i.name)});
+    return file;
 }
 
 } // namespace efd

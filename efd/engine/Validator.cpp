@@ -98,6 +98,8 @@ private:
             for (const Bind& bind : n->binds)
                 checkSrc(bind.from, nullptr, "node " + id + " (opened first) bind " + bind.param);
             preExecuted_.push_back(n);
+            if (n->isQuery())
+                executed_.insert(n->query);
         }
         checkCond(b.hasData, nullptr, std::string("block ") + b.letter + " data rule");
         if (!b.opening.id.empty()) {
@@ -150,9 +152,13 @@ private:
     {
         std::vector<std::string> q;
         collectHasRows(c, q);
-        for (const std::string& id : q)
+        for (const std::string& id : q) {
             if (!query(id))
                 fault(where + ": rows(" + id + ") tests a query without SQL");
+            else if (!executed_.count(id))
+                fault(where + ": rows(" + id + ") reads a query that no node runs before it (it would always read "
+                      "no rows); run that query's node earlier, or open it first in the block");
+        }
         std::vector<std::string> first;
         collectFirstRows(c, first);
         for (const std::string& id : first)
@@ -250,10 +256,25 @@ private:
                 checkSrc(b.from, nullptr, where + " bind " + b.param);
         for (const Bind& b : n.emptyFallback)
             checkSrc(b.from, nullptr, where + " fallback bind " + b.param);
+        if (n.isQuery())
+            executed_.insert(n.query);
+
+        // A kept node runs once: under a parent that repeats it would give every parent row the
+        // row it found for the first one.
+        if (n.cursor == Cursor::Kept)
+            for (const Node* a : ancestors_)
+                if (a->isQuery() && a->rows == Rows::All && a->cursor != Cursor::Kept) {
+                    fault(where + " is kept (run once, its first row copied) under " + a->id +
+                          ", whose rows repeat: every row of " + a->id + " would read the row found for the first; "
+                          "let it reopen per row, or give " + a->id + " its first row only");
+                    break;
+                }
 
         std::vector<int> keys;
         for (const KeyEffect& k : n.keys) {
             checkSrc(k.value, &n, where + " key " + std::to_string(k.key));
+            if (k.number)
+                checkSrc(*k.number, &n, where + " key " + std::to_string(k.key) + " number");
             checkCond(k.when, &n, where + " key " + std::to_string(k.key) + " condition");
             keys.push_back(k.key);
         }
@@ -296,6 +317,7 @@ private:
     std::set<std::string, std::less<>> kept_;
     std::vector<const Node*> ancestors_;
     std::vector<const Node*> preExecuted_;
+    std::set<std::string, std::less<>> executed_; // queries some node runs before this point of the walk
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "efd/engine/Walker.h"
 
+#include "efd/engine/ColumnNeeds.h"
 #include "efd/engine/Hooks.h"
 #include "efd/engine/LayoutError.h"
 
@@ -134,7 +135,7 @@ void Walker::bind(QueryCursor& cursor, const std::vector<Bind>& binds, const std
         cursor.bind(binds[i].param, values[i]);
 }
 
-QueryCursor& Walker::cursorFor(const Node& node)
+Walker::NodeCursor& Walker::cursorFor(const Node& node)
 {
     // One look-up per visit: the node's cursor stays until a hook chooses another variant.
     NodeCursor& nc = cursors_[&node];
@@ -142,13 +143,32 @@ QueryCursor& Walker::cursorFor(const Node& node)
     if (!nc.cursor || nc.variant != variant) {
         nc.cursor = &ctx_.cursor(node.query, variant);
         nc.variant = std::string(variant);
+        nc.checked = false;
     }
-    return *nc.cursor;
+    return nc;
+}
+
+// The columns the layout reads from the query's rows, checked once the result names them.
+void Walker::checkColumns(const Node& node, const QueryCursor& cursor)
+{
+    if (!needs_)
+        needs_ = std::make_unique<std::map<std::string, ColumnNeeds, std::less<>>>(columnNeedsOf(ctx_.layout()));
+    const auto it = needs_->find(node.query);
+    if (it == needs_->end())
+        return;
+    const std::vector<std::string> faults = columnFaults(ctx_.layout(), it->second, node.query, *cursor.names());
+    if (faults.empty())
+        return;
+    std::string text = "layout " + ctx_.layout().code + " cannot be used:";
+    for (const std::string& f : faults)
+        text += "\n  " + f;
+    throw LayoutError(text);
 }
 
 QueryCursor& Walker::execute(const Node& node, const std::vector<db::Value>* values)
 {
-    QueryCursor& c = cursorFor(node);
+    NodeCursor& nc = cursorFor(node);
+    QueryCursor& c = *nc.cursor;
     const bool rewind = node.cursor == Cursor::Rewind && rewound_.count(&node);
     if (!rewind) {
         if (values)
@@ -159,6 +179,10 @@ QueryCursor& Walker::execute(const Node& node, const std::vector<db::Value>* val
             rewound_.insert(&node);
     }
     bool row = c.execute();
+    if (!nc.checked && !c.names()->empty()) {
+        checkColumns(node, c);
+        nc.checked = true;
+    }
     if (!row && !node.emptyFallback.empty()) {
         bind(c, node.emptyFallback, bindValues(node.emptyFallback));
         row = c.execute();
@@ -241,7 +265,7 @@ void Walker::applyKeys(const Node& node)
             ctx_.keys().insert(k.key, db::Value(v.toString()));
             break;
         case KeyEffect::As::TextAndNumber:
-            ctx_.keys().include(k.key, v.toString(), v);
+            ctx_.keys().include(k.key, v.toString(), k.number ? ctx_.value(*k.number) : v);
             break;
         }
     }
@@ -264,7 +288,7 @@ bool Walker::walk(const Node& node)
         const HandLineHook* hook = ctx_.hooks().handLine(node.fields.hand);
         if (!hook)
             throw LayoutError("hand-line hook " + node.fields.hand + " is not registered");
-        ctx_.writer().writeFields((*hook)(ctx_));
+        ctx_.writer().writeHand(node, (*hook)(ctx_));
         ctx_.counts().addLine(codeOf(node));
         return true;
     }
@@ -316,6 +340,16 @@ void Walker::registerCode(int code, std::int64_t count)
     counts.setRegistered(code);
 }
 
+// Before block 9 lists the counts: every code written and not registered yet (its last group in a
+// block whose step did not run) is registered now.
+void Walker::registerWritten()
+{
+    RegisterCounts& counts = ctx_.counts();
+    for (int code = 0; code < counts.size(); ++code)
+        if (!counts.registered(code) && counts.count(code) > 0)
+            registerCode(code, counts.count(code));
+}
+
 void Walker::registerGroup(const Node& group)
 {
     auto it = registerAfter_.find(&group);
@@ -336,11 +370,19 @@ void Walker::block(const Block& b)
         preOpened_[n] = open(*n);
     }
     ctx_.blockHasData = ctx_.test(b.hasData);
-    if (!b.opening.id.empty() && walk(b.opening))
+    if (b.close == Block::Close::FileEnd)
+        registerWritten();
+    // A group is registered also when it is skipped: a code it shares with an earlier group is
+    // registered after its last group, whether that group ran or not.
+    if (!b.opening.id.empty()) {
+        walk(b.opening);
         registerGroup(b.opening);
-    for (const Node& n : b.body)
-        if (walk(n) && n.write)
+    }
+    for (const Node& n : b.body) {
+        walk(n);
+        if (n.write)
             registerGroup(n);
+    }
     switch (b.close) {
     case Block::Close::HandLine: {
         ctx_.writer().writeFields({b.closingReg(), std::to_string(counts.linesInBlock() + 1)});
@@ -349,8 +391,8 @@ void Walker::block(const Block& b)
         break;
     }
     case Block::Close::ViaQuery:
-        if (walk(b.closing))
-            registerGroup(b.closing);
+        walk(b.closing);
+        registerGroup(b.closing);
         break;
     case Block::Close::FileEnd:
         fileEnd();

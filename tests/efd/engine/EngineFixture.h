@@ -63,7 +63,7 @@ private:
         auto t = f->second.find(std::string(name));
         if (t == f->second.end())
             return std::nullopt;
-        return File{t->second, folder};
+        return File{t->second, folder, {}};
     }
 
     std::map<std::string, std::string> bases_;

@@ -1,15 +1,12 @@
-// The layout-018 file on small company months: its manifest, the golden files of the empty month
-// and of the month with block E's one-row registers, the registers' values case by case, the
-// refusals before block 0, and every query of the layout prepared against the schema.
+// The layout-018 file on small company months: the golden files of the empty month and of the
+// month with block E's one-row registers, the registers' values case by case, the refusals before
+// block 0 and the company group. Its manifest and its SQL are checked with every layout's
+// (tests/efd/layouts).
 
 #include "Layout018Fixture.h"
 
-#include "efd/engine/Manifest.h"
-#include "efd/engine/QueryCatalog.h"
-
 #include "database/demo/NotaBuilder.h"
 #include "db/SqlSet.h"
-#include "db/Statement.h"
 #include "testsupport/Golden.h"
 #include "textfile/Windows1252.h"
 #include "ui/Abort.h"
@@ -34,11 +31,6 @@ bool hasLine(const std::string& bytes, const std::string& utf8)
 bool hasRegister(const std::string& bytes, const std::string& reg)
 {
     return bytes.find("|" + reg + "|") != std::string::npos;
-}
-
-TEST_F(Layout018Test, TheManifestIsTheReviewedOne)
-{
-    EXPECT_TRUE(testsupport::matchesGolden(manifest(layout("018")), "efd/manifest/018.tsv"));
 }
 
 TEST_F(Layout018Test, TheEmptyMonthAndTheMonthOfBlockEMatchTheirGoldenFilesAndTheGuide)
@@ -227,45 +219,6 @@ TEST_F(Layout018Test, NoYearSettingsOrNoCityRefusesBeforeTheFileAndLeavesAnExist
                   1)
             << "nothing left beside the target";
     }
-}
-
-// Every node that writes a query's row, with its field count.
-void countNodes(const Node& n, std::map<std::string, int>& out)
-{
-    if (n.isQuery() && n.fields.kind == Fields::Kind::Count)
-        out[n.query] = std::max(out[n.query], n.fields.count);
-    for (const Node& c : n.children)
-        countNodes(c, out);
-}
-
-TEST_F(Layout018Test, EveryQueryPreparesAgainstTheSchemaWithTheColumnsItsRegisterWrites)
-{
-    const Layout& l = layout("018");
-    std::map<std::string, int> fields;
-    for (const Step& s : l.steps) {
-        for (const Node* n : s.nodes())
-            countNodes(*n, fields);
-        if (const Block* b = s.block()) {
-            countNodes(b->opening, fields);
-            countNodes(b->closing, fields);
-            for (const Node& n : b->body)
-                countNodes(n, fields);
-        }
-    }
-    for (const std::string& id : l.sql->ids()) {
-        SCOPED_TRACE(id);
-        for (const QueryText& t : l.sql->get(id).texts) {
-            try {
-                db::Statement st(db().conn(), t.sql);
-                EXPECT_GE(st.columnCount(), fields[id]);
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << e.what();
-            }
-        }
-    }
-    // The layout's folder holds no file that the layout does not use.
-    for (const std::string& name : db::SqlSet::get("efd/018").ownStatements())
-        EXPECT_NE(l.sql->find(name), nullptr) << name << " is used by no node";
 }
 
 TEST_F(Layout018Test, TheCompanyGroupHoldsTheTwinsOfTheSameCnpjAndRegistration)

@@ -11,14 +11,13 @@ const db::SqlSet* SqlSetFiles::setOf(std::string_view layout) const
 
 std::string SqlSetFiles::folderBase(std::string_view layout) const
 {
+    // Shared sets outside the prefix (the writers' common fragments) may stand between two layout
+    // folders: the base folder is the nearest set of the chain that is a layout's.
     const db::SqlSet* set = setOf(layout);
-    const db::SqlSet* base = set ? set->base() : nullptr;
-    if (!base)
-        return {};
-    std::string name = base->name();
-    if (name.rfind(prefix_, 0) == 0)
-        name.erase(0, prefix_.size());
-    return name;
+    for (const db::SqlSet* base = set ? set->base() : nullptr; base; base = base->base())
+        if (base->name().rfind(prefix_, 0) == 0)
+            return base->name().substr(prefix_.size());
+    return {};
 }
 
 std::optional<SqlFiles::File> SqlSetFiles::resolve(std::string_view folder, std::string_view name) const

@@ -20,6 +20,7 @@ public:
 
     std::optional<File> resolve(std::string_view folder, std::string_view name) const override;
     bool hasFolder(std::string_view layout) const override { return setOf(layout) != nullptr; }
+    // The nearest layout set of the set's chain of bases (shared sets between are passed over).
     std::string folderBase(std::string_view layout) const override;
     // The set of a layout; nullptr when none is linked in.
     const db::SqlSet* setOf(std::string_view layout) const;

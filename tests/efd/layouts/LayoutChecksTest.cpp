@@ -97,7 +97,10 @@ TEST_P(LayoutChecks, ItsSqlFolderNamesTheFolderOfItsBase)
         ASSERT_FALSE(base.empty()) << "a root layout has a folder of its own";
         return;
     }
+    // The nearest layout set of its chain; the writers' shared sets may stand between.
     const db::SqlSet* named = set->base();
+    while (named && named->name().rfind("efd/", 0) != 0)
+        named = named->base();
     const std::string expected = base.empty() ? std::string() : "efd/" + layouts().sqlFolderOf(base);
     EXPECT_EQ(named ? named->name() : std::string(), expected) << "layout " << code() << ", base " << base;
 }

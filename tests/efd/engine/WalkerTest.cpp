@@ -114,4 +114,55 @@ TEST_F(WalkerTest, ANodeWhoseConditionFailsIsSkippedWithItsSubtree)
     EXPECT_NE(text.find("|9900|C175|1|"), std::string::npos) << text;
 }
 
+TEST_F(WalkerTest, NumericConditionsCompareTheValueWithANumberAndANullPassesNone)
+{
+    exec("CREATE TABLE KELVO.EFD_VALOR (ORD NUMBER(3), V NUMBER(15,4), T VARCHAR2(10))");
+    const char* rows[][2] = {{"NULL", "NULL"}, {"-1", "'-1'"}, {"0", "'0'"}, {"0.0001", "'0,0001'"}, {"2.5", "'2,5'"}};
+    int ord = 0;
+    for (const auto& r : rows)
+        exec("INSERT INTO KELVO.EFD_VALOR VALUES (" + std::to_string(++ord) + ", " + r[0] + ", " + r[1] + ")");
+    files->file("N", "Q_A100", "SELECT 'A100' REG, ORD, V, T FROM KELVO.EFD_VALOR ORDER BY ORD");
+    files->file("N", "Q_Marca", "SELECT :M REG FROM DUAL");
+    registry->add("N", "", [](LayoutBuilder& b) {
+        auto mark = [](const char* reg, Cond c) { return node(reg, "Q_Marca", 1).when(std::move(c)).bind("M", lit(db::Value(std::string(reg)))); };
+        b.step(blockStep(blockOf('A', {}, {node("A100", "Q_A100", 2).children({
+            mark("AGT0", gt(row("A100", "V"), db::Value(0))),
+            mark("AGE0", ge(row("A100", "V"), db::Value(0))),
+            mark("ALT0", lt(row("A100", "V"), db::Value(0))),
+            mark("AGTT", gt(row("A100", "T"), db::Value(2))), // a text of a number, decimal comma
+        })})));
+        b.step(commitStep("Grava"));
+    });
+    runLayout(registry->layout("N"), path());
+    EXPECT_EQ(efdtest::readFile(path()),
+              "|A100|1|\r\n"
+              "|A100|2|\r\n|ALT0|\r\n"
+              "|A100|3|\r\n|AGE0|\r\n"
+              "|A100|4|\r\n|AGT0|\r\n|AGE0|\r\n"
+              "|A100|5|\r\n|AGT0|\r\n|AGE0|\r\n|AGTT|\r\n"
+              "|A990|13|\r\n");
+    EXPECT_NE(manifest(registry->layout("N")).find("A100.V > 0"), std::string::npos);
+}
+
+TEST_F(WalkerTest, AKeyEffectTakesItsTextAndItsNumberFromTwoColumns)
+{
+    files->file("N", "Q_K200", "SELECT 'K200' REG, 'M' || ID COD_ITEM, ID * 10 ID_ITEM FROM KELVO.EFD_NOTA ORDER BY ID");
+    registry->add("N", "", [](LayoutBuilder& b) {
+        b.step(blockStep(blockOf('K', {}, {node("K200", "Q_K200", 2).keys({
+            textAndNumber(14, row("K200", "COD_ITEM"), row("K200", "ID_ITEM")),
+            textAndNumber(15, row("K200", "COD_ITEM"), row("K200", "ID_ITEM"), eq(row("K200", "ID_ITEM"), db::Value(20))),
+        })})));
+        b.step(commitStep("Grava"));
+    });
+    runLayout(registry->layout("N"), path());
+    db::Statement keys(*conn, "SELECT CHAVE, CARACTER, NUMERO FROM KELVO.CLAUSULA_IN WHERE CHAVE IN (14, 15) "
+                              "ORDER BY CHAVE, NUMERO");
+    std::vector<std::string> got;
+    for (bool r = keys.execute(); r; r = keys.next())
+        got.push_back(keys.value(0).toString() + " " + keys.value(1).toString() + " " + keys.value(2).toString());
+    EXPECT_EQ(got, (std::vector<std::string>{"14 M1 10", "14 M2 20", "14 M3 30", "15 M2 20"}));
+    EXPECT_NE(manifest(registry->layout("N")).find("key 14 += K200.COD_ITEM, K200.ID_ITEM as text+number"),
+              std::string::npos);
+}
+
 } // namespace

@@ -8,8 +8,9 @@
 // sqlite3_column_*, the lines assembled with the same trim and plain-number text and the
 // Windows-1252 conversion, written through one buffer (key-list inserts and hand lines included).
 // Both outputs must be byte-identical. Targets: the median of five engine runs within 1.3 times
-// the median of five replays; the peak resident memory of the 1,000,000-line run at most 16 MB
-// above that of a 100,000-line run. The output goes through the structural checker.
+// the median of five replays (1.15 for the per-parent case); the peak anonymous resident memory of
+// the 1,000,000-line run at most 16 MB above that of a 100,000-line run. The output goes through
+// the structural checker.
 
 #include "BareSqlite.h"
 #include "efdfixtures/EfdFixtures.h"
@@ -35,6 +36,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -42,6 +44,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <thread>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -227,11 +230,36 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-long peakKb()
+// The anonymous resident memory of the process in kB (/proc/self/status RssAnon): its heap and
+// stacks, without the pages of mapped files. The peak resident figure also counts the pages of
+// the memory-mapped database file that a run reads, which grow with the data, not with the engine.
+long anonymousKb()
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("RssAnon:", 0) == 0)
+            return std::strtol(line.c_str() + 8, nullptr, 10);
+    return -1;
+}
+
+// The highest anonymous resident memory while `body` runs, sampled every millisecond.
+long peakAnonymousKb(const std::function<void()>& body)
+{
+    std::atomic<bool> done{false};
+    std::atomic<long> peak{anonymousKb()};
+    std::thread sampler([&] {
+        while (!done.load()) {
+            const long now = anonymousKb();
+            if (now > peak.load())
+                peak.store(now);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    body();
+    done.store(true);
+    sampler.join();
+    return std::max(peak.load(), anonymousKb());
 }
 
 std::string readAll(const std::string& path)
@@ -335,19 +363,15 @@ int main(int argc, char** argv)
     }
     const std::string bare = (dir / "bare.txt").string();
     engine(registry.layout("B100K"), out); // warms the caches and the adapter
-    const long before = peakKb();
-    engine(registry.layout("B100K"), out);
-    const long at100k = peakKb();
-    engine(registry.layout("B1M"), out);
-    const long at1m = peakKb();
+    const long at100k = peakAnonymousKb([&] { engine(registry.layout("B100K"), out); });
+    const long at1m = peakAnonymousKb([&] { engine(registry.layout("B1M"), out); });
     const double growthMb = (at1m - at100k) / 1024.0;
-    std::printf("peak resident memory: %.1f MB after the 100,000-line run, %.1f MB after the 1,000,000-line run "
-                "(growth %.1f MB, limit 16 MB) %s\n",
-                at100k / 1024.0, at1m / 1024.0, growthMb, growthMb <= 16 ? "ok" : "OVER");
-    (void)before;
+    std::printf("peak anonymous resident memory: %.1f MB during the 100,000-line run, %.1f MB during the "
+                "1,000,000-line run (growth %.1f MB, limit 16 MB) %s\n",
+                at100k / 1024.0, at1m / 1024.0, growthMb, at100k > 0 && growthMb <= 16 ? "ok" : "OVER");
 
     const efdcheck::EfdGuide guide = efdcheck::EfdGuide::load(KELVO_TEST_DATA "/efd/guide", "018");
-    bool ok = growthMb <= 16;
+    bool ok = at100k > 0 && growthMb <= 16;
     for (const char* code : {"B1M", "BPC"}) {
         const efd::Layout& l = registry.layout(code);
         Recorder trace;
@@ -366,13 +390,15 @@ int main(int argc, char** argv)
         const bool same = a == b;
         const auto findings = efdcheck::checkFile(guide, a, {efdtest::ddmmyyyy(month.start), efdtest::ddmmyyyy(month.end)});
         const double ratio = median(runsCpu) / median(baresCpu);
+        // The per-parent case carries an execution per parent row, as block C's documents do.
+        const double limit = code == std::string("BPC") ? 1.15 : 1.3;
         std::printf("%s: %zu bytes\n  engine median %.3f s elapsed, %.3f s processor; bare replay median %.3f s elapsed, "
-                    "%.3f s processor\n  ratio %.2f in processor time (limit 1.30) %s, %.2f elapsed; outputs %s; checker: %s\n",
+                    "%.3f s processor\n  ratio %.2f in processor time (limit %.2f) %s, %.2f elapsed; outputs %s; checker: %s\n",
                     code == std::string("B1M") ? "1,000,000 rows of one register" : "100,000 parents with ten children each",
                     a.size(), median(runs), median(runsCpu), median(bares), median(baresCpu), ratio,
-                    ratio <= 1.3 ? "ok" : "OVER", median(runs) / median(bares), same ? "byte-identical" : "DIFFER",
+                    limit, ratio <= limit ? "ok" : "OVER", median(runs) / median(bares), same ? "byte-identical" : "DIFFER",
                     findings.empty() ? "no findings" : efdcheck::describe(findings).c_str());
-        ok = ok && same && ratio <= 1.3 && findings.empty();
+        ok = ok && same && ratio <= limit && findings.empty();
     }
     fs::remove_all(dir);
     return ok ? 0 : 1;

@@ -100,6 +100,8 @@ public:
     // Whether the latest execution of that query returned a row.
     bool hasRows(std::string_view query) const;
     void setHasRows(const std::string& query, bool rows) { hasRows_[query] = rows; }
+    // Where the outcome of that query's latest execution is kept (it stays for the run).
+    bool& hasRowsSlot(const std::string& query) { return hasRows_[query]; }
 
     // --- used by the walker
     struct Frame {

@@ -123,10 +123,15 @@ bool Walker::Opened::next()
 std::vector<db::Value> Walker::bindValues(const std::vector<Bind>& binds)
 {
     std::vector<db::Value> values;
-    values.reserve(binds.size());
+    bindValuesInto(binds, values);
+    return values;
+}
+
+void Walker::bindValuesInto(const std::vector<Bind>& binds, std::vector<db::Value>& values)
+{
+    values.clear();
     for (const Bind& b : binds)
         values.push_back(convert(ctx_.value(b.from), b.as));
-    return values;
 }
 
 void Walker::bind(QueryCursor& cursor, const std::vector<Bind>& binds, const std::vector<db::Value>& values)
@@ -144,6 +149,7 @@ Walker::NodeCursor& Walker::cursorFor(const Node& node)
         nc.cursor = &ctx_.cursor(node.query, variant);
         nc.variant = std::string(variant);
         nc.checked = false;
+        nc.hasRows = &ctx_.hasRowsSlot(node.query);
     }
     return nc;
 }
@@ -171,10 +177,13 @@ QueryCursor& Walker::execute(const Node& node, const std::vector<db::Value>* val
     QueryCursor& c = *nc.cursor;
     const bool rewind = node.cursor == Cursor::Rewind && rewound_.count(&node);
     if (!rewind) {
-        if (values)
+        if (values) {
             bind(c, node.binds, *values);
-        else
-            bind(c, node.binds, bindValues(node.binds));
+        } else {
+            // Bound before any nested walk can bind again: one buffer serves every execution.
+            bindValuesInto(node.binds, bound_);
+            bind(c, node.binds, bound_);
+        }
         if (node.cursor == Cursor::Rewind)
             rewound_.insert(&node);
     }
@@ -187,7 +196,7 @@ QueryCursor& Walker::execute(const Node& node, const std::vector<db::Value>* val
         bind(c, node.emptyFallback, bindValues(node.emptyFallback));
         row = c.execute();
     }
-    ctx_.setHasRows(node.query, row);
+    *nc.hasRows = row;
     return c;
 }
 

@@ -54,6 +54,7 @@ private:
     void checkColumns(const Node& node, const QueryCursor& cursor);
     QueryCursor& execute(const Node& node, const std::vector<db::Value>* values);
     std::vector<db::Value> bindValues(const std::vector<Bind>& binds);
+    void bindValuesInto(const std::vector<Bind>& binds, std::vector<db::Value>& values);
     void bind(QueryCursor& cursor, const std::vector<Bind>& binds, const std::vector<db::Value>& values);
     void applyKeys(const Node& node);
     bool callNodeHook(const std::string& name, const Node& node);
@@ -74,10 +75,12 @@ private:
         QueryCursor* cursor = nullptr;
         std::string variant;
         bool checked = false; // its columns checked against what the layout reads of them
+        bool* hasRows = nullptr; // the outcome of the query's latest execution
     };
     std::unordered_map<const Node*, NodeCursor> cursors_;
     std::unordered_map<const Node*, std::vector<int>> registerAfter_;
     std::unique_ptr<std::map<std::string, ColumnNeeds, std::less<>>> needs_; // computed on the first check
+    std::vector<db::Value> bound_; // the values of the execution being bound
 };
 
 } // namespace efd

@@ -94,10 +94,11 @@ TEST_F(SqlSetOverlayTest, AFolderWhoseBaseIsNotTheLayoutsIsRefusedNamingBoth)
         } catch (const LayoutError& e) {
             faults = e.what();
         }
-        if (*c.fault)
+        if (*c.fault) {
             EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
-        else
+        } else {
             EXPECT_EQ(faults, "");
+        }
     }
 }
 

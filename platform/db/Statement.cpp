@@ -56,7 +56,8 @@ Statement::Statement(Connection& connection, std::string_view oracleSql)
         if (e.category() != SqlError::Category::NoSuchObject || e.cause().rfind("no such table", 0) != 0
             || !connection.createMissingSessionTables())
             throw;
-        native_ = driver.prepare(adapted.sql, sql_);
+        // Adapted again: the columns the statement stores into are known now.
+        native_ = driver.prepare(connection.adapt(oracleSql).sql, sql_);
     }
 }
 

@@ -202,6 +202,10 @@ void PgSession::raise(const PGresult* result, std::string_view statement, std::s
         e.message = "the server reported an error without a message";
     if (PQstatus(conn_) != CONNECTION_OK && e.sqlstate.empty())
         e.message = "the connection to the server database " + url_ + " was lost: " + e.message;
+    // A value beyond a NUMERIC(p,s) column's precision is named as Oracle names it, as the
+    // embedded file names it.
+    if (e.sqlstate == "22003" && e.message == "numeric field overflow")
+        e.message = "ORA-01438: value larger than specified precision allowed for this column";
     // The engine's code is a number: the SQLSTATE's five characters (0-9, A-Z) read in base 36,
     // written in the detail beside the SQLSTATE itself.
     const int code = sqlstateCode(e.sqlstate);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace assessment {
 
@@ -100,31 +101,38 @@ GradeResumo::GradeResumo(QWidget* parent, const char* nome, db::Query& query, st
     });
 }
 
+const GradeResumo::Painel& GradeResumo::ativo(int posicao) const
+{
+    if (posicao < 0 || posicao >= ativos_)
+        throw std::out_of_range("GradeResumo " + objectName().toStdString() + ": no panel " + std::to_string(posicao));
+    return paineis_[static_cast<std::size_t>(posicao)];
+}
+
 QWidget* GradeResumo::painel(int posicao) const
 {
-    return paineis_.at(static_cast<std::size_t>(posicao)).quadro;
+    return ativo(posicao).quadro;
 }
 
 ComboItensValores* GradeResumo::obrigacao(int posicao) const
 {
-    return paineis_.at(static_cast<std::size_t>(posicao)).obrigacao;
+    return ativo(posicao).obrigacao;
 }
 
 QLineEdit* GradeResumo::receita(int posicao) const
 {
-    return paineis_.at(static_cast<std::size_t>(posicao)).receita;
+    return ativo(posicao).receita;
 }
 
 ui::DateEdit* GradeResumo::vencimento(int posicao) const
 {
-    return paineis_.at(static_cast<std::size_t>(posicao)).vencimento;
+    return ativo(posicao).vencimento;
 }
 
 QString GradeResumo::texto(int posicao, const std::string& coluna) const
 {
     for (std::size_t i = 0; i < linhas_.size(); ++i)
         if (linhas_[i].coluna == coluna)
-            return paineis_.at(static_cast<std::size_t>(posicao)).valores[i]->text();
+            return ativo(posicao).valores[i]->text();
     return {};
 }
 
@@ -150,94 +158,101 @@ db::Value GradeResumo::valor(int posicao, const std::string& coluna) const
 
 void GradeResumo::recarrega()
 {
-    // A panel may be the sender of the signal that led here: the old ones go once it returns.
-    for (Painel& p : paineis_) {
-        p.quadro->hide();
-        p.quadro->deleteLater();
-    }
-    paineis_.clear();
-    if (!query_.active())
-        return;
-    while (!query_.allRecordsFetched() && query_.fetchMoreRecords(64) > 0) {
-    }
-    const int total = query_.fetchedRecordCount();
-    for (int pos = 0; pos < total; ++pos) {
-        Painel p;
-        p.quadro = new QFrame(area_);
-        static_cast<QFrame*>(p.quadro)->setFrameShape(QFrame::StyledPanel);
-        p.quadro->setObjectName(objectName() + QStringLiteral("_Painel") + QString::number(pos));
-        auto* g = new QGridLayout(p.quadro);
-        g->setContentsMargins(4, 4, 4, 4);
-        g->setVerticalSpacing(1);
-        g->setColumnStretch(0, 1);
-        auto* uf = new QLabel(p.quadro);
-        uf->setObjectName(QStringLiteral("UF"));
-        uf->setText(QStringLiteral("<b>") + QString::fromStdString(valor(pos, "UF").toString()) + QStringLiteral("</b>"));
-        g->addWidget(uf, 0, 0, 1, 3);
-        int linha = 1;
-        for (const Linha& l : linhas_) {
-            g->addWidget(new QLabel(l.titulo, p.quadro), linha, 0);
-            auto* v = new QLabel(p.quadro);
-            v->setObjectName(QString::fromStdString(l.coluna));
-            v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            v->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-            g->addWidget(v, linha, 1);
-            p.valores.push_back(v);
-            if (l.detalhes) {
-                auto* d = new QLabel(QStringLiteral("<a href=\"#\">Detalhes</a>"), p.quadro);
-                d->setObjectName(QStringLiteral("Detalhes_") + objectName() + QStringLiteral("_")
-                                 + QString::fromStdString(l.coluna));
-                const std::string coluna = l.coluna;
-                ui::connectHandler(d, &QLabel::linkActivated, this, [this, coluna, pos] {
-                    if (detalhes)
-                        detalhes(coluna, pos);
-                });
-                g->addWidget(d, linha, 2);
-            }
-            ++linha;
+    // The panels stay by position: a summary reopened (after each step of a run, or its edits
+    // dropped) shows its records' values in the panels it has, and only a record beyond them gets
+    // a new one; the panels beyond the records are hidden. No panel is deleted here, where one
+    // may be the sender of the signal that led here.
+    int total = 0;
+    if (query_.active()) {
+        while (!query_.allRecordsFetched() && query_.fetchMoreRecords(64) > 0) {
         }
-        g->addWidget(new QLabel(QStringLiteral("   Código Obrigação"), p.quadro), linha, 0);
-        p.obrigacao = new ComboItensValores(p.quadro);
-        p.obrigacao->setObjectName(nomeObrigacao_);
-        g->addWidget(p.obrigacao, linha++, 1, 1, 2);
-        g->addWidget(new QLabel(QStringLiteral("   Código Receita"), p.quadro), linha, 0);
-        p.receita = new QLineEdit(p.quadro);
-        p.receita->setObjectName(nomeReceita_);
-        g->addWidget(p.receita, linha++, 1, 1, 2);
-        g->addWidget(new QLabel(QStringLiteral("   Data Vencimento"), p.quadro), linha, 0);
-        p.vencimento = new ui::DateEdit(p.quadro);
-        p.vencimento->setObjectName(nomeVencimento_);
-        g->addWidget(p.vencimento, linha++, 1, 1, 2);
-        if (preencheObrigacao)
-            preencheObrigacao(p.obrigacao);
-
-        ui::connectHandler(p.obrigacao, &QComboBox::activated, this, [this, pos] {
-            escreve(pos, pagamento_.obrigacao, paineis_.at(static_cast<std::size_t>(pos)).obrigacao->value());
-        });
-        ui::connectHandler(p.receita, &QLineEdit::editingFinished, this, [this, pos] {
-            const QLineEdit* e = paineis_.at(static_cast<std::size_t>(pos)).receita;
-            if (e->isReadOnly() || !e->isModified())
-                return;
-            escreve(pos, pagamento_.receita, db::Value(e->text().trimmed().toStdString()));
-        });
-        ui::connectHandler(p.vencimento, &QLineEdit::editingFinished, this, [this, pos] {
-            const ui::DateEdit* e = paineis_.at(static_cast<std::size_t>(pos)).vencimento;
-            if (e->isReadOnly() || !e->hasValidDate())
-                return;
-            const QDate d = e->date();
-            escreve(pos, pagamento_.vencimento,
-                    d.isNull() ? db::Value() : db::Value(base::DateTime::fromParts(d.year(), d.month(), d.day())));
-            if (vencimentoEditado)
-                vencimentoEditado(pos);
-        });
-        grade_->addWidget(p.quadro, 0, pos);
-        p.quadro->show();
-        paineis_.push_back(p);
-        mostra(pos);
+        total = query_.fetchedRecordCount();
+    }
+    grade_->setColumnStretch(ativos_, 0);
+    ativos_ = total;
+    for (int pos = static_cast<int>(paineis_.size()); pos < total; ++pos)
+        paineis_.push_back(criaPainel(pos));
+    for (int pos = 0; pos < static_cast<int>(paineis_.size()); ++pos) {
+        paineis_[static_cast<std::size_t>(pos)].quadro->setVisible(pos < total);
+        if (pos < total)
+            mostra(pos);
     }
     grade_->setColumnStretch(total, 1);
     ajustaLarguras();
     setEditavel(editavel_);
+}
+
+GradeResumo::Painel GradeResumo::criaPainel(int pos)
+{
+    Painel p;
+    p.quadro = new QFrame(area_);
+    static_cast<QFrame*>(p.quadro)->setFrameShape(QFrame::StyledPanel);
+    p.quadro->setObjectName(objectName() + QStringLiteral("_Painel") + QString::number(pos));
+    auto* g = new QGridLayout(p.quadro);
+    g->setContentsMargins(4, 4, 4, 4);
+    g->setVerticalSpacing(1);
+    g->setColumnStretch(0, 1);
+    p.uf = new QLabel(p.quadro);
+    p.uf->setObjectName(QStringLiteral("UF"));
+    g->addWidget(p.uf, 0, 0, 1, 3);
+    int linha = 1;
+    for (const Linha& l : linhas_) {
+        g->addWidget(new QLabel(l.titulo, p.quadro), linha, 0);
+        auto* v = new QLabel(p.quadro);
+        v->setObjectName(QString::fromStdString(l.coluna));
+        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        v->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        g->addWidget(v, linha, 1);
+        p.valores.push_back(v);
+        if (l.detalhes) {
+            auto* d = new QLabel(QStringLiteral("<a href=\"#\">Detalhes</a>"), p.quadro);
+            d->setObjectName(QStringLiteral("Detalhes_") + objectName() + QStringLiteral("_")
+                             + QString::fromStdString(l.coluna));
+            const std::string coluna = l.coluna;
+            ui::connectHandler(d, &QLabel::linkActivated, this, [this, coluna, pos] {
+                if (detalhes)
+                    detalhes(coluna, pos);
+            });
+            g->addWidget(d, linha, 2);
+        }
+        ++linha;
+    }
+    g->addWidget(new QLabel(QStringLiteral("   Código Obrigação"), p.quadro), linha, 0);
+    p.obrigacao = new ComboItensValores(p.quadro);
+    p.obrigacao->setObjectName(nomeObrigacao_);
+    g->addWidget(p.obrigacao, linha++, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("   Código Receita"), p.quadro), linha, 0);
+    p.receita = new QLineEdit(p.quadro);
+    p.receita->setObjectName(nomeReceita_);
+    g->addWidget(p.receita, linha++, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("   Data Vencimento"), p.quadro), linha, 0);
+    p.vencimento = new ui::DateEdit(p.quadro);
+    p.vencimento->setObjectName(nomeVencimento_);
+    g->addWidget(p.vencimento, linha++, 1, 1, 2);
+    if (preencheObrigacao)
+        preencheObrigacao(p.obrigacao);
+
+    ui::connectHandler(p.obrigacao, &QComboBox::activated, this, [this, pos] {
+        escreve(pos, pagamento_.obrigacao, paineis_.at(static_cast<std::size_t>(pos)).obrigacao->value());
+    });
+    ui::connectHandler(p.receita, &QLineEdit::editingFinished, this, [this, pos] {
+        const QLineEdit* e = paineis_.at(static_cast<std::size_t>(pos)).receita;
+        if (e->isReadOnly() || !e->isModified())
+            return;
+        escreve(pos, pagamento_.receita, db::Value(e->text().trimmed().toStdString()));
+    });
+    ui::connectHandler(p.vencimento, &QLineEdit::editingFinished, this, [this, pos] {
+        const ui::DateEdit* e = paineis_.at(static_cast<std::size_t>(pos)).vencimento;
+        if (e->isReadOnly() || !e->hasValidDate())
+            return;
+        const QDate d = e->date();
+        escreve(pos, pagamento_.vencimento,
+                d.isNull() ? db::Value() : db::Value(base::DateTime::fromParts(d.year(), d.month(), d.day())));
+        if (vencimentoEditado)
+            vencimentoEditado(pos);
+    });
+    grade_->addWidget(p.quadro, 0, pos);
+    return p;
 }
 
 void GradeResumo::ajustaLarguras()
@@ -257,6 +272,7 @@ void GradeResumo::resizeEvent(QResizeEvent* event)
 void GradeResumo::mostra(int posicao)
 {
     Painel& p = paineis_.at(static_cast<std::size_t>(posicao));
+    p.uf->setText(QStringLiteral("<b>") + QString::fromStdString(valor(posicao, "UF").toString()) + QStringLiteral("</b>"));
     for (std::size_t i = 0; i < linhas_.size(); ++i) {
         const db::Value v = valor(posicao, linhas_[i].coluna);
         p.valores[i]->setText(QString::fromStdString(formatoValor().number(v.isNull() ? 0.0 : v.toDouble())));
@@ -276,7 +292,7 @@ void GradeResumo::mostra(int posicao)
 
 void GradeResumo::escreve(int posicao, const std::string& coluna, const db::Value& valor)
 {
-    if (coluna.empty() || !editavel_)
+    if (coluna.empty() || !editavel_ || posicao >= ativos_)
         return;
     if (query_.currentPosition() != posicao)
         query_.setRecNo(posicao + 1);

@@ -84,7 +84,7 @@ public:
     std::function<void(int posicao)> vencimentoEditado;
     std::function<void(const std::string& coluna, int posicao)> detalhes;
 
-    int paineis() const { return static_cast<int>(paineis_.size()); }
+    int paineis() const { return ativos_; }
     QWidget* painel(int posicao) const;
     // The amount shown on a panel's line, as its text.
     QString texto(int posicao, const std::string& coluna) const;
@@ -92,7 +92,7 @@ public:
     QLineEdit* receita(int posicao) const;
     ui::DateEdit* vencimento(int posicao) const;
     void setEditavel(bool editavel);
-    // Rebuilds the panels from the query's records.
+    // Shows the query's records in the panels, one per record (made when a record has none yet).
     void recarrega();
 
 protected:
@@ -101,12 +101,15 @@ protected:
 private:
     struct Painel {
         QWidget* quadro = nullptr;
+        QLabel* uf = nullptr;
         std::vector<QLabel*> valores;
         ComboItensValores* obrigacao = nullptr;
         QLineEdit* receita = nullptr;
         ui::DateEdit* vencimento = nullptr;
     };
 
+    Painel criaPainel(int posicao);
+    const Painel& ativo(int posicao) const; // raises std::out_of_range beyond the records
     void mostra(int posicao);
     void ajustaLarguras();
     void escreve(int posicao, const std::string& coluna, const db::Value& valor);
@@ -120,7 +123,8 @@ private:
     QString nomeObrigacao_, nomeReceita_, nomeVencimento_;
     QWidget* area_ = nullptr;
     QGridLayout* grade_ = nullptr;
-    std::vector<Painel> paineis_;
+    std::vector<Painel> paineis_; // the panels made so far, by position; the first ativos_ shown
+    int ativos_ = 0;
     bool editavel_ = true;
 };
 

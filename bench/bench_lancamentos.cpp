@@ -53,8 +53,14 @@ Base& base()
         r.base = std::make_unique<db::Database>("Data_Base");
         r.base->adoptHandle(r.conn);
         db::Query q;
-        q.setSql("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1");
+        // The demo month of the head office, the one open for entries (the month before is closed).
+        q.setSql("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 AND TIPO = 'P' "
+                 "AND DATA_FECHAMENTO IS NULL AND DATA_INICIAL = DATE '2024-06-01' AND DATA_FINAL = DATE '2024-06-30'");
         q.open();
+        if (q.isEmpty()) {
+            std::fprintf(stderr, "the demo has no open month for the head office\n");
+            std::exit(1);
+        }
         r.apuracao = q.fieldByName("ID_APURACAO_ICMS").asInteger();
         db::Statement ins(*r.conn, "INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, "
                                    "ID_HISTORICO_ICMS, OBSERVACAO, VALOR, CODIGO_AJUSTE, ORIGEM, AUTOMATICO) "

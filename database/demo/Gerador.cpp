@@ -4,6 +4,7 @@
 #include "database/apuracao/EscritaApuracao.h"
 #include "database/demo/DemoData.h"
 #include "database/demo/Documentos.h"
+#include "database/demo/Lancamentos.h"
 #include "database/demo/MesFechado.h"
 #include "database/demo/NotaBuilder.h"
 #include "db/Connection.h"
@@ -173,6 +174,7 @@ constexpr Historico kHistoricos[] = {
     {15, "Deduções - DIFAL", 0, "SP249999", "E", 0, 0},
     {16, "Outros débitos - FCP", 0, "SP309999", "D", 0, 0},
     {17, "Devolução de saídas - outros débitos", 2.99, "SP000299", "D", 0, 0},
+    {kHistoricoRessarcimento, "Outros débitos - ressarcimento de ICMS retido por substituição", 2.10, "SP000299", "D", 0, 0},
 };
 
 constexpr int kHistoricoCreditoPresumido = 5;
@@ -192,6 +194,7 @@ struct Entidade {
     bool contribuinte;
     int tipo; // 0 contributor, 1 final consumer, 2 SUFRAMA, 3 abroad, 4 Simples, 5 carrier, 6 electricity
     std::int64_t fornecedor = 0;
+    std::string ie;
 };
 
 class Gerador {
@@ -217,8 +220,11 @@ private:
     Nota entrada(int empresa, const Entidade& e);
     std::int64_t grava(Nota& n);
     void documentoDoMix(bool maisEntradas);
+    void documentosDosFundos();
+    std::vector<int> empresasApuradas() const;
     void mesAnterior();
     void parcial();
+    void apuraMes();
     void fechaMes();
     std::int64_t novaApuracao(int empresa, int ultimoDia = 0);
     void fixos();
@@ -240,6 +246,7 @@ private:
     std::vector<std::int64_t> apuracoesDoMes_; // the demo month's, one per company assessed
     std::map<int, std::int64_t> numero_;
     bool filiais_ = false;
+    bool completo_ = false; // beyond the smallest demo: the month run, every kind of typed entry
     int escritos_ = 0;
     int ano_ = 0; // the month whose documents are being written
     int mes_ = 0;
@@ -392,6 +399,7 @@ void Gerador::entidades()
         const bool exterior = tipo == 3;
         e.cnpj = exterior ? "" : pessoa ? cpf(s_.digitos(9)) : cnpj("1" + s_.digitos(7), 1);
         const std::string ie = e.contribuinte ? inscricaoEstadual(s_, uf) : pessoa ? "" : "";
+        e.ie = ie;
         const Municipio& m = municipio(uf);
         ent.bind("ID", db::Value(e.id));
         ent.bind("NOME", db::Value(nome));
@@ -497,45 +505,31 @@ std::int64_t Gerador::novaApuracao(int empresa, int ultimoDia)
          "BLOCO_K_COMPLETO, UTILIZA_DATA_AVERBACAO_1100, CONSIDERA_NOTA_CANCELADA_1100, GERA_REGISTRO_C197, "
          "SAIDA_CREDITO_REGISTRO_E110, SAIDA_REGISTRO_E111, DEVOLUCAO_SAIDA_DEBITO_E110, "
          "DEVOLUCAO_SAIDA_CREDITO_E110, DEVOLUCAO_SAIDA_E111, ID_HISTORICO_ICMS) VALUES (:ID, :EMPRESA, 'P', :ANO, "
-         ":MES, :INICIO, :FIM, 'SP', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'Maria Aparecida Souza', :CPF, "
+         ":MES, :INICIO, :FIM, :UF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'Maria Aparecida Souza', :CPF, "
          "'1SP123456/O-0', :ESCRITORIO, 0, :BLOCO_K, 0, 0, 0, 0, 1, 1, 0, 1, 1, 1, 17)",
          {{"ID", db::Value(id)}, {"EMPRESA", db::Value(empresa)}, {"ANO", db::Value(ano_)}, {"MES", db::Value(mes_)},
-          {"INICIO", db::Value(inicio)}, {"FIM", db::Value(fim)}, {"CPF", db::Value(cpfContador)},
+          {"INICIO", db::Value(inicio)}, {"FIM", db::Value(fim)}, {"UF", db::Value(ufEmpresa_[empresa])},
+          {"CPF", db::Value(cpfContador)},
           {"ESCRITORIO", db::Value(escritorio_)}, {"BLOCO_K", db::Value(empresa == 1 ? 1 : 0)}});
     return id;
 }
 
-// The first row of the demo month for companies 1 and 2, open and not run, with the accountant
-// and the office, and the typed entries of company 1.
+// The companies with an assessment of their own: the head office (company 3 is consolidated into
+// it), Campinas and, when they exist, the branches of the funds.
+std::vector<int> Gerador::empresasApuradas() const
+{
+    return filiais_ ? std::vector<int>{1, 2, 4, 5, 6} : std::vector<int>{1, 2};
+}
+
+// The first row of the demo month for every company assessed, open, with the accountant and the
+// office, and the entries typed on the head office's.
 void Gerador::apuracoes()
 {
-    for (int empresa : {1, 2}) {
-        const std::int64_t id = novaApuracao(empresa);
-        apuracoesDoMes_.push_back(id);
-        if (empresa != 1)
-            continue;
-        const struct {
-            int historico;
-            double valor;
-            const char* observacao;
-        } lancamentos[] = {{1, 1250.40, "Diferença de imposto apurada"},
-                           {3, 380.15, "Estorno de crédito de mercadorias perecidas"},
-                           {4, 940.00, "Crédito de importação"},
-                           {6, 215.60, "Estorno de débito lançado a maior"},
-                           {8, 120.00, "Dedução do imposto apurado"},
-                           {9, 530.25, "Débito especial do período"}};
-        for (const auto& l : lancamentos)
-            exec("INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, ID_HISTORICO_ICMS, "
-                 "OBSERVACAO, VALOR, CODIGO_AJUSTE, ORIGEM, AUTOMATICO) SELECT KELVO_FIS.SQ_APURACAO_ICMS_ITEM.NEXTVAL, "
-                 ":ID, h.ID_HISTORICO_ICMS, :OBS, :VALOR, h.CODIGO_AJUSTE, 'M', 0 FROM KELVO_FIS.HISTORICO_ICMS h "
-                 "WHERE h.ID_HISTORICO_ICMS = :H",
-                 {{"ID", db::Value(id)}, {"OBS", db::Value(l.observacao)}, {"VALOR", db::Value(l.valor)},
-                  {"H", db::Value(l.historico)}});
-        for (const auto& [h, v] : std::vector<std::pair<int, double>>{{1, 310.00}, {2, 45.90}})
-            exec("INSERT INTO KELVO_FIS.APURACAO_IPI_ITEM (ID_APURACAO_IPI_ITEM, ID_APURACAO_IPI, ID_HISTORICO_IPI, "
-                 "OBSERVACAO, VALOR) VALUES (KELVO_FIS.SQ_APURACAO_IPI_ITEM.NEXTVAL, :ID, :H, 'Lançamento do período', :V)",
-                 {{"ID", db::Value(id)}, {"H", db::Value(h)}, {"V", db::Value(v)}});
-    }
+    for (int empresa : empresasApuradas())
+        apuracoesDoMes_.push_back(novaApuracao(empresa));
+    const base::DateTime inicio = base::DateTime::fromParts(ano_, mes_, 1);
+    lancamentosDoMes(conn_, apuracoesDoMes_.front(),
+                     {fornecedores_[0].id, fornecedores_[1].ie, inicio, inicio.addMonths(1).addDays(-1)}, completo_);
 }
 
 // A participant of the kind, in the state (empty: any; "-SP": any but São Paulo), drawn at random.
@@ -984,9 +978,50 @@ void Gerador::fixos()
     grava(ativo);
 }
 
+// The branches' exits the funds are computed on: grain sold from Campo Grande with the FUNDERSUL
+// the invoicing charges per tonne, grain sold from Rio Verde under the order category whose 'FI'
+// row gives the FUNDEINFRA rate, and a SUFRAMA sale from Rondonópolis whose relieved ICMS the
+// FEEF is a share of.
+void Gerador::documentosDosFundos()
+{
+    auto grao = [&](int empresa, int produto, double toneladas) {
+        const Produto& p = kProdutos[produto];
+        Item i;
+        i.codigoProduto = "P" + std::to_string(produto + 1) + "-1";
+        i.descricao = p.nome;
+        i.ncm = p.ncm;
+        i.unidade = p.unidade;
+        i.quantidade = toneladas;
+        i.valorUnitario = p.preco;
+        i.cfop = 6102;
+        i.cstIpi = "53";
+        Nota n = saida(empresa, cliente(0, "SP"), 6102);
+        n.itens.push_back(i);
+        return n;
+    };
+    for (const auto& [produto, toneladas] : {std::pair{10, 32.0}, std::pair{11, 45.5}}) {
+        Nota n = grao(4, produto, toneladas);
+        n.itens.front().fundersulPorTonelada = 12.40;
+        grava(n);
+    }
+    for (const auto& [produto, toneladas] : {std::pair{10, 28.0}, std::pair{11, 60.0}}) {
+        Nota n = grao(5, produto, toneladas);
+        n.categoria = 3;
+        grava(n);
+    }
+    Nota suframa = saida(6, cliente(2), 6109);
+    Item si = itemProduto(6109, "40");
+    si.aliquotaIpi = 0;
+    si.motivoDesoneracao = "7";
+    suframa.itens.push_back(si);
+    grava(suframa);
+}
+
 void Gerador::documentos()
 {
     fixos();
+    if (filiais_)
+        documentosDosFundos();
     while (escritos_ < o_.notas)
         documentoDoMix(false);
     if (o_.inconsistencias) {
@@ -1013,13 +1048,17 @@ void Gerador::mesAnterior()
     const base::DateTime anterior = atual.addMonths(-1);
     ano_ = anterior.year();
     mes_ = anterior.month();
-    const std::int64_t ids[] = {novaApuracao(1), novaApuracao(2)};
+    std::vector<std::int64_t> ids;
+    for (int empresa : empresasApuradas())
+        ids.push_back(novaApuracao(empresa));
     // The month's stock of production inputs at the head office.
     Nota insumos = entrada(1, fornecedor(0, "SP"));
     insumos.categoria = 2;
     for (int k = 0; k < 5; ++k)
         insumos.itens.push_back(itemMaterial(1101, 'M'));
     grava(insumos);
+    if (filiais_)
+        documentosDosFundos();
     const int notas = std::max(kMinimoNotas, o_.notas / 10);
     for (int k = 0; k < notas; ++k)
         documentoDoMix(true);
@@ -1053,7 +1092,18 @@ void Gerador::parcial()
     fechamento::apuraParcial(conn_, id, db::Value(apuracao), kDemoUser);
 }
 
-// With --fecha-mes: the demo month run and closed as the month before it, five days after its end.
+// From 50 documents on: the demo month run for every company as "&Apurar" runs it, three days after
+// its end, and left open; then the entries typed on the head office's state rows the run made. The
+// smallest demo keeps its month unrun.
+void Gerador::apuraMes()
+{
+    const base::DateTime quando = base::DateTime::fromParts(o_.ano, o_.mes, 1).addMonths(1).addDays(2).addMsecs(9 * 3600 * 1000);
+    for (std::int64_t id : apuracoesDoMes_)
+        fechamento::apura(conn_, id, db::Value(quando), kDemoUser);
+    lancamentosPorUF(conn_, apuracoesDoMes_.front());
+}
+
+// With --fecha-mes: the demo month run again and closed as the month before it, five days after its end.
 void Gerador::fechaMes()
 {
     const base::DateTime quando = base::DateTime::fromParts(o_.ano, o_.mes, 1).addMonths(1).addDays(4).addMsecs(10 * 3600 * 1000);
@@ -1064,6 +1114,7 @@ void Gerador::fechaMes()
 void Gerador::gera()
 {
     filiais_ = o_.notas >= 200;
+    completo_ = o_.notas >= 50;
     empresas();
     tabelas();
     entidades();
@@ -1073,6 +1124,8 @@ void Gerador::gera()
     mesAnterior();
     if (o_.parcial)
         parcial();
+    if (completo_)
+        apuraMes();
     if (o_.fechaMes)
         fechaMes();
 }

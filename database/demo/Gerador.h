@@ -5,7 +5,11 @@
 // same CNPJ root (Campinas; Campo Grande MS, Rio Verde GO and Rondonópolis MT from 200 documents
 // on), their customers, suppliers, products and materials, the code tables and histories, the
 // book parameters, the accountant and the office, and the documents of the month written through
-// the note builder. The same options and seed give the same rows.
+// the note builder. The month before, at a tenth of the documents, is run and closed for every
+// company assessed, and the demo month run (from 50 documents on) and left open for "&Apurar"
+// (closed too with fechaMes), each through the assessment's own routines; the head office's month holds typed
+// entries of every kind, and the branches' documents give FUNDERSUL, FUNDEINFRA and FEEF their
+// figures. The same options and seed give the same rows.
 
 #include <cstdint>
 #include <functional>

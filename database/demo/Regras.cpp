@@ -1,8 +1,8 @@
 #include "database/demo/Regras.h"
 
 #include "base/Decimal.h"
+#include "base/Money.h"
 
-#include <algorithm>
 #include <array>
 
 namespace database::demo::regras {
@@ -20,9 +20,24 @@ constexpr std::array<Uf, 27> kUfs = {{
     {"MT", 51, "CO", 17, 2},   {"GO", 52, "CO", 19, 2},   {"DF", 53, "CO", 20, 2},
 }};
 
-double percentual(double base, double aliquota)
+using base::Money;
+
+// An amount of a line (cents, or a price with up to four decimals), exactly.
+Money dinheiro(double valor)
 {
-    return base * aliquota / 100.0;
+    return Money::fromDouble(valor);
+}
+
+// What a line adds up beside its goods: freight, insurance and other expenses less the discount.
+Money acrescimos(const Acessorios& a)
+{
+    return dinheiro(a.frete) + dinheiro(a.seguro) + dinheiro(a.outras) - dinheiro(a.desconto);
+}
+
+// `valor` x `fator`, computed exactly and rounded once to cents.
+double produto(Money valor, double fator)
+{
+    return valor.times(fator, 2).toDouble();
 }
 
 bool entre(int v, int de, int ate)
@@ -64,17 +79,17 @@ double aliquotaOperacao(std::string_view ufOrigem, std::string_view ufDestino, i
 
 double arredonda(double valor)
 {
-    return base::decimal::round(valor, 2);
+    return produto(Money::fromWhole(1), valor);
 }
 
 double totalItem(double quantidade, double valorUnitario)
 {
-    return arredonda(quantidade * valorUnitario);
+    return produto(dinheiro(valorUnitario), quantidade);
 }
 
 double valorContabil(double total, const Acessorios& a, double ipi, double st)
 {
-    return arredonda(total - a.desconto + a.frete + a.seguro + a.outras + ipi + st);
+    return (dinheiro(total) + acrescimos(a) + dinheiro(ipi) + dinheiro(st)).rounded(2).toDouble();
 }
 
 int cstTributacao(std::string_view cst)
@@ -97,24 +112,24 @@ bool cstTributado(std::string_view cst)
 double baseIcms(double total, const Acessorios& a, double ipi, bool consumidorFinal, std::string_view cst,
                 double reducao, double* reducaoValor)
 {
-    double cheia = arredonda(total - a.desconto + a.frete + a.seguro + a.outras + (consumidorFinal ? ipi : 0));
+    const Money cheia = (dinheiro(total) + acrescimos(a) + (consumidorFinal ? dinheiro(ipi) : Money())).rounded(2);
     const int t = cstTributacao(cst);
-    double base = cheia;
+    Money base = cheia;
     if (t == 20 || t == 70)
-        base = arredonda(cheia * (1 - reducao / 100.0));
+        base = cheia.times(1 - reducao / 100.0, 2);
     if (reducaoValor)
-        *reducaoValor = arredonda(cheia - base);
-    return base;
+        *reducaoValor = (cheia - base).toDouble();
+    return base.toDouble();
 }
 
 double imposto(double base, double aliquota)
 {
-    return arredonda(percentual(base, aliquota));
+    return produto(dinheiro(base), aliquota / 100.0);
 }
 
 double baseIpi(double total, const Acessorios& a)
 {
-    return arredonda(total - a.desconto + a.frete + a.seguro + a.outras);
+    return (dinheiro(total) + acrescimos(a)).rounded(2).toDouble();
 }
 
 bool saidaComIpi(int cfop)
@@ -161,12 +176,14 @@ double mvaAjustada(double mva, double aliquotaInterestadual, double aliquotaInte
 
 double baseSt(double total, const Acessorios& a, double ipi, double mva)
 {
-    return arredonda((total + ipi + a.frete + a.outras - a.desconto) * (1 + mva / 100.0));
+    const Money soma = dinheiro(total) + dinheiro(ipi) + dinheiro(a.frete) + dinheiro(a.outras) - dinheiro(a.desconto);
+    return produto(soma, 1 + mva / 100.0);
 }
 
 double valorSt(double baseSt, double aliquotaInternaDestino, double icmsProprio)
 {
-    return std::max(0.0, arredonda(imposto(baseSt, aliquotaInternaDestino) - icmsProprio));
+    const Money st = Money::fromDouble(imposto(baseSt, aliquotaInternaDestino)) - dinheiro(icmsProprio);
+    return st.sign() > 0 ? st.toDouble() : 0.0;
 }
 
 double parcelaDestino(int ano)
@@ -182,7 +199,8 @@ double parcelaDestino(int ano)
 
 double diferencial(double base, double aliquotaInterna, double aliquotaInterestadual)
 {
-    return std::max(0.0, imposto(base, aliquotaInterna - aliquotaInterestadual));
+    const Money d = Money::fromDouble(imposto(base, aliquotaInterna - aliquotaInterestadual));
+    return d.sign() > 0 ? d.toDouble() : 0.0;
 }
 
 } // namespace database::demo::regras

@@ -1,7 +1,7 @@
 #pragma once
 // The rules by which an invoice line's dependent amounts follow from what was sold or bought:
-// one function per rule, each rounding its result to cents (half away from zero, on the decimal
-// value). Rates are percentages (18 for 18 %). The note builder applies them; tests check each
+// one function per rule, each adding its amounts up as exact money (base::Money) and rounding its
+// result once to cents (half away from zero, on the decimal value). Rates are percentages (18 for 18 %). The note builder applies them; tests check each
 // against a line computed by hand.
 
 #include <string>

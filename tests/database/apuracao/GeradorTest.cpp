@@ -118,8 +118,8 @@ TEST(Gerador, TheCompanyGroupAndItsRegistrations)
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS a JOIN KELVO_MAT.FORNECEDOR f "
                        "ON f.ID_ENTIDADE = a.ID_ENTIDADE_ESCRITORIO AND f.SITUACAO = 'A'")
                   .toInt(),
-              4)
-        << "companies 1 and 2, the demo month and the month before";
+              10)
+        << "companies 1, 2 and the three branches, the demo month and the month before";
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL WHERE DATA_SAIDA_ENTRADA >= DATE '2024-06-01'").toInt(),
               400);
 }

@@ -72,7 +72,7 @@ TEST(FaltaPagamento, NamesThePieceMissingFirstAndTheTax)
     }
 }
 
-// The demo of 12 documents, its June of company 1 run after May's closing.
+// The smallest demo: May closed, June open and not run.
 class FechaSemFormulario : public ::testing::Test {
 protected:
     void SetUp() override
@@ -235,7 +235,7 @@ void confereFechadas(testdb::TestDatabase& t, int meses)
         "KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS r WHERE r.ID_APURACAO_ICMS_PARCIAL = a.ID_APURACAO_ICMS) "
         "ORDER BY DATA_INICIAL, CODIGO_EMPRESA",
         {});
-    ASSERT_EQ(apuracoes.size(), static_cast<std::size_t>(2 * meses)) << "companies 1 and 2";
+    ASSERT_EQ(apuracoes.size(), static_cast<std::size_t>(5 * meses)) << "companies 1, 2 and the three branches";
     for (const auto& a : apuracoes) {
         const std::string onde = "company " + a.at("CODIGO_EMPRESA").toString() + ", " + a.at("MES").toString();
         const db::Value id = a.at("ID_APURACAO_ICMS");
@@ -282,7 +282,7 @@ void confereFechadas(testdb::TestDatabase& t, int meses)
                         {{"E", db::Value(empresa)}})
             .toDouble();
     };
-    for (int empresa : {1, 2}) {
+    for (int empresa : {1, 2, 4, 5, 6}) {
         if (meses == 2) {
             EXPECT_NEAR(saldo("SALDO_CREDOR_PERIODO_ANTERIOR", empresa, "2024-06-01", "2024-06-30"),
                         saldo("SALDO_CREDOR_TRANSPORTAR", empresa, "2024-05-01", "2024-05-31"), 0.001)
@@ -291,16 +291,17 @@ void confereFechadas(testdb::TestDatabase& t, int meses)
     }
 }
 
-TEST(MesFechado, WithoutTheOptionTheMonthBeforeIsClosedAndTheMonthOpenAndUnrun)
+TEST(MesFechado, WithoutTheOptionTheMonthBeforeIsClosedAndTheMonthRunAndOpen)
 {
     testdb::TestDatabase t;
     Opcoes o;
     o.notas = 200;
     database::demo::geraDemo(t.conn(), o);
     confereFechadas(t, 1);
-    EXPECT_EQ(t.rows("SELECT CODIGO_EMPRESA, NVL(TO_CHAR(DATA_APURACAO), '-'), NVL(TO_CHAR(DATA_FECHAMENTO), '-') "
-                     "FROM KELVO_FIS.APURACAO_ICMS WHERE MES = 6 ORDER BY 1"),
-              (std::vector<std::string>{"1|-|-", "2|-|-"}))
+    EXPECT_EQ(t.rows("SELECT CODIGO_EMPRESA, NVL(TO_CHAR(DATA_APURACAO, 'DD/MM/YYYY'), '-'), "
+                     "NVL(TO_CHAR(DATA_FECHAMENTO), '-') FROM KELVO_FIS.APURACAO_ICMS WHERE MES = 6 ORDER BY 1"),
+              (std::vector<std::string>{"1|03/07/2024|-", "2|03/07/2024|-", "4|03/07/2024|-", "5|03/07/2024|-",
+                                        "6|03/07/2024|-"}))
         << "open for \"&Apurar\"";
 }
 
@@ -316,7 +317,8 @@ TEST(MesFechado, WithTheOptionBothMonthsAreRunAndClosedByTheProductsRoutines)
                      "FROM KELVO_FIS.APURACAO_ICMS a WHERE MES = 6 AND NOT EXISTS (SELECT 1 FROM "
                      "KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS r WHERE r.ID_APURACAO_ICMS_PARCIAL = a.ID_APURACAO_ICMS) "
                      "ORDER BY 1"),
-              (std::vector<std::string>{"1|05/07/2024|05/07/2024", "2|05/07/2024|05/07/2024"}));
+              (std::vector<std::string>{"1|05/07/2024|05/07/2024", "2|05/07/2024|05/07/2024", "4|05/07/2024|05/07/2024",
+                                        "5|05/07/2024|05/07/2024", "6|05/07/2024|05/07/2024"}));
     confereFechadas(t, 2);
     EXPECT_EQ(t.rows("SELECT TO_CHAR(a.DATA_FECHAMENTO, 'DD/MM/YYYY'), TO_CHAR(i.DATA_FECHAMENTO, 'DD/MM/YYYY') "
                      "FROM KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS r "

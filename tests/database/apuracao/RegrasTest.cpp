@@ -36,6 +36,9 @@ TEST(Regras, AmountsOfALine)
     // 3 x 19.99 = 59.97, exactly, as the decimal value.
     EXPECT_EQ(totalItem(3, 19.99), 59.97);
     EXPECT_EQ(totalItem(7, 0.145), 1.02); // 1.015 rounds half away from zero
+    // 0.1 + 0.2 is 0.30 (0.30000000000000004 in doubles), and compares equal to it.
+    EXPECT_EQ(valorContabil(0.1, {.frete = 0.2}, 0, 0), 0.3);
+    EXPECT_EQ(valorContabil(0.1, {.frete = 0.2}, 0, 0), baseIpi(0.3, {}));
     // 1000 - 10 + 25.5 + 4.5 + 3 + IPI 50 + ST 80.25
     EXPECT_EQ(valorContabil(1000, a, 50, 80.25), 1153.25);
     // Base: 1000 - 10 + 25.5 + 4.5 + 3 = 1023; with the IPI for a final consumer 1073.

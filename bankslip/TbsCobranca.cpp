@@ -60,6 +60,8 @@ bool TbsCobranca::LerRetorno()
 bool TbsCobranca::lerRetorno()
 {
     std::error_code ec;
+    if (std::filesystem::is_directory(NomeArquivo, ec))
+        Falhar("%s é uma pasta, não um arquivo de retorno", {NomeArquivo});
     if (!std::filesystem::is_regular_file(NomeArquivo, ec))
         Falhar("O arquivo %s não foi localizado", {NomeArquivo});
     textfile::TextLines arquivo;

@@ -239,6 +239,7 @@ TEspecieDocumento especieRetorno(int codigo)
 bool gerarRemessa(std::string_view banco, const std::string& nomeBanco, TbsCobranca& c, std::vector<std::string>& linhas)
 {
     linhas.clear();
+    ExigirLeiaute(c, banco, laCNAB400, false);
     if (c.Titulos.Count() == 0)
         Falhar("Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia", {});
     linhas.reserve(static_cast<std::size_t>(c.Titulos.Count()) + 2);

@@ -110,7 +110,7 @@ const RecordLayout& segmentoP()
         Field::digits("NossoNumero", 47, 11),
         Field::constant("carteira", 58, 3, "111"),
         Field::text("EmissaoBoleto", 61, 2),
-        Field::text("SeuNumero", 63, 11).align(Align::Right).fill('0'),
+        Field::text("SeuNumero", 63, 11),
         Field::blank(74, 4),
         Field::date("DataVencimento", 78, "DDMMYYYY"),
         Field::amount("ValorDocumento", 86, 15, 2).round(),
@@ -238,8 +238,8 @@ const RecordLayout& segmentoT()
         Field::blank(15, 1),
         Field::digits("TipoOcorrencia", 16, 2),
         Field::blank(18, 29),
-        Field::text("NossoNumero", 47, 10),
-        Field::blank(57, 2),
+        Field::text("NossoNumero", 47, 11),
+        Field::blank(58, 1),
         Field::text("SeuNumero", 59, 11),
         Field::blank(70, 4),
         Field::date("DataVencimento", 74, "DDMMYYYY").optional(),
@@ -461,7 +461,7 @@ bool GerarRemessaCNAB240(TbsCobranca& c, std::vector<std::string>& linhas)
         const bool desconto = t.ValorDesconto.sign() > 0;
         p.numero("NossoNumero", t.NossoNumero)
             .codigo("EmissaoBoleto", std::string(emissao(t.EmissaoBoleto)))
-            .numeroCortado("SeuNumero", t.SeuNumero)
+            .texto("SeuNumero", t.SeuNumero)
             .data("DataVencimento", t.DataVencimento)
             .valor("ValorDocumento", t.ValorDocumento)
             .codigo("EspecieDocumento", std::string(especie(t.EspecieDocumento)))

@@ -126,10 +126,11 @@ const RecordLayout& detalheRetorno()
         Field::text("SeuNumero", 38, 25),
         Field::text("NossoNumero", 63, 10),
         Field::blank(73, 7),
-        Field::digits("TipoOcorrencia", 80, 3),
+        Field::text("MotivoRejeicao", 80, 3),
         Field::blank(83, 24),
         Field::text("Carteira", 107, 2),
-        Field::blank(109, 44),
+        Field::digits("TipoOcorrencia", 109, 2),
+        Field::blank(111, 42),
         Field::amount("ValorDocumento", 153, 13, 2).optional(),
         Field::blank(166, 10),
         Field::amount("ValorDespesaCobranca", 176, 13, 2).optional(),
@@ -189,6 +190,7 @@ bool GerarRemessaCNAB400(TbsCobranca& c, std::vector<std::string>& linhas)
 {
     const std::string nomeBanco = TbsBanco104::GetNomeBanco();
     linhas.clear();
+    ExigirLeiaute(c, banco, laCNAB400, false);
     if (c.Titulos.Count() == 0)
         Falhar("Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia", {});
     linhas.reserve(static_cast<std::size_t>(c.Titulos.Count()) + 2);
@@ -262,7 +264,10 @@ bool LerRetornoCNAB400(TbsCobranca& c, const std::vector<std::string>& linhas)
         auto t = std::make_unique<TbsTitulo>();
         t->Cedente = cedente;
         LerDetalhe400(d, *t);
-        t->MotivoRejeicaoComando = t->OcorrenciaOriginal;
+        // The bank writes the occurrence at 109-110 and, for a refused title (occurrence 99), the
+        // reason of the refusal at 80-82; a line without a reason leaves those blank or zero.
+        const std::string motivo = Texto(d, "MotivoRejeicao");
+        t->MotivoRejeicaoComando = motivo.find_first_not_of("0 ") == std::string::npos ? std::string() : motivo;
         t->TipoOcorrencia = ocorrenciaRetorno(Inteiro(d, "TipoOcorrencia"));
         leitor.Adicionar(std::move(t));
     }

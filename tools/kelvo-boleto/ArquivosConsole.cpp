@@ -9,6 +9,7 @@
 #include "textfile/FileError.h"
 #include "textfile/TextLines.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -67,6 +68,9 @@ public:
 
     void ler()
     {
+        std::error_code ec;
+        if (std::filesystem::is_directory(caminho_, ec))
+            throw Recusa{caminho_ + ": é uma pasta, não um arquivo de títulos"};
         std::ifstream in(caminho_, std::ios::binary);
         if (!in)
             throw Recusa{caminho_ + ": o arquivo não pôde ser aberto"};
@@ -226,7 +230,7 @@ int remessa(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         const std::string& a = args[i];
         auto valor = [&]() -> std::string {
             if (i + 1 >= args.size())
-                throw ErroUso{"a opção " + a + " pede um valor"};
+                throw ErroUso{"A opção " + a + " precisa de um valor."};
             return args[++i];
         };
         if (a == "--entrada")
@@ -243,12 +247,16 @@ int remessa(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         else if (a == "--estrito")
             estrito = true;
         else
-            throw ErroUso{"opção desconhecida: " + a};
+            throw ErroUso{"A opção " + a + " não existe."};
     }
     if (!entrada)
         throw ErroUso{"falta a opção --entrada"};
     if (!arquivo)
         throw ErroUso{"falta a opção --saida"};
+    std::error_code ec;
+    if (*entrada == *arquivo || std::filesystem::equivalent(*entrada, *arquivo, ec))
+        throw ErroUso{"--entrada e --saida são o mesmo arquivo (" + *arquivo
+                      + "): a remessa tomaria o lugar dos títulos de que é feita"};
 
     TbsCobranca c;
     Entrada e(*entrada, c);
@@ -306,7 +314,7 @@ int retorno(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         const std::string& a = args[i];
         auto valor = [&]() -> std::string {
             if (i + 1 >= args.size())
-                throw ErroUso{"a opção " + a + " pede um valor"};
+                throw ErroUso{"A opção " + a + " precisa de um valor."};
             return args[++i];
         };
         if (a == "--banco") {
@@ -324,7 +332,7 @@ int retorno(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             if (formato != "relatorio" && formato != "tsv")
                 throw ErroUso{"--formato: \"" + formato + "\" não é relatorio nem tsv"};
         } else if (a.starts_with("--")) {
-            throw ErroUso{"opção desconhecida: " + a};
+            throw ErroUso{"A opção " + a + " não existe."};
         } else if (arquivo) {
             throw ErroUso{"um arquivo de retorno por vez: " + a};
         } else {

@@ -186,18 +186,13 @@ std::string instrucoes(const TbsTitulo& t)
 
 } // namespace
 
-bool GerarRemessaCNAB400(TbsCobranca& c, std::vector<std::string>& linhas)
+RemessaEmPartes PartesCNAB400(TbsCobranca& cobranca)
 {
-    const std::string nomeBanco = TbsBanco104::GetNomeBanco();
-    linhas.clear();
-    ExigirLeiaute(c, banco, laCNAB400, false);
-    if (c.Titulos.Count() == 0)
-        Falhar("Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia", {});
-    linhas.reserve(static_cast<std::size_t>(c.Titulos.Count()) + 2);
-    const TbsTitulo& primeiro = c.Titulos[0];
-    if (FormatarCampo(primeiro.Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0') != banco)
-        Falhar("Titulo não pertence ao banco %s - %s", {banco, nomeBanco});
-    {
+    ExigirLeiaute(cobranca, banco, laCNAB400, false);
+    RemessaEmPartes partes;
+    partes.Abrir = [](TbsCobranca& c, const TbsTitulo& primeiro, RemessaEmPartes::Linhas& linhas) {
+        if (FormatarCampo(primeiro.Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0') != banco)
+            Falhar("Titulo não pertence ao banco %s - %s", {banco, TbsBanco104::GetNomeBanco()});
         const auto& ced = primeiro.Cedente;
         const auto& conta = ced.ContaBancaria;
         Registro r(cabecalhoRemessa(), c, primeiro, 0);
@@ -209,13 +204,12 @@ bool GerarRemessaCNAB400(TbsCobranca& c, std::vector<std::string>& linhas)
             .data("DataArquivo", c.DataArquivo)
             .numero("NumeroArquivo", c.NumeroArquivo);
         linhas.push_back(r.linha());
-    }
-    for (int k = 0; k < c.Titulos.Count(); ++k) {
-        const TbsTitulo& t = c.Titulos[k];
+    };
+    partes.Titulo = [](TbsCobranca& c, const TbsTitulo& t, int k, RemessaEmPartes::Linhas& linhas) {
         const auto& ced = t.Cedente;
         const auto& conta = ced.ContaBancaria;
         if (FormatarCampo(conta.Banco.Codigo(), 3, false, '0') != banco)
-            Falhar("Titulo não pertence ao banco %s - %s", {banco, nomeBanco});
+            Falhar("Titulo não pertence ao banco %s - %s", {banco, TbsBanco104::GetNomeBanco()});
         if (t.TipoOcorrencia != toRemessaRegistrar)
             Falhar("Ocorrência inválida em remessa - Nosso número: %s / Seu número: %s", {t.NossoNumero, t.SeuNumero});
         if (!t.ValorMoraJuros.isZero() || !t.ValorDesconto.isZero() || !t.ValorIOF.isZero() || !t.ValorAbatimento.isZero())
@@ -243,11 +237,13 @@ bool GerarRemessaCNAB400(TbsCobranca& c, std::vector<std::string>& linhas)
             .numero("sequencia", k + 2);
         EnderecoSacado(r, t.Sacado);
         linhas.push_back(r.linha());
-    }
-    Registro r(trailerRemessa(), c, primeiro, 0);
-    r.numero("sequencia", c.Titulos.Count() + 2);
-    linhas.push_back(r.linha());
-    return true;
+    };
+    partes.Fechar = [](TbsCobranca& c, const TbsTitulo& primeiro, int titulos, int, RemessaEmPartes::Linhas& linhas) {
+        Registro r(trailerRemessa(), c, primeiro, 0);
+        r.numero("sequencia", titulos + 2);
+        linhas.push_back(r.linha());
+    };
+    return partes;
 }
 
 bool LerRetornoCNAB400(TbsCobranca& c, const std::vector<std::string>& linhas)

@@ -121,6 +121,27 @@ TEST(KelvoBoletoRemessa, WhatTheBanksLayoutHasNotIsRefused)
     }
 }
 
+// The titles are written as they are read: one refused after others were written leaves the
+// target as it was, and nothing beside it.
+TEST(KelvoBoletoRemessa, ATitleRefusedAfterOthersLeavesTheTargetAsItWas)
+{
+    PastaTemporaria pasta;
+    const std::string entrada = pasta / "entrada.txt";
+    GravarArquivo(entrada, LerArquivo(amostra) + "[titulo]\nNossoNumero=123456789012\nDataVencimento=10/03/2025\n"
+                                                 "ValorDocumento=1,00\nCarteira=109\n");
+    const std::string arquivo = pasta / "COBRANCA.REM";
+    GravarArquivo(arquivo, "anterior");
+    const Saida s = executar({"remessa", "--entrada", entrada, "--saida", arquivo});
+    EXPECT_EQ(s.status, 1);
+    EXPECT_NE(s.err.find("Título 4 (nosso número 123456789012)"), std::string::npos) << s.err;
+    EXPECT_EQ(s.out, "");
+    EXPECT_EQ(LerArquivo(arquivo), "anterior");
+    int arquivos = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(std::filesystem::path(pasta / "")))
+        ++arquivos;
+    EXPECT_EQ(arquivos, 2); // the input and the target
+}
+
 TEST(KelvoBoletoRemessa, TheInputFileIsRefusedWithItsNameAndLine)
 {
     PastaTemporaria pasta;

@@ -3,10 +3,11 @@
 // batch holds), a 50,000-detail bank 341 return read into Titulos, and the report of those titles.
 // Targets on one core: 1 s, 1.5 s, 1 s and 2 s.
 //
-// And kelvo-boleto remessa from its input file, of 10,000 and of 1,000,000 titles: the titles are
-// read, checked and written one at a time, so the memory stays flat (the larger may take at most
-// 16 MB more at its peak) and so does the time of a title (within 1.2 from the smaller to the
-// larger). The summary line at the end gives both.
+// And kelvo-boleto remessa from its input file, of 10,000 and of 999,997 titles (the most a CNAB400
+// file holds: its lines are numbered in 6 digits): the titles are read, checked and written one at
+// a time, so the memory stays flat (the larger may take at most 16 MB more at its peak) and so does
+// the processor time of a title (within 1.2 from the smaller to the larger). The summary line at
+// the end gives both.
 
 #include "bankslip/RegistroBancos.h"
 #include "bankslip/TbsCobranca.h"
@@ -14,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +180,16 @@ std::string entrada(int n)
     return caminho;
 }
 
+// The processor time of the process so far (a machine shared with other work changes the wall
+// clock's, not this).
+double segundosDeProcessador()
+{
+    rusage uso{};
+    ::getrusage(RUSAGE_SELF, &uso);
+    return static_cast<double>(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec)
+        + static_cast<double>(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+}
+
 long picoMemoriaKb()
 {
     rusage uso{};
@@ -196,6 +206,7 @@ Fluxo fluxo10mil, fluxo1milhao;
 // The smaller runs first: the larger's peak, above the smaller's, is what the titles added.
 void BM_RemessaDoConsole(benchmark::State& state)
 {
+    RegistrarBancos();
     const int n = static_cast<int>(state.range(0));
     const std::string arquivo = entrada(n);
     const std::string saida = pasta() + "/console-" + std::to_string(n) + ".rem";
@@ -203,10 +214,10 @@ void BM_RemessaDoConsole(benchmark::State& state)
     int vezes = 0;
     for (auto _ : state) {
         std::ostringstream out, err;
-        const auto inicio = std::chrono::steady_clock::now();
+        const double inicio = segundosDeProcessador();
         if (tools::remessaMain({"--entrada", arquivo, "--saida", saida}, out, err) != 0)
             state.SkipWithError(err.str().c_str());
-        segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+        segundos += segundosDeProcessador() - inicio;
         ++vezes;
     }
     Fluxo& f = n == 10000 ? fluxo10mil : fluxo1milhao;
@@ -216,7 +227,7 @@ void BM_RemessaDoConsole(benchmark::State& state)
     state.counters["us_por_titulo"] = f.microssegundosPorTitulo;
     state.counters["pico_MB"] = static_cast<double>(f.picoKb) / 1024;
 }
-BENCHMARK(BM_RemessaDoConsole)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_RemessaDoConsole)->Arg(10000)->Arg(999997)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 
@@ -226,7 +237,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (fluxo10mil.picoKb && fluxo1milhao.picoKb)
-        std::printf("remessa do console: %.2f us por título com 10.000, %.2f com 1.000.000 (razão %.2f); pico de memória "
+        std::printf("remessa do console: %.2f us de processador por título com 10.000, %.2f com 999.997 (razão %.2f); pico de memória "
                     "%.1f MB e %.1f MB (+%.1f MB)\n",
                     fluxo10mil.microssegundosPorTitulo, fluxo1milhao.microssegundosPorTitulo,
                     fluxo1milhao.microssegundosPorTitulo / fluxo10mil.microssegundosPorTitulo, fluxo10mil.picoKb / 1024.0,

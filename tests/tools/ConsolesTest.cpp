@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -173,6 +174,9 @@ TEST_F(Consoles, AMissingFileOrAFolderIsRefusedWithItsNameAndNothingIsCreated)
     const std::string passwordFile = path("senha");
     const std::vector<std::string> noPassword = {"KELVO_DB_PASSWORD_FILE=" + passwordFile};
     const std::string noPasswordSays = "O arquivo de senha " + passwordFile + ", que KELVO_DB_PASSWORD_FILE indica, não existe.";
+    const std::string text = path("leia-me.txt");
+    std::ofstream(text) << "Este arquivo é um texto, não um banco de dados.\n";
+    const std::string notADatabase = "O banco de dados " + text + " não pôde ser aberto: o arquivo não é um banco de dados.";
     const struct Case {
         const Program* program;
         std::vector<std::string> args;
@@ -186,6 +190,8 @@ TEST_F(Consoles, AMissingFileOrAFolderIsRefusedWithItsNameAndNothingIsCreated)
         {&efd, {"--database", folder, "--apuracao", "1", "--arquivo", path("efd.txt")}, isFolder},
         {&host, {"--database", folder}, isFolder},
         {&demo, {"--database", folder}, isFolder},
+        {&sql, {text, "-e", "select 1 from dual"}, notADatabase},
+        {&efd, {"--database", text, "--apuracao", "1", "--arquivo", path("efd.txt")}, notADatabase},
         {&boleto, {"retorno", missing}, "O arquivo " + missing + " não foi localizado"},
         {&boleto, {"retorno", folder}, folder + " é uma pasta, não um arquivo de retorno"},
         {&boleto, {"remessa", "--entrada", folder, "--saida", path("r.rem")}, folder + ": é uma pasta, não um arquivo de títulos"},

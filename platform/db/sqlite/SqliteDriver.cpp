@@ -54,8 +54,7 @@ public:
             return false;
         const std::string message = sqlite3_errmsg(db_);
         sqlite3_reset(stmt_);
-        throw SqlError(message, statement.empty() ? std::string(sqlite3_sql(stmt_)) : statement,
-                       nativeDetail(rc, message), rc, categoryOf(rc, message));
+        throw errorOf(db_, rc, message, statement.empty() ? std::string(sqlite3_sql(stmt_)) : statement);
     }
     std::string text(int i) const
     {
@@ -335,6 +334,25 @@ ReadOnly readOnlyFile(const std::string& path)
     return ReadOnly::Immutable;
 }
 
+// Why a file cannot be opened as a database, as its user reads it; SQLite's own text stays in the
+// error's detail.
+std::string whyNotOpened(int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB: return "o arquivo não é um banco de dados";
+    case SQLITE_CORRUPT: return "o arquivo está danificado";
+    case SQLITE_CANTOPEN: return "o arquivo não pode ser aberto nem criado ali";
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return "a permissão foi negada";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "outro programa o mantém bloqueado";
+    case SQLITE_FULL: return "o disco está cheio";
+    case SQLITE_IOERR: return "a leitura ou a gravação do arquivo falhou";
+    case SQLITE_NOMEM: return "falta memória";
+    default: return "o SQLite recusou o arquivo (código " + std::to_string(rc) + ")";
+    }
+}
+
 // "file:" and the path with the characters a URI gives a meaning to written as %XX.
 std::string immutableUri(const std::string& path)
 {
@@ -365,8 +383,8 @@ std::unique_ptr<SqliteDriver> SqliteDriver::open(const std::string& path, int bu
     if (rc != SQLITE_OK) {
         const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
-        throw SqlError("The database '" + path + "' cannot be opened: " + msg, {}, nativeDetail(rc, msg), rc,
-                       categoryOf(rc, msg));
+        throw SqlError("O banco de dados " + path + " não pôde ser aberto: " + whyNotOpened(rc) + ".", {},
+                       nativeDetail(rc, msg), rc, categoryOf(rc, msg));
     }
     std::unique_ptr<SqliteDriver> driver(new SqliteDriver(db, path));
     int set = SQLITE_OK;
@@ -389,8 +407,8 @@ std::unique_ptr<SqliteDriver> SqliteDriver::open(const std::string& path, int bu
         try {
             driver->exec("PRAGMA journal_mode=WAL");
         } catch (const SqlError& e) {
-            throw SqlError("The database '" + path + "' cannot be opened: " + e.cause(), {}, e.detail(), e.code(),
-                           e.category());
+            throw SqlError("O banco de dados " + path + " não pôde ser aberto: " + whyNotOpened(e.code()) + ".", {},
+                           e.detail(), e.code(), e.category());
         }
     }
     driver->exec("PRAGMA synchronous=NORMAL");
@@ -485,7 +503,7 @@ void SqliteDriver::exec(const std::string& sql)
     if (rc != SQLITE_OK) {
         const std::string msg = err ? err : sqlite3_errstr(rc);
         sqlite3_free(err);
-        throw SqlError(msg, sql, nativeDetail(rc, msg), rc, categoryOf(rc, msg));
+        throw errorOf(db_, rc, msg, sql);
     }
 }
 

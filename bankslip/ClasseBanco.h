@@ -10,10 +10,14 @@
 //   FormatarBoleto(titulo, textos)        the five texts the slip prints in the bank's way
 //   GerarRemessa(cobranca, linhas)        the remittance file's lines
 //   LerRetorno(cobranca, linhas)          the titles of a return file
+//   PartesRemessa(cobranca)               the remittance title by title (RemessaEmPartes.h), for
+//                                         the layout the collection asks for
 //   DataJuliano(data)                     (bank 399) the Julian date of a day
 //
 // Registering: RegistrarClasse(DescreverClasse<TbsBanco341>("TbsBanco341")). The module
 // libraries register the 28 handlers at load (RegistroBancos.h).
+
+#include "bankslip/RemessaEmPartes.h"
 
 #include "base/DateTime.h"
 
@@ -47,6 +51,7 @@ struct ClasseBanco {
     bool (*GerarRemessa)(TbsCobranca&, std::vector<std::string>&) = nullptr;
     bool (*LerRetorno)(TbsCobranca&, const std::vector<std::string>&) = nullptr;
     std::string (*DataJuliano)(base::DateTime) = nullptr;
+    RemessaEmPartes (*PartesRemessa)(TbsCobranca&) = nullptr;
 
     // Whether the class offers the operation of that name.
     bool Publica(std::string_view operacao) const;
@@ -72,6 +77,8 @@ ClasseBanco DescreverClasse(std::string nome)
         c.LerRetorno = &Banco::LerRetorno;
     if constexpr (requires { &Banco::DataJuliano; })
         c.DataJuliano = &Banco::DataJuliano;
+    if constexpr (requires { &Banco::PartesRemessa; })
+        c.PartesRemessa = &Banco::PartesRemessa;
     return c;
 }
 

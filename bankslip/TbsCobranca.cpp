@@ -21,26 +21,61 @@ constexpr std::string_view avisoUtf8 =
 
 bool TbsCobranca::GerarRemessa()
 {
+    int k = 0;
+    return GerarRemessa([this, &k]() -> const TbsTitulo* { return k < Titulos.Count() ? &Titulos[k++] : nullptr; });
+}
+
+bool TbsCobranca::GerarRemessa(const std::function<const TbsTitulo*()>& proximo)
+{
     avisos_.clear();
     linhasGravadas_ = 0;
-    if (Titulos.Count() == 0)
+    titulosGravados_ = 0;
+    const TbsTitulo* dado = proximo();
+    if (!dado)
         Falhar("Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia", {});
+    // The first title opens and closes the file: it is kept while the others pass.
+    TbsTitulo primeiro;
+    primeiro.Assign(*dado);
     if (TipoMovimento != tmRemessa && TipoMovimento != tmRemessaTeste)
         TipoMovimento = tmRemessa;
-    const std::string codigo = FormatarCampo(Titulos[0].Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0');
+    const std::string codigo = FormatarCampo(primeiro.Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0');
     const auto gerar = OperacaoDoBanco(codigo, &ClasseBanco::GerarRemessa, ChamadaBanco::GerarRemessa);
+    const ClasseBanco* classe = ClasseDoBanco(codigo);
+    if (!classe->PartesRemessa) {
+        // A bank without remittance files refuses in its own words.
+        std::vector<std::string> nenhuma;
+        gerar(*this, nenhuma);
+        FalharOperacaoIndisponivel(codigo, ChamadaBanco::GerarRemessa);
+    }
+    const RemessaEmPartes partes = classe->PartesRemessa(*this);
+    // The file is written as the lines come: a refusal at any title abandons it, and the target
+    // stays as it was.
     std::vector<std::string> linhas;
-    if (!gerar(*this, linhas))
-        return false;
+    int escritas = 0;
     try {
         textfile::StagedTextFile arquivo(NomeArquivo);
-        for (const auto& l : linhas)
-            arquivo.file().writeLine(l);
+        const auto gravar = [&] {
+            for (const auto& l : linhas)
+                arquivo.file().writeLine(l);
+            escritas += static_cast<int>(linhas.size());
+            linhas.clear();
+        };
+        partes.Abrir(*this, primeiro, linhas);
+        partes.Titulo(*this, primeiro, 0, linhas);
+        gravar();
+        int n = 1;
+        while (const TbsTitulo* t = proximo()) {
+            partes.Titulo(*this, *t, n++, linhas);
+            gravar();
+        }
+        partes.Fechar(*this, primeiro, n, escritas, linhas);
+        gravar();
         arquivo.commit();
+        titulosGravados_ = n;
     } catch (const textfile::FileError& e) {
         throw ErroCobranca(e.what());
     }
-    linhasGravadas_ = static_cast<int>(linhas.size());
+    linhasGravadas_ = escritas;
     return true;
 }
 
@@ -60,6 +95,8 @@ bool TbsCobranca::LerRetorno()
 bool TbsCobranca::lerRetorno()
 {
     std::error_code ec;
+    if (std::filesystem::is_directory(NomeArquivo, ec))
+        Falhar("%s é uma pasta, não um arquivo de retorno", {NomeArquivo});
     if (!std::filesystem::is_regular_file(NomeArquivo, ec))
         Falhar("O arquivo %s não foi localizado", {NomeArquivo});
     textfile::TextLines arquivo;

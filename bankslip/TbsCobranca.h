@@ -16,6 +16,7 @@
 
 #include "base/DateTime.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ public:
     // (ErroCobranca), writing nothing: an empty list, a bank without remittance files, and every
     // refusal of the bank's layout (a title of another bank, a value that does not fit).
     bool GerarRemessa();
+    // The same of the titles `proximo` gives one at a time (nullptr when none is left; a title
+    // given stays valid until the next call; the bank of the first chooses the layout), with the
+    // memory of one title: each is checked and written as it comes, the counts the trailers need
+    // kept aside. A refusal at any title leaves NomeArquivo as it was.
+    bool GerarRemessa(const std::function<const TbsTitulo*()>& proximo);
 
     // Reads the return file NomeArquivo into Titulos, and NumeroArquivo, DataArquivo,
     // LayoutArquivo and TipoMovimento from it. Refused (ErroCobranca), with Titulos empty: a
@@ -66,8 +72,9 @@ public:
 
     // The warnings of the last GerarRemessa or LerRetorno.
     const std::vector<AvisoCobranca>& Avisos() const { return avisos_; }
-    // The lines of the last remittance written.
+    // The lines and the titles of the last remittance written.
     int LinhasGravadas() const { return linhasGravadas_; }
+    int TitulosGravados() const { return titulosGravados_; }
     // The bank code that the last return file named (its three characters as they stand).
     const std::string& BancoRetorno() const { return bancoRetorno_; }
 
@@ -79,6 +86,7 @@ private:
 
     std::vector<AvisoCobranca> avisos_;
     int linhasGravadas_ = 0;
+    int titulosGravados_ = 0;
     std::string bancoRetorno_;
 };
 

@@ -2,9 +2,16 @@
 // CNAB400 remittance, a 49,999-title bank 104 CNAB240 remittance (99,998 segments, the most a
 // batch holds), a 50,000-detail bank 341 return read into Titulos, and the report of those titles.
 // Targets on one core: 1 s, 1.5 s, 1 s and 2 s.
+//
+// And kelvo-boleto remessa from its input file, of 10,000 and of 999,997 titles (the most a CNAB400
+// file holds: its lines are numbered in 6 digits): the titles are read, checked and written one at
+// a time, so the memory stays flat (the larger may take at most 16 MB more at its peak) and so does
+// the processor time of a title (within 1.2 from the smaller to the larger). The summary line at
+// the end gives both.
 
 #include "bankslip/RegistroBancos.h"
 #include "bankslip/TbsCobranca.h"
+#include "tools/kelvo-boleto/ArquivosConsole.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +19,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -151,6 +160,75 @@ void BM_Relatorio(benchmark::State& state)
 }
 BENCHMARK(BM_Relatorio)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The input file of `n` titles of bank 341, in the console's format, written once.
+std::string entrada(int n)
+{
+    const std::string caminho = pasta() + "/entrada-" + std::to_string(n) + ".txt";
+    if (std::filesystem::exists(caminho))
+        return caminho;
+    std::ofstream out(caminho, std::ios::binary);
+    out << "[arquivo]\nNumeroArquivo=7\nDataArquivo=14/03/2025 10:30:05\n[cedente]\nNome=Kelvo Indústria e Comércio SA\n"
+           "TipoInscricao=tiPessoaJuridica\nNumeroCPFCGC=12.345.678/0001-95\nContaBancaria.Banco.Codigo=341\n"
+           "ContaBancaria.CodigoAgencia=0057\nContaBancaria.NumeroConta=12345\nContaBancaria.DigitoConta=6\n";
+    for (int i = 0; i < n; ++i)
+        out << "[titulo]\nNossoNumero=" << 10000000 + i << "\nSeuNumero=NF-" << i << "\nNumeroDocumento=" << i
+            << "\nCarteira=109\nDataDocumento=01/03/2025\nDataVencimento=" << 10 + i % 18 << "/04/2025\nValorDocumento="
+            << 19 + i % 100000 << "," << i % 100 / 10 << i % 10 << "\nEspecieDocumento=edDuplicataMercantil\n"
+            << "Sacado.Nome=Pagador " << i << " da Silva\nSacado.TipoInscricao=tiPessoaFisica\nSacado.NumeroCPFCGC="
+            << 10000000000LL + 97LL * i << "\nSacado.Endereco.Rua=Rua São João\nSacado.Endereco.Numero=" << i % 3000
+            << "\nSacado.Endereco.CEP=01310-100\nSacado.Endereco.Cidade=São Paulo\nSacado.Endereco.Estado=SP\n";
+    return caminho;
+}
+
+// The processor time of the process so far (a machine shared with other work changes the wall
+// clock's, not this).
+double segundosDeProcessador()
+{
+    rusage uso{};
+    ::getrusage(RUSAGE_SELF, &uso);
+    return static_cast<double>(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec)
+        + static_cast<double>(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+}
+
+long picoMemoriaKb()
+{
+    rusage uso{};
+    ::getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_maxrss;
+}
+
+struct Fluxo {
+    double microssegundosPorTitulo = 0;
+    long picoKb = 0;
+};
+Fluxo fluxo10mil, fluxo1milhao;
+
+// The smaller runs first: the larger's peak, above the smaller's, is what the titles added.
+void BM_RemessaDoConsole(benchmark::State& state)
+{
+    RegistrarBancos();
+    const int n = static_cast<int>(state.range(0));
+    const std::string arquivo = entrada(n);
+    const std::string saida = pasta() + "/console-" + std::to_string(n) + ".rem";
+    double segundos = 0;
+    int vezes = 0;
+    for (auto _ : state) {
+        std::ostringstream out, err;
+        const double inicio = segundosDeProcessador();
+        if (tools::remessaMain({"--entrada", arquivo, "--saida", saida}, out, err) != 0)
+            state.SkipWithError(err.str().c_str());
+        segundos += segundosDeProcessador() - inicio;
+        ++vezes;
+    }
+    Fluxo& f = n == 10000 ? fluxo10mil : fluxo1milhao;
+    f.microssegundosPorTitulo = 1e6 * segundos / vezes / n;
+    f.picoKb = picoMemoriaKb();
+    state.counters["titulos"] = n;
+    state.counters["us_por_titulo"] = f.microssegundosPorTitulo;
+    state.counters["pico_MB"] = static_cast<double>(f.picoKb) / 1024;
+}
+BENCHMARK(BM_RemessaDoConsole)->Arg(10000)->Arg(999997)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,6 +236,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (fluxo10mil.picoKb && fluxo1milhao.picoKb)
+        std::printf("remessa do console: %.2f us de processador por título com 10.000, %.2f com 999.997 (razão %.2f); pico de memória "
+                    "%.1f MB e %.1f MB (+%.1f MB)\n",
+                    fluxo10mil.microssegundosPorTitulo, fluxo1milhao.microssegundosPorTitulo,
+                    fluxo1milhao.microssegundosPorTitulo / fluxo10mil.microssegundosPorTitulo, fluxo10mil.picoKb / 1024.0,
+                    fluxo1milhao.picoKb / 1024.0, (fluxo1milhao.picoKb - fluxo10mil.picoKb) / 1024.0);
     std::error_code ec;
     std::filesystem::remove_all(pasta(), ec);
     return 0;

@@ -1,6 +1,9 @@
 #include "database/RoleSetting.h"
 
+#include "db/SqlError.h"
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace database {
@@ -58,6 +61,18 @@ std::string serverPasswordFile()
 
 std::string serverPassword()
 {
+    // A file the setting names and that cannot be read is said so, rather than tried as no password.
+    if (const char* file = nonEmptyEnv("KELVO_DB_PASSWORD_FILE"); file && !nonEmptyEnv("KELVO_DB_PASSWORD")) {
+        std::error_code ec;
+        const auto status = std::filesystem::status(file, ec);
+        const std::string named = std::string("O arquivo de senha ") + file + ", que KELVO_DB_PASSWORD_FILE indica,";
+        if (status.type() == std::filesystem::file_type::not_found)
+            throw db::SqlError(named + " não existe.");
+        if (std::filesystem::is_directory(status))
+            throw db::SqlError(named + " é uma pasta, não um arquivo.");
+        if (!std::ifstream(file, std::ios::binary))
+            throw db::SqlError(named + " não pode ser lido.");
+    }
     return passwordSetting("KELVO_DB_PASSWORD", serverPasswordFile());
 }
 

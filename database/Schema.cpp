@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -110,6 +111,19 @@ db::SqlError newerDatabase(db::Connection& conn, int current, int target)
     return db::SqlError(database + " was made by a newer version of this program (schema version "
                         + std::to_string(current) + "; this program knows up to version " + std::to_string(target)
                         + "). Open it with the newer program.");
+}
+
+// A folder is never a database; a file that is not there is one only for a program that makes one.
+void checkDatabaseFile(const std::string& name, bool createMissing)
+{
+    if (name == ":memory:" || name.rfind("file:", 0) == 0)
+        return;
+    std::error_code ec;
+    const auto status = std::filesystem::status(name, ec);
+    if (std::filesystem::is_directory(status))
+        throw db::SqlError("O banco de dados " + name + " é uma pasta, não um arquivo.");
+    if (!createMissing && status.type() == std::filesystem::file_type::not_found)
+        throw db::SqlError("O banco de dados " + name + " não existe.");
 }
 
 void applyStatement(db::Connection& conn, const std::string& text)
@@ -253,10 +267,12 @@ std::shared_ptr<db::Connection> openDatabase(const std::string& name, db::Connec
     std::shared_ptr<db::Connection> conn;
     if (isServerAddress(name)) {
         // A server database has the suite's schemas as schemas of its own.
-        auto backend = db::postgresql::PgBackend::open(name, serverPassword(), schemaNames(), programSchemaVersion());
+        auto backend = db::postgresql::PgBackend::open(name, serverPassword(), schemaNames(), programSchemaVersion(),
+                                                       !options.createMissing);
         conn = db::Connection::open(std::move(backend), db::postgresql::displayUrl(name),
                                     connectionOptions(std::move(options)));
     } else {
+        checkDatabaseFile(name, options.createMissing);
         conn = db::Connection::open(name, connectionOptions(std::move(options)));
     }
     registerPackages(*conn);

@@ -30,8 +30,12 @@ const std::vector<std::string>& schemaNames();
 // Options for a connection to the suite's database: `options` with the suite's schemas.
 db::ConnectionOptions connectionOptions(db::ConnectionOptions options = {});
 
-// Opens the file (":memory:" for a private database), applies the schema and registers the
-// stored packages' stand-ins. The connection knows the suite's schemas.
+// Opens the file (":memory:" for a private database) or the server database, applies the schema
+// and registers the stored packages' stand-ins. The connection knows the suite's schemas. A
+// folder is refused ("O banco de dados X é uma pasta, não um arquivo."). With
+// `options.createMissing` false (a program that only reads or writes into a database) a file that
+// does not exist is refused ("O banco de dados X não existe."), and a server database that holds no
+// schemas of the suite yet as well, with nothing created.
 std::shared_ptr<db::Connection> openDatabase(const std::string& path, db::ConnectionOptions options = {});
 
 } // namespace database

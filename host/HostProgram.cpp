@@ -106,12 +106,15 @@ void writeSessionRows(db::Connection& conn, const HostOptions& o, const QString&
                      {{"NAME", db::Value(name)}, {"VALOR", db::Value(value)}, {"ORDEM", db::Value(++order)}});
 }
 
+// A new database is made for the demo and for the host's own default file; any other that does
+// not exist is refused, with nothing created (a mistyped path is not a new empty database).
 std::shared_ptr<db::Connection> openDatabase(const HostOptions& o, const QString& path)
 {
     const bool server = database::isServerAddress(path.toStdString());
-    if (!server)
-        QDir().mkpath(QFileInfo(path).absolutePath());
     db::ConnectionOptions options;
+    options.createMissing = o.demo || o.databasePath.isEmpty();
+    if (!server && options.createMissing)
+        QDir().mkpath(QFileInfo(path).absolutePath());
     options.user = o.user.toStdString();
     auto conn = database::openDatabase(path.toStdString(), options);
     if (o.demo) {
@@ -133,9 +136,9 @@ bool call(const char* name, std::ostream& err, F&& f)
         f();
         return true;
     } catch (const std::exception& e) {
-        err << "kelvo-host: " << name << " failed: " << e.what() << '\n';
+        err << "kelvo-host: " << name << " falhou: " << e.what() << '\n';
     } catch (...) {
-        err << "kelvo-host: " << name << " failed.\n";
+        err << "kelvo-host: " << name << " falhou.\n";
     }
     return false;
 }
@@ -162,25 +165,26 @@ int runHost(const HostOptions& o, std::ostream& err)
         std::string why = e.what();
         if (auto nl = why.find('\n'); nl != std::string::npos)
             why.resize(nl);
-        // The engine's message names the database already ("The database '...' cannot be opened:
-        // ...", "The server database ... refused the password ..."): it is not said twice.
-        if (why.rfind("The database ", 0) == 0 || why.rfind("The server database ", 0) == 0)
+        // The engine's message names the database already ("O banco de dados ... não existe.", "The
+        // server database ... refused the password ..."): it is not said twice.
+        if (why.rfind("The database ", 0) == 0 || why.rfind("The server database ", 0) == 0
+            || why.rfind("O banco de dados ", 0) == 0 || why.rfind("O arquivo de senha ", 0) == 0)
             err << "kelvo-host: " << why << '\n';
         else
-            err << "kelvo-host: cannot open the database " << database::displayName(path.toStdString()) << ": " << why
-                << '\n';
+            err << "kelvo-host: O banco de dados " << database::displayName(path.toStdString()) << " não pôde ser aberto: "
+                << why << '\n';
         return ExitDatabase;
     }
 
     const QString dir = o.moduleDir.isEmpty() ? QCoreApplication::applicationDirPath() : o.moduleDir;
     const QString file = dir + u"/lib"_s + o.module + u".so"_s;
     if (!QFileInfo(file).isFile()) {
-        err << "kelvo-host: the module library " << file.toStdString() << " does not exist\n";
+        err << "kelvo-host: A biblioteca do módulo " << file.toStdString() << " não existe.\n";
         return ExitModule;
     }
     void* handle = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        err << "kelvo-host: cannot load " << file.toStdString() << ": " << dlerror() << '\n';
+        err << "kelvo-host: A biblioteca " << file.toStdString() << " não pôde ser carregada: " << dlerror() << '\n';
         return ExitModule;
     }
     ModuleLibrary library(handle);
@@ -190,7 +194,7 @@ int runHost(const HostOptions& o, std::ostream& err)
     for (auto [fn, name] : {std::pair<void*, const char*>{reinterpret_cast<void*>(dbSync), "DBSync"},
                             {reinterpret_cast<void*>(libExit), "LibExit"}}) {
         if (!fn) {
-            err << "kelvo-host: " << file.toStdString() << " does not export " << name << '\n';
+            err << "kelvo-host: A biblioteca " << file.toStdString() << " não exporta " << name << ".\n";
             return ExitModule;
         }
     }
@@ -212,8 +216,8 @@ int runHost(const HostOptions& o, std::ostream& err)
     if (!call("DBSync", err, [&] { dbSync(nullptr, conn.get(), nullptr); })) {
         result = ExitModuleError;
     } else if (!feature) {
-        err << "kelvo-host: " << file.toStdString() << " exports no feature entry " << featureEntryOf(o.module)
-            << " yet\n";
+        err << "kelvo-host: A biblioteca " << file.toStdString() << " ainda não exporta a entrada "
+            << featureEntryOf(o.module) << ".\n";
     } else if (!call(featureEntryOf(o.module), err, [&] { feature(nullptr, o.modal ? 1 : 0); })) {
         result = ExitModuleError;
     } else if (moduleWindowOpen()) {

@@ -10,10 +10,11 @@
 
 namespace host {
 
+// 0, 1 and 2 as every console has them (README, "Consoles"); the host's own from 3 on.
 enum ExitCode {
     ExitOk = 0,
-    ExitUsage = 1,
-    ExitDatabase = 2,
+    ExitDatabase = 1, // the database refused the work: missing, holding other data, not openable
+    ExitUsage = 2,
     ExitModule = 3,
     ExitModuleError = 4,
     ExitNoDisplay = 5,

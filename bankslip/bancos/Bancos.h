@@ -72,6 +72,8 @@ public:
 class TbsBanco104 {
 public:
     KELVO_OPERACOES_BANCO;
+    // The remittance title by title; GerarRemessa gives it whole.
+    static RemessaEmPartes PartesRemessa(TbsCobranca& ACobranca);
 };
 
 // 212: Banco Original, of the modulo-10 family.
@@ -114,6 +116,8 @@ public:
 class TbsBanco341 {
 public:
     KELVO_OPERACOES_BANCO;
+    // The remittance title by title; GerarRemessa gives it whole.
+    static RemessaEmPartes PartesRemessa(TbsCobranca& ACobranca);
 };
 
 // 347: Sudameris.
@@ -184,6 +188,8 @@ public:
 class TbsBanco653 {
 public:
     KELVO_OPERACOES_BANCO;
+    // The remittance title by title; GerarRemessa gives it whole.
+    static RemessaEmPartes PartesRemessa(TbsCobranca& ACobranca);
 };
 
 // 707: Daycoval, of the modulo-10 family.

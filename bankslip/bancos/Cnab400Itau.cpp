@@ -236,14 +236,11 @@ TEspecieDocumento especieRetorno(int codigo)
     }
 }
 
-bool gerarRemessa(std::string_view banco, const std::string& nomeBanco, TbsCobranca& c, std::vector<std::string>& linhas)
+RemessaEmPartes partesRemessa(std::string_view banco, const std::string& nomeBanco, TbsCobranca& cobranca)
 {
-    linhas.clear();
-    if (c.Titulos.Count() == 0)
-        Falhar("Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia", {});
-    linhas.reserve(static_cast<std::size_t>(c.Titulos.Count()) + 2);
-    const TbsTitulo& primeiro = c.Titulos[0];
-    {
+    ExigirLeiaute(cobranca, banco, laCNAB400, false);
+    RemessaEmPartes partes;
+    partes.Abrir = [banco, nomeBanco](TbsCobranca& c, const TbsTitulo& primeiro, RemessaEmPartes::Linhas& linhas) {
         const auto& ced = primeiro.Cedente;
         const auto& conta = ced.ContaBancaria;
         Registro r(cabecalhoRemessa(), c, primeiro, 0);
@@ -255,9 +252,8 @@ bool gerarRemessa(std::string_view banco, const std::string& nomeBanco, TbsCobra
             .codigo("Cedente.ContaBancaria.Banco.Nome", FormatarCampo(nomeBanco, 15, true, ' '))
             .data("DataArquivo", c.DataArquivo);
         linhas.push_back(r.linha());
-    }
-    for (int k = 0; k < c.Titulos.Count(); ++k) {
-        const TbsTitulo& t = c.Titulos[k];
+    };
+    partes.Titulo = [banco, nomeBanco](TbsCobranca& c, const TbsTitulo& t, int k, RemessaEmPartes::Linhas& linhas) {
         const auto& ced = t.Cedente;
         const auto& conta = ced.ContaBancaria;
         if (FormatarCampo(conta.Banco.Codigo(), 3, false, '0') != banco)
@@ -289,11 +285,13 @@ bool gerarRemessa(std::string_view banco, const std::string& nomeBanco, TbsCobra
             .numero("sequencia", k + 2);
         EnderecoSacado(r, t.Sacado);
         linhas.push_back(r.linha());
-    }
-    Registro r(trailerRemessa(), c, primeiro, 0);
-    r.numero("sequencia", c.Titulos.Count() + 2);
-    linhas.push_back(r.linha());
-    return true;
+    };
+    partes.Fechar = [](TbsCobranca& c, const TbsTitulo& primeiro, int titulos, int, RemessaEmPartes::Linhas& linhas) {
+        Registro r(trailerRemessa(), c, primeiro, 0);
+        r.numero("sequencia", titulos + 2);
+        linhas.push_back(r.linha());
+    };
+    return partes;
 }
 
 bool lerRetorno(std::string_view banco, const std::string& nomeBanco, TbsCobranca& c, const std::vector<std::string>& linhas)
@@ -327,9 +325,14 @@ bool lerRetorno(std::string_view banco, const std::string& nomeBanco, TbsCobranc
 
 } // namespace
 
+RemessaEmPartes TbsBanco341::PartesRemessa(TbsCobranca& ACobranca)
+{
+    return partesRemessa("341", GetNomeBanco(), ACobranca);
+}
+
 bool TbsBanco341::GerarRemessa(TbsCobranca& ACobranca, std::vector<std::string>& Remessa)
 {
-    return gerarRemessa("341", GetNomeBanco(), ACobranca, Remessa);
+    return GerarPorPartes(PartesRemessa(ACobranca), ACobranca, Remessa);
 }
 
 bool TbsBanco341::LerRetorno(TbsCobranca& ACobranca, const std::vector<std::string>& Retorno)
@@ -337,9 +340,14 @@ bool TbsBanco341::LerRetorno(TbsCobranca& ACobranca, const std::vector<std::stri
     return lerRetorno("341", GetNomeBanco(), ACobranca, Retorno);
 }
 
+RemessaEmPartes TbsBanco653::PartesRemessa(TbsCobranca& ACobranca)
+{
+    return partesRemessa("653", GetNomeBanco(), ACobranca);
+}
+
 bool TbsBanco653::GerarRemessa(TbsCobranca& ACobranca, std::vector<std::string>& Remessa)
 {
-    return gerarRemessa("653", GetNomeBanco(), ACobranca, Remessa);
+    return GerarPorPartes(PartesRemessa(ACobranca), ACobranca, Remessa);
 }
 
 bool TbsBanco653::LerRetorno(TbsCobranca& ACobranca, const std::vector<std::string>& Retorno)

@@ -73,18 +73,6 @@ void Registro::cortar(const textfile::Field& f, std::string_view valor, std::siz
                           + "): \"" + std::string(valor) + "\""});
 }
 
-Registro& Registro::numeroCortado(std::string_view nome, std::string_view valor)
-{
-    const textfile::Field& f = campo(nome);
-    std::string dobrado = FormatarCampo(valor, static_cast<int>(2 * ContarCaracteres(valor)) + 1, false, ' ');
-    dobrado.erase(0, dobrado.find_first_not_of(' '));
-    if (static_cast<int>(dobrado.size()) > f.width()) {
-        cortar(f, valor, dobrado.size());
-        dobrado.erase(0, dobrado.size() - static_cast<std::size_t>(f.width()));
-    }
-    return set(nome, std::move(dobrado));
-}
-
 Registro& Registro::numero(std::string_view nome, std::string_view valor)
 {
     const textfile::Field& f = campo(nome);
@@ -163,6 +151,16 @@ std::string_view Inscricao400(TTipoInscricao tipo)
     case tiPessoaJuridica: return "02";
     default: return "03";
     }
+}
+
+void ExigirLeiaute(const TbsCobranca& c, std::string_view banco, TLayoutArquivo layout, bool marcaTeste)
+{
+    const auto nome = [](TLayoutArquivo l) { return std::string(l == laCNAB240 ? "CNAB240" : l == laCNAB400 ? "CNAB400" : "pedido"); };
+    if (c.LayoutArquivo != layout)
+        Falhar("O banco %s não tem o leiaute %s.", {std::string(banco), nome(c.LayoutArquivo)});
+    if (c.TipoMovimento == tmRemessaTeste && !marcaTeste)
+        Falhar("O banco %s não tem remessa de teste no leiaute %s: o arquivo seria igual a uma remessa real.",
+               {std::string(banco), nome(layout)});
 }
 
 } // namespace bankslip::bancos

@@ -30,9 +30,6 @@ public:
     Registro& texto(std::string_view campo, std::string_view valor);
     Registro& numero(std::string_view campo, std::string_view valor);
     Registro& numero(std::string_view campo, std::int64_t valor);
-    // A number that the layout cuts to its last characters (bank 104's seu número in 9(11)): the
-    // cut is kept as a warning, or refused when the remittance is strict.
-    Registro& numeroCortado(std::string_view campo, std::string_view valor);
     // A postcode: left-aligned and filled with "0" after it, never cut.
     Registro& cep(std::string_view campo, std::string_view valor);
     Registro& valor(std::string_view campo, base::Money valor);
@@ -66,5 +63,10 @@ void EnderecoSacado(Registro& r, const TbsPessoa& sacado);
 
 // "01" a natural person, "02" a company, "03" another inscription (CNAB400).
 std::string_view Inscricao400(TTipoInscricao tipo);
+
+// Refuses a remittance that a layout of the bank cannot write as asked, before anything is
+// built: another layout than `layout` ("O banco 341 não tem o leiaute CNAB240."), or a test
+// remittance where the layout has no mark for one.
+void ExigirLeiaute(const TbsCobranca& cobranca, std::string_view banco, TLayoutArquivo layout, bool marcaTeste);
 
 } // namespace bankslip::bancos

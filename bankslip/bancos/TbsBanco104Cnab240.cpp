@@ -110,7 +110,7 @@ const RecordLayout& segmentoP()
         Field::digits("NossoNumero", 47, 11),
         Field::constant("carteira", 58, 3, "111"),
         Field::text("EmissaoBoleto", 61, 2),
-        Field::text("SeuNumero", 63, 11).align(Align::Right).fill('0'),
+        Field::text("SeuNumero", 63, 11),
         Field::blank(74, 4),
         Field::date("DataVencimento", 78, "DDMMYYYY"),
         Field::amount("ValorDocumento", 86, 15, 2).round(),
@@ -238,8 +238,8 @@ const RecordLayout& segmentoT()
         Field::blank(15, 1),
         Field::digits("TipoOcorrencia", 16, 2),
         Field::blank(18, 29),
-        Field::text("NossoNumero", 47, 10),
-        Field::blank(57, 2),
+        Field::text("NossoNumero", 47, 11),
+        Field::blank(58, 1),
         Field::text("SeuNumero", 59, 11),
         Field::blank(70, 4),
         Field::date("DataVencimento", 74, "DDMMYYYY").optional(),
@@ -416,42 +416,39 @@ void exigirBanco(const TbsTitulo& t)
 
 } // namespace
 
-bool GerarRemessaCNAB240(TbsCobranca& c, std::vector<std::string>& linhas)
+RemessaEmPartes PartesCNAB240(TbsCobranca& cobranca)
 {
-    linhas.clear();
-    const int n = c.Titulos.Count();
-    if (n == 0)
-        Falhar("Não há títulos para gerar remessa", {});
-    if (n > maximoTitulos)
-        Falhar("A remessa CNAB240 comporta no máximo 49.999 títulos por lote", {});
-    const TbsTitulo& primeiro = c.Titulos[0];
-    exigirBanco(primeiro);
-    linhas.reserve(static_cast<std::size_t>(2 * n) + 4);
-    const auto& ced = primeiro.Cedente;
-    {
-        Registro r(cabecalhoArquivo(), c, primeiro, 0);
-        r.codigo("Cedente.TipoInscricao", inscricaoCedente(ced.TipoInscricao))
-            .numero("Cedente.NumeroCPFCGC", ced.NumeroCPFCGC)
-            .numero("Cedente.CodigoCedente", ced.CodigoCedente);
-        contaDoCedente(r, ced.ContaBancaria);
-        r.texto("Cedente.Nome", ced.Nome)
-            .data("DataArquivo", c.DataArquivo)
-            .data("HoraArquivo", c.DataArquivo)
-            .numero("NumeroArquivo", c.NumeroArquivo)
-            .codigo("teste", c.TipoMovimento == tmRemessaTeste ? "REMESSA-TESTE" : "");
-        linhas.push_back(r.linha());
-    }
-    {
-        Registro r(cabecalhoLote(), c, primeiro, 0);
-        r.codigo("Cedente.TipoInscricao", inscricaoCedente(ced.TipoInscricao))
-            .numero("Cedente.NumeroCPFCGC", ced.NumeroCPFCGC)
-            .numero("Cedente.CodigoCedente", ced.CodigoCedente);
-        contaDoCedente(r, ced.ContaBancaria);
-        r.texto("Cedente.Nome", ced.Nome).numero("NumeroArquivo", c.NumeroArquivo).data("DataArquivo", c.DataArquivo);
-        linhas.push_back(r.linha());
-    }
-    for (int k = 0; k < n; ++k) {
-        const TbsTitulo& t = c.Titulos[k];
+    ExigirLeiaute(cobranca, banco, laCNAB240, true);
+    RemessaEmPartes partes;
+    partes.Abrir = [](TbsCobranca& c, const TbsTitulo& primeiro, RemessaEmPartes::Linhas& linhas) {
+        exigirBanco(primeiro);
+        const auto& ced = primeiro.Cedente;
+        {
+            Registro r(cabecalhoArquivo(), c, primeiro, 0);
+            r.codigo("Cedente.TipoInscricao", inscricaoCedente(ced.TipoInscricao))
+                .numero("Cedente.NumeroCPFCGC", ced.NumeroCPFCGC)
+                .numero("Cedente.CodigoCedente", ced.CodigoCedente);
+            contaDoCedente(r, ced.ContaBancaria);
+            r.texto("Cedente.Nome", ced.Nome)
+                .data("DataArquivo", c.DataArquivo)
+                .data("HoraArquivo", c.DataArquivo)
+                .numero("NumeroArquivo", c.NumeroArquivo)
+                .codigo("teste", c.TipoMovimento == tmRemessaTeste ? "REMESSA-TESTE" : "");
+            linhas.push_back(r.linha());
+        }
+        {
+            Registro r(cabecalhoLote(), c, primeiro, 0);
+            r.codigo("Cedente.TipoInscricao", inscricaoCedente(ced.TipoInscricao))
+                .numero("Cedente.NumeroCPFCGC", ced.NumeroCPFCGC)
+                .numero("Cedente.CodigoCedente", ced.CodigoCedente);
+            contaDoCedente(r, ced.ContaBancaria);
+            r.texto("Cedente.Nome", ced.Nome).numero("NumeroArquivo", c.NumeroArquivo).data("DataArquivo", c.DataArquivo);
+            linhas.push_back(r.linha());
+        }
+    };
+    partes.Titulo = [](TbsCobranca& c, const TbsTitulo& t, int k, RemessaEmPartes::Linhas& linhas) {
+        if (k >= maximoTitulos)
+            Falhar("A remessa CNAB240 comporta no máximo 49.999 títulos por lote", {});
         exigirBanco(t);
         const std::string mov = movimento(t);
         Registro p(segmentoP(), c, t, k);
@@ -461,7 +458,7 @@ bool GerarRemessaCNAB240(TbsCobranca& c, std::vector<std::string>& linhas)
         const bool desconto = t.ValorDesconto.sign() > 0;
         p.numero("NossoNumero", t.NossoNumero)
             .codigo("EmissaoBoleto", std::string(emissao(t.EmissaoBoleto)))
-            .numeroCortado("SeuNumero", t.SeuNumero)
+            .texto("SeuNumero", t.SeuNumero)
             .data("DataVencimento", t.DataVencimento)
             .valor("ValorDocumento", t.ValorDocumento)
             .codigo("EspecieDocumento", std::string(especie(t.EspecieDocumento)))
@@ -509,16 +506,18 @@ bool GerarRemessaCNAB240(TbsCobranca& c, std::vector<std::string>& linhas)
             .numero("Sacado.NumeroCPFCGC", s.NumeroCPFCGC);
         EnderecoSacado(q, s);
         linhas.push_back(q.linha());
-    }
-    {
-        Registro r(trailerLote(), c, primeiro, 0);
-        r.numero("registros", static_cast<std::int64_t>(linhas.size()));
+    };
+    partes.Fechar = [](TbsCobranca& c, const TbsTitulo& primeiro, int, int escritas, RemessaEmPartes::Linhas& linhas) {
+        {
+            Registro r(trailerLote(), c, primeiro, 0);
+            r.numero("registros", static_cast<std::int64_t>(escritas + static_cast<int>(linhas.size())));
+            linhas.push_back(r.linha());
+        }
+        Registro r(trailerArquivo(), c, primeiro, 0);
+        r.numero("registros", static_cast<std::int64_t>(escritas + static_cast<int>(linhas.size())) + 1);
         linhas.push_back(r.linha());
-    }
-    Registro r(trailerArquivo(), c, primeiro, 0);
-    r.numero("registros", static_cast<std::int64_t>(linhas.size()) + 1);
-    linhas.push_back(r.linha());
-    return true;
+    };
+    return partes;
 }
 
 bool LerRetornoCNAB240(TbsCobranca& c, const std::vector<std::string>& linhas)
@@ -636,13 +635,18 @@ bool LerRetornoCNAB240(TbsCobranca& c, const std::vector<std::string>& linhas)
 
 } // namespace banco104
 
-bool TbsBanco104::GerarRemessa(TbsCobranca& ACobranca, std::vector<std::string>& Remessa)
+RemessaEmPartes TbsBanco104::PartesRemessa(TbsCobranca& ACobranca)
 {
     switch (ACobranca.LayoutArquivo) {
-    case laCNAB240: return banco104::GerarRemessaCNAB240(ACobranca, Remessa);
-    case laCNAB400: return banco104::GerarRemessaCNAB400(ACobranca, Remessa);
+    case laCNAB240: return banco104::PartesCNAB240(ACobranca);
+    case laCNAB400: return banco104::PartesCNAB400(ACobranca);
     default: Falhar("Layout de arquivo remessa não suportado para o banco 104", {});
     }
+}
+
+bool TbsBanco104::GerarRemessa(TbsCobranca& ACobranca, std::vector<std::string>& Remessa)
+{
+    return GerarPorPartes(PartesRemessa(ACobranca), ACobranca, Remessa);
 }
 
 bool TbsBanco104::LerRetorno(TbsCobranca& ACobranca, const std::vector<std::string>& Retorno)

@@ -126,10 +126,11 @@ const RecordLayout& detalheRetorno()
         Field::text("SeuNumero", 38, 25),
         Field::text("NossoNumero", 63, 10),
         Field::blank(73, 7),
-        Field::digits("TipoOcorrencia", 80, 3),
+        Field::text("MotivoRejeicao", 80, 3),
         Field::blank(83, 24),
         Field::text("Carteira", 107, 2),
-        Field::blank(109, 44),
+        Field::digits("TipoOcorrencia", 109, 2),
+        Field::blank(111, 42),
         Field::amount("ValorDocumento", 153, 13, 2).optional(),
         Field::blank(166, 10),
         Field::amount("ValorDespesaCobranca", 176, 13, 2).optional(),
@@ -185,17 +186,13 @@ std::string instrucoes(const TbsTitulo& t)
 
 } // namespace
 
-bool GerarRemessaCNAB400(TbsCobranca& c, std::vector<std::string>& linhas)
+RemessaEmPartes PartesCNAB400(TbsCobranca& cobranca)
 {
-    const std::string nomeBanco = TbsBanco104::GetNomeBanco();
-    linhas.clear();
-    if (c.Titulos.Count() == 0)
-        Falhar("Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia", {});
-    linhas.reserve(static_cast<std::size_t>(c.Titulos.Count()) + 2);
-    const TbsTitulo& primeiro = c.Titulos[0];
-    if (FormatarCampo(primeiro.Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0') != banco)
-        Falhar("Titulo não pertence ao banco %s - %s", {banco, nomeBanco});
-    {
+    ExigirLeiaute(cobranca, banco, laCNAB400, false);
+    RemessaEmPartes partes;
+    partes.Abrir = [](TbsCobranca& c, const TbsTitulo& primeiro, RemessaEmPartes::Linhas& linhas) {
+        if (FormatarCampo(primeiro.Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0') != banco)
+            Falhar("Titulo não pertence ao banco %s - %s", {banco, TbsBanco104::GetNomeBanco()});
         const auto& ced = primeiro.Cedente;
         const auto& conta = ced.ContaBancaria;
         Registro r(cabecalhoRemessa(), c, primeiro, 0);
@@ -207,13 +204,12 @@ bool GerarRemessaCNAB400(TbsCobranca& c, std::vector<std::string>& linhas)
             .data("DataArquivo", c.DataArquivo)
             .numero("NumeroArquivo", c.NumeroArquivo);
         linhas.push_back(r.linha());
-    }
-    for (int k = 0; k < c.Titulos.Count(); ++k) {
-        const TbsTitulo& t = c.Titulos[k];
+    };
+    partes.Titulo = [](TbsCobranca& c, const TbsTitulo& t, int k, RemessaEmPartes::Linhas& linhas) {
         const auto& ced = t.Cedente;
         const auto& conta = ced.ContaBancaria;
         if (FormatarCampo(conta.Banco.Codigo(), 3, false, '0') != banco)
-            Falhar("Titulo não pertence ao banco %s - %s", {banco, nomeBanco});
+            Falhar("Titulo não pertence ao banco %s - %s", {banco, TbsBanco104::GetNomeBanco()});
         if (t.TipoOcorrencia != toRemessaRegistrar)
             Falhar("Ocorrência inválida em remessa - Nosso número: %s / Seu número: %s", {t.NossoNumero, t.SeuNumero});
         if (!t.ValorMoraJuros.isZero() || !t.ValorDesconto.isZero() || !t.ValorIOF.isZero() || !t.ValorAbatimento.isZero())
@@ -241,11 +237,13 @@ bool GerarRemessaCNAB400(TbsCobranca& c, std::vector<std::string>& linhas)
             .numero("sequencia", k + 2);
         EnderecoSacado(r, t.Sacado);
         linhas.push_back(r.linha());
-    }
-    Registro r(trailerRemessa(), c, primeiro, 0);
-    r.numero("sequencia", c.Titulos.Count() + 2);
-    linhas.push_back(r.linha());
-    return true;
+    };
+    partes.Fechar = [](TbsCobranca& c, const TbsTitulo& primeiro, int titulos, int, RemessaEmPartes::Linhas& linhas) {
+        Registro r(trailerRemessa(), c, primeiro, 0);
+        r.numero("sequencia", titulos + 2);
+        linhas.push_back(r.linha());
+    };
+    return partes;
 }
 
 bool LerRetornoCNAB400(TbsCobranca& c, const std::vector<std::string>& linhas)
@@ -262,7 +260,10 @@ bool LerRetornoCNAB400(TbsCobranca& c, const std::vector<std::string>& linhas)
         auto t = std::make_unique<TbsTitulo>();
         t->Cedente = cedente;
         LerDetalhe400(d, *t);
-        t->MotivoRejeicaoComando = t->OcorrenciaOriginal;
+        // The bank writes the occurrence at 109-110 and, for a refused title (occurrence 99), the
+        // reason of the refusal at 80-82; a line without a reason leaves those blank or zero.
+        const std::string motivo = Texto(d, "MotivoRejeicao");
+        t->MotivoRejeicaoComando = motivo.find_first_not_of("0 ") == std::string::npos ? std::string() : motivo;
         t->TipoOcorrencia = ocorrenciaRetorno(Inteiro(d, "TipoOcorrencia"));
         leitor.Adicionar(std::move(t));
     }

@@ -5,6 +5,7 @@
 #include "database/demo/Gerador.h"
 
 #include "db/Connection.h"
+#include "db/SqlError.h"
 #include "db/Statement.h"
 
 namespace database::demo {
@@ -51,6 +52,9 @@ bool fillDemoDatabase(db::Connection& conn)
     if (!hasCompany(conn)) {
         geraDemo(conn, Opcoes{});
         written = true;
+    } else if (!soEmpresasDaDemo(conn)) {
+        // Companies of an office's own: nothing of the demo goes beside them.
+        throw bancoComEmpresas(conn);
     }
     // A database made before the categories' options came receives them at its next demo start.
     return fillDemoCategorias(conn) || written;

@@ -15,7 +15,9 @@ constexpr const char* kDemoUser = "KELVO_USER_DEMO";
 
 // Fills a database that has no company yet with the demo of 1,000 documents (demo::geraDemo),
 // in one transaction, and gives the entry-invoice categories their options (DemoCategorias.h)
-// where they have none; returns false (and changes nothing) when there is nothing to add.
+// where they have none; returns false (and changes nothing) when there is nothing to add. A
+// database holding companies other than the demo's is refused (demo::bancoComEmpresas) with
+// nothing written.
 bool fillDemoDatabase(db::Connection& conn);
 
 // The rows every demo starts from: companies 1 and 2, the settings row and the demo user's rights.

@@ -179,6 +179,11 @@ constexpr Historico kHistoricos[] = {
 
 constexpr int kHistoricoCreditoPresumido = 5;
 
+// What every company of the demo carries, and a company of an office's own does not.
+constexpr const char* kFantasiaDemo = "Demonstração";
+constexpr const char* kEmailDemo = "fiscal@demonstracao.com.br";
+constexpr int kUltimaEmpresaDemo = 6;
+
 struct Empresa {
     int codigo;
     const char* razao;
@@ -268,7 +273,7 @@ void Gerador::empresas()
         {3, "Comércio de Alimentos Demonstração Ltda - Loja", "SP", 1, "São Paulo"},
         {4, "Comércio de Alimentos Demonstração Ltda - Campo Grande", "MS", 3, "Campo Grande"},
         {5, "Comércio de Alimentos Demonstração Ltda - Rio Verde", "GO", 4, "Rio Verde"},
-        {6, "Comércio de Alimentos Demonstração Ltda - Rondonópolis", "MT", 5, "Rondonópolis"},
+        {kUltimaEmpresaDemo, "Comércio de Alimentos Demonstração Ltda - Rondonópolis", "MT", 5, "Rondonópolis"},
     };
     std::string ieMatriz;
     for (const Empresa& e : lista) {
@@ -289,13 +294,14 @@ void Gerador::empresas()
              "GERA_BLOCO_1010_EFD_FISCAL = 1, GERA_REGISTRO_C197_PCAT66 = :CAT66, GERA_REGISTRO_D197_PCAT66 = :CAT66, "
              "GERA_BLOCO_1400 = 0, GERAR_REGISTRO_C197 = 1, GERA_AJUSTE_DIFAL_E110 = :DIFAL, NOME_FANTASIA = :F, "
              "ENDERECO = 'Avenida das Indústrias', NUMERO = :NUM, BAIRRO = 'Centro', CEP = :CEP, CIDADE = :CIDADE, "
-             "CODIGO_MUNICIPIO = :IBGE, FONE = '1133334444', E_MAIL = 'fiscal@demonstracao.com.br', "
+             "CODIGO_MUNICIPIO = :IBGE, FONE = '1133334444', E_MAIL = :EMAIL, "
              "RAMO_ATIVIDADE = 'Indústria e comércio de alimentos' WHERE CODIGO_EMPRESA = :C",
              {{"C", db::Value(e.codigo)}, {"R", db::Value(e.razao)}, {"CGC", db::Value(cgc)}, {"IE", db::Value(ie)},
               {"UF", db::Value(e.uf)},
               {"BLOCO_K", e.codigo == 1 || e.codigo == 3 ? db::Value(base::DateTime::fromParts(2022, 1, 1)) : db::Value()},
               {"CAT66", db::Value(e.codigo == 1 || e.codigo == 3 ? 1 : 0)},
-              {"DIFAL", db::Value(e.codigo == 2 ? 0 : 1)}, {"F", db::Value("Demonstração")},
+              {"DIFAL", db::Value(e.codigo == 2 ? 0 : 1)}, {"F", db::Value(kFantasiaDemo)},
+              {"EMAIL", db::Value(kEmailDemo)},
               {"NUM", db::Value(std::to_string(100 * e.estabelecimento))},
               {"CEP", db::Value(e.uf == std::string("SP") ? "01310100" : "79002000")}, {"CIDADE", db::Value(e.cidade)},
               {"IBGE", db::Value(ibge)}});
@@ -1166,14 +1172,14 @@ std::optional<std::string> leOpcoes(const std::vector<std::string>& args, Opcoes
             o.fechaMes = true;
         } else if (a == "--notas") {
             if (!valor(v))
-                return "--notas needs a number of documents (12 to 1000000).";
+                return "A opção --notas precisa de um valor: o número de documentos, de 12 a 1000000.";
             auto n = inteiro(v);
             if (!n || *n < kMinimoNotas || *n > kMaximoNotas)
-                return "--notas " + v + ": the number of documents must be a whole number from 12 to 1000000.";
+                return "--notas " + v + ": o número de documentos é um número inteiro de 12 a 1000000.";
             o.notas = *n;
         } else if (a == "--mes") {
             if (!valor(v))
-                return "--mes needs a month as AAAA-MM (2024-06).";
+                return "A opção --mes precisa de um valor: o mês como AAAA-MM (2024-06).";
             std::optional<int> ano;
             std::optional<int> mes;
             if (v.size() == 7 && v[4] == '-') {
@@ -1181,35 +1187,51 @@ std::optional<std::string> leOpcoes(const std::vector<std::string>& args, Opcoes
                 mes = inteiro(v.substr(5, 2));
             }
             if (!ano || !mes || *mes < 1 || *mes > 12 || *ano < 2009 || *ano > 2099)
-                return "--mes " + v + ": the month is written AAAA-MM, from 2009-01 on (2024-06).";
+                return "--mes " + v + ": o mês se escreve AAAA-MM, de 2009-01 em diante (2024-06).";
             o.ano = *ano;
             o.mes = *mes;
         } else if (a == "--seed") {
             if (!valor(v))
-                return "--seed needs a whole number.";
+                return "A opção --seed precisa de um valor: um número inteiro.";
             std::uint64_t s = 0;
             auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
             if (v.empty() || ec != std::errc() || end != v.data() + v.size())
-                return "--seed " + v + ": the seed is a whole number from 0 up.";
+                return "--seed " + v + ": a semente é um número inteiro de 0 para cima.";
             o.semente = s;
         } else if (a == "--database" && database) {
             if (!valor(v) || v.empty())
-                return "--database needs a database file or a postgresql:// address.";
+                return "A opção --database precisa de um valor: um arquivo de banco de dados ou um endereço postgresql://.";
             *database = v;
         } else {
-            return "Unknown option '" + a + "'.";
+            return "A opção " + a + " não existe.";
         }
     }
     return std::nullopt;
 }
 
+bool soEmpresasDaDemo(db::Connection& conn)
+{
+    db::Statement st(conn, "SELECT COUNT(*) N FROM KELVO_FIS.EMPRESA WHERE NVL(NOME_FANTASIA, ' ') <> :FANTASIA "
+                           "OR NVL(E_MAIL, ' ') <> :EMAIL OR CODIGO_EMPRESA NOT BETWEEN 1 AND :ULTIMA");
+    st.bind("FANTASIA", db::Value(kFantasiaDemo));
+    st.bind("EMAIL", db::Value(kEmailDemo));
+    st.bind("ULTIMA", db::Value(kUltimaEmpresaDemo));
+    return st.execute() && st.value(0, db::ColumnType::Integer).toInt() == 0;
+}
+
+db::SqlError bancoComEmpresas(const db::Connection& conn)
+{
+    return db::SqlError("O banco de dados " + conn.path()
+                        + " já tem empresas: a demonstração só é escrita num banco novo, e nada foi escrito.");
+}
+
 void geraDemo(db::Connection& conn, const Opcoes& opcoes)
 {
     if (opcoes.notas < kMinimoNotas || opcoes.notas > kMaximoNotas)
-        throw db::SqlError("The demo takes 12 to 1000000 documents, not " + std::to_string(opcoes.notas) + ".");
+        throw db::SqlError("A demonstração leva de 12 a 1000000 documentos, não " + std::to_string(opcoes.notas) + ".");
     db::Transaction transaction(conn);
     if (temEmpresa(conn))
-        throw db::SqlError("The database already holds companies: the demo is written only into a new database.");
+        throw bancoComEmpresas(conn);
     escreveLinhasBasicas(conn);
     Gerador(conn, opcoes).gera();
     transaction.commit();

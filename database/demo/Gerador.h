@@ -19,6 +19,7 @@
 
 namespace db {
 class Connection;
+class SqlError;
 }
 
 namespace database::demo {
@@ -43,6 +44,11 @@ constexpr int kMaximoNotas = 1000000;
 // nothing.
 std::optional<std::string> leOpcoes(const std::vector<std::string>& args, Opcoes& opcoes,
                                     std::string* database = nullptr);
+
+// Whether every company of the database is one the demo writes (true for none).
+bool soEmpresasDaDemo(db::Connection& conn);
+// The refusal of a database that holds companies: the demo is written only into a new one.
+db::SqlError bancoComEmpresas(const db::Connection& conn);
 
 // Writes the demo into a database without companies, in one transaction; raises (and writes
 // nothing) when the database already holds a company or an option is out of range, or when the

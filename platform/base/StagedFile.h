@@ -5,6 +5,11 @@
 // The temporary file is hidden (a leading dot) and created exclusively, so two writers of one
 // target never share it. The writers of each format (spreadsheets, declaration text files) wrap
 // it and turn its errors into their own.
+//
+// The new file keeps what the target was: an existing target's permission bits (a new target
+// gets the process's default), and a symbolic link at the target stays a link, its destination
+// replaced in the destination's own folder. A writer that starts removes the temporary files of
+// its target that a killed writer left behind (those of a process that no longer runs).
 
 #include <stdexcept>
 #include <string>
@@ -37,6 +42,8 @@ public:
     StagedFile& operator=(const StagedFile&) = delete;
 
     const std::string& target() const { return target_; }
+    // The file the commit replaces: the target, or the destination of the link at the target.
+    const std::string& destination() const { return destination_; }
     const std::string& tempPath() const { return temp_; }
 
     // Appends to the temporary file through its descriptor; every write checked.
@@ -53,6 +60,7 @@ private:
     [[noreturn]] void fail(StagedFileError::Stage stage, int osError);
 
     std::string target_;
+    std::string destination_;
     std::string temp_;
     int fd_ = -1;
     bool committed_ = false;

@@ -42,7 +42,7 @@ std::string firstWords(std::string_view sql)
 
 std::shared_ptr<Connection> Connection::open(const std::string& path, ConnectionOptions options)
 {
-    auto driver = sqlite::open(path, options.busyTimeoutMs, options.onBusyWait);
+    auto driver = sqlite::open(path, options.busyTimeoutMs, options.onBusyWait, options.createMissing);
     return open(std::move(driver), path, std::move(options));
 }
 

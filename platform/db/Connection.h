@@ -38,13 +38,16 @@ struct ConnectionOptions {
     // waits for it (up to busyTimeoutMs in all), with the number of the wait, 0 for the first: a
     // program can show that it waits, and a test can go on once the other session waits.
     std::function<void(int wait)> onBusyWait;
+    // Whether opening a database file that does not exist creates it (a program that only reads or
+    // writes into a database sets false, and a missing file is refused without being made).
+    bool createMissing = true;
 };
 
 // AbiStamped stays the first base: a module checks a handed connection's build through it.
 class Connection : public AbiStamped, public SqlCatalog, public std::enable_shared_from_this<Connection> {
 public:
-    // Opens (creating when missing) a database file; ":memory:" gives a private in-memory
-    // database. The schema is not applied here (see database::Schema).
+    // Opens a database file (creating it when missing, unless the options say not to); ":memory:"
+    // gives a private in-memory database. The schema is not applied here (see database::Schema).
     static std::shared_ptr<Connection> open(const std::string& path, ConnectionOptions options = {});
     // A connection over a session a driver opened; `name` is what path() gives (a file, a
     // server's address without its password).

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +62,84 @@ TEST(KelvoBoletoRemessa, LayoutAndTestOptions)
     const Saida q = executar({"remessa", "--entrada", entrada, "--saida", arquivo});
     ASSERT_EQ(q.status, 0) << q.err;
     EXPECT_NE(q.out.find("layout=cnab400\n"), std::string::npos);
+
+    // The seu número of segment P (63-73) is a text: left-aligned and filled with blanks.
+    GravarArquivo(entrada, LerArquivo(entrada) + "SeuNumero=NF-2001\n");
+    const Saida p = executar({"remessa", "--entrada", entrada, "--saida", arquivo, "--layout", "cnab240"});
+    ASSERT_EQ(p.status, 0) << p.err;
+    const auto segmentos = LinhasCrLf(LerArquivo(arquivo));
+    ASSERT_EQ(segmentos.size(), 6u);
+    EXPECT_EQ(segmentos[2].substr(13, 1), "P");
+    EXPECT_EQ(segmentos[2].substr(62, 11), "NF-2001    ");
+}
+
+// A layout or a test remittance that the bank's layout has not is refused naming the bank, and
+// nothing is written: an existing file of that name stays as it was. The input is never the output.
+TEST(KelvoBoletoRemessa, WhatTheBanksLayoutHasNotIsRefused)
+{
+    PastaTemporaria pasta;
+    const std::string entrada104 = pasta / "entrada-104.txt";
+    GravarArquivo(entrada104, "[cedente]\nNome=Kelvo\nTipoInscricao=tiPessoaJuridica\nNumeroCPFCGC=12345678000195\n"
+                              "ContaBancaria.Banco.Codigo=104\nContaBancaria.CodigoAgencia=0057\n"
+                              "ContaBancaria.NumeroConta=12345\nContaBancaria.DigitoConta=6\nCodigoCedente=123456\n"
+                              "[titulo]\nNossoNumero=12345678\nDataDocumento=01/03/2025\nDataVencimento=10/03/2025\n"
+                              "ValorDocumento=123,45\nCarteira=14\nSacado.Nome=Maria\n");
+    const std::string arquivo = pasta / "r.rem";
+    const struct {
+        std::vector<std::string> opcoes;
+        std::string entrada;
+        std::string mensagem;
+    } casos[] = {
+        {{"--layout", "cnab240"}, amostra, "kelvo-boleto: O banco 341 não tem o leiaute CNAB240.\n"},
+        {{"--teste"}, amostra,
+         "kelvo-boleto: O banco 341 não tem remessa de teste no leiaute CNAB400: o arquivo seria igual a uma remessa real.\n"},
+        {{"--layout", "cnab400", "--teste"}, entrada104,
+         "kelvo-boleto: O banco 104 não tem remessa de teste no leiaute CNAB400: o arquivo seria igual a uma remessa real.\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        GravarArquivo(arquivo, "anterior");
+        std::vector<std::string> args = {"remessa", "--entrada", c.entrada, "--saida", arquivo};
+        args.insert(args.end(), c.opcoes.begin(), c.opcoes.end());
+        const Saida s = executar(args);
+        EXPECT_EQ(s.status, 1);
+        EXPECT_EQ(s.out, "");
+        EXPECT_NE(s.err.find(c.mensagem), std::string::npos) << s.err;
+        EXPECT_EQ(LerArquivo(arquivo), "anterior");
+    }
+
+    const std::string copia = pasta / "copia.txt";
+    GravarArquivo(copia, LerArquivo(amostra));
+    const std::string atalho = pasta / "atalho.txt";
+    std::filesystem::create_symlink(copia, atalho);
+    for (const std::string& saida : {copia, atalho}) {
+        const Saida s = executar({"remessa", "--entrada", copia, "--saida", saida});
+        EXPECT_EQ(s.status, 2) << saida;
+        EXPECT_NE(s.err.find("kelvo-boleto: --entrada e --saida são o mesmo arquivo (" + saida + ")"), std::string::npos)
+            << s.err;
+        EXPECT_EQ(LerArquivo(copia), LerArquivo(amostra));
+    }
+}
+
+// The titles are written as they are read: one refused after others were written leaves the
+// target as it was, and nothing beside it.
+TEST(KelvoBoletoRemessa, ATitleRefusedAfterOthersLeavesTheTargetAsItWas)
+{
+    PastaTemporaria pasta;
+    const std::string entrada = pasta / "entrada.txt";
+    GravarArquivo(entrada, LerArquivo(amostra) + "[titulo]\nNossoNumero=123456789012\nDataVencimento=10/03/2025\n"
+                                                 "ValorDocumento=1,00\nCarteira=109\n");
+    const std::string arquivo = pasta / "COBRANCA.REM";
+    GravarArquivo(arquivo, "anterior");
+    const Saida s = executar({"remessa", "--entrada", entrada, "--saida", arquivo});
+    EXPECT_EQ(s.status, 1);
+    EXPECT_NE(s.err.find("Título 4 (nosso número 123456789012)"), std::string::npos) << s.err;
+    EXPECT_EQ(s.out, "");
+    EXPECT_EQ(LerArquivo(arquivo), "anterior");
+    int arquivos = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(std::filesystem::path(pasta / "")))
+        ++arquivos;
+    EXPECT_EQ(arquivos, 2); // the input and the target
 }
 
 TEST(KelvoBoletoRemessa, TheInputFileIsRefusedWithItsNameAndLine)
@@ -126,19 +205,21 @@ TEST(KelvoBoletoRetorno, EachFixtureInBothFormats)
          "\t\tMARIA\n",
          ""},
         {"104-cnab400", Retorno104Cnab400(),
-         "toRetornoLiquidado\t021\t021\t0012345678\tNF-0012345678\t14\tedRecibo\t\t123,45\t1,50\t0,00\t0,00\t0,00\t0,00\t0,00\t0,00"
+         "toRetornoRegistroConfirmado\t01\t\t0012345670\tNF-0012345670\t14\tedRecibo\t\t123,45\t1,50\t0,00\t0,00\t0,00\t0,00"
+         "\t0,00\t0,00\t\tSACADO 0012345670\n"
+         "toRetornoLiquidado\t21\t\t0012345678\tNF-0012345678\t14\tedRecibo\t\t123,45\t1,50\t0,00\t0,00\t0,00\t0,00\t0,00\t0,00"
          "\t17/03/2025\tSACADO 0012345678\n"
-         "toRetornoRegistroRecusado\t099\t099\t0087654321\tNF-0087654321\t14\tedRecibo\t\t5,07\t1,50\t0,00\t0,00\t0,00\t0,00\t0,00"
+         "toRetornoRegistroRecusado\t99\t048\t0087654321\tNF-0087654321\t14\tedRecibo\t\t5,07\t1,50\t0,00\t0,00\t0,00\t0,00\t0,00"
          "\t0,00\t\tSACADO 0087654321\n"
-         "toRetornoOutrasOcorrencias\t050\t050\t0000000555\tNF-0000000555\t14\tedRecibo\t\t1,00\t1,50\t0,00\t0,00\t0,00\t0,00\t"
+         "toRetornoOutrasOcorrencias\t50\t\t0000000555\tNF-0000000555\t14\tedRecibo\t\t1,00\t1,50\t0,00\t0,00\t0,00\t0,00\t"
          "0,00\t0,00\t\tSACADO 0000000555\n",
          ""},
         {"104-cnab240", Retorno240(),
-         "toRetornoLiquidado\t06\tA1B2\t0000012345\tSEU345\t\tedRecibo\t10/03/2025\t123,45\t1,50\t0,00\t2,00\t0,50\t0,00\t0,07\t0,00"
+         "toRetornoLiquidado\t06\tA1B2\t00000123450\tSEU450\t\tedRecibo\t10/03/2025\t123,45\t1,50\t0,00\t2,00\t0,50\t0,00\t0,07\t0,00"
          "\t17/03/2025\tJOSE DA CONCEICAO\n"
-         "toRetornoRegistroConfirmado\t02\tA1B2\t0000054321\tSEU321\t\tedRecibo\t\t5,07\t1,50\t0,00\t0,00\t0,00\t0,00\t0,00\t0,00"
+         "toRetornoRegistroConfirmado\t02\tA1B2\t00000123451\tSEU451\t\tedRecibo\t\t5,07\t1,50\t0,00\t0,00\t0,00\t0,00\t0,00\t0,00"
          "\t\tMARIA\n"
-         "toRetornoRegistroRecusado\t03\tA1B2\t0000099999\tSEU999\t\tedRecibo\t31/12/2025\t100,00\t1,50\t0,00\t2,00\t0,00\t0,00\t"
+         "toRetornoRegistroRecusado\t03\tA1B2\t00000999999\tSEU999\t\tedRecibo\t31/12/2025\t100,00\t1,50\t0,00\t2,00\t0,00\t0,00\t"
          "0,07\t0,00\t\tCOOPERATIVA\n",
          "aviso: linha 6: segmento Y ignorado\n"},
     };

@@ -164,19 +164,19 @@ TEST(KelvoBoleto, UsageErrorsExitWithTwoAndTheUsageLine)
     std::vector<std::string> semValor = codigoDe(e);
     semValor.push_back("--carteira");
     const std::pair<std::vector<std::string>, std::string> casos[] = {
-        {{}, "falta o comando: codigo, valida, remessa, retorno, pdf ou imagem"},
-        {{"gerar"}, "comando desconhecido: gerar"},
-        {codigoDe(e, {"--banc", "1"}), "opção desconhecida: --banc"},
-        {semValor, "a opção --carteira pede um valor"},
+        {{}, "Falta o comando: codigo, valida, remessa, retorno, pdf ou imagem."},
+        {{"gerar"}, "O comando gerar não existe."},
+        {codigoDe(e, {"--banc", "1"}), "A opção --banc não existe."},
+        {semValor, "A opção --carteira precisa de um valor."},
         {{"codigo", "--banco", "341", "--nosso-numero", "1", "--valor", "1"}, "falta a opção --vencimento"},
         {{"codigo", "--nosso-numero", "1", "--vencimento", "10/03/2025", "--valor", "1"}, "falta a opção --banco"},
         {codigoDe(e, {"--campo", "Cedente.Inexistente=1"}), "--campo: o título não tem a propriedade Cedente.Inexistente"},
         {codigoDe(e, {"--campo", "NossoNumero"}), "--campo pede CAMINHO=VALOR"},
-        {codigoDe(e, {"--padrao=1"}), "a opção --padrao não leva valor"},
-        {codigoDe(e, {"avulso"}), "opção desconhecida: avulso"},
+        {codigoDe(e, {"--padrao=1"}), "A opção --padrao não leva valor."},
+        {codigoDe(e, {"avulso"}), "A opção avulso não existe."},
         {{"valida"}, "valida pede o código de barras ou a linha digitável"},
-        {{"valida", e.codigoBarras, "--depressa"}, "opção desconhecida: --depressa"},
-        {{"valida", e.codigoBarras, "--hoje"}, "a opção --hoje pede um valor"},
+        {{"valida", e.codigoBarras, "--depressa"}, "A opção --depressa não existe."},
+        {{"valida", e.codigoBarras, "--hoje"}, "A opção --hoje precisa de um valor."},
     };
     for (const auto& [args, mensagem] : casos) {
         const Saida s = executar(args);

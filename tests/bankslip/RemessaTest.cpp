@@ -253,7 +253,7 @@ TEST(Remessa, Cnab240Of104RecordByRecord)
         {"segmento", 14, 14, "P"}, {"branco", 15, 15, " "}, {"movimento", 16, 17, "01"}, {"agência", 18, 22, "00057"},
         {"dígito da agência", 23, 23, "3"}, {"conta", 24, 35, "000000012345"}, {"dígito da conta", 36, 36, "6"},
         {"dígito agência/conta", 37, 37, digito}, {"brancos", 38, 46, std::string(9, ' ')}, {"nosso número", 47, 57, "00012345678"},
-        {"carteira", 58, 60, "111"}, {"emissão", 61, 62, "11"}, {"seu número", 63, 73, "00NF-1001/1"}, {"brancos", 74, 77, "    "},
+        {"carteira", 58, 60, "111"}, {"emissão", 61, 62, "11"}, {"seu número", 63, 73, "NF-1001/1  "}, {"brancos", 74, 77, "    "},
         {"vencimento", 78, 85, "10032025"}, {"valor", 86, 100, "000000000012345"}, {"agência cobradora", 101, 105, "00000"},
         {"branco", 106, 106, " "}, {"espécie", 107, 108, "02"}, {"aceite", 109, 109, "A"}, {"emissão", 110, 117, "01032025"},
         {"código de juros", 118, 118, "1"}, {"data de juros", 119, 126, "11032025"}, {"juros", 127, 141, "000000000000050"},
@@ -430,11 +430,14 @@ TEST(Remessa, WhatIsRefusedWritesNothing)
 
 TEST(Remessa, TheTypeOfMovementBecomesARemittance)
 {
+    // A test remittance where the layout marks one (bank 104 in CNAB240); bank 341 has none.
     for (const auto& [antes, depois] : {std::pair{tmRetorno, tmRemessa}, {tmRetornoTeste, tmRemessa}, {tmOutro, tmRemessa},
                                         {tmRemessa, tmRemessa}, {tmRemessaTeste, tmRemessaTeste}}) {
         PastaTemporaria pasta;
         TbsCobranca c;
-        PreencherCobranca(c, "341", {TitulosDeTeste()[0]});
+        PreencherCobranca(c, antes == tmRemessaTeste ? "104" : "341", {TitulosDeTeste()[0]});
+        if (antes == tmRemessaTeste)
+            c.LayoutArquivo = laCNAB240;
         c.TipoMovimento = antes;
         c.NomeArquivo = pasta / "r.rem";
         EXPECT_TRUE(c.GerarRemessa());

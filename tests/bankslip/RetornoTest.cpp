@@ -144,12 +144,15 @@ TEST(Retorno, Cnab400Of104)
     ASSERT_EQ(l.erro, "(nenhum erro)");
     EXPECT_EQ(c.NumeroArquivo, 7);
     EXPECT_EQ(c.LayoutArquivo, laCNAB400);
+    // The occurrence is read at 109-110 and the reason of a refusal at 80-82, each as what it is.
     ConferirTitulos(c, {
-        {toRetornoLiquidado, "021", "021", "0012345678", "NF-0012345678", M("123.45"), edRecibo, DateTime::fromParts(2025, 3, 17),
+        {toRetornoRegistroConfirmado, "01", "", "0012345670", "NF-0012345670", M("123.45"), edRecibo, DateTime(), M("1.50"),
+         M("0"), "SACADO 0012345670"},
+        {toRetornoLiquidado, "21", "", "0012345678", "NF-0012345678", M("123.45"), edRecibo, DateTime::fromParts(2025, 3, 17),
          M("1.50"), M("0"), "SACADO 0012345678"},
-        {toRetornoRegistroRecusado, "099", "099", "0087654321", "NF-0087654321", M("5.07"), edRecibo, DateTime(), M("1.50"), M("0"),
-         "SACADO 0087654321"},
-        {toRetornoOutrasOcorrencias, "050", "050", "0000000555", "NF-0000000555", M("1"), edRecibo, DateTime(), M("1.50"), M("0"),
+        {toRetornoRegistroRecusado, "99", "048", "0087654321", "NF-0087654321", M("5.07"), edRecibo, DateTime(), M("1.50"),
+         M("0"), "SACADO 0087654321"},
+        {toRetornoOutrasOcorrencias, "50", "", "0000000555", "NF-0000000555", M("1"), edRecibo, DateTime(), M("1.50"), M("0"),
          "SACADO 0000000555"},
     });
     EXPECT_EQ(c.Titulos[0].Carteira, "14");
@@ -169,8 +172,8 @@ TEST(Retorno, OccurrenceCodesOf104Cnab400)
     std::vector<std::string> linhas{Cabecalho400("104", "", "00001")};
     for (const auto& [codigo, tipo] : ocorrencias) {
         std::string texto = std::to_string(codigo);
-        texto.insert(0, 3 - texto.size(), '0');
-        linhas.push_back(Colocar(400, {{1, "1"}, {80, texto}, {395, Sequencia(static_cast<int>(linhas.size()) + 1)}}));
+        texto.insert(0, 2 - texto.size(), '0');
+        linhas.push_back(Colocar(400, {{1, "1"}, {109, texto}, {395, Sequencia(static_cast<int>(linhas.size()) + 1)}}));
     }
     linhas.push_back(Trailer400(static_cast<int>(linhas.size()) + 1));
     TbsCobranca c;
@@ -189,11 +192,11 @@ TEST(Retorno, Cnab240Of104)
     EXPECT_EQ(c.NumeroArquivo, 9);
     EXPECT_EQ(c.DataArquivo, DateTime::fromParts(2025, 3, 15));
     ConferirTitulos(c, {
-        {toRetornoLiquidado, "06", "A1B2", "0000012345", "SEU345", M("123.45"), edRecibo, DateTime::fromParts(2025, 3, 17),
+        {toRetornoLiquidado, "06", "A1B2", "00000123450", "SEU450", M("123.45"), edRecibo, DateTime::fromParts(2025, 3, 17),
          M("1.50"), M("0.50"), "JOSE DA CONCEICAO"},
-        {toRetornoRegistroConfirmado, "02", "A1B2", "0000054321", "SEU321", M("5.07"), edRecibo, DateTime(), M("1.50"), M("0"),
+        {toRetornoRegistroConfirmado, "02", "A1B2", "00000123451", "SEU451", M("5.07"), edRecibo, DateTime(), M("1.50"), M("0"),
          "MARIA"},
-        {toRetornoRegistroRecusado, "03", "A1B2", "0000099999", "SEU999", M("100"), edRecibo, DateTime(), M("1.50"), M("0"),
+        {toRetornoRegistroRecusado, "03", "A1B2", "00000999999", "SEU999", M("100"), edRecibo, DateTime(), M("1.50"), M("0"),
          "COOPERATIVA"},
     });
     // The T without its U keeps the U fields of a new title; the fresh title carries nothing over.
@@ -225,7 +228,7 @@ TEST(Retorno, Bank104ChoosesItsReaderByTheFirstLine)
     EXPECT_EQ(c.LayoutArquivo, laOutro);
     ASSERT_TRUE(banco->LerRetorno(c, Retorno104Cnab400()));
     EXPECT_EQ(c.LayoutArquivo, laCNAB400);
-    EXPECT_EQ(c.Titulos.Count(), 3); // each detail once
+    EXPECT_EQ(c.Titulos.Count(), 4); // each detail once
     ASSERT_TRUE(banco->LerRetorno(c, Retorno240()));
     EXPECT_EQ(c.LayoutArquivo, laCNAB240);
     EXPECT_EQ(c.Titulos.Count(), 3);
@@ -246,7 +249,7 @@ TEST(Retorno, MovementCodesOf104Cnab240)
         {"45", toRetornoDadosAlterados}, {"01", toRetornoOutrasOcorrencias}, {"99", toRetornoOutrasOcorrencias}};
     std::vector<std::string> l = {Cabecalho240(), Lote240(1, "00000001", "15032025")};
     for (const auto& [codigo, tipo] : codigos)
-        l.push_back(T240(1, codigo, "0000000001", "10032025", "000000000000100", "X"));
+        l.push_back(T240(1, codigo, "00000000001", "10032025", "000000000000100", "X"));
     l.push_back(Trailer240("5", static_cast<int>(l.size())));
     l.push_back(Trailer240("9", static_cast<int>(l.size()) + 1));
     TbsCobranca c;

@@ -106,13 +106,13 @@ inline std::vector<std::string> Retorno240()
     std::vector<std::string> l = {
         Cabecalho240(),
         Lote240(1, "00000009", "15032025"),
-        T240(1, "06", "0000012345", "10032025", "000000000012345", "JOSE DA CONCEICAO"),
+        T240(1, "06", "00000123450", "10032025", "000000000012345", "JOSE DA CONCEICAO"),
         U240(2, "000000000000050", "17032025"),
-        T240(3, "02", "0000054321", "00000000", "000000000000507", "MARIA"),
+        T240(3, "02", "00000123451", "00000000", "000000000000507", "MARIA"),
         Colocar(240, {{1, "104"}, {8, "3"}, {14, "Y"}}),
         Trailer240("5", 6),
         Lote240(2, "00000010", "16032025"),
-        T240(1, "03", "0000099999", "31122025", "000000000010000", "COOPERATIVA"),
+        T240(1, "03", "00000999999", "31122025", "000000000010000", "COOPERATIVA"),
         U240(2, "000000000000000", "00000000"),
         Trailer240("5", 4),
     };
@@ -121,18 +121,22 @@ inline std::vector<std::string> Retorno240()
 }
 
 
-inline std::string Detalhe104(int seq, const std::string& ocorrencia, const std::string& nosso, const std::string& valor,
-                              const std::string& credito)
+// A detail of bank 104's CNAB400 return at the bank's positions: the nosso número at 63-72, the
+// reason of a refusal at 80-82, the portfolio at 107-108 and the occurrence at 109-110.
+inline std::string Detalhe104(int seq, const std::string& ocorrencia, const std::string& motivo, const std::string& nosso,
+                              const std::string& valor, const std::string& credito)
 {
     return Colocar(400, {{1, "1"}, {2, "02"}, {4, "12345678000195"}, {18, "0057"}, {22, "00000012345"}, {33, "6"},
-                         {38, "NF-" + nosso}, {63, nosso}, {80, ocorrencia}, {107, "14"}, {153, valor},
+                         {38, "NF-" + nosso}, {63, nosso}, {80, motivo}, {107, "14"}, {109, ocorrencia}, {153, valor},
                          {176, "0000000000150"}, {294, credito}, {325, "SACADO " + nosso}, {395, Sequencia(seq)}});
 }
 
-// Bank 104 in CNAB400: paid (021), rejected with its motive (099), an unknown occurrence (050).
+// Bank 104 in CNAB400: registered (01), paid (21), refused with its reason (99, reason 048), an
+// occurrence of no kind of its own (50).
 inline std::vector<std::string> Retorno104Cnab400()
 {
-    return {Cabecalho400("104", "", "00007"), Detalhe104(2, "021", "0012345678", "0000000012345", "170325"),
-            Detalhe104(3, "099", "0087654321", "0000000000507", "000000"),
-            Detalhe104(4, "050", "0000000555", "0000000000100", "      "), Trailer400(5)};
+    return {Cabecalho400("104", "", "00007"), Detalhe104(2, "01", "000", "0012345670", "0000000012345", "      "),
+            Detalhe104(3, "21", "000", "0012345678", "0000000012345", "170325"),
+            Detalhe104(4, "99", "048", "0087654321", "0000000000507", "000000"),
+            Detalhe104(5, "50", "   ", "0000000555", "0000000000100", "      "), Trailer400(6)};
 }

@@ -1,4 +1,5 @@
 #include "database/RoleSetting.h"
+#include "db/SqlError.h"
 
 #include <gtest/gtest.h>
 
@@ -94,4 +95,29 @@ TEST(RoleSetting, TheServerPasswordComesFromASettingOfItsOwnByTheSameRules)
     EXPECT_EQ(database::serverPassword(), "DOAMBIENTE");
     EXPECT_EQ(database::moduleRolePassword(), "PAPEL");
     std::filesystem::remove(path);
+}
+
+// A password file that the setting names and that is not there is named with the cause, not
+// taken for an empty password that the server would then refuse without saying why.
+TEST(RoleSetting, AServerPasswordFileThatCannotBeReadIsNamed)
+{
+    EnvVar env("KELVO_DB_PASSWORD", nullptr);
+    const auto folder = std::filesystem::temp_directory_path();
+    const std::string missing = (folder / ("server-setting-missing-" + std::to_string(getpid()))).string();
+    const struct {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {missing, "O arquivo de senha " + missing + ", que KELVO_DB_PASSWORD_FILE indica, não existe."},
+        {folder.string(), "O arquivo de senha " + folder.string() + ", que KELVO_DB_PASSWORD_FILE indica, é uma pasta, não um arquivo."},
+    };
+    for (const auto& c : cases) {
+        EnvVar file("KELVO_DB_PASSWORD_FILE", c.file.c_str());
+        try {
+            database::serverPassword();
+            ADD_FAILURE() << c.file;
+        } catch (const db::SqlError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
 }

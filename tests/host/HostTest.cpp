@@ -15,6 +15,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 
 using namespace host;
@@ -125,7 +129,7 @@ TEST_F(HostRun, LoadsEachModuleOnANewDemoDatabaseAndShutsDown)
     for (const char* module : {"taxassess", "entrycat"}) {
         options.module = QString::fromUtf8(module);
         EXPECT_EQ(run(), ExitOk) << module << ": " << err.str();
-        EXPECT_EQ(err.str().find("exports no feature entry"), std::string::npos) << err.str();
+        EXPECT_EQ(err.str().find("ainda não exporta a entrada"), std::string::npos) << err.str();
     }
     EXPECT_EQ(companies(), 6) << "the demo group is written once";
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("role-password"))));
@@ -183,21 +187,67 @@ TEST_F(HostRun, EveryFailureIsOneLineAndANonZeroExit)
 {
     options.moduleDir = dir.filePath(QStringLiteral("nowhere"));
     EXPECT_EQ(run(), ExitModule);
-    EXPECT_NE(err.str().find("does not exist"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("kelvo-host: A biblioteca do módulo " + dir.filePath(QStringLiteral("nowhere")).toStdString()
+                             + "/libtaxassess.so não existe."),
+              std::string::npos)
+        << err.str();
     EXPECT_EQ(lines(), 1);
 
     options.moduleDir = QStringLiteral(KELVO_NOEXPORTS_DIR);
     options.module = QStringLiteral("entrycat");
     EXPECT_EQ(run(), ExitModule);
-    EXPECT_NE(err.str().find("does not export DBSync"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("não exporta DBSync."), std::string::npos) << err.str();
     EXPECT_EQ(lines(), 1);
 
     options.moduleDir = QStringLiteral(KELVO_HOST_DIR);
     options.databasePath = dir.path();
     EXPECT_EQ(run(), ExitDatabase);
-    EXPECT_EQ(err.str().rfind("kelvo-host: The database '" + dir.path().toStdString() + "' cannot be opened: ", 0), 0u)
-        << err.str();
-    EXPECT_EQ(lines(), 1);
+    EXPECT_EQ(err.str(), "kelvo-host: O banco de dados " + dir.path().toStdString() + " é uma pasta, não um arquivo.\n");
+}
+
+// Every file under a folder with its bytes, to tell that a refused run changed nothing there.
+std::map<std::string, std::string> contentsOf(const QString& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder.toStdString())) {
+        std::ifstream in(e.path(), std::ios::binary);
+        files[e.path().string()] = e.is_directory() ? "(folder)" : std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+// A path that does not exist is no new, empty database: the host names it and creates neither
+// the file nor its folders. With --demo the database is made.
+TEST_F(HostRun, AMissingDatabaseIsRefusedAndNothingIsCreated)
+{
+    options.demo = false;
+    options.databasePath = dir.filePath(QStringLiteral("falta/kelvo.db"));
+    const auto before = contentsOf(dir.path());
+    EXPECT_EQ(run(), ExitDatabase);
+    EXPECT_EQ(err.str(), "kelvo-host: O banco de dados " + options.databasePath.toStdString() + " não existe.\n");
+    EXPECT_EQ(contentsOf(dir.path()), before);
+
+    options.demo = true;
+    options.closeAfterMs = 200;
+    EXPECT_EQ(run(), ExitOk) << err.str();
+    EXPECT_EQ(companies(), 6);
+}
+
+// --demo on a database that holds a company of its own writes nothing into it, and leaves every
+// file of its folder byte for byte as it was; on one that holds the demo already it opens.
+TEST_F(HostRun, TheDemoIsNotAddedToADatabaseOfItsOwn)
+{
+    {
+        auto conn = database::openDatabase(options.databasePath.toStdString());
+        conn->execute("INSERT INTO KELVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Metalúrgica Real Ltda')");
+    }
+    const auto before = contentsOf(dir.path());
+    options.closeAfterMs = 200;
+    EXPECT_EQ(run(), ExitDatabase);
+    EXPECT_EQ(err.str(), "kelvo-host: O banco de dados " + options.databasePath.toStdString()
+                             + " já tem empresas: a demonstração só é escrita num banco novo, e nada foi escrito.\n");
+    EXPECT_EQ(contentsOf(dir.path()), before);
+    EXPECT_EQ(companies(), 1);
 }
 
 TEST(HostOptions, ADisplayIsNeededUnlessAPlatformIsNamed)
@@ -240,11 +290,12 @@ TEST(HostProgram, WithoutADisplayHelpAndRefusalsAnswerAndARunSaysWhatItNeeds)
         const char* out;
         const char* err;
     } cases[] = {
-        {{QStringLiteral("--help")}, ExitOk, "--database <file>", ""},
-        {{QStringLiteral("--language"), QStringLiteral("9")}, ExitUsage, "", "kelvo-host: The language must be 1, 2 or 3"},
-        {{QStringLiteral("--nada")}, ExitUsage, "", "kelvo-host: Unknown option 'nada'."},
+        {{QStringLiteral("--help")}, ExitOk, "-d, --database BANCO", ""},
+        {{QStringLiteral("--language"), QStringLiteral("9")}, ExitUsage, "", "kelvo-host: O idioma (--language) é 1, 2 ou 3"},
+        {{QStringLiteral("--nada")}, ExitUsage, "", "kelvo-host: A opção --nada não existe. Veja kelvo-host --help.\n"},
+        {{QStringLiteral("--database")}, ExitUsage, "", "kelvo-host: A opção --database precisa de um valor."},
         {{QStringLiteral("--module"), QStringLiteral("entrycat")}, ExitNoDisplay, "",
-         "kelvo-host: No display to open the windows on"},
+         "kelvo-host: Não há tela para abrir as janelas"},
     };
     for (const auto& c : cases) {
         QProcess p;

@@ -10,6 +10,7 @@
 #include "textfile/FileError.h"
 #include "textfile/TextLines.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -53,90 +54,163 @@ struct Atribuicao {
     ValorPropriedade valor;
 };
 
-// The input file of `remessa`, read into the component.
+// The input file of `remessa`, read line by line in two passes, so that a file of any size is read
+// with the memory of one title: the first checks every line and takes the [arquivo] and [cedente]
+// sections (which may come anywhere), the second gives the titles one at a time.
 class Entrada {
 public:
     Entrada(std::string caminho, TbsCobranca& c) : caminho_(std::move(caminho)), c_(c) {}
 
+    // Every title into the component's list.
     void ler()
     {
-        std::ifstream in(caminho_, std::ios::binary);
-        if (!in)
-            throw Recusa{caminho_ + ": o arquivo não pôde ser aberto"};
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (bytes.starts_with("\xEF\xBB\xBF"))
-            bytes.erase(0, 3);
-        // Read as UTF-8 whatever it holds: the reader marks each sequence that is not UTF-8.
-        const textfile::TextLines texto = textfile::decodeLines("\xEF\xBB\xBF" + bytes);
-        if (!texto.problems.empty())
-            recusar(texto.problems.front().line, "o texto não é UTF-8 válido (coluna "
-                                                    + std::to_string(texto.problems.front().column) + ")");
-        std::string secao;
-        bool arquivoVisto = false, cedenteVisto = false;
-        std::vector<Atribuicao>* titulo = nullptr;
-        for (const auto& l : texto.lines) {
-            linha_ = l.number;
-            const std::string s(base::text::trim(l.text));
-            if (s.empty() || s.starts_with('#'))
+        abrir();
+        while (const TbsTitulo* t = proximo())
+            c_.Titulos.Add(*t);
+    }
+
+    // The first pass: every line checked, the file's and the beneficiary's sections taken.
+    void abrir()
+    {
+        passar(true);
+        if (!cedenteVisto_)
+            throw Recusa{caminho_ + ": falta a seção [cedente]"};
+        passar(false);
+    }
+
+    // The next title of the second pass, valid until the next call; nullptr after the last.
+    const TbsTitulo* proximo()
+    {
+        while (!fim_) {
+            std::string s;
+            if (!linha(s)) {
+                fim_ = true;
+                if (emTitulo_)
+                    return montar();
+                break;
+            }
+            if (s.starts_with('[')) {
+                const bool anterior = emTitulo_;
+                emTitulo_ = s == "[titulo]";
+                secao_ = s.substr(1, s.size() - 2);
+                if (anterior)
+                    return montar();
                 continue;
+            }
+            if (emTitulo_) {
+                const auto igual = s.find('=');
+                titulo_.push_back(atribuicao(std::string(base::text::trim(std::string_view(s).substr(0, igual))),
+                                             std::string(base::text::trim(std::string_view(s).substr(igual + 1)))));
+            }
+        }
+        return nullptr;
+    }
+
+    int titulos() const { return titulos_; }
+
+public:
+    bool dataDada_ = false;
+
+private:
+    [[noreturn]] void recusar(int linha, const std::string& mensagem) const
+    {
+        throw Recusa{caminho_ + ":" + std::to_string(linha) + ": " + mensagem};
+    }
+
+    // Starts a pass from the file's first line.
+    void passar(bool verificar)
+    {
+        std::error_code ec;
+        if (std::filesystem::is_directory(caminho_, ec))
+            throw Recusa{caminho_ + ": é uma pasta, não um arquivo de títulos"};
+        in_ = std::ifstream(caminho_, std::ios::binary);
+        if (!in_)
+            throw Recusa{caminho_ + ": o arquivo não pôde ser aberto"};
+        linha_ = 0;
+        secao_.clear();
+        emTitulo_ = false;
+        fim_ = false;
+        titulo_.clear();
+        if (!verificar)
+            return;
+        bool arquivoVisto = false;
+        std::string s;
+        while (linha(s)) {
             if (s.starts_with('[')) {
                 if (!s.ends_with(']'))
                     recusar(linha_, "seção sem \"]\": " + s);
-                secao = s.substr(1, s.size() - 2);
-                if (secao == "arquivo") {
+                secao_ = s.substr(1, s.size() - 2);
+                if (secao_ == "arquivo") {
                     if (arquivoVisto)
                         recusar(linha_, "a seção [arquivo] aparece mais de uma vez");
                     arquivoVisto = true;
-                } else if (secao == "cedente") {
-                    if (cedenteVisto)
+                } else if (secao_ == "cedente") {
+                    if (cedenteVisto_)
                         recusar(linha_, "a seção [cedente] aparece mais de uma vez");
-                    cedenteVisto = true;
-                } else if (secao == "titulo") {
-                    titulos_.emplace_back();
-                    titulo = &titulos_.back();
+                    cedenteVisto_ = true;
+                } else if (secao_ == "titulo") {
+                    ++titulos_;
                 } else {
-                    recusar(linha_, "seção desconhecida: [" + secao + "]");
+                    recusar(linha_, "seção desconhecida: [" + secao_ + "]");
                 }
                 continue;
             }
             const auto igual = s.find('=');
             if (igual == std::string::npos)
                 recusar(linha_, "a linha não é CHAVE=VALOR nem uma seção: " + s);
-            const std::string chave(base::text::trim(std::string_view(s).substr(0, igual)));
-            const std::string valor(base::text::trim(std::string_view(s).substr(igual + 1)));
-            if (secao.empty())
+            const std::string chave = std::string(base::text::trim(std::string_view(s).substr(0, igual)));
+            const std::string valor = std::string(base::text::trim(std::string_view(s).substr(igual + 1)));
+            if (secao_.empty())
                 recusar(linha_, "a chave " + chave + " está fora de uma seção");
-            if (secao == "arquivo")
+            if (secao_ == "arquivo")
                 arquivo(chave, valor);
-            else if (secao == "cedente")
+            else if (secao_ == "cedente")
                 cedente_.push_back(atribuicao("Cedente." + chave, valor));
             else
-                titulo->push_back(atribuicao(chave, valor));
-        }
-        if (!cedenteVisto)
-            throw Recusa{caminho_ + ": falta a seção [cedente]"};
-        for (const auto& atribuicoes : titulos_) {
-            TbsTitulo t;
-            const std::vector<Atribuicao>* listas[] = {&cedente_, &atribuicoes};
-            for (const auto* lista : listas)
-                for (const auto& a : *lista) {
-                    ValorPropriedade v = a.valor;
-                    if (a.propriedade->tipo == TipoPropriedade::Linhas) { // each Instrucoes= adds a line
-                        auto linhas = std::get<std::vector<std::string>>(a.propriedade->ler(t));
-                        for (auto& x : std::get<std::vector<std::string>>(v))
-                            linhas.push_back(std::move(x));
-                        v = std::move(linhas);
-                    }
-                    a.propriedade->escrever(t, v);
-                }
-            c_.Titulos.Add(t);
+                atribuicao(chave, valor); // checked now, kept in the second pass
         }
     }
 
-private:
-    [[noreturn]] void recusar(int linha, const std::string& mensagem) const
+    // The next line that is neither blank nor a comment, trimmed; false at the end of the file.
+    // A line that is not UTF-8 is refused with its column.
+    bool linha(std::string& s)
     {
-        throw Recusa{caminho_ + ":" + std::to_string(linha) + ": " + mensagem};
+        std::string bruta;
+        while (std::getline(in_, bruta)) {
+            ++linha_;
+            if (!bruta.empty() && bruta.back() == '\r')
+                bruta.pop_back();
+            if (linha_ == 1 && bruta.starts_with("\xEF\xBB\xBF"))
+                bruta.erase(0, 3);
+            // Read as UTF-8 whatever it holds: the reader marks each sequence that is not UTF-8.
+            const textfile::TextLines texto = textfile::decodeLines("\xEF\xBB\xBF" + bruta);
+            if (!texto.problems.empty())
+                recusar(linha_, "o texto não é UTF-8 válido (coluna " + std::to_string(texto.problems.front().column) + ")");
+            s = std::string(base::text::trim(bruta));
+            if (!s.empty() && !s.starts_with('#'))
+                return true;
+        }
+        return false;
+    }
+
+    // The title of the attributions read, on the beneficiary's.
+    const TbsTitulo* montar()
+    {
+        atual_.Assign(TbsTitulo());
+        const std::vector<Atribuicao>* listas[] = {&cedente_, &titulo_};
+        for (const auto* lista : listas)
+            for (const auto& a : *lista) {
+                ValorPropriedade v = a.valor;
+                if (a.propriedade->tipo == TipoPropriedade::Linhas) { // each Instrucoes= adds a line
+                    auto linhas = std::get<std::vector<std::string>>(a.propriedade->ler(atual_));
+                    for (auto& x : std::get<std::vector<std::string>>(v))
+                        linhas.push_back(std::move(x));
+                    v = std::move(linhas);
+                }
+                a.propriedade->escrever(atual_, v);
+            }
+        titulo_.clear();
+        return &atual_;
     }
 
     void arquivo(const std::string& chave, const std::string& valor)
@@ -194,15 +268,18 @@ private:
         }
     }
 
-public:
-    bool dataDada_ = false;
-
-private:
     std::string caminho_;
     TbsCobranca& c_;
+    std::ifstream in_;
     int linha_ = 0;
+    std::string secao_;
+    bool cedenteVisto_ = false;
+    int titulos_ = 0;
+    bool emTitulo_ = false;
+    bool fim_ = false;
     std::vector<Atribuicao> cedente_;
-    std::vector<std::vector<Atribuicao>> titulos_;
+    std::vector<Atribuicao> titulo_;
+    TbsTitulo atual_;
 };
 
 void saida(std::ostream& out, std::string_view chave, std::string_view valor)
@@ -219,7 +296,7 @@ int remessa(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         const std::string& a = args[i];
         auto valor = [&]() -> std::string {
             if (i + 1 >= args.size())
-                throw ErroUso{"a opção " + a + " pede um valor"};
+                throw ErroUso{"A opção " + a + " precisa de um valor."};
             return args[++i];
         };
         if (a == "--entrada")
@@ -236,16 +313,20 @@ int remessa(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         else if (a == "--estrito")
             estrito = true;
         else
-            throw ErroUso{"opção desconhecida: " + a};
+            throw ErroUso{"A opção " + a + " não existe."};
     }
     if (!entrada)
         throw ErroUso{"falta a opção --entrada"};
     if (!arquivo)
         throw ErroUso{"falta a opção --saida"};
+    std::error_code ec;
+    if (*entrada == *arquivo || std::filesystem::equivalent(*entrada, *arquivo, ec))
+        throw ErroUso{"--entrada e --saida são o mesmo arquivo (" + *arquivo
+                      + "): a remessa tomaria o lugar dos títulos de que é feita"};
 
     TbsCobranca c;
     Entrada e(*entrada, c);
-    e.ler();
+    e.abrir();
     if (!e.dataDada_)
         c.DataArquivo = base::DateTime::now();
     if (layout)
@@ -255,8 +336,14 @@ int remessa(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     c.Estrito = estrito;
     c.NomeArquivo = *arquivo;
     bool gerado = false;
+    std::string banco;
     try {
-        gerado = c.GerarRemessa();
+        gerado = c.GerarRemessa([&]() -> const TbsTitulo* {
+            const TbsTitulo* t = e.proximo();
+            if (t && banco.empty())
+                banco = FormatarCampo(t->Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0');
+            return t;
+        });
     } catch (const ErroCobranca& x) {
         throw Recusa{x.what()};
     }
@@ -266,8 +353,8 @@ int remessa(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         throw Recusa{"o banco não gerou a remessa; nada foi gravado"};
     saida(out, "arquivo", c.NomeArquivo);
     saida(out, "layout", nomeLayout(c.LayoutArquivo));
-    saida(out, "banco", FormatarCampo(c.Titulos[0].Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0'));
-    saida(out, "titulos", std::to_string(c.Titulos.Count()));
+    saida(out, "banco", banco);
+    saida(out, "titulos", std::to_string(c.TitulosGravados()));
     saida(out, "linhas", std::to_string(c.LinhasGravadas()));
     return 0;
 }
@@ -299,12 +386,12 @@ int retorno(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         const std::string& a = args[i];
         auto valor = [&]() -> std::string {
             if (i + 1 >= args.size())
-                throw ErroUso{"a opção " + a + " pede um valor"};
+                throw ErroUso{"A opção " + a + " precisa de um valor."};
             return args[++i];
         };
         if (a == "--banco") {
             const std::string v = valor();
-            if (v.size() > 3 || !base::text::isDigits(v))
+            if (v.empty() || v.size() > 3 || v.find_first_not_of("0123456789") != std::string::npos)
                 throw ErroUso{"--banco: \"" + v + "\" não é um código de banco de três dígitos"};
             banco = FormatarCampo(v, 3, false, '0');
         } else if (a == "--layout") {
@@ -317,7 +404,7 @@ int retorno(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             if (formato != "relatorio" && formato != "tsv")
                 throw ErroUso{"--formato: \"" + formato + "\" não é relatorio nem tsv"};
         } else if (a.starts_with("--")) {
-            throw ErroUso{"opção desconhecida: " + a};
+            throw ErroUso{"A opção " + a + " não existe."};
         } else if (arquivo) {
             throw ErroUso{"um arquivo de retorno por vez: " + a};
         } else {

@@ -131,14 +131,14 @@ public:
         if (pendente_)
             return *std::exchange(pendente_, std::nullopt);
         if (i_ >= args_.size())
-            throw ErroUso{"a opção " + opcao + " pede um valor"};
+            throw ErroUso{"A opção " + opcao + " precisa de um valor."};
         return args_[i_++];
     }
     // An option given "--flag=x" when it takes no value.
     void semValor(const std::string& opcao)
     {
         if (pendente_)
-            throw ErroUso{"a opção " + opcao + " não leva valor"};
+            throw ErroUso{"A opção " + opcao + " não leva valor."};
     }
 
 private:
@@ -241,7 +241,7 @@ OpcoesTitulo lerOpcoesTitulo(const std::vector<std::string>& args,
                 if (x.opcao == opcao)
                     op = &x;
             if (!op)
-                throw ErroUso{"opção desconhecida: " + opcao};
+                throw ErroUso{"A opção " + opcao + " não existe."};
             if (const auto indice = static_cast<std::size_t>(op - opcoesPropriedade); indice < obrigatorias)
                 o.dadas[indice] = true;
             atribuicoes.push_back({opcao, ProcurarPropriedade(op->caminho), a.valor(opcao)});
@@ -334,6 +334,9 @@ int pdf(const std::vector<std::string>& args, std::ostream& out)
         },
         false);
     const std::string destino = exigirSaida(saida);
+    if (entrada && !o.atribuicoes.empty())
+        throw ErroUso{"--entrada não vai junto com as opções de um título (" + o.atribuicoes.front().opcao
+                      + "): os títulos vêm do arquivo"};
     if (!entrada)
         for (std::size_t i = 0; i < obrigatorias; ++i)
             if (!o.dadas[i])
@@ -374,7 +377,7 @@ int imagem(const std::vector<std::string>& args, std::ostream& out)
     std::optional<std::string> saida;
     double dpi = 96;
     bool ficha = false;
-    int pagina = 1;
+    std::optional<int> pagina;
     const OpcoesTitulo o = lerOpcoesTitulo(args, [&](const std::string& opcao, Argumentos& a) {
         if (opcao == "--saida") {
             saida = a.valor(opcao);
@@ -397,6 +400,8 @@ int imagem(const std::vector<std::string>& args, std::ostream& out)
         return true;
     });
     const std::string destino = exigirSaida(saida);
+    if (ficha && pagina)
+        throw ErroUso{"--ficha e --pagina não vão juntas: a ficha de compensação não é uma página"};
     HojeDaExecucao dia;
     if (o.hoje)
         dia.definir(*o.hoje);
@@ -406,14 +411,14 @@ int imagem(const std::vector<std::string>& args, std::ostream& out)
     try {
         if (ficha)
             img = ImagemFichaCompensacao(*t, dpi);
-        else if (pagina == 1)
+        else if (pagina.value_or(1) == 1)
             img = ImagemBoleto(*t, dpi);
         else {
             const report::Document doc = PaginasDoBoleto(*t);
-            if (pagina > doc.pageCount())
+            if (*pagina > doc.pageCount())
                 throw Recusa{"o boleto tem " + std::to_string(doc.pageCount()) + " página(s); não há a página "
-                             + std::to_string(pagina)};
-            img = report::PagePainter::toImage(doc.pages[static_cast<std::size_t>(pagina - 1)], dpi, true);
+                             + std::to_string(*pagina)};
+            img = report::PagePainter::toImage(doc.pages[static_cast<std::size_t>(*pagina - 1)], dpi, true);
         }
     } catch (const ErroCobranca& e) {
         throw Recusa{e.what()};
@@ -443,7 +448,7 @@ int valida(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (arg == "--hoje") {
             hoje = a.valor(arg);
         } else if (arg.starts_with("--")) {
-            throw ErroUso{"opção desconhecida: " + arg};
+            throw ErroUso{"A opção " + arg + " não existe."};
         } else {
             // A line typed as its five fields may come as five arguments.
             texto += (algum ? " " : "") + arg;
@@ -517,9 +522,9 @@ int boletoConsoleMain(const std::vector<std::string>& args, std::ostream& out, s
     RegistrarBancos();
     try {
         if (args.empty())
-            throw ErroUso{"falta o comando: codigo, valida, remessa, retorno, pdf ou imagem"};
+            throw ErroUso{"Falta o comando: codigo, valida, remessa, retorno, pdf ou imagem."};
         if (args[0] == "-h" || args[0] == "--help") {
-            out << ajuda;
+            out << uso << "\n\n" << ajuda;
             return 0;
         }
         if (args[0] == "codigo")
@@ -534,7 +539,7 @@ int boletoConsoleMain(const std::vector<std::string>& args, std::ostream& out, s
             return pdf(args, out);
         if (args[0] == "imagem")
             return imagem(args, out);
-        throw ErroUso{"comando desconhecido: " + args[0]};
+        throw ErroUso{"O comando " + args[0] + " não existe."};
     } catch (const ErroUso& e) {
         err << "kelvo-boleto: " << e.mensagem << '\n' << uso << '\n';
         return 2;

@@ -11,16 +11,18 @@ namespace tools {
 namespace {
 
 constexpr const char* kUso =
-    "Usage: kelvo-demo --database FILE-OR-URL [--notas N] [--mes AAAA-MM] [--seed S] [--inconsistencias] [--parcial]\n"
-    "                  [--fecha-mes]\n"
-    "Writes the demo company group and a month of its documents into a new database, after a month\n"
-    "run and closed:\n"
-    "  --notas N            documents of the month, 12 to 1000000 (default 1000)\n"
-    "  --mes AAAA-MM        the month (default 2024-06)\n"
-    "  --seed S             the same seed and size give the same rows (default 1)\n"
-    "  --inconsistencias    adds a note still being keyed and an unauthorised contingency note\n"
-    "  --parcial            adds a partial assessment of days 1 to 15 for company 1, with a typed entry, run\n"
-    "  --fecha-mes          runs and closes the month too (without it the month stays open for \"&Apurar\")\n";
+    "Uso: kelvo-demo --database BANCO [--notas N] [--mes AAAA-MM] [--seed S] [--inconsistencias] [--parcial]\n"
+    "                 [--fecha-mes]\n"
+    "Grava o grupo de empresas de demonstração e um mês de seus documentos num banco novo (um arquivo ou um\n"
+    "endereço postgresql://), depois de um mês apurado e fechado:\n"
+    "  --notas N            os documentos do mês, de 12 a 1000000 (padrão 1000)\n"
+    "  --mes AAAA-MM        o mês (padrão 2024-06)\n"
+    "  --seed S             a mesma semente e o mesmo tamanho dão as mesmas linhas (padrão 1)\n"
+    "  --inconsistencias    acrescenta uma nota ainda em digitação e uma nota de contingência não autorizada\n"
+    "  --parcial            acrescenta uma apuração parcial dos dias 1 a 15 da empresa 1, com um lançamento, já apurada\n"
+    "  --fecha-mes          apura e fecha o mês também (sem ela o mês fica aberto para \"&Apurar\")\n"
+    "Um banco que já tem empresas é recusado e nada é escrito.\n"
+    "Saída: 0 feito; 1 o banco recusou o trabalho; 2 erro de uso.\n";
 
 } // namespace
 
@@ -34,17 +36,17 @@ int demoConsoleMain(const std::vector<std::string>& args, std::ostream& out, std
     database::demo::Opcoes opcoes;
     std::string path;
     if (auto erro = database::demo::leOpcoes(args, opcoes, &path)) {
-        err << "kelvo-demo: " << *erro << " (try --help)\n";
+        err << "kelvo-demo: " << *erro << " Veja kelvo-demo --help.\n";
         return 2;
     }
     if (path.empty()) {
-        err << "kelvo-demo: give the database with --database FILE-OR-URL (try --help)\n";
+        err << "kelvo-demo: Falta a opção --database. Veja kelvo-demo --help.\n";
         return 2;
     }
     const auto inicio = std::chrono::steady_clock::now();
     if (opcoes.notas >= 10000)
         opcoes.progresso = [&err](int feitos, int total) {
-            err << "\rkelvo-demo: " << feitos << " of " << total << " documents" << (feitos >= total ? "\n" : "")
+            err << "\rkelvo-demo: " << feitos << " de " << total << " documentos" << (feitos >= total ? "\n" : "")
                 << std::flush;
         };
     try {
@@ -56,8 +58,9 @@ int demoConsoleMain(const std::vector<std::string>& args, std::ostream& out, std
     }
     const double segundos =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-    out << "kelvo-demo: " << opcoes.notas << " documents of " << opcoes.mes / 10 << opcoes.mes % 10 << '/'
-        << opcoes.ano << (opcoes.fechaMes ? " (closed)" : "") << " written to " << path << " in " << static_cast<int>(segundos * 10) / 10.0 << " s\n";
+    out << "kelvo-demo: " << opcoes.notas << " documentos de " << opcoes.mes / 10 << opcoes.mes % 10 << '/'
+        << opcoes.ano << (opcoes.fechaMes ? " (fechado)" : "") << " gravados em " << path << " em "
+        << static_cast<int>(segundos * 10) / 10.0 << " s\n";
     return 0;
 }
 

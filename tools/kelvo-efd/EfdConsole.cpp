@@ -57,9 +57,10 @@ private:
 };
 
 constexpr const char* kUsage =
-    "Usage: kelvo-efd --database FILE-OR-URL --apuracao ID --arquivo PATH [--usuario USER]\n"
-    "Writes the EFD ICMS/IPI file of the assessment ID to PATH, in the layout its period asks for,\n"
-    "with the writer form's default options. The writer's messages go to standard error.\n";
+    "Uso: kelvo-efd --database BANCO --apuracao ID --arquivo CAMINHO [--usuario USUARIO]\n"
+    "Grava em CAMINHO o arquivo da EFD ICMS/IPI da apuração ID, no leiaute que o seu período pede, com as\n"
+    "opções padrão do formulário. BANCO é um arquivo que existe ou um endereço postgresql://. As mensagens\n"
+    "vão para a saída de erros. Saída: 0 arquivo gravado; 1 a geração falhou ou foi recusada; 2 erro de uso.\n";
 
 bool parseId(const std::string& text, int& id)
 {
@@ -77,6 +78,10 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool value = i + 1 < args.size();
+        if ((a == "--database" || a == "--apuracao" || a == "--arquivo" || a == "--usuario") && !value) {
+            err << "kelvo-efd: A opção " << a << " precisa de um valor. Veja kelvo-efd --help.\n";
+            return 2;
+        }
         if (a == "-h" || a == "--help") {
             out << kUsage;
             return 0;
@@ -90,13 +95,18 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
         } else if (a == "--usuario" && value) {
             user = args[++i];
         } else {
-            err << "Unknown or incomplete option: " << a << " (try --help)\n";
+            err << "kelvo-efd: A opção " << a << " não existe. Veja kelvo-efd --help.\n";
             return 2;
         }
     }
     int id = 0;
     if (database.empty() || !hasPath || !parseId(apuracao, id)) {
-        err << (apuracao.empty() || parseId(apuracao, id) ? "" : "The assessment must be a positive number.\n") << kUsage;
+        err << "kelvo-efd: "
+            << (database.empty()                          ? "Falta a opção --database."
+                : !hasPath                                ? "Falta a opção --arquivo."
+                : apuracao.empty()                        ? "Falta a opção --apuracao."
+                                                          : "A apuração " + apuracao + " não é um número positivo.")
+            << " Veja kelvo-efd --help.\n";
         return 2;
     }
 
@@ -104,9 +114,16 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
     ui::DialogsScope scope(dialogs);
     try {
         db::ConnectionOptions options;
+        options.createMissing = false; // a mistyped path is refused, not made into an empty database
         if (!user.empty())
             options.user = db::upper(user);
-        auto conn = database::openDatabase(database, options);
+        std::shared_ptr<db::Connection> conn;
+        try {
+            conn = database::openDatabase(database, options);
+        } catch (const std::exception& e) {
+            err << "kelvo-efd: " << e.what() << '\n';
+            return 1;
+        }
         db::Database component("Data_Base");
         component.adoptHandle(conn);
 

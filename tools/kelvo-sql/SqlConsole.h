@@ -1,8 +1,13 @@
 #pragma once
 // The project's console for its database: runs statements and anonymous blocks of the SQL subset
 // and prints result rows as '|'-separated text under a header line.
-
-#include "db/Connection.h"
+//
+// The statements run in one transaction, as in Oracle's own tools: COMMIT ends it, ROLLBACK undoes
+// it, and a script or list of -e statements that ends without either commits at its end when
+// every statement succeeded; the first failure undoes the open transaction and ends the run (exit
+// 1), naming the error and the statement. A definition (CREATE, ALTER, DROP, ...) commits the
+// open transaction and itself, as in Oracle. With --autocommit every statement commits by itself
+// and a failure does not stop the others.
 
 #include <iosfwd>
 #include <string>
@@ -10,15 +15,8 @@
 
 namespace tools {
 
-// Runs one statement or block; rows go to `out`. Returns false (after writing the message to
-// `err`) when it fails.
-bool runSqlText(db::Connection& conn, const std::string& text, std::ostream& out, std::ostream& err);
-
-// Runs every statement of a script (';' at a line end, '/' alone on a line after a block).
-// Returns the number of statements that failed.
-int runSqlScript(db::Connection& conn, const std::string& script, std::ostream& out, std::ostream& err);
-
-// The whole program: arguments as given to main (without the program name).
+// The whole program: arguments as given to main (without the program name). 0 done; 1 a
+// statement or the database refused the work; 2 a usage error.
 int sqlConsoleMain(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
 } // namespace tools

@@ -264,9 +264,11 @@ private:
 } // namespace
 
 std::unique_ptr<PgBackend> PgBackend::open(const std::string& url, const std::string& password,
-                                           const std::vector<std::string>& schemas, int programSchemaVersion)
+                                           const std::vector<std::string>& schemas, int programSchemaVersion,
+                                           bool requireSchemas)
 {
-    return std::unique_ptr<PgBackend>(new PgBackend(PgDriver::open(url, password, schemas, programSchemaVersion)));
+    return std::unique_ptr<PgBackend>(
+        new PgBackend(PgDriver::open(url, password, schemas, programSchemaVersion, requireSchemas)));
 }
 
 PgBackend::~PgBackend() = default;

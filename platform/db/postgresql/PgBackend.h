@@ -29,9 +29,11 @@ namespace db::postgresql {
 class PgBackend final : public Driver {
 public:
     // Connects to `url` with `password` (see PgDriver::open); `schemas` are the suite's schemas. A
-    // database of a schema version above `programSchemaVersion` is refused (0 checks nothing).
+    // database of a schema version above `programSchemaVersion` is refused (0 checks nothing), and
+    // with `requireSchemas` one that holds no schema version yet.
     static std::unique_ptr<PgBackend> open(const std::string& url, const std::string& password,
-                                           const std::vector<std::string>& schemas, int programSchemaVersion = 0);
+                                           const std::vector<std::string>& schemas, int programSchemaVersion = 0,
+                                           bool requireSchemas = false);
     ~PgBackend() override;
 
     PgDriver& session() { return *driver_; }

@@ -93,12 +93,14 @@ std::string sequenceName(std::string_view name)
 } // namespace
 
 std::unique_ptr<PgDriver> PgDriver::open(const std::string& url, const std::string& password,
-                                         const std::vector<std::string>& schemas, int programSchemaVersion)
+                                         const std::vector<std::string>& schemas, int programSchemaVersion,
+                                         bool requireSchemas)
 {
     std::unique_ptr<PgDriver> driver(new PgDriver(PgSession::connect(url, password)));
+    // Before the server check, which may create orafce: a refused database is left as it was.
+    if (programSchemaVersion > 0 || requireSchemas)
+        driver->checkSchemaVersion(programSchemaVersion, requireSchemas);
     driver->checkServer();
-    if (programSchemaVersion > 0)
-        driver->checkSchemaVersion(programSchemaVersion);
     driver->installEngine(schemas);
     driver->loadSessionTables();
     driver->createMissingSessionTables();
@@ -135,18 +137,22 @@ void PgDriver::checkServer()
     }
 }
 
-void PgDriver::checkSchemaVersion(int programSchemaVersion)
+void PgDriver::checkSchemaVersion(int programSchemaVersion, bool requireSchemas)
 {
     // The schema loader keeps the version in KELVO_ENGINE_SCHEMA_VERSION, which the session's
     // search path puts into kelvo_engine.
+    const auto noSchemas = [&] {
+        if (requireSchemas)
+            throw SqlError("O banco de dados " + url() + " não tem os esquemas do sistema.");
+    };
     PgResult table = session_->exec("SELECT to_regclass('kelvo_engine.kelvo_engine_schema_version') IS NOT NULL");
     if (table.text(0, 0) != "t")
-        return;
+        return noSchemas();
     PgResult v = session_->exec("SELECT max(version) FROM kelvo_engine.kelvo_engine_schema_version");
     if (v.isNull(0, 0))
-        return;
+        return noSchemas();
     const int version = std::stoi(std::string(v.text(0, 0)));
-    if (version > programSchemaVersion)
+    if (programSchemaVersion > 0 && version > programSchemaVersion)
         throw SqlError("The server database " + url() + " was made by a newer version of this program (schema version "
                        + std::to_string(version) + "; this program knows up to version "
                        + std::to_string(programSchemaVersion) + "). Open it with the newer program.");

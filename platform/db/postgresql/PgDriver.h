@@ -45,9 +45,12 @@ public:
     // Connects, checks the server (version, encoding, orafce) and installs or updates the engine's
     // objects and the given schemas. Raises db::SqlError with one line saying what is wrong. A
     // database whose schema version (as the schema loader records it) is above
-    // `programSchemaVersion` is refused before anything is written to it; 0 checks nothing.
+    // `programSchemaVersion` is refused before anything is written to it; 0 checks nothing. With
+    // `requireSchemas` a database that holds no schema version yet (one no program of the suite
+    // has made) is refused in the same way, for the programs that only read or write into one.
     static std::unique_ptr<PgDriver> open(const std::string& url, const std::string& password,
-                                          const std::vector<std::string>& schemas, int programSchemaVersion = 0);
+                                          const std::vector<std::string>& schemas, int programSchemaVersion = 0,
+                                          bool requireSchemas = false);
     ~PgDriver();
 
     PgSession& session() { return *session_; }
@@ -112,7 +115,7 @@ public:
 private:
     explicit PgDriver(std::unique_ptr<PgSession> session) : session_(std::move(session)) {}
     void checkServer();
-    void checkSchemaVersion(int programSchemaVersion);
+    void checkSchemaVersion(int programSchemaVersion, bool requireSchemas);
     void installEngine(const std::vector<std::string>& schemas);
     void loadSessionTables();
 

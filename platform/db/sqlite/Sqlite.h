@@ -19,10 +19,11 @@
 
 namespace db::sqlite {
 
-// Opens (creating when missing) a database file; raises db::SqlError naming the file when it
-// cannot be opened. A statement that finds the file held by another session's write waits up to
-// busyTimeoutMs for it, calling onBusyWait (when given) before each wait with its number.
+// Opens a database file, creating it when missing unless `create` is false; raises db::SqlError
+// naming the file when it cannot be opened. A statement that finds the file held by another
+// session's write waits up to busyTimeoutMs for it, calling onBusyWait (when given) before each
+// wait with its number.
 std::unique_ptr<Driver> open(const std::string& path, int busyTimeoutMs,
-                             std::function<void(int wait)> onBusyWait = {});
+                             std::function<void(int wait)> onBusyWait = {}, bool create = true);
 
 } // namespace db::sqlite

@@ -12,6 +12,7 @@
 #include "StoredNumber.h"
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace db::sqlite {
 namespace {
@@ -54,8 +55,7 @@ public:
             return false;
         const std::string message = sqlite3_errmsg(db_);
         sqlite3_reset(stmt_);
-        throw SqlError(message, statement.empty() ? std::string(sqlite3_sql(stmt_)) : statement,
-                       nativeDetail(rc, message), rc, categoryOf(rc, message));
+        throw errorOf(db_, rc, message, statement.empty() ? std::string(sqlite3_sql(stmt_)) : statement);
     }
     std::string text(int i) const
     {
@@ -314,18 +314,78 @@ int SqliteDriver::busyWait(void* p, int wait)
     return 1;
 }
 
+namespace {
+
+// How a database file that this process may not write is opened: not at all differently (it may
+// write it, or it is no file yet), read-only, or, in a folder where not even the shared-memory
+// file of its log can be made, as a file nothing changes while it is read.
+enum class ReadOnly { No, Yes, Immutable };
+
+ReadOnly readOnlyFile(const std::string& path)
+{
+    if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0 || ::access(path.c_str(), F_OK) != 0)
+        return ReadOnly::No;
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const bool folderWritable = ::access(folder.c_str(), W_OK) == 0;
+    if (::access(path.c_str(), W_OK) == 0 && folderWritable)
+        return ReadOnly::No;
+    if (folderWritable || (::access((path + "-shm").c_str(), R_OK) == 0 && ::access((path + "-wal").c_str(), R_OK) == 0))
+        return ReadOnly::Yes;
+    return ReadOnly::Immutable;
+}
+
+// Why a file cannot be opened as a database, as its user reads it; SQLite's own text stays in the
+// error's detail.
+std::string whyNotOpened(int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB: return "o arquivo não é um banco de dados";
+    case SQLITE_CORRUPT: return "o arquivo está danificado";
+    case SQLITE_CANTOPEN: return "o arquivo não pode ser aberto nem criado ali";
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return "a permissão foi negada";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "outro programa o mantém bloqueado";
+    case SQLITE_FULL: return "o disco está cheio";
+    case SQLITE_IOERR: return "a leitura ou a gravação do arquivo falhou";
+    case SQLITE_NOMEM: return "falta memória";
+    default: return "o SQLite recusou o arquivo (código " + std::to_string(rc) + ")";
+    }
+}
+
+// "file:" and the path with the characters a URI gives a meaning to written as %XX.
+std::string immutableUri(const std::string& path)
+{
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+            static const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+} // namespace
+
 std::unique_ptr<SqliteDriver> SqliteDriver::open(const std::string& path, int busyTimeoutMs,
-                                                 std::function<void(int)> onBusyWait)
+                                                 std::function<void(int)> onBusyWait, bool create)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const ReadOnly readOnly = readOnlyFile(path);
+    const std::string name = readOnly == ReadOnly::Immutable ? immutableUri(path) : path;
+    const int mode = readOnly == ReadOnly::No ? SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) : SQLITE_OPEN_READONLY;
+    const int rc = sqlite3_open_v2(name.c_str(), &db, mode | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
-        throw SqlError("The database '" + path + "' cannot be opened: " + msg, {}, nativeDetail(rc, msg), rc,
-                       categoryOf(rc, msg));
+        throw SqlError("O banco de dados " + path + " não pôde ser aberto: " + whyNotOpened(rc) + ".", {},
+                       nativeDetail(rc, msg), rc, categoryOf(rc, msg));
     }
     std::unique_ptr<SqliteDriver> driver(new SqliteDriver(db, path));
     int set = SQLITE_OK;
@@ -344,12 +404,12 @@ std::unique_ptr<SqliteDriver> SqliteDriver::open(const std::string& path, int bu
         set = sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     if (set != SQLITE_OK)
         raise(db, set, {}, {}, "The database '" + path + "' cannot be set up: ");
-    if (path != ":memory:" && !path.empty()) {
+    if (path != ":memory:" && !path.empty() && sqlite3_db_readonly(db, "main") == 0) {
         try {
             driver->exec("PRAGMA journal_mode=WAL");
         } catch (const SqlError& e) {
-            throw SqlError("The database '" + path + "' cannot be opened: " + e.cause(), {}, e.detail(), e.code(),
-                           e.category());
+            throw SqlError("O banco de dados " + path + " não pôde ser aberto: " + whyNotOpened(e.code()) + ".", {},
+                           e.detail(), e.code(), e.category());
         }
     }
     driver->exec("PRAGMA synchronous=NORMAL");
@@ -361,13 +421,14 @@ std::unique_ptr<SqliteDriver> SqliteDriver::open(const std::string& path, int bu
     // Only a file that lacks them is written: a writing statement here would make every program
     // that opens the file wait for (and fail after) another program's long write transaction.
     if (!driver->hasEngineTables())
-        driver->exec(kEngineTables);
+        driver->exec(kEngineTables); // on a file that may only be read: "O banco de dados ... está somente para leitura."
     return driver;
 }
 
-std::unique_ptr<Driver> open(const std::string& path, int busyTimeoutMs, std::function<void(int)> onBusyWait)
+std::unique_ptr<Driver> open(const std::string& path, int busyTimeoutMs, std::function<void(int)> onBusyWait,
+                             bool create)
 {
-    return SqliteDriver::open(path, busyTimeoutMs, std::move(onBusyWait));
+    return SqliteDriver::open(path, busyTimeoutMs, std::move(onBusyWait), create);
 }
 
 sqlite3* nativeHandle(Driver& driver)
@@ -445,7 +506,7 @@ void SqliteDriver::exec(const std::string& sql)
     if (rc != SQLITE_OK) {
         const std::string msg = err ? err : sqlite3_errstr(rc);
         sqlite3_free(err);
-        throw SqlError(msg, sql, nativeDetail(rc, msg), rc, categoryOf(rc, msg));
+        throw errorOf(db_, rc, msg, sql);
     }
 }
 

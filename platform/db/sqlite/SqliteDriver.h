@@ -15,10 +15,10 @@ namespace db::sqlite {
 
 class SqliteDriver final : public Driver {
 public:
-    // Opens (creating when missing) a database file; ":memory:" gives a private in-memory
-    // database. Raises db::SqlError naming the file when it cannot be opened.
+    // Opens a database file, creating it when missing unless `create` is false; ":memory:" gives a
+    // private in-memory database. Raises db::SqlError naming the file when it cannot be opened.
     static std::unique_ptr<SqliteDriver> open(const std::string& path, int busyTimeoutMs,
-                                              std::function<void(int)> onBusyWait = {});
+                                              std::function<void(int)> onBusyWait = {}, bool create = true);
     ~SqliteDriver() override;
 
     const char* backendName() const override { return "SQLite"; }

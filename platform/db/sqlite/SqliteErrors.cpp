@@ -28,8 +28,17 @@ std::string nativeDetail(int rc, const std::string& message, const std::string& 
 
 void raise(sqlite3* db, int rc, const std::string& statement, const std::string& extra, const std::string& prefix)
 {
-    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw SqlError(prefix + message, statement, nativeDetail(rc, message, extra), rc, categoryOf(rc, message));
+    throw errorOf(db, rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), statement, extra, prefix);
+}
+
+SqlError errorOf(sqlite3* db, int rc, const std::string& message, const std::string& statement, const std::string& extra,
+                 const std::string& prefix)
+{
+    if (const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        file && *file && ((rc & 0xff) == SQLITE_READONLY || sqlite3_extended_errcode(db) == SQLITE_READONLY))
+        return SqlError(std::string("O banco de dados ") + file + " está somente para leitura.", statement,
+                        nativeDetail(rc, message, extra), rc, categoryOf(rc, message));
+    return SqlError(prefix + message, statement, nativeDetail(rc, message, extra), rc, categoryOf(rc, message));
 }
 
 } // namespace db::sqlite

@@ -19,4 +19,10 @@ std::string nativeDetail(int rc, const std::string& message, const std::string& 
 [[noreturn]] void raise(sqlite3* db, int rc, const std::string& statement = {}, const std::string& extra = {},
                         const std::string& prefix = {});
 
+// The same with SQLite's message taken already (`message`, after `prefix`). A write refused on a
+// file the connection may only read names the file and the cause ("O banco de dados X está
+// somente para leitura."), which SQLite's "attempt to write a readonly database" says neither.
+SqlError errorOf(sqlite3* db, int rc, const std::string& message, const std::string& statement = {},
+                 const std::string& extra = {}, const std::string& prefix = {});
+
 } // namespace db::sqlite

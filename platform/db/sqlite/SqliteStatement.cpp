@@ -57,7 +57,7 @@ bool SqliteStatement::step(const std::string& statement)
     const std::string message = sqlite3_errmsg(db_);
     sqlite3_reset(stmt_);
     running_ = false;
-    throw SqlError(message, statement, nativeDetail(rc, message), rc, categoryOf(rc, message));
+    throw errorOf(db_, rc, message, statement);
 }
 
 void SqliteStatement::reset() noexcept

@@ -23,18 +23,18 @@ TEST(GeradorOpcoes, RefusesBadOptionsWithAClearMessage)
     } cases[] = {
         {{"--notas", "12"}, nullptr},
         {{"--notas", "1000000", "--mes", "2025-01", "--seed", "7", "--inconsistencias"}, nullptr},
-        {{"--notas", "11"}, "--notas 11: the number of documents must be a whole number from 12 to 1000000."},
-        {{"--notas", "1000001"}, "--notas 1000001: the number of documents must be a whole number from 12 to 1000000."},
-        {{"--notas", "12a"}, "--notas 12a: the number of documents must be a whole number from 12 to 1000000."},
-        {{"--notas"}, "--notas needs a number of documents (12 to 1000000)."},
-        {{"--mes", "2024-13"}, "--mes 2024-13: the month is written AAAA-MM, from 2009-01 on (2024-06)."},
-        {{"--mes", "06/2024"}, "--mes 06/2024: the month is written AAAA-MM, from 2009-01 on (2024-06)."},
-        {{"--mes", "2008-12"}, "--mes 2008-12: the month is written AAAA-MM, from 2009-01 on (2024-06)."},
-        {{"--seed", "-1"}, "--seed -1: the seed is a whole number from 0 up."},
-        {{"--seed", "x"}, "--seed x: the seed is a whole number from 0 up."},
+        {{"--notas", "11"}, "--notas 11: o número de documentos é um número inteiro de 12 a 1000000."},
+        {{"--notas", "1000001"}, "--notas 1000001: o número de documentos é um número inteiro de 12 a 1000000."},
+        {{"--notas", "12a"}, "--notas 12a: o número de documentos é um número inteiro de 12 a 1000000."},
+        {{"--notas"}, "A opção --notas precisa de um valor: o número de documentos, de 12 a 1000000."},
+        {{"--mes", "2024-13"}, "--mes 2024-13: o mês se escreve AAAA-MM, de 2009-01 em diante (2024-06)."},
+        {{"--mes", "06/2024"}, "--mes 06/2024: o mês se escreve AAAA-MM, de 2009-01 em diante (2024-06)."},
+        {{"--mes", "2008-12"}, "--mes 2008-12: o mês se escreve AAAA-MM, de 2009-01 em diante (2024-06)."},
+        {{"--seed", "-1"}, "--seed -1: a semente é um número inteiro de 0 para cima."},
+        {{"--seed", "x"}, "--seed x: a semente é um número inteiro de 0 para cima."},
         {{"--parcial"}, nullptr},
         {{"--fecha-mes"}, nullptr},
-        {{"--parcela"}, "Unknown option '--parcela'."},
+        {{"--parcela"}, "A opção --parcela não existe."},
     };
     for (const Case& c : cases) {
         Opcoes o;

@@ -404,9 +404,10 @@ TEST(MesFechado, TheCommandPrintsTheRefusalAndEndsWithStatusOne)
         conn->execute("DELETE FROM KELVO_FIS.APURACAO_ICMS");
     }
     EXPECT_EQ(roda({"--database", arquivo, "--notas", "12", "--fecha-mes"}, out, err), 0) << err;
-    EXPECT_NE(out.find("12 documents of 06/2024 (closed) written to"), std::string::npos) << out;
+    EXPECT_NE(out.find("12 documentos de 06/2024 (fechado) gravados em"), std::string::npos) << out;
     EXPECT_EQ(roda({"--database", arquivo, "--fecha-mes"}, out, err), 1);
-    EXPECT_EQ(err, "kelvo-demo: The database already holds companies: the demo is written only into a new database.\n");
+    EXPECT_EQ(err, "kelvo-demo: O banco de dados " + arquivo +
+                   " já tem empresas: a demonstração só é escrita num banco novo, e nada foi escrito.\n");
 }
 
 } // namespace

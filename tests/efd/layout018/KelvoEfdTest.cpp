@@ -41,17 +41,22 @@ TEST_F(KelvoEfdTest, WritesTheAssessmentsFileInTheLayoutOfItsPeriod)
 TEST_F(KelvoEfdTest, RefusesWhatItCannotWrite)
 {
     month = efdtest::buildF0(file.conn(), 2025, 3);
+    const std::string missing = dir.filePath(QStringLiteral("nada.db")).toStdString();
     struct Case {
         const char* what;
         std::vector<std::string> args;
         int status;
         std::string message; // part of standard error
     } cases[] = {
-        {"no options", {}, 2, "Usage: kelvo-efd"},
+        {"no options", {}, 2, "kelvo-efd: Falta a opção --database. Veja kelvo-efd --help.\n"},
         {"an assessment that is not a number", {"--database", file.file(), "--apuracao", "x", "--arquivo", path()}, 2,
-         "The assessment must be a positive number."},
+         "kelvo-efd: A apuração x não é um número positivo."},
         {"an unknown option", {"--database", file.file(), "--apuracao", "100", "--arquivo", path(), "--pressa"}, 2,
-         "Unknown or incomplete option: --pressa"},
+         "kelvo-efd: A opção --pressa não existe."},
+        {"an option without its value", {"--database", file.file(), "--arquivo", path(), "--apuracao"}, 2,
+         "kelvo-efd: A opção --apuracao precisa de um valor."},
+        {"a database that does not exist", {"--database", missing, "--apuracao", "100", "--arquivo", path()}, 1,
+         "kelvo-efd: O banco de dados " + missing + " não existe.\n"},
         {"an assessment that does not exist", {"--database", file.file(), "--apuracao", "7", "--arquivo", path()}, 1,
          "Não existe a apuração 7."},
         {"a period whose layout is not written yet", {"--database", file.file(), "--apuracao", "100", "--arquivo", path()}, 1,
@@ -62,6 +67,7 @@ TEST_F(KelvoEfdTest, RefusesWhatItCannotWrite)
         EXPECT_EQ(run(c.args), c.status);
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
         EXPECT_FALSE(std::filesystem::exists(path()));
+        EXPECT_FALSE(std::filesystem::exists(missing));
     }
 }
 

@@ -183,8 +183,10 @@ TEST(ProgramsOnAServer, RefuseWhatTheyCannotUseInOneLineWritingNothing)
             std::vector<std::string> args;
             const char* prefix;
         } runs[] = {
-            {"kelvo-sql", KELVO_SQL_PROGRAM, {url, "-e", "CREATE TABLE KELVO.T_NAO_CRIADA (A NUMBER(9))"}, "Error: The server database "},
-            {"kelvo-host", KELVO_HOST_PROGRAM, {"--database", url, "--module", "taxassess", "--close-after", "300"},
+            // The programs that make a database, which go through every check of the server.
+            {"kelvo-sql", KELVO_SQL_PROGRAM, {"--create", url, "-e", "CREATE TABLE KELVO.T_NAO_CRIADA (A NUMBER(9))"},
+             "kelvo-sql: The server database "},
+            {"kelvo-host", KELVO_HOST_PROGRAM, {"--demo", "--database", url, "--module", "taxassess", "--close-after", "300"},
              "kelvo-host: The server database "},
         };
         for (const auto& run : runs) {
@@ -203,6 +205,35 @@ TEST(ProgramsOnAServer, RefuseWhatTheyCannotUseInOneLineWritingNothing)
     }
     EXPECT_EQ(contentsOf(withoutOrafce.url()).find("orafce"), std::string::npos);
     EXPECT_NE(contentsOf(newer.url()).find(";9999"), std::string::npos);
+}
+
+// A program that only reads or writes into a database refuses a server database that no program
+// of the suite has made (a mistyped name of an existing database), and creates nothing in it.
+TEST(ProgramsOnAServer, RefuseADatabaseWithoutTheSuitesSchemasUnlessTheyMakeOne)
+{
+    testdb::server::ScratchDatabase fresh;
+    const std::string before = contentsOf(fresh.url());
+    const std::vector<std::string> env = {"KELVO_DB_PASSWORD_FILE=" + testdb::server::passwordFile()};
+    const struct {
+        const char* program;
+        std::vector<std::string> args;
+        const char* prefix;
+    } runs[] = {
+        {KELVO_SQL_PROGRAM, {fresh.url(), "-e", "select 1 from dual"}, "kelvo-sql: "},
+        {KELVO_HOST_PROGRAM, {"--database", fresh.url(), "--module", "taxassess", "--close-after", "300"}, "kelvo-host: "},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.program);
+        const Outcome o = runProgram(run.program, run.args, env);
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.err, run.prefix + ("O banco de dados " + db::postgresql::displayUrl(fresh.url()))
+                             + " não tem os esquemas do sistema.\n");
+        EXPECT_EQ(contentsOf(fresh.url()), before);
+    }
+    const Outcome made = runProgram(KELVO_SQL_PROGRAM, {"--create", fresh.url(), "-e", "select 1 n from dual"}, env);
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    const Outcome read = runProgram(KELVO_SQL_PROGRAM, {fresh.url(), "-e", "select 1 n from dual"}, env);
+    EXPECT_EQ(read.exitCode, 0) << read.err;
 }
 
 } // namespace

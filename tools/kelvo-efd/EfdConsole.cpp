@@ -7,12 +7,11 @@
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "textfile/FileError.h"
+#include "tools/console/ConsoleArgs.h"
+#include "tools/console/ConsoleDialogs.h"
 #include "ui/Abort.h"
 #include "ui/Dialogs.h"
 
-#include <QDialog>
-
-#include <charconv>
 #include <iostream>
 #include <memory>
 
@@ -20,53 +19,10 @@ namespace tools {
 
 namespace {
 
-// The writer's messages as lines of standard error; every question is answered with its default.
-class ConsoleDialogs final : public ui::Dialogs {
-public:
-    explicit ConsoleDialogs(std::ostream& err) : err_(err) {}
-
-protected:
-    ui::ModalResult doMessage(ui::MessageKind kind, const QString& text, ui::MessageButtons, ui::ModalResult defaultButton,
-                              const QString&) override
-    {
-        err_ << label(kind) << text.toStdString() << '\n';
-        return defaultButton == ui::mrNone ? ui::mrOk : defaultButton;
-    }
-    std::optional<QString> doInputText(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> doOpenFileName(const QString&, const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> doSaveFileName(const QString&, const QString&, const QString&, const QString&, bool) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> doSelectDirectory(const QString&, const QString&) override { return std::nullopt; }
-    int doExec(QDialog&) override { return QDialog::Rejected; }
-
-private:
-    static const char* label(ui::MessageKind kind)
-    {
-        switch (kind) {
-        case ui::MessageKind::Error: return "Erro: ";
-        case ui::MessageKind::Warning: return "Aviso: ";
-        default: return "";
-        }
-    }
-    std::ostream& err_;
-};
-
 constexpr const char* kUsage =
     "Usage: kelvo-efd --database FILE-OR-URL --apuracao ID --arquivo PATH [--usuario USER]\n"
     "Writes the EFD ICMS/IPI file of the assessment ID to PATH, in the layout its period asks for,\n"
     "with the writer form's default options. The writer's messages go to standard error.\n";
-
-bool parseId(const std::string& text, int& id)
-{
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, id);
-    return ec == std::errc() && p == end && id > 0;
-}
 
 } // namespace
 
@@ -95,8 +51,8 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
         }
     }
     int id = 0;
-    if (database.empty() || !hasPath || !parseId(apuracao, id)) {
-        err << (apuracao.empty() || parseId(apuracao, id) ? "" : "The assessment must be a positive number.\n") << kUsage;
+    if (database.empty() || !hasPath || !parsePositiveId(apuracao, id)) {
+        err << (apuracao.empty() || parsePositiveId(apuracao, id) ? "" : "The assessment must be a positive number.\n") << kUsage;
         return 2;
     }
 

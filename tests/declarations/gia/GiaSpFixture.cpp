@@ -45,7 +45,7 @@ MesGia montaMesSp(db::Connection& db, const std::string& arquivo)
 
     const char* empresa =
         "INSERT INTO KELVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, INSCRICAO_ESTADUAL, TIPO_PESSOA, UF, CEP, "
-        "VERSAO_PREF, VERSAO_FRONT_END) VALUES (:c, 'Kelvo Alimentos Ltda', '12.345.678/0001-95', '110.042.490.114', "
+        "VERSAO_PREF, VERSAO_FRONT_END) VALUES (:c, 'Kelvo Alimentos Ltda', '12345678000195', '110042490-114', "
         "'J', 'SP', '01001000', '0210', '01.00')";
     for (int c : {1, 3}) {
         db.execute(empresa, {{"c", db::Value(c)}});
@@ -65,10 +65,10 @@ MesGia montaMesSp(db::Connection& db, const std::string& arquivo)
         int ibge;
         const char* dom;
     } entidades[] = {
-        {20, "Mercado Paulista Ltda", "11.222.333/0001-81", "SP", 3550308, nullptr},
-        {21, "Atacado Carioca Ltda", "22.333.444/0001-90", "RJ", 3304557, nullptr},
-        {22, "Distribuidora Manaus Ltda", "33.444.555/0001-07", "AM", 1302603, "255"},
-        {23, "Sítio Boa Vista", "44.555.666/0001-10", "SP", 3509502, nullptr},
+        {20, "Mercado Paulista Ltda", "11222333000181", "SP", 3550308, nullptr},
+        {21, "Atacado Carioca Ltda", "22333444000190", "RJ", 3304557, nullptr},
+        {22, "Distribuidora Manaus Ltda", "33444555000107", "AM", 1302603, "255"},
+        {23, "Sítio Boa Vista", "44555666000110", "SP", 3509502, nullptr},
     };
     for (const E& e : entidades)
         db.execute(entidade, {{"id", db::Value(e.id)}, {"n", db::Value(e.nome)}, {"doc", db::Value(e.doc)},
@@ -113,7 +113,7 @@ MesGia montaMesSp(db::Connection& db, const std::string& arquivo)
     compra.numero = 2001;
     compra.itens.push_back(item(2102, 800));
     writer.grava(compra);
-    db.execute("INSERT INTO KELVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, CEP) VALUES (1, '13015-000')");
+    db.execute("INSERT INTO KELVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, CEP) VALUES (1, '13015000')");
     dm::Nota produtor = dm::notaEntrada(1, "SP", 23, "SP", dia);
     produtor.numero = 2002;
     produtor.origem = "FE";
@@ -126,7 +126,7 @@ MesGia montaMesSp(db::Connection& db, const std::string& arquivo)
     const char* apuracao = "INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, TIPO, DATA_INICIAL, "
                            "DATA_FINAL, SALDO_CREDOR_PERIODO_ANTERIOR, DATA_FECHAMENTO) VALUES (:id, 1, :t, :i, :f, :s, :fech)";
     db.execute(apuracao, {{"id", db::Value(100)}, {"t", db::Value("P")}, {"i", db::Value(inicio)}, {"f", db::Value(fim)},
-                          {"s", db::Value(300.456)}, {"fech", db::Value(fim.addDays(5))}});
+                          {"s", db::Value(300.45)}, {"fech", db::Value(fim.addDays(5))}});
     db.execute(apuracao, {{"id", db::Value(101)}, {"t", db::Value("S")}, {"i", db::Value(inicio)}, {"f", db::Value(fim)},
                           {"s", db::Value(77.0)}, {"fech", db::Value()}});
     const char* historico = "INSERT INTO KELVO_FIS.HISTORICO_ICMS (ID_HISTORICO_ICMS, DESCRICAO, "
@@ -157,7 +157,7 @@ MesGia montaMesSp(db::Connection& db, const std::string& arquivo)
         double valor;
         const char* autorizacao;
     } linhas[] = {
-        {1, 1, "Q25", "110.042.490.114", "1001", 50, nullptr},
+        {1, 1, "Q25", "110042490.114", "1001", 50, nullptr},
         {2, 1, "Q26", "645.123.456", "1003", 60.5, nullptr},
         {3, 1, "Q28", nullptr, nullptr, 39.75, "987654"}, // not counted by 2.18: left out
         {4, 2, "Q26", "645.123.456", "1004", 80, nullptr},

@@ -2,7 +2,7 @@
 // (golden, and the record file checker), the faults the writer mends, and its failure path.
 
 #include "GiaSpFixture.h"
-#include "RecordFileChecker.h"
+#include "declcheck/RecordFileChecker.h"
 
 #include "declarations/common/Registro.h"
 #include "declarations/gia/GeracaoGia.h"
@@ -118,22 +118,28 @@ TEST_F(GiaSpTest, AValueThatDoesNotFitIsRefusedNamingItsRecordFieldAndRow)
 {
     struct Case {
         const char* sql;
+        const char* desfaz;
         const char* mensagem;
     } cases[] = {
-        {"UPDATE KELVO_FIS.EMPRESA SET INSCRICAO_ESTADUAL = '1100.424.901.145' WHERE CODIGO_EMPRESA = 1",
+        {"UPDATE KELVO_FIS.EMPRESA SET INSCRICAO_ESTADUAL = '1100424901145' WHERE CODIGO_EMPRESA = 1",
+         "UPDATE KELVO_FIS.EMPRESA SET INSCRICAO_ESTADUAL = '110042490-114' WHERE CODIGO_EMPRESA = 1",
          "Nova GIA, registro CR05, campo \"IE\": o valor 1100424901145 tem 13 algarismos e o campo cabe 12 (posições 3 a 14) (empresa 1)"},
-        {"UPDATE KELVO_NFE.ITEM_NOTA SET VALOR_ICMS_OUTRAS_GIA = 0, VALOR_IPI_OUTRAS_GIA = 900 WHERE CFOP = 2102",
+        {"UPDATE KELVO_NFE.ITEM_NOTA SET VALOR_IPI_OUTRAS_GIA = 900 WHERE CFOP = 2102",
+         "UPDATE KELVO_NFE.ITEM_NOTA SET VALOR_IPI_OUTRAS_GIA = 0 WHERE CFOP = 2102",
          "Nova GIA, registro CR10, campo \"OUTRAS\": o campo não aceita o valor negativo -90000 (CFOP 2102)"},
-        {"UPDATE KELVO_NFE.ITEM_NOTA SET VALOR_CONTABIL = 10000000000000 WHERE CFOP = 5251",
-         "Nova GIA, registro CR10, campo \"VALOR_CONTABIL\": o valor 1000000000000000 tem 16 algarismos e o campo cabe 15 (posições 9 a 23) (CFOP 5251)"},
+        // Two lines within their columns whose sum passes the field's 13 integer digits.
+        {"UPDATE KELVO_NFE.ITEM_NOTA SET VALOR_CONTABIL = VALOR_CONTABIL + 9000000000000 WHERE CFOP = 5102",
+         "UPDATE KELVO_NFE.ITEM_NOTA SET VALOR_CONTABIL = VALOR_CONTABIL - 9000000000000 WHERE CFOP = 5102",
+         "Nova GIA, registro CR10, campo \"VALOR_CONTABIL\": o valor 1800000000150050 tem 16 algarismos e o campo cabe 15 (posições 9 a 23) (CFOP 5102)"},
         {"UPDATE KELVO_VEN.INVOICE SET NUMERO_DECLARACAO_EXP = '2400123456789012' WHERE ID_INVOICE = 1",
+         "UPDATE KELVO_VEN.INVOICE SET NUMERO_DECLARACAO_EXP = '24/0012345-6' WHERE ID_INVOICE = 1",
          "Nova GIA, registro CR31, campo \"RE\": o valor 2400123456789012 tem 16 algarismos e o campo cabe 15 (posições 3 a 17) (RE 2400123456789012)"},
         {"UPDATE KELVO_FIS.RESSARCIMENTO SET IE = 'ISENTO' WHERE ID_RESSARCIMENTO = 1",
+         "UPDATE KELVO_FIS.RESSARCIMENTO SET IE = '110042490.114' WHERE ID_RESSARCIMENTO = 1",
          "Nova GIA, registro CR25, campo \"IE\": o valor \"ISENTO\" não é formado só por algarismos (subitem 00218, tabela Q25, nota 1001)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
-        t.execute("SAVEPOINT caso");
         t.execute(c.sql);
         std::ofstream(mes.entradas.arquivo, std::ios::binary) << "anterior";
         testsupport::DialogScript dialogs;
@@ -144,7 +150,7 @@ TEST_F(GiaSpTest, AValueThatDoesNotFitIsRefusedNamingItsRecordFieldAndRow)
             EXPECT_EQ(e.what(), std::string("Erro na geração do arquivo!!!\r\r") + c.mensagem);
         }
         EXPECT_EQ(conteudo(mes.entradas.arquivo), "anterior");
-        t.execute("ROLLBACK TO SAVEPOINT caso");
+        t.execute(c.desfaz);
     }
 }
 

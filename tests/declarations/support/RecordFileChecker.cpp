@@ -1,4 +1,4 @@
-#include "RecordFileChecker.h"
+#include "declcheck/RecordFileChecker.h"
 
 #include <algorithm>
 #include <fstream>

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -108,28 +109,42 @@ void escreveGiaSp(const Consultas& consultas, bool antigo, textfile::TextFile& a
             cfops.push_back(std::move(c));
         }
         q.reset();
+        // The states of every CFOP in one reading: each CR10 takes its own, in the query's order.
+        struct Estado {
+            std::int64_t cfop;
+            std::string uf;
+            bool saida;
+        };
+        std::vector<Estado> estados;
+        std::vector<Record> linhas14;
+        const ColunasRegistro colunas14(reg.cr14, detalhes);
+        for (bool ok = detalhes.execute(); ok; ok = detalhes.next()) {
+            estados.push_back({detalhes.value(2).toInt64(), detalhes.value(0).toString(), detalhes.value(1).toInt() == 1});
+            linhas14.emplace_back(reg.cr14);
+            colunas14.preenche(linhas14.back(), detalhes);
+        }
+        detalhes.reset();
+        std::map<std::int64_t, std::vector<std::size_t>> porCfop;
+        for (std::size_t k = 0; k < estados.size(); ++k)
+            porCfop[estados[k].cfop].push_back(k);
         for (std::size_t i = 0; i < cfops.size(); ++i) {
             Cfop& c = cfops[i];
-            consultas.vincula(detalhes, {{"cfop", db::Value(codigos[i])}});
-            const ColunasRegistro colunas14(reg.cr14, detalhes);
-            std::vector<std::pair<std::string, bool>> estados;
-            for (bool ok = detalhes.execute(); ok; ok = detalhes.next()) {
-                Detalhe d{Record(reg.cr14), c.referencia + ", UF " + detalhes.value(0).toString(), {}, {}};
-                colunas14.preenche(d.cr14, detalhes);
-                estados.emplace_back(detalhes.value(0).toString(), detalhes.value(1).toInt() == 1);
-                c.detalhes.push_back(std::move(d));
+            const auto doCfop = porCfop.find(codigos[i]);
+            if (doCfop == porCfop.end()) {
+                c.cr10.set("Q14", std::int64_t{0});
+                continue;
             }
-            detalhes.reset();
-            for (std::size_t k = 0; k < c.detalhes.size(); ++k) {
-                Detalhe& d = c.detalhes[k];
-                if (estados[k].second) {
-                    consultas.vincula(zfm, {{"cfop", db::Value(codigos[i])}, {"uf", db::Value(estados[k].first)}});
+            for (const std::size_t k : doCfop->second) {
+                Detalhe d{std::move(linhas14[k]), c.referencia + ", UF " + estados[k].uf, {}, {}};
+                if (estados[k].saida) {
+                    consultas.vincula(zfm, {{"cfop", db::Value(codigos[i])}, {"uf", db::Value(estados[k].uf)}});
                     d.cr18 = linhas(
                         zfm, reg.cr18, [&](const db::Statement& s) { return d.referencia + ", nota " + s.value(0).toString(); },
                         &d.referencias18);
                 }
                 d.cr14.set("BENEF", std::int64_t{d.cr18.empty() ? 0 : 1});
                 d.cr14.set("Q18", static_cast<std::int64_t>(d.cr18.size()));
+                c.detalhes.push_back(std::move(d));
             }
             c.cr10.set("Q14", static_cast<std::int64_t>(c.detalhes.size()));
         }

@@ -1,15 +1,16 @@
--- CR14: the interstate notes of the company group of one CR10's integral CFOP (:cfop) per partner
--- state's GIA code, ordered by it. SAIDA is 1 for exits, whose free-trade-area invoices (CR18)
--- set the benefit flag.
+-- CR14: the interstate notes of the company group per integral CFOP and partner state's GIA code,
+-- ordered by them, read once for every CR10. SAIDA is 1 for exits, whose free-trade-area invoices
+-- (CR18) set the benefit flag.
 SELECT x.UF,
        x.SAIDA,
+       x.CFOP,
        ROUND(SUM(x.VALOR_CONTABIL), 2) VALOR_CONTABIL_1,
        ROUND(SUM(x.BASE_CALCULO), 2) BASE_CALCULO_1,
        ROUND(SUM(x.IMPOSTOS), 2) IMPOSTOS,
        ROUND(SUM(x.OUTRAS), 2) OUTRAS,
        ROUND(SUM(x.ICMS_COBRADO_ST), 2) ICMS_COBRADO_ST,
        ROUND(SUM(x.OUTROS_PRODUTOS), 2) OUTROS_PRODUTOS
-  FROM (SELECT uf.CODIGO_UF_GIA UF, 0 SAIDA,
+  FROM (SELECT uf.CODIGO_UF_GIA UF, 0 SAIDA, TRUNC(v.CFOP) CFOP,
                NVL(v.VALOR_CONTABIL, 0) VALOR_CONTABIL,
                NVL(v.BASE_CALCULO_ICMS, 0) BASE_CALCULO,
                NVL(v.VALOR_ICMS, 0) IMPOSTOS,
@@ -24,9 +25,8 @@ SELECT x.UF,
            AND ((v.CFOP > 2000 AND v.CFOP < 3000) OR (v.CFOP > 6000 AND v.CFOP < 7000))
            AND (NVL(uf.CODIGO_UF_GIA, ' ') NOT IN ('09', '11', '26')
                 OR (uf.CODIGO_UF_GIA = '26' AND UPPER(v.ESPECIE) = 'CTE' AND v.CFOP >= 6000 AND v.CFOP < 7000))
-           AND TRUNC(v.CFOP) = :cfop
         UNION ALL
-        SELECT uf.CODIGO_UF_GIA, 1,
+        SELECT uf.CODIGO_UF_GIA, 1, TRUNC(v.CFOP),
                NVL(v.VALOR_CONTABIL, 0),
                NVL(v.BASE_CALCULO_ICMS, 0),
                NVL(v.VALOR_ICMS, 0),
@@ -40,7 +40,6 @@ SELECT x.UF,
            AND NVL(v.SITUACAO_NFE, ' ') NOT IN ('C', 'G')
            AND NVL(v.ISENTA_VALOR_CONTABIL, 0) <> 1
            AND ((v.CFOP > 2000 AND v.CFOP < 3000) OR (v.CFOP > 6000 AND v.CFOP < 7000))
-           AND NVL(uf.CODIGO_UF_GIA, ' ') NOT IN ('09', '11', '26')
-           AND TRUNC(v.CFOP) = :cfop) x
- GROUP BY x.UF, x.SAIDA
- ORDER BY x.UF, x.SAIDA
+           AND NVL(uf.CODIGO_UF_GIA, ' ') NOT IN ('09', '11', '26')) x
+ GROUP BY x.CFOP, x.UF, x.SAIDA
+ ORDER BY x.CFOP, x.UF, x.SAIDA

@@ -13,6 +13,7 @@
 // the structural checker.
 
 #include "BareSqlite.h"
+#include "Medida.h"
 #include "efdfixtures/EfdFixtures.h"
 #include "efdcheck/EfdFileChecker.h"
 
@@ -50,19 +51,13 @@
 
 namespace {
 
-// Every message answered by its default, nothing shown.
-class QuietDialogs final : public ui::Dialogs {
-protected:
-    ui::ModalResult doMessage(ui::MessageKind, const QString&, ui::MessageButtons, ui::ModalResult d, const QString&) override
-    {
-        return d == ui::mrNone ? ui::mrOk : d;
-    }
-    std::optional<QString> doInputText(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> doOpenFileName(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> doSaveFileName(const QString&, const QString&, const QString&, const QString&, bool) override { return {}; }
-    std::optional<QString> doSelectDirectory(const QString&, const QString&) override { return {}; }
-    int doExec(QDialog&) override { return QDialog::Rejected; }
-};
+using bench::median;
+using bench::peakKb;
+using bench::QuietDialogs;
+using bench::readAll;
+using bench::seconds;
+using bench::timed;
+using bench::Timing;
 
 // The benchmark's layouts read their own SQL, and 018's from the library's sets.
 class BenchFiles final : public efd::SqlFiles {
@@ -202,34 +197,6 @@ void replay(db::Connection& conn, const Recorder& r, const std::string& path)
         sqlite3_finalize(s);
 }
 
-double seconds(const std::function<void()>& body)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// Elapsed and processor time of one call. The machine is shared, so the elapsed time carries the
-// load of other programs; the processor time is this program's own work.
-struct Timing {
-    double wall = 0, cpu = 0;
-};
-Timing timed(const std::function<void()>& body)
-{
-    rusage a{}, b{};
-    getrusage(RUSAGE_SELF, &a);
-    const double wall = seconds(body);
-    getrusage(RUSAGE_SELF, &b);
-    auto sec = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return {wall, sec(b.ru_utime) + sec(b.ru_stime) - sec(a.ru_utime) - sec(a.ru_stime)};
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // The anonymous resident memory of the process in kB (/proc/self/status RssAnon): its heap and
 // stacks, without the pages of mapped files. The peak resident figure also counts the pages of
 // the memory-mapped database file that a run reads, which grow with the data, not with the engine.
@@ -260,12 +227,6 @@ long peakAnonymousKb(const std::function<void()>& body)
     done.store(true);
     sampler.join();
     return std::max(peak.load(), anonymousKb());
-}
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The native name of a table, as the adapter writes it.

@@ -218,6 +218,7 @@ private:
     void materiais();
     void apuracoes();
     void documentos();
+    void dadosGia();
     base::DateTime dia();
     Item itemProduto(int cfop, const std::string& cst, bool st = false);
     Item itemMaterial(int cfop, char tipo);
@@ -264,6 +265,18 @@ base::DateTime Gerador::dia()
     return base::DateTime::fromParts(ano_, mes_, s_.entre(1, dias));
 }
 
+// The postcode of each demo company's city (KELVO_FIN.CEP), by its establishment's city.
+const char* cepDaCidade(int cidade)
+{
+    switch (cidade) {
+    case 2: return "13015000"; // Campinas
+    case 3: return "79002000"; // Campo Grande
+    case 4: return "75901000"; // Rio Verde
+    case 5: return "78700000"; // Rondonópolis
+    default: return "01310100"; // São Paulo
+    }
+}
+
 void Gerador::empresas()
 {
     raiz_ = "4" + s_.digitos(7);
@@ -303,7 +316,7 @@ void Gerador::empresas()
               {"DIFAL", db::Value(e.codigo == 2 ? 0 : 1)}, {"F", db::Value(kFantasiaDemo)},
               {"EMAIL", db::Value(kEmailDemo)},
               {"NUM", db::Value(std::to_string(100 * e.estabelecimento))},
-              {"CEP", db::Value(e.uf == std::string("SP") ? "01310100" : "79002000")}, {"CIDADE", db::Value(e.cidade)},
+              {"CEP", db::Value(cepDaCidade(e.estabelecimento))}, {"CIDADE", db::Value(e.cidade)},
               {"IBGE", db::Value(ibge)}});
         exec("INSERT INTO KELVO.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (:U, :C)",
              {{"U", db::Value(kDemoUser)}, {"C", db::Value(e.codigo)}});
@@ -1117,6 +1130,26 @@ void Gerador::fechaMes()
         apuraEFechaMes(conn_, id, quando);
 }
 
+// What the state declarations read beyond the assessment: the companies' GIA data (company 2
+// prefers the older GIA version), the head company's exercise configuration of the demo year and
+// the tax domicile of the free-trade-area customer.
+void Gerador::dadosGia()
+{
+    for (const auto& [codigo, uf] : ufEmpresa_)
+        exec("UPDATE KELVO_FIS.EMPRESA SET VERSAO_FRONT_END = '0100', CNAE = '4639-7/01', TIPO_CONTRIBUINTE = '1', "
+             "ESCRITA_CONTABIL_REGULAR = 1, DATA_JUCEMAT = :JUCEMAT, DATA_SEFAZ = :SEFAZ, VERSAO_PREF = :PREF "
+             "WHERE CODIGO_EMPRESA = :C",
+             {{"C", db::Value(codigo)}, {"JUCEMAT", db::Value(base::DateTime::fromParts(2010, 3, 15))},
+              {"SEFAZ", db::Value(base::DateTime::fromParts(2010, 4, 1))},
+              {"PREF", db::Value(codigo == 2 ? "0200" : "0210")}});
+    exec("INSERT INTO KELVO_FIS.CONFIGURACAO_EXERCICIO (ID_CONFIGURACAO_EXERCICIO, CODIGO_EMPRESA, DATA_INICIO, "
+         "DATA_FINAL, CONTADOR_NOME, CONTADOR_CPF, CONTADOR_CRC) VALUES (KELVO_FIS.SQ_CONFIGURACAO_EXERCICIO.NEXTVAL, 1, "
+         ":INICIO, :FIM, 'Contador Demonstração', '52998224725', 'SP-123456/O-7')",
+         {{"INICIO", db::Value(base::DateTime::fromParts(o_.ano, 1, 1))},
+          {"FIM", db::Value(base::DateTime::fromParts(o_.ano, 12, 31))}});
+    exec("UPDATE KELVO_VEN.ENTIDADE SET CODIGO_DOMICILIO_TRIBUTARIO = '255' WHERE SUFRAMA IS NOT NULL", {});
+}
+
 void Gerador::gera()
 {
     filiais_ = o_.notas >= 200;
@@ -1124,6 +1157,7 @@ void Gerador::gera()
     empresas();
     tabelas();
     entidades();
+    dadosGia();
     materiais();
     apuracoes();
     documentos();

@@ -127,6 +127,7 @@ public:
     int width() const { return width_; }
     int end() const { return start_ + width_ - 1; }
     FieldKind kind() const { return kind_; }
+    bool isConstant() const { return isConstant_; }
 
 private:
     friend class RecordLayout;

@@ -16,7 +16,8 @@ set(allowed
   "^bench/bench_query\\.cpp$"
   "^bench/bench_efd\\.cpp$"
   "^bench/bench_apuracao\\.cpp$"
-  "^bench/bench_fechamento\\.cpp$")
+  "^bench/bench_fechamento\\.cpp$"
+  "^bench/bench_declaracoes\\.cpp$")
 
 include(${CMAKE_CURRENT_LIST_DIR}/ProjectSources.cmake)
 

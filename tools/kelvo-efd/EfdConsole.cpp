@@ -7,12 +7,11 @@
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "textfile/FileError.h"
+#include "tools/console/ConsoleArgs.h"
+#include "tools/console/ConsoleDialogs.h"
 #include "ui/Abort.h"
 #include "ui/Dialogs.h"
 
-#include <QDialog>
-
-#include <charconv>
 #include <iostream>
 #include <memory>
 
@@ -20,54 +19,11 @@ namespace tools {
 
 namespace {
 
-// The writer's messages as lines of standard error; every question is answered with its default.
-class ConsoleDialogs final : public ui::Dialogs {
-public:
-    explicit ConsoleDialogs(std::ostream& err) : err_(err) {}
-
-protected:
-    ui::ModalResult doMessage(ui::MessageKind kind, const QString& text, ui::MessageButtons, ui::ModalResult defaultButton,
-                              const QString&) override
-    {
-        err_ << label(kind) << text.toStdString() << '\n';
-        return defaultButton == ui::mrNone ? ui::mrOk : defaultButton;
-    }
-    std::optional<QString> doInputText(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> doOpenFileName(const QString&, const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> doSaveFileName(const QString&, const QString&, const QString&, const QString&, bool) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> doSelectDirectory(const QString&, const QString&) override { return std::nullopt; }
-    int doExec(QDialog&) override { return QDialog::Rejected; }
-
-private:
-    static const char* label(ui::MessageKind kind)
-    {
-        switch (kind) {
-        case ui::MessageKind::Error: return "Erro: ";
-        case ui::MessageKind::Warning: return "Aviso: ";
-        default: return "";
-        }
-    }
-    std::ostream& err_;
-};
-
 constexpr const char* kUsage =
     "Uso: kelvo-efd --database BANCO --apuracao ID --arquivo CAMINHO [--usuario USUARIO]\n"
     "Grava em CAMINHO o arquivo da EFD ICMS/IPI da apuração ID, no leiaute que o seu período pede, com as\n"
     "opções padrão do formulário. BANCO é um arquivo que existe ou um endereço postgresql://. As mensagens\n"
     "vão para a saída de erros. Saída: 0 arquivo gravado; 1 a geração falhou ou foi recusada; 2 erro de uso.\n";
-
-bool parseId(const std::string& text, int& id)
-{
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, id);
-    return ec == std::errc() && p == end && id > 0;
-}
 
 } // namespace
 
@@ -100,7 +56,7 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
         }
     }
     int id = 0;
-    if (database.empty() || !hasPath || !parseId(apuracao, id)) {
+    if (database.empty() || !hasPath || !parsePositiveId(apuracao, id)) {
         err << "kelvo-efd: "
             << (database.empty()                          ? "Falta a opção --database."
                 : !hasPath                                ? "Falta a opção --arquivo."

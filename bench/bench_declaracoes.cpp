@@ -1,0 +1,532 @@
+// The state declarations against the bare cost of their queries, on the demo month of 1,000,000
+// documents.
+//
+// São Paulo's Nova GIA of the head office: geraArquivoGia (the company's check, every query of
+// the set through the statements and the record layouts, the staged file and its commit) against
+// a replay of the same queries in the same order through plain sqlite3 calls on the same
+// connection (sqlite3_prepare_v2 of the adapted texts, sqlite3_bind_*, sqlite3_step,
+// sqlite3_column_*), each line made by string concatenation from its fields' widths, written
+// through one buffer in Windows-1252 to a temporary file that is synced and renamed. Both outputs
+// must be the same bytes but for CR01's generation time (positions 13 to 18 of the first line,
+// the clock of each run). Targets: the median of five runs within 1.3 times the median of five
+// replays in processor time; the peak resident memory of the run over the month of 1,000,000
+// documents at most 16 MB above that of the run over the month before (100,000 documents).
+
+#include "BareSqlite.h"
+#include "Medida.h"
+#include "DemoMes.h"
+
+#include "declarations/gia/GeracaoGia.h"
+#include "declarations/gia/sp/EscritaGiaSp.h"
+#include "declarations/gia/sp/Registros.h"
+
+#include "base/DateTime.h"
+#include "base/Decimal.h"
+#include "db/Connection.h"
+#include "db/SqlSet.h"
+#include "db/Statement.h"
+#include "db/Value.h"
+#include "db/sqlite/SqliteHandle.h"
+#include "textfile/RecordLayout.h"
+#include "textfile/Windows1252.h"
+#include "ui/Dialogs.h"
+
+#include <QDialog>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+using textfile::FieldKind;
+
+// One field of a line as the replay writes it: its width and kind, the column of the statement
+// that gives it (-1: a value the replay sets, or a constant's text).
+struct Campo {
+    std::string nome;
+    FieldKind tipo;
+    int largura;
+    std::string formato; // a date's
+    std::string fixo;    // a constant's text
+    bool constante;
+    int coluna = -1;
+};
+
+// A layout's fields for the replay. A constant's text is read from a line the layout writes with
+// every other field at a neutral value.
+std::vector<Campo> campos(const textfile::RecordLayout& layout)
+{
+    textfile::Record neutro(layout);
+    std::map<std::string, std::string> formatos;
+    for (const textfile::Field& f : layout.fields()) {
+        if (f.isConstant())
+            continue;
+        switch (f.kind()) {
+        case FieldKind::Digits:
+        case FieldKind::Amount: neutro.set(f.name(), std::int64_t{0}); break;
+        case FieldKind::Date: neutro.set(f.name(), base::DateTime::fromParts(2001, 2, 3, 4, 5, 6)); break;
+        case FieldKind::Text: neutro.set(f.name(), std::string()); break;
+        }
+    }
+    const std::string linha = layout.encode(neutro);
+    std::vector<Campo> out;
+    for (const textfile::Field& f : layout.fields()) {
+        Campo c{f.name(), f.kind(), f.width(), {}, {}, f.isConstant()};
+        if (f.isConstant())
+            c.fixo = linha.substr(static_cast<std::size_t>(f.start() - 1), static_cast<std::size_t>(f.width()));
+        if (f.kind() == FieldKind::Date) {
+            // The format from the neutral date's text: 2001 02 03 04 05 06.
+            const std::string t = linha.substr(static_cast<std::size_t>(f.start() - 1), static_cast<std::size_t>(f.width()));
+            for (std::size_t i = 0; i < t.size(); i += 2) {
+                const std::string p = t.substr(i, 2);
+                if (p == "20" && t.substr(i, 4) == "2001") {
+                    c.formato += 'Y';
+                    i += 2;
+                } else {
+                    c.formato += p == "02" ? 'M' : p == "03" ? 'D' : p == "04" ? 'H' : p == "05" ? 'I' : 'S';
+                }
+            }
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+void zerosAEsquerda(std::string& linha, const std::string& digitos, int largura)
+{
+    linha.append(static_cast<std::size_t>(largura) - digitos.size(), '0').append(digitos);
+}
+
+std::string inteiro(sqlite3_stmt* s, int i)
+{
+    switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER: return std::to_string(sqlite3_column_int64(s, i));
+    case SQLITE_FLOAT: return std::to_string(static_cast<std::int64_t>(sqlite3_column_double(s, i)));
+    default: return reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+    }
+}
+
+// The digits of an amount of two decimals, without point or leading zeros.
+std::string valor(double x)
+{
+    std::string t = base::decimal::format(base::decimal::round(base::decimal::normalize(x), 2), 2, '.', 0);
+    t.erase(std::remove(t.begin(), t.end(), '.'), t.end());
+    const auto p = t.find_first_not_of('0');
+    return p == std::string::npos ? "0" : t.substr(p);
+}
+
+// "YYYY-MM-DD HH:MI:SS" into the field's format.
+void data(std::string& linha, std::string_view iso, const std::string& formato)
+{
+    for (char p : formato) {
+        switch (p) {
+        case 'Y': linha.append(iso.substr(0, 4)); break;
+        case 'M': linha.append(iso.substr(5, 2)); break;
+        case 'D': linha.append(iso.substr(8, 2)); break;
+        case 'H': linha.append(iso.size() > 11 ? iso.substr(11, 2) : "00"); break;
+        case 'I': linha.append(iso.size() > 14 ? iso.substr(14, 2) : "00"); break;
+        default: linha.append(iso.size() > 17 ? iso.substr(17, 2) : "00"); break;
+        }
+    }
+}
+
+// The bare replay of the writer of the head office's file.
+class Replay {
+public:
+    Replay(db::Connection& conn, const declaracoes::gia::Entradas& e) : conn_(conn), e_(e), h_(db::sqlite::nativeHandle(conn.driver())) {}
+    ~Replay()
+    {
+        for (auto& [nome, c] : consultas_)
+            sqlite3_finalize(c.stmt);
+    }
+
+    void executa(const std::string& caminho)
+    {
+        using declaracoes::gia::sp::registros;
+        const auto& reg = registros(false);
+        saida_.clear();
+        saida_.reserve(1 << 16);
+
+        Consulta& empresa = prepara("gia", "Q_Empresa", nullptr);
+        vincula(empresa, {});
+        if (passo(empresa) != SQLITE_ROW)
+            return;
+
+        Consulta& mestre = prepara("gia/sp", "Q_RegistroMestre", &reg.cr01);
+        vincula(mestre, {});
+        std::vector<std::string> cr01;
+        while (passo(mestre) == SQLITE_ROW)
+            cr01.push_back(linha(mestre, {{"DATAGERACAO", e_.inicio.toIso()}}));
+
+        Consulta& cab = prepara("gia/sp", "Q_CabecalhoDocumentoFiscal", &reg.cr05);
+        vincula(cab, {});
+        std::vector<std::string> corpo;
+        const bool temCr05 = passo(cab) == SQLITE_ROW;
+
+        // CR10 and what follows it, counted as they come.
+        Consulta& cfop = prepara("gia/sp", "Q_CFOP", &reg.cr10);
+        Consulta& det = prepara("gia/sp", "Q_DetalhesInterestaduais", &reg.cr14);
+        Consulta& zfm = prepara("gia/sp", "Q_CR18", &reg.cr18);
+        vincula(cfop, {});
+        std::vector<std::int64_t> codigos;
+        std::vector<std::string> linhas10;
+        while (passo(cfop) == SQLITE_ROW) {
+            codigos.push_back(sqlite3_column_int64(cfop.stmt, 1));
+            linhas10.push_back(linha(cfop, {{"Q14", ""}}));
+        }
+        vincula(det, {});
+        std::map<std::int64_t, std::vector<std::pair<std::string, bool>>> estados;
+        std::map<std::int64_t, std::vector<std::string>> linhas14;
+        while (passo(det) == SQLITE_ROW) {
+            const std::int64_t c = sqlite3_column_int64(det.stmt, 2);
+            estados[c].emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(det.stmt, 0)),
+                                    sqlite3_column_int(det.stmt, 1) == 1);
+            linhas14[c].push_back(linha(det, {{"BENEF", ""}, {"Q18", ""}}));
+        }
+        for (std::size_t i = 0; i < codigos.size(); ++i) {
+            std::vector<std::string>& doCfop = linhas14[codigos[i]];
+            const auto& ufs = estados[codigos[i]];
+            std::string bloco = linhas10[i];
+            poeQuantidade(bloco, reg.cr10, "Q14", doCfop.size());
+            corpo.push_back(std::move(bloco));
+            for (std::size_t k = 0; k < doCfop.size(); ++k) {
+                std::vector<std::string> linhas18;
+                if (ufs[k].second) {
+                    vincula(zfm, {{"cfop", db::Value(codigos[i])}, {"uf", db::Value(ufs[k].first)}});
+                    while (passo(zfm) == SQLITE_ROW)
+                        linhas18.push_back(linha(zfm, {}));
+                }
+                poeQuantidade(doCfop[k], reg.cr14, "BENEF", linhas18.empty() ? 0 : 1);
+                poeQuantidade(doCfop[k], reg.cr14, "Q18", linhas18.size());
+                corpo.push_back(std::move(doCfop[k]));
+                for (std::string& l : linhas18)
+                    corpo.push_back(std::move(l));
+            }
+        }
+
+        Consulta& oc = prepara("gia/sp", "Q_Ocorrencias", &reg.cr20);
+        Consulta& ress = prepara("gia/sp", "Q_Ressarcimento", &reg.cr25);
+        if (ressarcimento_.empty())
+            for (const auto& [tabela, layout] : {std::pair{"25", &reg.cr25}, std::pair{"26", &reg.cr26},
+                                                 std::pair{"27", &reg.cr27}, std::pair{"28", &reg.cr28}})
+                ressarcimento_[tabela] = mapeia(*layout, ress.stmt);
+        vincula(oc, {});
+        struct Chave {
+            std::int64_t subitem, tipo;
+        };
+        std::vector<Chave> chaves;
+        std::vector<std::string> linhas20;
+        while (passo(oc) == SQLITE_ROW) {
+            chaves.push_back({sqlite3_column_int64(oc.stmt, 0), sqlite3_column_int64(oc.stmt, 2)});
+            linhas20.push_back(linha(oc, {}));
+        }
+        for (std::size_t i = 0; i < chaves.size(); ++i) {
+            corpo.push_back(std::move(linhas20[i]));
+            if (!temRessarcimento(chaves[i].subitem))
+                continue;
+            vincula(ress, {{"codigo_subitem", db::Value(chaves[i].subitem)}, {"propria_ou_st", db::Value(chaves[i].tipo)},
+                           {"id_apuracao_icms_item", db::Value(std::int64_t{0})}});
+            while (passo(ress) == SQLITE_ROW) {
+                // CR25 to CR28 by the row's table.
+                const std::string tabela = reinterpret_cast<const char*>(sqlite3_column_text(ress.stmt, 0));
+                const auto& alternativa = ressarcimento_.at(tabela);
+                corpo.push_back(linha(ress.stmt, alternativa, {}));
+            }
+        }
+
+        Consulta& dipam = prepara("gia/sp", "Q_DipamB", &reg.cr30);
+        vincula(dipam, {});
+        std::size_t q30 = 0;
+        while (passo(dipam) == SQLITE_ROW) {
+            corpo.push_back(linha(dipam, {}));
+            ++q30;
+        }
+        Consulta& re = prepara("gia/sp", "Q_CR31", &reg.cr31);
+        vincula(re, {});
+        std::size_t q31 = 0;
+        while (passo(re) == SQLITE_ROW) {
+            corpo.push_back(linha(re, {}));
+            ++q31;
+        }
+
+        for (std::string& l : cr01)
+            put(l);
+        if (temCr05) {
+            std::string l = linha(cab, {{"REFGIA", e_.inicio.toIso()}, {"Q10", ""}, {"Q20", ""}, {"Q30", ""}, {"Q31", ""}});
+            poeQuantidade(l, reg.cr05, "Q10", codigos.size());
+            poeQuantidade(l, reg.cr05, "Q20", chaves.size());
+            poeQuantidade(l, reg.cr05, "Q30", q30);
+            poeQuantidade(l, reg.cr05, "Q31", q31);
+            put(l);
+        }
+        for (std::string& l : corpo)
+            put(l);
+
+        const std::string temporario = caminho + ".tmp";
+        std::FILE* out = std::fopen(temporario.c_str(), "wb");
+        std::fwrite(saida_.data(), 1, saida_.size(), out);
+        std::fflush(out);
+        ::fsync(::fileno(out));
+        std::fclose(out);
+        std::filesystem::rename(temporario, caminho);
+    }
+
+private:
+    struct Consulta {
+        std::string nome;
+        double segundos = 0;
+        sqlite3_stmt* stmt = nullptr;
+        std::vector<std::string> params;
+        std::vector<Campo> campos;
+    };
+
+    static int passo(Consulta& c)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        const int rc = sqlite3_step(c.stmt);
+        c.segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return rc;
+    }
+
+public:
+    // The time each query took over the runs so far.
+    void perfil() const
+    {
+        for (const auto& [nome, c] : consultas_)
+            std::printf("  %-28s %8.3f s\n", nome.c_str(), c.segundos);
+    }
+
+private:
+    static bool temRessarcimento(std::int64_t s)
+    {
+        switch (s) {
+        case 218: case 219: case 704: case 705: case 706: case 707: case 729: case 730:
+        case 220: case 221: case 740: case 741: case 223: case 744: case 745: return true;
+        default: return false;
+        }
+    }
+
+    Consulta& prepara(const std::string& conjunto, const std::string& nome, const textfile::RecordLayout* layout)
+    {
+        Consulta& c = consultas_[nome];
+        if (c.stmt)
+            return c;
+        const auto adaptado = conn_.adapt(db::SqlSet::get(conjunto).text(nome));
+        sqlite3_prepare_v2(h_, adaptado.sql.c_str(), -1, &c.stmt, nullptr);
+        c.params = adaptado.paramNames;
+        if (layout)
+            c.campos = mapeia(*layout, c.stmt);
+        return c;
+    }
+
+    // The layout's fields with the statement's columns of their names.
+    static std::vector<Campo> mapeia(const textfile::RecordLayout& layout, sqlite3_stmt* s)
+    {
+        std::vector<Campo> out = campos(layout);
+        for (int i = 0; i < sqlite3_column_count(s); ++i) {
+            const std::string coluna = db::upper(sqlite3_column_name(s, i));
+            for (Campo& f : out)
+                if (f.nome == coluna && !f.constante)
+                    f.coluna = i;
+        }
+        return out;
+    }
+
+    void vincula(Consulta& c, const std::vector<std::pair<std::string, db::Value>>& extras)
+    {
+        sqlite3_reset(c.stmt);
+        const std::pair<const char*, db::Value> entradas[] = {
+            {"CODIGO_EMPRESA", db::Value(e_.empresa)},
+            {"ID_APURACAO_ICMS", db::Value(e_.apuracao)},
+            {"DATA_INICIAL", db::Value(e_.inicio)},
+            {"DATA_FINAL", db::Value(e_.fim)},
+        };
+        auto bind = [&](const std::string& nome, const db::Value& v) {
+            for (std::size_t i = 0; i < c.params.size(); ++i)
+                if (c.params[i] == nome)
+                    bench::bindBare(c.stmt, static_cast<int>(i) + 1, v);
+        };
+        for (const auto& [nome, v] : entradas)
+            bind(nome, v);
+        for (const auto& [nome, v] : extras)
+            bind(db::upper(nome), v);
+    }
+
+    // The current row as a line; `dados` gives the fields the writer sets (an ISO date, or
+    // blanks to be filled once counted).
+    std::string linha(Consulta& c, const std::vector<std::pair<std::string, std::string>>& dados)
+    {
+        return linha(c.stmt, c.campos, dados);
+    }
+    static std::string linha(sqlite3_stmt* stmt, const std::vector<Campo>& campos,
+                             const std::vector<std::pair<std::string, std::string>>& dados)
+    {
+        std::string l;
+        l.reserve(512);
+        for (const Campo& f : campos) {
+            if (f.constante) {
+                l += f.fixo;
+                continue;
+            }
+            const auto dado = std::find_if(dados.begin(), dados.end(), [&](const auto& d) { return d.first == f.nome; });
+            if (dado != dados.end()) {
+                if (f.tipo == FieldKind::Date)
+                    data(l, dado->second, f.formato);
+                else
+                    l.append(static_cast<std::size_t>(f.largura), ' ');
+                continue;
+            }
+            const bool nulo = f.coluna < 0 || sqlite3_column_type(stmt, f.coluna) == SQLITE_NULL;
+            switch (f.tipo) {
+            case FieldKind::Text: {
+                const std::size_t antes = l.size();
+                if (!nulo)
+                    textfile::appendWindows1252(reinterpret_cast<const char*>(sqlite3_column_text(stmt, f.coluna)), l);
+                const std::size_t n = l.size() - antes;
+                if (n > static_cast<std::size_t>(f.largura))
+                    l.resize(antes + static_cast<std::size_t>(f.largura));
+                else
+                    l.append(static_cast<std::size_t>(f.largura) - n, ' ');
+                break;
+            }
+            case FieldKind::Digits: zerosAEsquerda(l, inteiro(stmt, f.coluna), f.largura); break;
+            case FieldKind::Amount:
+                zerosAEsquerda(l, sqlite3_column_type(stmt, f.coluna) == SQLITE_INTEGER
+                                      ? std::to_string(sqlite3_column_int64(stmt, f.coluna)) + "00"
+                                      : valor(sqlite3_column_double(stmt, f.coluna)),
+                               f.largura);
+                break;
+            case FieldKind::Date:
+                data(l, reinterpret_cast<const char*>(sqlite3_column_text(stmt, f.coluna)), f.formato);
+                break;
+            }
+        }
+        return l;
+    }
+
+    // A count written over its blank field.
+    static void poeQuantidade(std::string& l, const textfile::RecordLayout& layout, const char* campo, std::size_t n)
+    {
+        const textfile::Field& f = layout.fields()[layout.indexOf(campo)];
+        std::string t = std::to_string(n);
+        t.insert(0, static_cast<std::size_t>(f.width()) - t.size(), '0');
+        l.replace(static_cast<std::size_t>(f.start() - 1), t.size(), t);
+    }
+
+    void put(const std::string& l)
+    {
+        saida_ += l; // already Windows-1252
+        saida_ += "\r\n";
+    }
+
+    db::Connection& conn_;
+    const declaracoes::gia::Entradas& e_;
+    sqlite3* h_;
+    std::map<std::string, Consulta> consultas_;
+    std::map<std::string, std::vector<Campo>> ressarcimento_;
+    std::string saida_;
+};
+
+// The file without CR01's generation time.
+std::string semHora(std::string s)
+{
+    if (s.size() >= 18)
+        s.replace(12, 6, "000000");
+    return s;
+}
+
+declaracoes::gia::Entradas mes(db::Connection& conn, const base::DateTime& inicio)
+{
+    db::Statement q(conn, "SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 AND DATA_INICIAL = :I");
+    q.bind("I", db::Value(inicio));
+    q.execute();
+    declaracoes::gia::Entradas e;
+    e.empresa = 1;
+    e.apuracao = q.value(0).toInt();
+    q.reset();
+    e.inicio = inicio;
+    e.fim = inicio.addMonths(1).addDays(-1);
+    return e;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // --notas N: another demo size (the targets are set for 1,000,000); --vezes K: K runs of each
+    // side instead of five; KELVO_BENCH_PERFIL set: the replay's time per query.
+    int notas = 1000000, vezes = 5;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::string(argv[i]) == "--notas")
+            notas = std::atoi(argv[i + 1]);
+        else if (std::string(argv[i]) == "--vezes")
+            vezes = std::max(1, std::atoi(argv[i + 1]));
+    }
+    bench::QuietDialogs quiet;
+    ui::DialogsScope dialogs(quiet);
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kelvo_bench_declaracoes_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto conn = bench::mesDemo(notas);
+
+    const base::DateTime junho = base::DateTime::fromParts(2024, 6, 1);
+    declaracoes::gia::Entradas atual = mes(*conn, junho);
+    declaracoes::gia::Entradas anterior = mes(*conn, junho.addMonths(-1));
+    const std::string out = (dir / "gia.txt").string(), bare = (dir / "bare.txt").string();
+    atual.arquivo = anterior.arquivo = out;
+    const auto opcoes = declaracoes::gia::opcoesPadrao(junho);
+    auto gia = [&](const declaracoes::gia::Entradas& e) {
+        declaracoes::gia::geraArquivoGia(*conn, declaracoes::gia::Classe::Atual, e, opcoes, ui::Dialogs::instance());
+    };
+
+    gia(anterior); // warms the caches and the adapter
+    gia(anterior);
+    const long mesAnterior = bench::peakKb();
+    gia(atual);
+    const long mesAtual = bench::peakKb();
+    const double growthMb = (mesAtual - mesAnterior) / 1024.0;
+    std::printf("peak resident memory: %.1f MB after the GIA of the month before (%d documents), %.1f MB after the "
+                "demo month's (%d documents): growth %.1f MB, limit 16 MB %s\n",
+                mesAnterior / 1024.0, std::max(12, notas / 10), mesAtual / 1024.0, notas, growthMb,
+                growthMb <= 16 ? "ok" : "OVER");
+
+    Replay replay(*conn, atual);
+    std::vector<double> runs, bares, runsCpu, baresCpu;
+    for (int i = 0; i < vezes; ++i) {
+        const bench::Timing e = bench::timed([&] { gia(atual); });
+        const bench::Timing r = bench::timed([&] { replay.executa(bare); });
+        runs.push_back(e.wall);
+        runsCpu.push_back(e.cpu);
+        bares.push_back(r.wall);
+        baresCpu.push_back(r.cpu);
+    }
+    if (std::getenv("KELVO_BENCH_PERFIL"))
+        replay.perfil();
+    const std::string a = bench::readAll(out), b = bench::readAll(bare);
+    const bool same = semHora(a) == semHora(b);
+    const double ratio = bench::median(runsCpu) / bench::median(baresCpu);
+    std::printf("Nova GIA of the head office, %d documents: %zu bytes, %ld lines\n  writer median %.3f s elapsed, "
+                "%.3f s processor; bare replay median %.3f s elapsed, %.3f s processor\n  ratio %.2f in processor "
+                "time (limit 1.30) %s, %.2f elapsed; outputs %s\n",
+                notas, a.size(), static_cast<long>(std::count(a.begin(), a.end(), '\n')), bench::median(runs), bench::median(runsCpu),
+                bench::median(bares), bench::median(baresCpu), ratio, ratio <= 1.3 ? "ok" : "OVER", bench::median(runs) / bench::median(bares),
+                same ? "byte-identical (CR01's generation time aside)" : "DIFFER");
+    if (!same) {
+        std::ofstream(dir.string() + ".gia.txt", std::ios::binary) << a;
+        std::ofstream(dir.string() + ".bare.txt", std::ios::binary) << b;
+        std::printf("  kept as %s.gia.txt and %s.bare.txt\n", dir.c_str(), dir.c_str());
+    }
+    fs::remove_all(dir);
+    return same && ratio <= 1.3 && growthMb <= 16 ? 0 : 1;
+}

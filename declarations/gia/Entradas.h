@@ -1,0 +1,20 @@
+#pragma once
+// What the GIA writer is given for one generation: the company, the assessment (the current
+// writer only; 0 for the older one), the period and the file's path; and the form's options as
+// the queries of Mato Grosso do Sul and Mato Grosso read them.
+
+#include "base/DateTime.h"
+
+#include <string>
+
+namespace declaracoes::gia {
+
+struct Entradas {
+    int empresa = 0;
+    int apuracao = 0;
+    base::DateTime inicio;
+    base::DateTime fim;
+    std::string arquivo;
+};
+
+} // namespace declaracoes::gia

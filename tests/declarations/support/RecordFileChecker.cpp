@@ -1,0 +1,185 @@
+#include "declcheck/RecordFileChecker.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testsupport {
+
+std::map<std::string, std::vector<CampoTabela>> leTabelaRegistros(const std::string& caminho)
+{
+    std::ifstream in(caminho);
+    if (!in)
+        throw std::runtime_error("no table " + caminho);
+    std::map<std::string, std::vector<CampoTabela>> tabela;
+    std::string linha;
+    while (std::getline(in, linha)) {
+        if (linha.empty() || linha[0] == '#')
+            continue;
+        std::istringstream s(linha);
+        CampoTabela c;
+        std::string numero, inicio, largura;
+        std::getline(s, c.registro, '\t');
+        std::getline(s, numero, '\t');
+        std::getline(s, c.coluna, '\t');
+        std::getline(s, inicio, '\t');
+        std::getline(s, largura, '\t');
+        std::getline(s, c.tipo, '\t');
+        c.numero = std::stoi(numero);
+        c.inicio = std::stoi(inicio);
+        c.largura = std::stoi(largura);
+        tabela[c.registro].push_back(c);
+    }
+    return tabela;
+}
+
+RecordFileChecker::RecordFileChecker(std::map<std::string, std::vector<CampoTabela>> tabela, TipoDaLinha tipo,
+                                     Contagens contagens)
+    : tabela_(std::move(tabela)), tipo_(std::move(tipo)), contagens_(std::move(contagens))
+{
+}
+
+std::vector<LinhaLida> RecordFileChecker::linhas(const std::string& caminho) const
+{
+    std::ifstream in(caminho, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    const std::string texto = s.str();
+    std::vector<LinhaLida> out;
+    std::size_t p = 0;
+    int n = 0;
+    while (p < texto.size()) {
+        const std::size_t fim = texto.find("\r\n", p);
+        LinhaLida l;
+        l.numero = ++n;
+        l.texto = texto.substr(p, fim == std::string::npos ? std::string::npos : fim - p);
+        const std::string tipo = tipo_(l.texto);
+        if (tabela_.count(tipo))
+            l.registro = tipo;
+        out.push_back(std::move(l));
+        if (fim == std::string::npos)
+            break;
+        p = fim + 2;
+    }
+    return out;
+}
+
+std::vector<std::string> RecordFileChecker::verifica(const std::string& caminho) const
+{
+    std::vector<std::string> faltas;
+    {
+        std::ifstream in(caminho, std::ios::binary);
+        if (!in)
+            return {"no file " + caminho};
+        std::stringstream s;
+        s << in.rdbuf();
+        const std::string texto = s.str();
+        if (texto.empty())
+            faltas.push_back("the file is empty");
+        else if (texto.size() < 2 || texto.compare(texto.size() - 2, 2, "\r\n") != 0)
+            faltas.push_back("the last line has no CR LF");
+    }
+    const std::vector<LinhaLida> ls = linhas(caminho);
+    for (const LinhaLida& l : ls) {
+        const std::string onde = "linha " + std::to_string(l.numero);
+        if (l.registro.empty()) {
+            faltas.push_back(onde + ": tipo de registro desconhecido \"" + l.texto.substr(0, 4) + "\"");
+            continue;
+        }
+        const auto& campos = tabela_.at(l.registro);
+        const int tamanho = campos.back().inicio + campos.back().largura - 1;
+        const std::string rotulo = onde + " (" + l.registro + ")";
+        if (static_cast<int>(l.texto.size()) != tamanho) {
+            faltas.push_back(rotulo + ": " + std::to_string(l.texto.size()) + " caracteres, o registro tem " +
+                             std::to_string(tamanho));
+            continue;
+        }
+        for (const CampoTabela& c : campos) {
+            const std::string v = l.texto.substr(static_cast<std::size_t>(c.inicio - 1), static_cast<std::size_t>(c.largura));
+            const bool digitos = std::all_of(v.begin(), v.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+            if ((c.tipo == "digits" || c.tipo == "amount" || c.tipo == "date") && !digitos)
+                faltas.push_back(rotulo + ", campo " + c.coluna + ": \"" + v + "\" não é só de algarismos");
+            if (c.tipo == "date" && digitos && c.largura == 8) {
+                const int mes = std::stoi(v.substr(4, 2)), dia = std::stoi(v.substr(6, 2));
+                if (mes < 1 || mes > 12 || dia < 1 || dia > 31)
+                    faltas.push_back(rotulo + ", campo " + c.coluna + ": \"" + v + "\" não é uma data");
+            }
+        }
+    }
+    if (contagens_)
+        contagens_(ls, faltas);
+    return faltas;
+}
+
+namespace {
+
+int numero(const LinhaLida& l, int inicio, int largura)
+{
+    return std::stoi(l.texto.substr(static_cast<std::size_t>(inicio - 1), static_cast<std::size_t>(largura)));
+}
+
+} // namespace
+
+RecordFileChecker checkerGiaSp(const std::string& tabela)
+{
+    auto campos = leTabelaRegistros(tabela);
+    const auto posicao = [campos](const std::string& registro, const std::string& coluna) {
+        for (const CampoTabela& c : campos.at(registro))
+            if (c.coluna == coluna)
+                return std::pair<int, int>(c.inicio, c.largura);
+        throw std::runtime_error("no column " + coluna + " in " + registro);
+    };
+    auto contagens = [posicao](const std::vector<LinhaLida>& ls, std::vector<std::string>& faltas) {
+        std::map<std::string, int> total;
+        for (const LinhaLida& l : ls)
+            ++total[l.registro];
+        const auto confere = [&](const LinhaLida& l, const std::string& registro, const std::string& coluna, int linhas) {
+            const auto [inicio, largura] = posicao(registro, coluna);
+            if (l.registro != registro)
+                return;
+            const int declarado = numero(l, inicio, largura);
+            if (declarado != linhas)
+                faltas.push_back("linha " + std::to_string(l.numero) + " (" + registro + "), campo " + coluna + ": " +
+                                 std::to_string(declarado) + " declarados, " + std::to_string(linhas) + " no arquivo");
+        };
+        for (const LinhaLida& l : ls) {
+            if (l.registro != "CR05")
+                continue;
+            confere(l, "CR05", "Q10", total["CR10"]);
+            confere(l, "CR05", "Q20", total["CR20"]);
+            confere(l, "CR05", "Q30", total["CR30"]);
+            confere(l, "CR05", "Q31", total["CR31"]);
+        }
+        // The children of each CR10, CR14 and CR20: the lines after it up to the next of its kind
+        // or of a kind above it.
+        const auto filhos = [&](std::size_t i, const std::vector<std::string>& tipos, const std::vector<std::string>& fim) {
+            int n = 0;
+            for (std::size_t k = i + 1; k < ls.size(); ++k) {
+                if (std::find(fim.begin(), fim.end(), ls[k].registro) != fim.end())
+                    break;
+                if (std::find(tipos.begin(), tipos.end(), ls[k].registro) != tipos.end())
+                    ++n;
+            }
+            return n;
+        };
+        for (std::size_t i = 0; i < ls.size(); ++i) {
+            const LinhaLida& l = ls[i];
+            if (l.registro == "CR10")
+                confere(l, "CR10", "Q14", filhos(i, {"CR14"}, {"CR10", "CR20", "CR30", "CR31"}));
+            else if (l.registro == "CR14")
+                confere(l, "CR14", "Q18", filhos(i, {"CR18"}, {"CR10", "CR14", "CR20", "CR30", "CR31"}));
+            else if (l.registro == "CR20") {
+                const std::vector<std::string> fim = {"CR20", "CR30", "CR31"};
+                confere(l, "CR20", "Q25", filhos(i, {"CR25"}, fim));
+                confere(l, "CR20", "Q26", filhos(i, {"CR26"}, fim));
+                confere(l, "CR20", "Q27", filhos(i, {"CR27"}, fim));
+                confere(l, "CR20", "Q28", filhos(i, {"CR28"}, fim));
+            }
+        }
+    };
+    return RecordFileChecker(std::move(campos), [](std::string_view linha) { return "CR" + std::string(linha.substr(0, 2)); },
+                             contagens);
+}
+
+} // namespace testsupport

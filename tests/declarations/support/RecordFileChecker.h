@@ -1,0 +1,56 @@
+#pragma once
+// A check of a written declaration file against the record table transcribed from the official
+// layout (tests/data/declaracoes/<declaração>/registros.tsv: record, field, column, start, width,
+// kind): every line of an unknown type or of the wrong length, every digits, amount or date field
+// holding other characters, and the declaration's own counts. Each
+// fault is one text naming the line ("linha 3 (CR10): ...").
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testsupport {
+
+struct CampoTabela {
+    std::string registro;
+    int numero = 0;
+    std::string coluna;
+    int inicio = 0;
+    int largura = 0;
+    std::string tipo; // constant, digits, amount, date, text
+};
+
+// The table's fields by record, in field order.
+std::map<std::string, std::vector<CampoTabela>> leTabelaRegistros(const std::string& caminho);
+
+struct LinhaLida {
+    int numero = 0;       // from 1
+    std::string registro; // the record type, empty when unknown
+    std::string texto;    // without its line end
+};
+
+class RecordFileChecker {
+public:
+    using TipoDaLinha = std::function<std::string(std::string_view linha)>;
+    using Contagens = std::function<void(const std::vector<LinhaLida>& linhas, std::vector<std::string>& faltas)>;
+
+    RecordFileChecker(std::map<std::string, std::vector<CampoTabela>> tabela, TipoDaLinha tipo, Contagens contagens = {});
+
+    // The faults of the file; empty when it passes. A file without CR LF line ends is a fault.
+    std::vector<std::string> verifica(const std::string& caminho) const;
+    std::vector<LinhaLida> linhas(const std::string& caminho) const;
+
+private:
+    std::map<std::string, std::vector<CampoTabela>> tabela_;
+    TipoDaLinha tipo_;
+    Contagens contagens_;
+};
+
+// The checker of São Paulo's Nova GIA (record type "CR" + the line's first two characters), with
+// its counts: CR05's counts of CR10, CR20, CR30 and CR31, each CR10's of its CR14, each CR14's of
+// its CR18 and each CR20's of its CR25 to CR28.
+RecordFileChecker checkerGiaSp(const std::string& tabela);
+
+} // namespace testsupport

@@ -3,6 +3,7 @@
 #include "base/DateTime.h"
 #include "database/apuracao/EscritaApuracao.h"
 #include "database/demo/DemoData.h"
+#include "database/demo/DemoParticipantes.h"
 #include "database/demo/Documentos.h"
 #include "database/demo/MesFechado.h"
 #include "database/demo/NotaBuilder.h"
@@ -241,6 +242,7 @@ private:
     std::map<int, std::int64_t> numero_;
     bool filiais_ = false;
     int escritos_ = 0;
+    int participantes_ = 0; // the notes the participants' completion writes
     int ano_ = 0; // the month whose documents are being written
     int mes_ = 0;
 };
@@ -987,7 +989,9 @@ void Gerador::fixos()
 void Gerador::documentos()
 {
     fixos();
-    while (escritos_ < o_.notas)
+    // The participants' notes are among the month's documents when the mix has room for them.
+    participantes_ = o_.notas - escritos_ >= kNotasParticipantes ? kNotasParticipantes : 0;
+    while (escritos_ < o_.notas - participantes_)
         documentoDoMix(false);
     if (o_.inconsistencias) {
         Nota digitacao = entrada(1, fornecedor(0, "SP"));
@@ -1073,6 +1077,7 @@ void Gerador::gera()
     mesAnterior();
     if (o_.parcial)
         parcial();
+    completaParticipantes(conn_, writer_, o_.ano, o_.mes, participantes_ > 0);
     if (o_.fechaMes)
         fechaMes();
 }

@@ -6,12 +6,6 @@
 
 namespace efd {
 
-Hooks& Hooks::instance()
-{
-    static Hooks hooks;
-    return hooks;
-}
-
 void Hooks::addNodeHook(std::string name, NodeHook hook, HookWrites writes)
 {
     if (entries_.count(name))
@@ -51,19 +45,20 @@ const HookWrites* Hooks::writes(std::string_view name) const
     return it != entries_.end() ? &it->second.writes : nullptr;
 }
 
-ScopedHook::ScopedHook(std::string name, NodeHook hook, HookWrites writes) : name_(std::move(name))
+ScopedHook::ScopedHook(Hooks& hooks, std::string name, NodeHook hook, HookWrites writes)
+    : hooks_(hooks), name_(std::move(name))
 {
-    Hooks::instance().addNodeHook(name_, std::move(hook), std::move(writes));
+    hooks_.addNodeHook(name_, std::move(hook), std::move(writes));
 }
 
-ScopedHook::ScopedHook(std::string name, HandLineHook hook) : name_(std::move(name))
+ScopedHook::ScopedHook(Hooks& hooks, std::string name, HandLineHook hook) : hooks_(hooks), name_(std::move(name))
 {
-    Hooks::instance().addHandLine(name_, std::move(hook));
+    hooks_.addHandLine(name_, std::move(hook));
 }
 
 ScopedHook::~ScopedHook()
 {
-    Hooks::instance().remove(name_);
+    hooks_.remove(name_);
 }
 
 } // namespace efd

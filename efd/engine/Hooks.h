@@ -22,13 +22,15 @@ using HandLineHook = std::function<std::vector<std::string>(RunContext&)>; // th
 struct HookWrites {
     std::vector<int> keys;
     std::vector<std::string> tables; // schema-qualified, as the SQL names them
+    // The layout's queries the hook runs (RunContext::cursor and statement): resolved and
+    // prepared with the layout's own, for every layout that names the hook.
+    std::vector<std::string> queries;
 };
 
+// One registry of hooks belongs to one layout registry: the layouts are validated against it and
+// their runs call its hooks (a resolved layout carries it to the run's context).
 class Hooks {
 public:
-    // The hooks of the library's layouts (and of tests, which add and remove their own).
-    static Hooks& instance();
-
     // Raise when the name is taken.
     void addNodeHook(std::string name, NodeHook hook, HookWrites writes = {});
     void addHandLine(std::string name, HandLineHook hook);
@@ -47,16 +49,17 @@ private:
     std::map<std::string, Entry, std::less<>> entries_;
 };
 
-// Adds a hook for the scope (tests).
+// Adds a hook to `hooks` for the scope (tests).
 class ScopedHook {
 public:
-    ScopedHook(std::string name, NodeHook hook, HookWrites writes = {});
-    ScopedHook(std::string name, HandLineHook hook);
+    ScopedHook(Hooks& hooks, std::string name, NodeHook hook, HookWrites writes = {});
+    ScopedHook(Hooks& hooks, std::string name, HandLineHook hook);
     ~ScopedHook();
     ScopedHook(const ScopedHook&) = delete;
     ScopedHook& operator=(const ScopedHook&) = delete;
 
 private:
+    Hooks& hooks_;
     std::string name_;
 };
 

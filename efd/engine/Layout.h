@@ -14,10 +14,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace efd {
 
+class Hooks;
 class QueryCatalog;
 
 struct Block {
@@ -39,30 +41,58 @@ struct Block {
     const Node* find(std::string_view id) const;
 };
 
+// One step of a run. What a step holds depends on its kind, so each kind is a small type of its
+// own and a step holds exactly one of them; the factories of LayoutParts.h build them.
 struct Step {
-    enum class Kind {
-        ClearKeys, // empties `keys` (the layout's keysCleared when empty)
-        Check,     // runs `nodes[0]`'s query; refuses with `message` as `refuse` says
-        Prepass,   // walks `nodes` without writing lines
-        Hook,      // runs the node hook `hook`
-        Block,     // writes `block`
-        Commit,    // the file is complete: flushed, synced and renamed over the target
-        Report,    // after the commit; runs the node hook `hook` when set
-        Notice,    // shows `message` (information, OK)
-    };
+    enum class Kind { ClearKeys, Check, Prepass, Hook, Block, Commit, Report, Notice };
     enum class Refuse { WhenEmpty, WhenRow };
 
-    Kind kind = Kind::Hook;
-    std::string name;       // unique among the steps: "Config0100", "Bloco0", "Concluido"
+    // Empties `keys` (the layout's keysCleared when empty).
+    struct ClearKeys {
+        std::vector<int> keys;
+    };
+    // Runs `node`'s query and refuses with `message` as `refuse` says. "{COLUMN}" in the message is
+    // replaced by that column of the row the check found.
+    struct Check {
+        Node node;
+        Refuse refuse = Refuse::WhenEmpty;
+        std::string message;
+    };
+    // Walks `nodes` without writing lines.
+    struct Prepass {
+        std::vector<Node> nodes;
+    };
+    // Runs the node hook `hook`.
+    struct Hook {
+        std::string hook;
+    };
+    // The file is complete: flushed, synced and renamed over the target.
+    struct Commit {};
+    // After the commit; runs the node hook `hook` when set.
+    struct Report {
+        std::string hook;
+    };
+    // Shows `message` (information, OK).
+    struct Notice {
+        std::string message;
+    };
+    // In the order of Kind.
+    using What = std::variant<ClearKeys, Check, Prepass, Hook, efd::Block, Commit, Report, Notice>;
+
+    std::string name; // unique among the steps: "Config0100", "Bloco0", "Concluido"
     Cond when = always();
-    std::vector<int> keys;
-    std::vector<Node> nodes;
-    Refuse refuse = Refuse::WhenEmpty;
-    // Check and Notice: the text shown. In a check, "{COLUMN}" is replaced by that column of the
-    // row the check found.
-    std::string message;
-    std::string hook;
-    Block block;
+    What what;
+
+    Kind kind() const { return static_cast<Kind>(what.index()); }
+    template <class T>
+    T* as() { return std::get_if<T>(&what); }
+    template <class T>
+    const T* as() const { return std::get_if<T>(&what); }
+    // The block of a block step, or nullptr.
+    efd::Block* block() { return as<efd::Block>(); }
+    const efd::Block* block() const { return as<efd::Block>(); }
+    // The nodes the step walks outside a block: a check's node, a pre-pass's nodes.
+    std::vector<const Node*> nodes() const;
 };
 
 enum class Trim { Values, AsIs }; // trim every value (005-018) or write values as they come
@@ -102,6 +132,8 @@ struct Layout {
     std::vector<Step> steps;
     std::map<std::string, std::string> sqlFrom; // query id -> the layout whose folder gives its file
     std::shared_ptr<const QueryCatalog> sql;     // set by the registry
+    std::string sqlFolder;                       // the folder its queries are looked up from (set by the registry)
+    const Hooks* hooks = nullptr;                // the hooks it was validated with (set by the registry)
 };
 
 } // namespace efd

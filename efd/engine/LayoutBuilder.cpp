@@ -20,24 +20,36 @@ NodeT* findNode(NodeT& n, std::string_view id)
     return nullptr;
 }
 
+template <class NodeT, class StepT>
+NodeT* findInStep(StepT& s, std::string_view id)
+{
+    if (auto* c = s.template as<Step::Check>())
+        if (NodeT* f = findNode(c->node, id))
+            return f;
+    if (auto* p = s.template as<Step::Prepass>())
+        for (auto& n : p->nodes)
+            if (NodeT* f = findNode(n, id))
+                return f;
+    auto* b = s.block();
+    if (!b)
+        return nullptr;
+    if (NodeT* f = findNode(b->opening, id))
+        return f;
+    for (auto& n : b->body)
+        if (NodeT* f = findNode(n, id))
+            return f;
+    if (b->close == Block::Close::ViaQuery)
+        if (NodeT* f = findNode(b->closing, id))
+            return f;
+    return nullptr;
+}
+
 template <class NodeT, class Steps>
 NodeT* findInSteps(Steps& steps, std::string_view id)
 {
-    for (auto& s : steps) {
-        for (auto& n : s.nodes)
-            if (NodeT* f = findNode(n, id))
-                return f;
-        if (s.kind != Step::Kind::Block)
-            continue;
-        if (NodeT* f = findNode(s.block.opening, id))
+    for (auto& s : steps)
+        if (NodeT* f = findInStep<NodeT>(s, id))
             return f;
-        for (auto& n : s.block.body)
-            if (NodeT* f = findNode(n, id))
-                return f;
-        if (s.block.close == Block::Close::ViaQuery)
-            if (NodeT* f = findNode(s.block.closing, id))
-                return f;
-    }
     return nullptr;
 }
 
@@ -79,6 +91,8 @@ LayoutBuilder::LayoutBuilder(std::string code, const Layout& base) : layout_(bas
     layout_.base = base.code;
     layout_.code = std::move(code);
     layout_.sql.reset();
+    layout_.sqlFolder.clear();
+    layout_.hooks = nullptr;
 }
 
 void LayoutBuilder::error(std::string message)
@@ -96,9 +110,9 @@ LayoutBuilder::Place LayoutBuilder::place(std::string_view id)
 {
     Place p;
     for (Step& s : layout_.steps) {
-        if (placeIn(s.nodes, id, p.list, p.index))
+        if (Step::Prepass* pre = s.as<Step::Prepass>(); pre && placeIn(pre->nodes, id, p.list, p.index))
             return p;
-        if (s.kind == Step::Kind::Block && placeIn(s.block.body, id, p.list, p.index))
+        if (Block* b = s.block(); b && placeIn(b->body, id, p.list, p.index))
             return p;
     }
     return {};
@@ -113,9 +127,8 @@ LayoutBuilder& LayoutBuilder::remove(std::string_view id)
     }
     p.list->erase(p.list->begin() + static_cast<std::ptrdiff_t>(p.index));
     for (Step& s : layout_.steps)
-        if (s.kind == Step::Kind::Block)
-            s.block.openFirst.erase(std::remove(s.block.openFirst.begin(), s.block.openFirst.end(), id),
-                                    s.block.openFirst.end());
+        if (Block* b = s.block())
+            b->openFirst.erase(std::remove(b->openFirst.begin(), b->openFirst.end(), id), b->openFirst.end());
     return *this;
 }
 
@@ -151,25 +164,105 @@ LayoutBuilder& LayoutBuilder::insertChild(std::string_view parent, Node n, std::
     return *this;
 }
 
-LayoutBuilder& LayoutBuilder::replaceBlock(char letter, Block block)
+Block* LayoutBuilder::findBlock(char letter)
 {
     for (Step& s : layout_.steps)
-        if (s.kind == Step::Kind::Block && s.block.letter == letter) {
-            s.block = std::move(block);
-            return *this;
-        }
-    error(std::string("replaceBlock: no block ") + letter);
+        if (Block* b = s.block(); b && b->letter == letter)
+            return b;
+    return nullptr;
+}
+
+LayoutBuilder& LayoutBuilder::replaceBlock(char letter, Block block)
+{
+    if (Block* b = findBlock(letter))
+        *b = std::move(block);
+    else
+        error(std::string("replaceBlock: no block ") + letter);
     return *this;
+}
+
+std::vector<Step>::iterator LayoutBuilder::stepNamed(std::string_view name, const char* what)
+{
+    auto it = std::find_if(layout_.steps.begin(), layout_.steps.end(), [&](const Step& s) { return s.name == name; });
+    if (it == layout_.steps.end())
+        error(std::string(what) + ": unknown step " + std::string(name));
+    return it;
 }
 
 LayoutBuilder& LayoutBuilder::replaceStep(std::string_view name, Step st)
 {
-    for (Step& s : layout_.steps)
-        if (s.name == name) {
-            s = std::move(st);
-            return *this;
-        }
-    error("replaceStep: unknown step " + std::string(name));
+    if (auto it = stepNamed(name, "replaceStep"); it != layout_.steps.end())
+        *it = std::move(st);
+    return *this;
+}
+
+LayoutBuilder& LayoutBuilder::insertStepBefore(std::string_view name, Step st)
+{
+    if (auto it = stepNamed(name, "insertStepBefore"); it != layout_.steps.end())
+        layout_.steps.insert(it, std::move(st));
+    return *this;
+}
+
+LayoutBuilder& LayoutBuilder::insertStepAfter(std::string_view name, Step st)
+{
+    if (auto it = stepNamed(name, "insertStepAfter"); it != layout_.steps.end())
+        layout_.steps.insert(it + 1, std::move(st));
+    return *this;
+}
+
+LayoutBuilder& LayoutBuilder::removeStep(std::string_view name)
+{
+    if (auto it = stepNamed(name, "removeStep"); it != layout_.steps.end())
+        layout_.steps.erase(it);
+    return *this;
+}
+
+LayoutBuilder& LayoutBuilder::stepWhen(std::string_view name, Cond when)
+{
+    if (auto it = stepNamed(name, "stepWhen"); it != layout_.steps.end())
+        it->when = std::move(when);
+    return *this;
+}
+
+Block* BlockEdit::target(const char* what)
+{
+    Block* b = b_->findBlock(letter_);
+    if (!b)
+        b_->error(std::string(what) + ": no block " + letter_);
+    return b;
+}
+
+BlockEdit& BlockEdit::hasData(Cond when)
+{
+    if (Block* b = target("hasData"))
+        b->hasData = std::move(when);
+    return *this;
+}
+
+BlockEdit& BlockEdit::openFirst(std::vector<std::string> ids)
+{
+    if (Block* b = target("openFirst"))
+        b->openFirst = std::move(ids);
+    return *this;
+}
+
+BlockEdit& BlockEdit::addOpenFirst(std::string id)
+{
+    if (Block* b = target("addOpenFirst"); b && std::find(b->openFirst.begin(), b->openFirst.end(), id) == b->openFirst.end())
+        b->openFirst.push_back(std::move(id));
+    return *this;
+}
+
+BlockEdit& BlockEdit::dropOpenFirst(std::string_view id)
+{
+    Block* b = target("dropOpenFirst");
+    if (!b)
+        return *this;
+    auto it = std::find(b->openFirst.begin(), b->openFirst.end(), id);
+    if (it == b->openFirst.end())
+        b_->error(std::string("dropOpenFirst: block ") + letter_ + " does not open " + std::string(id) + " first");
+    else
+        b->openFirst.erase(it);
     return *this;
 }
 

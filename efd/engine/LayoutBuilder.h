@@ -7,6 +7,8 @@
 //   void declare016(LayoutBuilder& b) {              // base 017
 //       b.remove("C855").remove("C895").remove("K010");
 //       b.node("C170").fields(37);
+//       b.block('C').hasData(hasRows("Q_RegistroC100") || hasRows("Q_RegistroC500"));
+//       b.removeStep("ValidaRegistros");
 //   }
 
 #include "efd/engine/Layout.h"
@@ -47,6 +49,23 @@ private:
     std::string id_;
 };
 
+// Edits one inherited block in place; every method returns *this.
+class BlockEdit {
+public:
+    BlockEdit(LayoutBuilder& builder, char letter) : b_(&builder), letter_(letter) {}
+
+    BlockEdit& hasData(Cond when);
+    BlockEdit& openFirst(std::vector<std::string> ids); // the whole list
+    BlockEdit& addOpenFirst(std::string id);            // at the end, once
+    BlockEdit& dropOpenFirst(std::string_view id);
+
+private:
+    Block* target(const char* what);
+
+    LayoutBuilder* b_;
+    char letter_;
+};
+
 class LayoutBuilder {
 public:
     explicit LayoutBuilder(std::string code);            // a root layout
@@ -56,8 +75,16 @@ public:
     const std::string& base() const { return layout_.base; }
 
     Options& options() { return layout_.opt; }
-    std::vector<Step>& steps() { return layout_.steps; }
-    LayoutBuilder& step(Step step);
+    const std::vector<Step>& steps() const { return layout_.steps; }
+    LayoutBuilder& step(Step step); // at the end
+
+    // Steps by name; a name the layout lacks is recorded as an error.
+    LayoutBuilder& insertStepBefore(std::string_view name, Step step);
+    LayoutBuilder& insertStepAfter(std::string_view name, Step step);
+    LayoutBuilder& removeStep(std::string_view name);
+    LayoutBuilder& replaceStep(std::string_view name, Step step);
+    LayoutBuilder& stepWhen(std::string_view name, Cond when);
+    BlockEdit block(char letter) { return BlockEdit(*this, letter); }
 
     NodeEdit node(std::string_view id) { return NodeEdit(*this, std::string(id)); }
     LayoutBuilder& remove(std::string_view id);         // the node with its subtree
@@ -65,7 +92,6 @@ public:
     // Among `parent`'s children, after the child `after` (empty: as the last child).
     LayoutBuilder& insertChild(std::string_view parent, Node node, std::string_view after = {});
     LayoutBuilder& replaceBlock(char letter, Block block);
-    LayoutBuilder& replaceStep(std::string_view name, Step step);
     LayoutBuilder& sqlFrom(std::string_view query, std::string_view layout);
 
     const std::vector<std::string>& errors() const { return errors_; }
@@ -77,11 +103,14 @@ public:
 
 private:
     friend class NodeEdit;
+    friend class BlockEdit;
     struct Place {
         std::vector<Node>* list = nullptr;
         std::size_t index = 0;
     };
     Place place(std::string_view id);
+    Block* findBlock(char letter);
+    std::vector<Step>::iterator stepNamed(std::string_view name, const char* what);
     void error(std::string message);
 
     Layout layout_;

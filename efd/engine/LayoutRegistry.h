@@ -3,6 +3,11 @@
 // copied, the overlay's overrides applied in declaration order, its SQL resolved into a catalogue
 // and the result validated. A layout with any fault is refused as a whole, with every fault named.
 //
+// The base chain is declared here, once. A layout's SQL folder, when it has one, names the folder
+// of the nearest layout of that chain that has one (the registry refuses a folder that names
+// another); a layout without a folder of its own (it changes only nodes and options) reads every
+// query along its base chain. The hooks its nodes name are the registry's, and its runs call them.
+//
 // The engine runs any resolved layout: tests build small base-and-overlay layouts in a registry
 // of their own, over SQL files of their own.
 
@@ -24,7 +29,7 @@ class LayoutRegistry {
 public:
     using Declare = std::function<void(LayoutBuilder&)>;
 
-    explicit LayoutRegistry(std::shared_ptr<const SqlFiles> files, const Hooks& hooks = Hooks::instance());
+    explicit LayoutRegistry(std::shared_ptr<const SqlFiles> files, std::shared_ptr<Hooks> hooks = std::make_shared<Hooks>());
 
     // `base` empty: a root layout, declared in full.
     void add(std::string code, std::string base, Declare declare);
@@ -36,6 +41,15 @@ public:
     void resolveAll();
 
     const SqlFiles& files() const { return *files_; }
+    // The hooks the layouts are validated with and their runs call; add them before a layout that
+    // names them is resolved.
+    Hooks& hooks() { return *hooks_; }
+    const Hooks& hooks() const { return *hooks_; }
+    // The base a layout was registered with (empty for a root); raises when it is not registered.
+    const std::string& baseOf(std::string_view code) const;
+    // The folder a registered layout's queries are looked up from: its own, else its base's, along
+    // the chain; empty when no layout of the chain has one. A code not registered is its own folder.
+    std::string sqlFolderOf(std::string_view code) const;
 
 private:
     struct Entry {
@@ -45,8 +59,10 @@ private:
         bool resolving = false;
     };
 
+    std::vector<std::string> folderFaults(const std::string& code) const;
+
     std::shared_ptr<const SqlFiles> files_;
-    const Hooks& hooks_;
+    std::shared_ptr<Hooks> hooks_;
     std::map<std::string, Entry, std::less<>> entries_;
 };
 
@@ -56,7 +72,7 @@ private:
 // reads it, a query opened again under its own open cursor.
 std::vector<std::string> validateLayout(const Layout& layout, const Hooks& hooks);
 
-// Every query id the layout's nodes and conditions name.
-std::vector<std::string> queryIdsOf(const Layout& layout);
+// Every query id the layout's nodes and conditions name, with the queries of the hooks they name.
+std::vector<std::string> queryIdsOf(const Layout& layout, const Hooks& hooks);
 
 } // namespace efd

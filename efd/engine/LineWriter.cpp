@@ -1,6 +1,7 @@
 #include "efd/engine/LineWriter.h"
 
 #include "framework/LinhaRegistro.h"
+#include "framework/RotinasArquivo.h"
 
 #include "textfile/TextFile.h"
 
@@ -29,6 +30,14 @@ void LineWriter::writeRow(const Node& node, const Row& row, const std::string& c
     if (trace_ && cursorId.empty())
         trace_->textLine(framework::TextoLinhaArquivo(row, fields, "|", 1, trim));
     framework::GravaLinhaArquivo(row, fields, "|", file_, 1, trim);
+}
+
+void LineWriter::writeHand(const Node& node, std::vector<std::string> fields)
+{
+    if (node.trim ? *node.trim : trim_ == Trim::Values)
+        for (std::string& f : fields)
+            f = std::string(framework::AparaControle(f));
+    writeFields(fields);
 }
 
 void LineWriter::writeFields(const std::vector<std::string>& fields)

@@ -26,6 +26,8 @@ public:
     void writeRow(const Node& node, const Row& row, const std::string& cursorId);
     // "|f1|f2|...|" as the fields stand.
     void writeFields(const std::vector<std::string>& fields);
+    // A hand line's fields, trimmed or not as the node's (or the layout's) trim policy says.
+    void writeHand(const Node& node, std::vector<std::string> fields);
 
 private:
     textfile::TextFile& file_;

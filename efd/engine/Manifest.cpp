@@ -70,18 +70,22 @@ private:
     void step(const Step& s)
     {
         std::string detail;
-        switch (s.kind) {
-        case Step::Kind::ClearKeys:
-            detail = "clear keys " + joinInts(s.keys.empty() ? l_.opt.keysCleared : s.keys);
+        switch (s.kind()) {
+        case Step::Kind::ClearKeys: {
+            const std::vector<int>& keys = s.as<Step::ClearKeys>()->keys;
+            detail = "clear keys " + joinInts(keys.empty() ? l_.opt.keysCleared : keys);
             break;
-        case Step::Kind::Check:
+        }
+        case Step::Kind::Check: {
+            const Step::Check& c = *s.as<Step::Check>();
             detail = std::string("check, refused when ") +
-                     (s.refuse == Step::Refuse::WhenEmpty ? "empty" : "a row is found") + ": \"" + s.message + "\"";
+                     (c.refuse == Step::Refuse::WhenEmpty ? "empty" : "a row is found") + ": \"" + c.message + "\"";
             break;
+        }
         case Step::Kind::Prepass: detail = "pre-pass"; break;
-        case Step::Kind::Hook: detail = "hook " + s.hook; break;
+        case Step::Kind::Hook: detail = "hook " + s.as<Step::Hook>()->hook; break;
         case Step::Kind::Block: {
-            const Block& b = s.block;
+            const Block& b = *s.block();
             detail = std::string("block ") + b.letter + ", data when " + b.hasData.text();
             if (!b.openFirst.empty()) {
                 detail += ", opened first:";
@@ -94,21 +98,26 @@ private:
             break;
         }
         case Step::Kind::Commit: detail = "commit"; break;
-        case Step::Kind::Report: detail = s.hook.empty() ? "report (none)" : "report " + s.hook; break;
-        case Step::Kind::Notice: detail = "notice \"" + s.message + "\""; break;
+        case Step::Kind::Report: {
+            const std::string& hook = s.as<Step::Report>()->hook;
+            detail = hook.empty() ? "report (none)" : "report " + hook;
+            break;
+        }
+        case Step::Kind::Notice: detail = "notice \"" + s.as<Step::Notice>()->message + "\""; break;
         }
         out_ << "step " << s.name << "\t\t\t\t\t\t" << s.when.text() << "\t" << detail << "\n";
-        for (const Node& n : s.nodes)
-            node(s.name, n);
-        if (s.kind != Step::Kind::Block)
+        for (const Node* n : s.nodes())
+            node(s.name, *n);
+        const Block* b = s.block();
+        if (!b)
             return;
-        const std::string prefix(1, s.block.letter);
-        if (!s.block.opening.id.empty())
-            node(prefix, s.block.opening);
-        for (const Node& n : s.block.body)
+        const std::string prefix(1, b->letter);
+        if (!b->opening.id.empty())
+            node(prefix, b->opening);
+        for (const Node& n : b->body)
             node(prefix, n);
-        if (s.block.close == Block::Close::ViaQuery)
-            node(prefix, s.block.closing);
+        if (b->close == Block::Close::ViaQuery)
+            node(prefix, b->closing);
     }
 
     void node(const std::string& prefix, const Node& n)
@@ -137,7 +146,8 @@ private:
         if (!n.emptyFallback.empty())
             add("when empty: " + bindsText(n.emptyFallback));
         for (const KeyEffect& k : n.keys) {
-            std::string t = "key " + std::to_string(k.key) + " += " + k.value.text() + " as " + asName(k.as);
+            std::string t = "key " + std::to_string(k.key) + " += " + k.value.text() +
+                            (k.number ? ", " + k.number->text() : std::string()) + " as " + asName(k.as);
             if (!k.when.isAlways())
                 t += " when " + k.when.text();
             add(t);

@@ -52,6 +52,17 @@ NodeSpec node(std::string id, std::string query, int fields)
     return NodeSpec(std::move(n));
 }
 
+KeyEffect textAndNumber(int key, Src text, Src number, Cond when)
+{
+    KeyEffect k;
+    k.key = key;
+    k.value = std::move(text);
+    k.when = std::move(when);
+    k.as = KeyEffect::As::TextAndNumber;
+    k.number = std::move(number);
+    return k;
+}
+
 NodeSpec handLine(std::string id, std::string hook)
 {
     Node n;
@@ -78,6 +89,17 @@ const Node* Block::find(std::string_view id) const
         if (const Node* n = findNode(top, id))
             return n;
     return nullptr;
+}
+
+std::vector<const Node*> Step::nodes() const
+{
+    std::vector<const Node*> out;
+    if (const Check* c = as<Check>())
+        out.push_back(&c->node);
+    if (const Prepass* p = as<Prepass>())
+        for (const Node& n : p->nodes)
+            out.push_back(&n);
+    return out;
 }
 
 const Node* findNode(const Node& root, std::string_view id)

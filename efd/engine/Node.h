@@ -29,14 +29,18 @@ enum class Cursor {
 };
 const char* cursorName(Cursor cursor);
 
-// "For each row, add this value to key list K."
+// "For each row, add this value to key list K." TextAndNumber adds `value` as the text and, when
+// `number` is set, that second source as the number (else the value again).
 struct KeyEffect {
     enum class As { Number, Text, TextAndNumber };
     int key = 0;
     Src value;
     Cond when = always();
     As as = As::Number;
+    std::optional<Src> number{};
 };
+// The text from one column and the number from another (K200: the item code and its id).
+KeyEffect textAndNumber(int key, Src text, Src number, Cond when = always());
 
 struct Node {
     std::string id;    // unique in the layout: "C100", "K235_DESOSSA", "prep.1601"

@@ -159,6 +159,7 @@ std::shared_ptr<const QueryCatalog> QueryCatalog::build(const SqlFiles& files, c
         ResolvedQuery q;
         q.id = id;
         q.folder = file->folder;
+        q.fragments = file->fragments;
         if (file->folder != folder) {
             const std::optional<SqlFiles::File> own = files.resolve(file->folder, id);
             if (own && own->text != file->text)

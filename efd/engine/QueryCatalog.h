@@ -17,16 +17,27 @@
 namespace efd {
 
 // Where the SQL files come from: the embedded resources of the layouts in the product, a few texts
-// in tests. `resolve` gives the file `name` ("Q_Registro0000") as the folder of `layout` sees it,
-// its chain of base folders and its fragments applied.
+// in tests. A layout may have a folder of its own files, which names the folder of its base (the
+// nearest layout of its base chain that has a folder); a layout without one reads its base's.
+// `resolve` gives the file `name` ("Q_Registro0000") as `folder` sees it, its chain of base folders
+// and its fragments applied.
 class SqlFiles {
 public:
+    struct Fragment {
+        std::string folder; // the layout folder whose fragment file was expanded
+        std::string name;
+    };
     struct File {
         std::string text;   // fragments expanded
         std::string folder; // the layout folder that holds the file ("018")
+        std::vector<Fragment> fragments; // every fragment expanded into the text
     };
     virtual ~SqlFiles() = default;
-    virtual std::optional<File> resolve(std::string_view layout, std::string_view name) const = 0;
+    virtual std::optional<File> resolve(std::string_view folder, std::string_view name) const = 0;
+    // Whether the layout has a folder of its own.
+    virtual bool hasFolder(std::string_view layout) const = 0;
+    // The base folder the layout's folder names; empty for none.
+    virtual std::string folderBase(std::string_view layout) const = 0;
 };
 
 struct QueryText {
@@ -42,6 +53,7 @@ struct ResolvedQuery {
     std::vector<QueryText> texts;         // one, or one per variant
     std::vector<int> keysRead;            // literal keys of KELVO.CLAUSULA_IN; -1: any key
     std::vector<std::string> tablesRead;  // schema-qualified names, upper case
+    std::vector<SqlFiles::Fragment> fragments; // expanded into the text
 
     const QueryText& text(std::string_view variant = {}) const;
     bool readsKey(int key) const;

@@ -45,6 +45,12 @@ bool QueryCursor::execute()
             names->push_back(query_.field(i).name());
         names_ = std::move(names);
     }
+    // Made again when the statement was prepared again (after a failed open).
+    if (query_.fieldCount() > 0 && (fields_.empty() || fields_.front() != &query_.field(0))) {
+        fields_.clear();
+        for (int i = 0; i < query_.fieldCount(); ++i)
+            fields_.push_back(&query_.field(i));
+    }
     onRow_ = !query_.eof();
     return onRow_;
 }
@@ -68,7 +74,7 @@ void QueryCursor::reset()
 
 std::string_view QueryCursor::texto(int column, std::string&) const
 {
-    return query_.field(column).text();
+    return field(column).text();
 }
 
 void QueryCursor::semColuna(int column) const

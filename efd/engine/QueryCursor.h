@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -36,17 +37,26 @@ public:
     const ColumnNames& names() const { return names_; }
     CopiedRow copy() const { return CopiedRow::of(*this, names_, id_); }
 
-    bool isNull(int column) const override { return query_.field(column).isNull(); }
-    db::Value value(int column) const override { return query_.field(column).value(); }
+    bool isNull(int column) const override { return field(column).isNull(); }
+    db::Value value(int column) const override { return field(column).value(); }
     int columnCount() const override { return static_cast<int>(names_->size()); }
     const std::string& columnName(int column) const override { return names_->at(static_cast<std::size_t>(column)); }
     std::string_view texto(int column, std::string& espaco) const override;
     [[noreturn]] void semColuna(int column) const override;
 
 private:
+    // The result's fields, looked up once when it first names them.
+    db::ForwardField& field(int column) const
+    {
+        if (column >= 0 && static_cast<std::size_t>(column) < fields_.size())
+            return *fields_[static_cast<std::size_t>(column)];
+        return query_.field(column);
+    }
+
     std::string id_;
     mutable db::ForwardQuery query_;
     ColumnNames names_;
+    std::vector<db::ForwardField*> fields_;
     Trace* trace_;
     Trace::Binds binds_;
     bool onRow_ = false;

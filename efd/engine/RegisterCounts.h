@@ -16,6 +16,7 @@ public:
     int code(std::string_view reg); // the index of a register code, added when new
     int find(std::string_view reg) const; // -1 when the code was never seen
     const std::string& name(int code) const { return names_.at(static_cast<std::size_t>(code)); }
+    int size() const { return static_cast<int>(names_.size()); } // the codes seen
 
     void reset();      // every counter to 0, nothing registered
     void startBlock(); // QtdLinhasBloco := 0

@@ -35,23 +35,25 @@ Result Run::execute()
         for (const Step& step : layout_.steps) {
             if (!ctx.test(step.when))
                 continue;
-            switch (step.kind) {
-            case Step::Kind::ClearKeys:
-                for (int k : step.keys.empty() ? layout_.opt.keysCleared : step.keys)
+            switch (step.kind()) {
+            case Step::Kind::ClearKeys: {
+                const std::vector<int>& keys = step.as<Step::ClearKeys>()->keys;
+                for (int k : keys.empty() ? layout_.opt.keysCleared : keys)
                     ctx.keys().clear(k);
                 break;
+            }
             case Step::Kind::Check:
-                walker.check(step);
+                walker.check(*step.as<Step::Check>());
                 break;
             case Step::Kind::Prepass:
-                for (const Node& n : step.nodes)
+                for (const Node& n : step.as<Step::Prepass>()->nodes)
                     walker.walk(n);
                 break;
             case Step::Kind::Hook:
-                walker.runHook(step.hook);
+                walker.runHook(step.as<Step::Hook>()->hook);
                 break;
             case Step::Kind::Block:
-                walker.block(step.block);
+                walker.block(*step.block());
                 break;
             case Step::Kind::Commit:
                 result.lines = file.file().linesWritten();
@@ -62,11 +64,11 @@ Result Run::execute()
                 result.bytes = file.file().bytesWritten();
                 break;
             case Step::Kind::Report:
-                if (!step.hook.empty())
-                    walker.runHook(step.hook);
+                if (const std::string& hook = step.as<Step::Report>()->hook; !hook.empty())
+                    walker.runHook(hook);
                 break;
             case Step::Kind::Notice:
-                dialogs_.information(QString::fromStdString(step.message));
+                dialogs_.information(QString::fromStdString(step.as<Step::Notice>()->message));
                 break;
             }
         }

@@ -1,5 +1,6 @@
 #include "efd/engine/RunContext.h"
 
+#include "efd/engine/Hooks.h"
 #include "efd/engine/LayoutError.h"
 #include "efd/engine/QueryCatalog.h"
 
@@ -43,6 +44,12 @@ void RunContext::attachFile(textfile::TextFile* file)
 {
     file_ = file;
     writer_ = file ? std::make_unique<LineWriter>(*file, layout_.opt.trim, trace_) : nullptr;
+}
+
+const Hooks& RunContext::hooks() const
+{
+    static const Hooks none;
+    return layout_.hooks ? *layout_.hooks : none;
 }
 
 LineWriter& RunContext::writer()
@@ -135,6 +142,17 @@ bool RunContext::test(const Cond& c)
     }
     case Cond::Op::Eq: return sameValue(value(c.a), value(c.b));
     case Cond::Op::Differs: return !sameValue(value(c.a), value(c.b));
+    case Cond::Op::Gt:
+    case Cond::Op::Ge:
+    case Cond::Op::Lt: {
+        const db::Value a = value(c.a);
+        const db::Value b = value(c.b);
+        if (a.isNull() || b.isNull())
+            return false;
+        const double x = base::decimal::normalize(a.toDouble());
+        const double y = base::decimal::normalize(b.toDouble());
+        return c.op == Cond::Op::Gt ? x > y : c.op == Cond::Op::Ge ? x >= y : x < y;
+    }
     case Cond::Op::NotEmpty: {
         const db::Value v = value(c.a);
         return !v.isNull() && !trimmed(v.toString()).empty();
@@ -180,6 +198,19 @@ QueryCursor& RunContext::cursor(const std::string& queryId, std::string_view var
     auto cursor = std::make_unique<QueryCursor>(conn_, queryId, text.sql, trace_);
     ++prepares_;
     return *cursors_.emplace(std::move(key), std::move(cursor)).first->second;
+}
+
+RunStatement& RunContext::statement(const std::string& queryId)
+{
+    auto it = statements_.find(queryId);
+    if (it != statements_.end())
+        return *it->second;
+    if (!layout_.sql)
+        throw LayoutError("layout " + layout_.code + " has no SQL catalogue");
+    const QueryText& text = layout_.sql->get(queryId).text();
+    auto st = std::make_unique<RunStatement>(conn_, queryId, text.sql.c_str(), trace_);
+    ++prepares_;
+    return *statements_.emplace(queryId, std::move(st)).first->second;
 }
 
 std::string_view RunContext::variantOf(const Node& node) const

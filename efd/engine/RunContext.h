@@ -36,6 +36,8 @@ class Dialogs;
 
 namespace efd {
 
+class Hooks;
+
 // What the caller gives a run (the form's constructor arguments).
 struct Inputs {
     int company = 0;
@@ -72,6 +74,8 @@ public:
     const Inputs& inputs() const { return inputs_; }
     const OptionValues& options() const { return options_; }
     ui::Dialogs& dialogs() const { return dialogs_; }
+    // The hooks of the registry that resolved the layout (none for a layout no registry resolved).
+    const Hooks& hooks() const;
     Trace* trace() const { return trace_; }
     KeyLists& keys() { return keys_; }
     RegisterCounts& counts() { return counts_; }
@@ -88,6 +92,9 @@ public:
     const Row* rowOf(std::string_view node) const;
     // The cursor of a query (its variant's text), prepared the first time a run asks for it.
     QueryCursor& cursor(const std::string& queryId, std::string_view variant = {});
+    // A statement of the catalogue that returns no rows (a hook's insert or delete), prepared the
+    // first time a run asks for it.
+    RunStatement& statement(const std::string& queryId);
     int prepares() const { return prepares_; }
     // The text variant a node's next execution uses (a before-open hook chooses it).
     void useVariant(const Node& node, std::string variant) { variants_[&node] = std::move(variant); }
@@ -96,6 +103,8 @@ public:
     // Whether the latest execution of that query returned a row.
     bool hasRows(std::string_view query) const;
     void setHasRows(const std::string& query, bool rows) { hasRows_[query] = rows; }
+    // Where the outcome of that query's latest execution is kept (it stays for the run).
+    bool& hasRowsSlot(const std::string& query) { return hasRows_[query]; }
 
     // --- used by the walker
     struct Frame {
@@ -123,6 +132,7 @@ private:
     textfile::TextFile* file_ = nullptr;
     std::unique_ptr<LineWriter> writer_;
     std::unordered_map<std::string, std::unique_ptr<QueryCursor>> cursors_;
+    std::unordered_map<std::string, std::unique_ptr<RunStatement>> statements_;
     int prepares_ = 0;
     std::unordered_map<const Node*, std::string> variants_;
     std::map<std::string, bool, std::less<>> hasRows_;

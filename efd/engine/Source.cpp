@@ -116,6 +116,9 @@ std::string Cond::text() const
     case Op::Eq: return a.text() + " = " + b.text();
     case Op::NotEmpty: return a.text() + " not empty";
     case Op::Differs: return a.text() + " <> " + b.text();
+    case Op::Gt: return a.text() + " > " + b.text();
+    case Op::Ge: return a.text() + " >= " + b.text();
+    case Op::Lt: return a.text() + " < " + b.text();
     case Op::HasRows: return "rows(" + query + ")";
     case Op::FirstRow: return "first(" + node + ")";
     case Op::Not: return "not " + (terms.empty() ? std::string("?") : terms.front().text());
@@ -174,6 +177,23 @@ Cond differs(Src a, Src b)
     c.b = std::move(b);
     return c;
 }
+
+namespace {
+
+Cond compare(Cond::Op op, Src value, db::Value number)
+{
+    Cond c;
+    c.op = op;
+    c.a = std::move(value);
+    c.b = lit(std::move(number));
+    return c;
+}
+
+} // namespace
+
+Cond gt(Src value, db::Value number) { return compare(Cond::Op::Gt, std::move(value), std::move(number)); }
+Cond ge(Src value, db::Value number) { return compare(Cond::Op::Ge, std::move(value), std::move(number)); }
+Cond lt(Src value, db::Value number) { return compare(Cond::Op::Lt, std::move(value), std::move(number)); }
 
 Cond hasRows(std::string query)
 {
@@ -237,6 +257,9 @@ void collectSources(const Cond& cond, std::vector<const Src*>& out)
         break;
     case Cond::Op::Eq:
     case Cond::Op::Differs:
+    case Cond::Op::Gt:
+    case Cond::Op::Ge:
+    case Cond::Op::Lt:
         collectSources(cond.a, out);
         collectSources(cond.b, out);
         break;

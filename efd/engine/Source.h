@@ -64,9 +64,9 @@ struct Bind {
 
 // A small closed set of conditions.
 struct Cond {
-    enum class Op { Always, Never, In, Eq, NotEmpty, Differs, HasRows, FirstRow, Not, And, Or };
+    enum class Op { Always, Never, In, Eq, NotEmpty, Differs, Gt, Ge, Lt, HasRows, FirstRow, Not, And, Or };
     Op op = Op::Always;
-    Src a, b;                        // In, Eq (b the literal), NotEmpty, Differs
+    Src a, b;                        // In, Eq, Gt, Ge, Lt (b the literal), NotEmpty, Differs
     std::vector<std::string> values; // In: the texts the value may read
     std::string query;               // HasRows: that query's latest execution returned a row
     std::string node;                // FirstRow: that node stands on its first row
@@ -82,6 +82,10 @@ Cond in(Src value, std::initializer_list<const char*> texts);
 Cond eq(Src value, db::Value literal);
 Cond notEmpty(Src value);
 Cond differs(Src a, Src b);
+// Numeric comparisons of a value against a number; a null value makes each of them false.
+Cond gt(Src value, db::Value number);
+Cond ge(Src value, db::Value number);
+Cond lt(Src value, db::Value number);
 Cond hasRows(std::string query);
 Cond firstRow(std::string node);
 Cond operator&&(Cond a, Cond b);

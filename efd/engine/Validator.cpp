@@ -17,10 +17,22 @@ bool contains(const std::vector<std::string>& list, std::string_view v)
     return std::find(list.begin(), list.end(), v) != list.end();
 }
 
-void addQueries(const Node& n, std::vector<std::string>& out)
+void addHookQueries(const Hooks& hooks, const std::string& hook, std::vector<std::string>& out)
+{
+    if (hook.empty())
+        return;
+    if (const HookWrites* w = hooks.writes(hook))
+        for (const std::string& q : w->queries)
+            if (!contains(out, q))
+                out.push_back(q);
+}
+
+void addQueries(const Node& n, std::vector<std::string>& out, const Hooks& hooks)
 {
     if (n.isQuery() && !contains(out, n.query))
         out.push_back(n.query);
+    addHookQueries(hooks, n.beforeOpen, out);
+    addHookQueries(hooks, n.afterRow, out);
     std::vector<std::string> tested;
     collectHasRows(n.when, tested);
     for (const Bind& b : n.binds)
@@ -30,7 +42,7 @@ void addQueries(const Node& n, std::vector<std::string>& out)
         if (!contains(out, q))
             out.push_back(q);
     for (const Node& c : n.children)
-        addQueries(c, out);
+        addQueries(c, out, hooks);
 }
 
 // Whether the node's cursor stays open while its rows are walked (copies do not).
@@ -51,26 +63,26 @@ public:
             if (!stepNames.insert(s.name).second)
                 fault("step " + s.name + " is declared twice");
             checkCond(s.when, nullptr, "step " + s.name);
-            switch (s.kind) {
+            switch (s.kind()) {
             case Step::Kind::Check:
-                if (s.nodes.size() != 1)
-                    fault("check " + s.name + " needs exactly one node");
-                for (const Node& n : s.nodes)
-                    visit(n);
-                break;
             case Step::Kind::Prepass:
-                for (const Node& n : s.nodes)
-                    visit(n);
+                for (const Node* n : s.nodes())
+                    visit(*n);
                 break;
             case Step::Kind::Hook:
-            case Step::Kind::Report:
-                if (!s.hook.empty() && !hooks_.nodeHook(s.hook))
-                    fault("step " + s.name + ": hook " + s.hook + " is not registered");
+            case Step::Kind::Report: {
+                const std::string& hook =
+                    s.kind() == Step::Kind::Hook ? s.as<Step::Hook>()->hook : s.as<Step::Report>()->hook;
+                if (s.kind() == Step::Kind::Hook && hook.empty())
+                    fault("step " + s.name + " names no hook");
+                if (!hook.empty() && !hooks_.nodeHook(hook))
+                    fault("step " + s.name + ": hook " + hook + " is not registered");
                 break;
+            }
             case Step::Kind::Block:
-                if (!letters.insert(s.block.letter).second)
-                    fault(std::string("block ") + s.block.letter + " is declared twice");
-                block(s.block);
+                if (!letters.insert(s.block()->letter).second)
+                    fault(std::string("block ") + s.block()->letter + " is declared twice");
+                block(*s.block());
                 break;
             default:
                 break;
@@ -98,6 +110,8 @@ private:
             for (const Bind& bind : n->binds)
                 checkSrc(bind.from, nullptr, "node " + id + " (opened first) bind " + bind.param);
             preExecuted_.push_back(n);
+            if (n->isQuery())
+                executed_.insert(n->query);
         }
         checkCond(b.hasData, nullptr, std::string("block ") + b.letter + " data rule");
         if (!b.opening.id.empty()) {
@@ -150,9 +164,13 @@ private:
     {
         std::vector<std::string> q;
         collectHasRows(c, q);
-        for (const std::string& id : q)
+        for (const std::string& id : q) {
             if (!query(id))
                 fault(where + ": rows(" + id + ") tests a query without SQL");
+            else if (!executed_.count(id))
+                fault(where + ": rows(" + id + ") reads a query that no node runs before it (it would always read "
+                      "no rows); run that query's node earlier, or open it first in the block");
+        }
         std::vector<std::string> first;
         collectFirstRows(c, first);
         for (const std::string& id : first)
@@ -250,10 +268,25 @@ private:
                 checkSrc(b.from, nullptr, where + " bind " + b.param);
         for (const Bind& b : n.emptyFallback)
             checkSrc(b.from, nullptr, where + " fallback bind " + b.param);
+        if (n.isQuery())
+            executed_.insert(n.query);
+
+        // A kept node runs once: under a parent that repeats it would give every parent row the
+        // row it found for the first one.
+        if (n.cursor == Cursor::Kept)
+            for (const Node* a : ancestors_)
+                if (a->isQuery() && a->rows == Rows::All && a->cursor != Cursor::Kept) {
+                    fault(where + " is kept (run once, its first row copied) under " + a->id +
+                          ", whose rows repeat: every row of " + a->id + " would read the row found for the first; "
+                          "let it reopen per row, or give " + a->id + " its first row only");
+                    break;
+                }
 
         std::vector<int> keys;
         for (const KeyEffect& k : n.keys) {
             checkSrc(k.value, &n, where + " key " + std::to_string(k.key));
+            if (k.number)
+                checkSrc(*k.number, &n, where + " key " + std::to_string(k.key) + " number");
             checkCond(k.when, &n, where + " key " + std::to_string(k.key) + " condition");
             keys.push_back(k.key);
         }
@@ -296,28 +329,34 @@ private:
     std::set<std::string, std::less<>> kept_;
     std::vector<const Node*> ancestors_;
     std::vector<const Node*> preExecuted_;
+    std::set<std::string, std::less<>> executed_; // queries some node runs before this point of the walk
 };
 
 } // namespace
 
-std::vector<std::string> queryIdsOf(const Layout& layout)
+std::vector<std::string> queryIdsOf(const Layout& layout, const Hooks& hooks)
 {
     std::vector<std::string> out;
     for (const Step& s : layout.steps) {
-        for (const Node& n : s.nodes)
-            addQueries(n, out);
-        if (s.kind != Step::Kind::Block)
+        if (const Step::Hook* h = s.as<Step::Hook>())
+            addHookQueries(hooks, h->hook, out);
+        if (const Step::Report* r = s.as<Step::Report>())
+            addHookQueries(hooks, r->hook, out);
+        for (const Node* n : s.nodes())
+            addQueries(*n, out, hooks);
+        const Block* b = s.block();
+        if (!b)
             continue;
         std::vector<std::string> tested;
-        collectHasRows(s.block.hasData, tested);
+        collectHasRows(b->hasData, tested);
         for (const std::string& q : tested)
             if (!contains(out, q))
                 out.push_back(q);
-        addQueries(s.block.opening, out);
-        for (const Node& n : s.block.body)
-            addQueries(n, out);
-        if (s.block.close == Block::Close::ViaQuery)
-            addQueries(s.block.closing, out);
+        addQueries(b->opening, out, hooks);
+        for (const Node& n : b->body)
+            addQueries(n, out, hooks);
+        if (b->close == Block::Close::ViaQuery)
+            addQueries(b->closing, out, hooks);
     }
     return out;
 }

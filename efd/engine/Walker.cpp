@@ -1,5 +1,6 @@
 #include "efd/engine/Walker.h"
 
+#include "efd/engine/ColumnNeeds.h"
 #include "efd/engine/Hooks.h"
 #include "efd/engine/LayoutError.h"
 
@@ -76,9 +77,9 @@ void Walker::planRegistrations()
 {
     std::vector<std::pair<const Node*, std::vector<int>>> groups;
     for (const Step& s : ctx_.layout().steps) {
-        if (s.kind != Step::Kind::Block)
+        if (!s.block())
             continue;
-        const Block& b = s.block;
+        const Block& b = *s.block();
         std::vector<const Node*> tops;
         if (!b.opening.id.empty())
             tops.push_back(&b.opening);
@@ -122,10 +123,15 @@ bool Walker::Opened::next()
 std::vector<db::Value> Walker::bindValues(const std::vector<Bind>& binds)
 {
     std::vector<db::Value> values;
-    values.reserve(binds.size());
+    bindValuesInto(binds, values);
+    return values;
+}
+
+void Walker::bindValuesInto(const std::vector<Bind>& binds, std::vector<db::Value>& values)
+{
+    values.clear();
     for (const Bind& b : binds)
         values.push_back(convert(ctx_.value(b.from), b.as));
-    return values;
 }
 
 void Walker::bind(QueryCursor& cursor, const std::vector<Bind>& binds, const std::vector<db::Value>& values)
@@ -134,7 +140,7 @@ void Walker::bind(QueryCursor& cursor, const std::vector<Bind>& binds, const std
         cursor.bind(binds[i].param, values[i]);
 }
 
-QueryCursor& Walker::cursorFor(const Node& node)
+Walker::NodeCursor& Walker::cursorFor(const Node& node)
 {
     // One look-up per visit: the node's cursor stays until a hook chooses another variant.
     NodeCursor& nc = cursors_[&node];
@@ -142,28 +148,55 @@ QueryCursor& Walker::cursorFor(const Node& node)
     if (!nc.cursor || nc.variant != variant) {
         nc.cursor = &ctx_.cursor(node.query, variant);
         nc.variant = std::string(variant);
+        nc.checked = false;
+        nc.hasRows = &ctx_.hasRowsSlot(node.query);
     }
-    return *nc.cursor;
+    return nc;
+}
+
+// The columns the layout reads from the query's rows, checked once the result names them.
+void Walker::checkColumns(const Node& node, const QueryCursor& cursor)
+{
+    if (!needs_)
+        needs_ = std::make_unique<std::map<std::string, ColumnNeeds, std::less<>>>(columnNeedsOf(ctx_.layout()));
+    const auto it = needs_->find(node.query);
+    if (it == needs_->end())
+        return;
+    const std::vector<std::string> faults = columnFaults(ctx_.layout(), it->second, node.query, *cursor.names());
+    if (faults.empty())
+        return;
+    std::string text = "layout " + ctx_.layout().code + " cannot be used:";
+    for (const std::string& f : faults)
+        text += "\n  " + f;
+    throw LayoutError(text);
 }
 
 QueryCursor& Walker::execute(const Node& node, const std::vector<db::Value>* values)
 {
-    QueryCursor& c = cursorFor(node);
+    NodeCursor& nc = cursorFor(node);
+    QueryCursor& c = *nc.cursor;
     const bool rewind = node.cursor == Cursor::Rewind && rewound_.count(&node);
     if (!rewind) {
-        if (values)
+        if (values) {
             bind(c, node.binds, *values);
-        else
-            bind(c, node.binds, bindValues(node.binds));
+        } else {
+            // Bound before any nested walk can bind again: one buffer serves every execution.
+            bindValuesInto(node.binds, bound_);
+            bind(c, node.binds, bound_);
+        }
         if (node.cursor == Cursor::Rewind)
             rewound_.insert(&node);
     }
     bool row = c.execute();
+    if (!nc.checked && !c.names()->empty()) {
+        checkColumns(node, c);
+        nc.checked = true;
+    }
     if (!row && !node.emptyFallback.empty()) {
         bind(c, node.emptyFallback, bindValues(node.emptyFallback));
         row = c.execute();
     }
-    ctx_.setHasRows(node.query, row);
+    *nc.hasRows = row;
     return c;
 }
 
@@ -215,7 +248,7 @@ Walker::Opened Walker::open(const Node& node)
 
 bool Walker::callNodeHook(const std::string& name, const Node& node)
 {
-    const NodeHook* hook = Hooks::instance().nodeHook(name);
+    const NodeHook* hook = ctx_.hooks().nodeHook(name);
     if (!hook)
         throw LayoutError("hook " + name + " is not registered");
     return (*hook)(ctx_, node);
@@ -241,7 +274,7 @@ void Walker::applyKeys(const Node& node)
             ctx_.keys().insert(k.key, db::Value(v.toString()));
             break;
         case KeyEffect::As::TextAndNumber:
-            ctx_.keys().include(k.key, v.toString(), v);
+            ctx_.keys().include(k.key, v.toString(), k.number ? ctx_.value(*k.number) : v);
             break;
         }
     }
@@ -261,10 +294,10 @@ bool Walker::walk(const Node& node)
     if (!preOpened && !node.beforeOpen.empty() && !callNodeHook(node.beforeOpen, node))
         return false;
     if (node.isHandLine()) {
-        const HandLineHook* hook = Hooks::instance().handLine(node.fields.hand);
+        const HandLineHook* hook = ctx_.hooks().handLine(node.fields.hand);
         if (!hook)
             throw LayoutError("hand-line hook " + node.fields.hand + " is not registered");
-        ctx_.writer().writeFields((*hook)(ctx_));
+        ctx_.writer().writeHand(node, (*hook)(ctx_));
         ctx_.counts().addLine(codeOf(node));
         return true;
     }
@@ -316,6 +349,16 @@ void Walker::registerCode(int code, std::int64_t count)
     counts.setRegistered(code);
 }
 
+// Before block 9 lists the counts: every code written and not registered yet (its last group in a
+// block whose step did not run) is registered now.
+void Walker::registerWritten()
+{
+    RegisterCounts& counts = ctx_.counts();
+    for (int code = 0; code < counts.size(); ++code)
+        if (!counts.registered(code) && counts.count(code) > 0)
+            registerCode(code, counts.count(code));
+}
+
 void Walker::registerGroup(const Node& group)
 {
     auto it = registerAfter_.find(&group);
@@ -336,11 +379,19 @@ void Walker::block(const Block& b)
         preOpened_[n] = open(*n);
     }
     ctx_.blockHasData = ctx_.test(b.hasData);
-    if (!b.opening.id.empty() && walk(b.opening))
+    if (b.close == Block::Close::FileEnd)
+        registerWritten();
+    // A group is registered also when it is skipped: a code it shares with an earlier group is
+    // registered after its last group, whether that group ran or not.
+    if (!b.opening.id.empty()) {
+        walk(b.opening);
         registerGroup(b.opening);
-    for (const Node& n : b.body)
-        if (walk(n) && n.write)
+    }
+    for (const Node& n : b.body) {
+        walk(n);
+        if (n.write)
             registerGroup(n);
+    }
     switch (b.close) {
     case Block::Close::HandLine: {
         ctx_.writer().writeFields({b.closingReg(), std::to_string(counts.linesInBlock() + 1)});
@@ -349,8 +400,8 @@ void Walker::block(const Block& b)
         break;
     }
     case Block::Close::ViaQuery:
-        if (walk(b.closing))
-            registerGroup(b.closing);
+        walk(b.closing);
+        registerGroup(b.closing);
         break;
     case Block::Close::FileEnd:
         fileEnd();
@@ -383,9 +434,9 @@ void Walker::fileEnd()
     counts.addFileLine();
 }
 
-void Walker::check(const Step& step)
+void Walker::check(const Step::Check& step)
 {
-    const Node& node = step.nodes.at(0);
+    const Node& node = step.node;
     QueryCursor& c = execute(node, nullptr);
     const bool row = c.onRow();
     const bool refuse = step.refuse == Step::Refuse::WhenEmpty ? !row : row;

@@ -3,10 +3,15 @@
 // subtree; otherwise its query is executed (or reused, as its cursor kind says) with its binds,
 // and per row the line is written, the key effects applied, the after-row hook run and the
 // children walked. Blocks add their opening, their data rule and their closing; after each group
-// (a top-level node of a block with its subtree) the codes of the group are registered under the
-// count key, counts of 0 included, each code once per run.
+// (a top-level node of a block with its subtree, walked or skipped) the codes whose last group it
+// is are registered under the count key, counts of 0 included, each code once per run, so every
+// code written gets its 9900 line whichever group wrote it.
 
+#include "efd/engine/ColumnNeeds.h"
 #include "efd/engine/RunContext.h"
+
+#include <map>
+#include <memory>
 
 #include <unordered_map>
 #include <unordered_set>
@@ -21,7 +26,7 @@ public:
     // False when the node's condition or its before-open hook skipped it.
     bool walk(const Node& node);
     void block(const Block& block);
-    void check(const Step& step);
+    void check(const Step::Check& step);
     void runHook(const std::string& name);
 
 private:
@@ -44,13 +49,17 @@ private:
     };
 
     Opened open(const Node& node);
-    QueryCursor& cursorFor(const Node& node);
+    struct NodeCursor;
+    NodeCursor& cursorFor(const Node& node);
+    void checkColumns(const Node& node, const QueryCursor& cursor);
     QueryCursor& execute(const Node& node, const std::vector<db::Value>* values);
     std::vector<db::Value> bindValues(const std::vector<Bind>& binds);
+    void bindValuesInto(const std::vector<Bind>& binds, std::vector<db::Value>& values);
     void bind(QueryCursor& cursor, const std::vector<Bind>& binds, const std::vector<db::Value>& values);
     void applyKeys(const Node& node);
     bool callNodeHook(const std::string& name, const Node& node);
     void registerGroup(const Node& group);
+    void registerWritten();
     void registerCode(int code, std::int64_t count);
     void fileEnd();
     int codeOf(const Node& node);
@@ -65,9 +74,13 @@ private:
     struct NodeCursor {
         QueryCursor* cursor = nullptr;
         std::string variant;
+        bool checked = false; // its columns checked against what the layout reads of them
+        bool* hasRows = nullptr; // the outcome of the query's latest execution
     };
     std::unordered_map<const Node*, NodeCursor> cursors_;
     std::unordered_map<const Node*, std::vector<int>> registerAfter_;
+    std::unique_ptr<std::map<std::string, ColumnNeeds, std::less<>>> needs_; // computed on the first check
+    std::vector<db::Value> bound_; // the values of the execution being bound
 };
 
 } // namespace efd

@@ -5,6 +5,8 @@
 #include "db/Database.h"
 #include "db/SqlError.h"
 
+#include <charconv>
+
 namespace db {
 
 ColumnType ForwardField::dataType() const
@@ -65,7 +67,21 @@ std::string_view ForwardField::text() const
             return raw;
         break;
     }
-    case Storage::Integer:
+    case Storage::Integer: {
+        // A whole number's text is its digits for every kind the column reads as: as a number, a
+        // whole number below 10^15 reads the same (15 significant digits), so the digits are
+        // written at once instead of through a double.
+        const std::int64_t v = st.integerAt(index_);
+        constexpr std::int64_t kExact = 1'000'000'000'000'000;
+        const ColumnType as = st.columnType(index_);
+        if ((v > -kExact && v < kExact) || as == ColumnType::Integer || as == ColumnType::String) {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+            text_.assign(digits, end);
+            return text_;
+        }
+        break;
+    }
     case Storage::Float: break;
     }
     text_ = st.value(index_).toString();

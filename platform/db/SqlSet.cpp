@@ -102,7 +102,8 @@ std::string SqlSet::pathOf(std::string_view name, bool fragment) const
     return folder_ + (fragment ? "/_fragments/" : "/") + std::string(name) + ".sql";
 }
 
-std::string SqlSet::expand(const Raw& raw, std::string_view name, bool fragment, std::vector<std::string>& stack) const
+std::string SqlSet::expand(const Raw& raw, std::string_view name, bool fragment, std::vector<std::string>& stack,
+                           std::vector<Included>& includedFragments) const
 {
     const std::string path = raw.owner->pathOf(name, fragment);
     std::string out;
@@ -134,7 +135,10 @@ std::string SqlSet::expand(const Raw& raw, std::string_view name, bool fragment,
                            + std::string(fragmentName) + " is missing (no _fragments/" + std::string(fragmentName)
                            + ".sql in " + folder_ + " or its bases)");
         stack.emplace_back(fragmentName);
-        std::string piece = expand(*included, fragmentName, true, stack);
+        Included used{std::string(fragmentName), included->owner->name_};
+        if (std::find(includedFragments.begin(), includedFragments.end(), used) == includedFragments.end())
+            includedFragments.push_back(std::move(used));
+        std::string piece = expand(*included, fragmentName, true, stack, includedFragments);
         stack.pop_back();
         // Placed inline: without its final line end, and ended by one when its last line holds a
         // comment that would swallow the rest of the including line.
@@ -159,7 +163,9 @@ std::optional<SqlSet::File> SqlSet::find(std::string_view statement) const
     if (!raw)
         return std::nullopt;
     std::vector<std::string> stack;
-    File file{expand(*raw, statement, false, stack), raw->owner->name_, raw->owner->pathOf(statement, false)};
+    std::vector<Included> included;
+    std::string text = expand(*raw, statement, false, stack, included);
+    File file{std::move(text), raw->owner->name_, raw->owner->pathOf(statement, false), std::move(included)};
     std::lock_guard lock(mutex_);
     return cache_.emplace(std::string(statement), std::move(file)).first->second;
 }
@@ -178,7 +184,9 @@ std::optional<SqlSet::File> SqlSet::fragment(std::string_view name) const
     if (!raw)
         return std::nullopt;
     std::vector<std::string> stack{std::string(name)};
-    return File{expand(*raw, name, true, stack), raw->owner->name_, raw->owner->pathOf(name, true)};
+    std::vector<Included> included;
+    std::string text = expand(*raw, name, true, stack, included);
+    return File{std::move(text), raw->owner->name_, raw->owner->pathOf(name, true), std::move(included)};
 }
 
 std::vector<std::string> SqlSet::statements() const
@@ -195,6 +203,14 @@ std::vector<std::string> SqlSet::ownStatements() const
 {
     std::vector<std::string> out;
     for (const auto& [name, text] : statements_)
+        out.push_back(name);
+    return out;
+}
+
+std::vector<std::string> SqlSet::ownFragments() const
+{
+    std::vector<std::string> out;
+    for (const auto& [name, text] : fragments_)
         out.push_back(name);
     return out;
 }

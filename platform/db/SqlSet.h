@@ -36,10 +36,16 @@ struct SqlSource {
 
 class SqlSet {
 public:
+    struct Included {
+        std::string name; // the fragment ("grupo_empresa")
+        std::string set;  // the set whose file was expanded
+        bool operator==(const Included& o) const { return name == o.name && set == o.set; }
+    };
     struct File {
         std::string text; // fragments expanded
         std::string set;  // the set that holds the file (the set asked, or one of its bases)
         std::string path; // the source file, from the project's folder ("efd/layouts/018/sql/Q_Registro0000.sql")
+        std::vector<Included> fragments; // every fragment expanded into the text (nested ones too), once each
     };
 
     // The set `name` linked into this program or library; raises SqlError when there is none.
@@ -63,8 +69,9 @@ public:
     std::optional<File> fragment(std::string_view name) const;
     // The names of the statements this set sees, its own and its bases', sorted.
     std::vector<std::string> statements() const;
-    // The names of its own statements (the files of its folder).
+    // The names of its own statements (the files of its folder) and of its own fragments.
     std::vector<std::string> ownStatements() const;
+    std::vector<std::string> ownFragments() const;
 
     SqlSet(std::string name, std::string folder, std::string base, const SqlSource* files, std::size_t count);
     SqlSet(const SqlSet&) = delete;
@@ -76,7 +83,8 @@ private:
         const SqlSet* owner;
     };
     std::optional<Raw> lookup(std::string_view name, bool fragment) const;
-    std::string expand(const Raw& raw, std::string_view name, bool fragment, std::vector<std::string>& stack) const;
+    std::string expand(const Raw& raw, std::string_view name, bool fragment, std::vector<std::string>& stack,
+                       std::vector<Included>& included) const;
     std::string pathOf(std::string_view name, bool fragment) const;
 
     std::string name_;

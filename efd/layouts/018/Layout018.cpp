@@ -6,80 +6,158 @@
 
 #include "efd/layouts/Layouts.h"
 
+#include "efd/engine/LayoutParts.h"
+
 #include "base/DateTime.h"
 
 namespace efd {
 
 namespace {
 
-Step stepOf(Step::Kind kind, std::string name)
+// A key effect: the column of the node's row into the key list, a number when above 0, a text
+// when not empty.
+KeyEffect keyOf(int key, const char* node, const char* column, KeyEffect::As as = KeyEffect::As::Number)
 {
-    Step s;
-    s.kind = kind;
-    s.name = std::move(name);
-    return s;
+    KeyEffect k;
+    k.key = key;
+    k.value = row(node, column);
+    k.when = as == KeyEffect::As::Number ? gt(row(node, column), db::Value(0)) : notEmpty(row(node, column));
+    k.as = as;
+    return k;
 }
 
-Step blockOf(char letter, Node opening, std::vector<Node> body)
+// A node that runs a hook when the walk reaches it, and writes nothing.
+NodeSpec hookNode(std::string id, std::string hook)
 {
-    Step s = stepOf(Step::Kind::Block, std::string("Bloco") + letter);
-    s.block.letter = letter;
-    s.block.opening = std::move(opening);
-    s.block.body = std::move(body);
-    return s;
+    Node n;
+    n.id = std::move(id);
+    n.write = false;
+    n.registered = false;
+    n.beforeOpen = std::move(hook);
+    return NodeSpec(std::move(n));
 }
 
-// X001 with IND_MOV from the block's data rule.
-Node openingOf(char letter)
+// The place of a step that is still to come (its condition says when it will run).
+NodeSpec placeNode(std::string id)
 {
-    const std::string reg = std::string(1, letter) + "001";
-    return node(reg, "Q_Registro" + reg, 2).bind("tem_movimento", run(RunValue::BlockHasData), db::Kind::Int32);
+    Node n;
+    n.id = std::move(id);
+    n.write = false;
+    n.registered = false;
+    return NodeSpec(std::move(n));
 }
 
-Bind assessment(const char* param = "id_apuracao_icms")
-{
-    return {param, run(RunValue::Assessment), db::Kind::Int32};
-}
+constexpr int kUnits = 11;
+constexpr int kParticipants = 13;
 
-Bind periodStart() { return {"data_inicial", run(RunValue::PeriodStart), {}}; }
-Bind periodEnd() { return {"data_final", run(RunValue::PeriodEnd), {}}; }
-Bind company() { return {"codigo_empresa", run(RunValue::Company), db::Kind::Int32}; }
+// The participant pre-passes before register 0150: the card and bank receipts of 1601, the
+// exports of 1100 with their indirect-export entries of 1110, and the carriers of C160.
+std::vector<Node> participantPrepasses()
+{
+    return {
+        node("prep.1601", "Q_Registro1601", 0)
+            .prepass()
+            .bind(company())
+            .bind(periodStart())
+            .bind(periodEnd())
+            .keys({keyOf(kParticipants, "prep.1601", "COD_PART"), keyOf(kParticipants, "prep.1601", "COD_PART2")}),
+        node("prep.1100", "Q_Registro1100", 0)
+            .prepass()
+            .bind(company())
+            .bind(periodStart())
+            .bind(periodEnd())
+            .bind(assessment())
+            .children({
+                node("prep.1105", "Q_Registro1105", 0)
+                    .prepass()
+                    .bind("id_invoice", row("prep.1100", "ID_INVOICE"), db::Kind::Int64)
+                    .bind(assessment())
+                    .children({
+                        // Bound from the 1105 row, as its before-open handler does.
+                        node("prep.1110", "Q_Registro1110", 0)
+                            .prepass()
+                            .when(eq(row("prep.1100", "NAT_EXP"), db::Value(1)))
+                            .bind("CODIGO_PRODUTO", row("prep.1105", "COD_ITEM"))
+                            .bind("ID_CONTAINER", row("prep.1105", "ID_CONTAINER"), db::Kind::Float)
+                            .bind("ID_APURACAO_ICMS", row("prep.1105", "ID_APURACAO_ICMS"), db::Kind::Float)
+                            .keys({keyOf(kParticipants, "prep.1110", "COD_PART"),
+                                   keyOf(kUnits, "prep.1110", "UNID", KeyEffect::As::Text)}),
+                    }),
+            }),
+        node("prep.C100", "Q_RegistroC100", 0)
+            .prepass()
+            .bind(company())
+            .bind(periodStart())
+            .bind(periodEnd())
+            .children({
+                node("prep.C160", "Q_RegistroC160", 0)
+                    .prepass()
+                    .rows(Rows::First)
+                    .bind("ID_NOTA_FISCAL", row("prep.C100", "ID_NOTA_FISCAL"), db::Kind::Int64)
+                    .keys({keyOf(kParticipants, "prep.C160", "CODIGO_PARTICIPANTE")}),
+            }),
+    };
+}
 
 Step block0()
 {
-    return blockOf('0', {},
-                   {
-                       // Kept for the whole run: later blocks read its switches.
-                       node("0000", "Q_Registro0000", 15)
-                           .rows(Rows::First)
-                           .cursor(Cursor::Kept)
-                           .bind(assessment())
-                           .bind("codigo_finalidade", run(RunValue::CodFin), db::Kind::Int32)
-                           .bind("cod_ver", run(RunValue::CodVer)),
-                       node("0001", "Q_Registro0001", 2),
-                       node("0002", "Q_Registro0002", 2).rows(Rows::First).bind(assessment()),
-                       node("0005", "Q_Registro0005", 10).rows(Rows::First).bind(assessment()),
-                       node("0100", "Q_Registro0100", 14).rows(Rows::First).bind(assessment()),
-                       clearKeys("limpa.3", {3}),
-                   });
+    std::vector<Node> body = {
+        // Kept for the whole run: later blocks read its switches.
+        node("0000", "Q_Registro0000", 15)
+            .rows(Rows::First)
+            .cursor(Cursor::Kept)
+            .bind(assessment())
+            .bind("codigo_finalidade", run(RunValue::CodFin), db::Kind::Int32)
+            .bind("cod_ver", run(RunValue::CodVer)),
+        // The units of the municipal value-added register, for register 0190.
+        node("prep.1400", "Q_Registro1400", 0)
+            .prepass()
+            .bind(company())
+            .bind(periodStart())
+            .bind(periodEnd())
+            .bind("gera_bloco_1400", header("GERA_BLOCO_1400"), db::Kind::Int32)
+            .bind("lista_unidade_medida", lit(db::Value(std::string("S"))))
+            .keys({keyOf(kUnits, "prep.1400", "UNIDADE_MEDIDA", KeyEffect::As::Text)}),
+        node("0001", "Q_Registro0001", 2),
+        node("0002", "Q_Registro0002", 2).rows(Rows::First).bind(assessment()),
+        node("0005", "Q_Registro0005", 10).rows(Rows::First).bind(assessment()),
+        // The substitute registrations by state, chosen into their working table.
+        node("prep.0015", "Q_inscricao_estadual_0015", 0)
+            .prepass()
+            .bind(company())
+            .bind(periodStart())
+            .bind(periodEnd())
+            .beforeOpen("EsvaziaInscricao.0015")
+            .afterRow("DefineInscricaoEstadual.0015"),
+        node("0015", "Q_Registro0015", 3),
+        node("0100", "Q_Registro0100", 14).rows(Rows::First).bind(assessment()),
+        hookNode("limpa.0150", "EsvaziaInscricao.0150"),
+        // Block K's preparation, for an assessment that writes block K; it comes with block K's
+        // registers.
+        placeNode("PreparaBlocoK").when(eq(header("GERA_BLOCO_K"), db::Value(1)) && never()),
+    };
+    for (Node& n : participantPrepasses())
+        body.push_back(std::move(n));
+    // The participants, chosen into their working table.
+    body.push_back(node("prep.0150", "Q_Inscricao_0150", 0)
+                       .prepass()
+                       .bind(company())
+                       .bind(periodStart())
+                       .bind(periodEnd())
+                       .afterRow("DefineInscricaoEstadual.0150"));
+    body.push_back(node("0150", "Q_Registro0150", 13));
+    body.push_back(clearKeys("limpa.3", {3}));
+    return blockStep(blockOf('0', {}, std::move(body)));
 }
 
 Step blockB()
 {
-    return blockOf('B', node("B001", "Q_RegistroB001", 2), {});
-}
-
-// A block whose data registers are still to come: its opening reads IND_MOV "1".
-Step emptyBlock(char letter)
-{
-    Step s = blockOf(letter, openingOf(letter), {});
-    s.block.hasData = never();
-    return s;
+    return blockStep(blockOf('B', node("B001", "Q_RegistroB001", 2), {}));
 }
 
 Step blockE()
 {
-    Step s = blockOf('E', node("E001", "Q_RegistroE001", 2),
+    Block e = blockOf('E', node("E001", "Q_RegistroE001", 2),
                      {
                          node("E100", "Q_RegistroE100", 3)
                              .bind(periodStart())
@@ -105,22 +183,22 @@ Step blockE()
                                  node("E520", "Q_RegistroE520", 8).rows(Rows::First).bind(assessment()),
                              }),
                      });
-    s.block.openFirst = {"E110"};
-    return s;
+    e.openFirst = {"E110"};
+    return blockStep(std::move(e));
 }
 
 Step blockK()
 {
-    Step s = emptyBlock('K');
-    s.block.close = Block::Close::ViaQuery;
-    s.block.closing = node("K990", "Q_RegistroK990", 2).bind("QTD_LIN_K", run(RunValue::LinesInBlockPlus1), db::Kind::Int32);
-    return s;
+    Block k = emptyBlock('K');
+    k.close = Block::Close::ViaQuery;
+    k.closing = node("K990", "Q_RegistroK990", 2).bind("QTD_LIN_K", run(RunValue::LinesInBlockPlus1), db::Kind::Int32);
+    return blockStep(std::move(k));
 }
 
 Step block1()
 {
     // The indicators of 1100, 1400, 1601 and 1700 read "N" until those registers are written.
-    Step s = blockOf('1', openingOf('1'),
+    Block one = blockOf('1', openingOf('1'),
                      {node("1010", "Q_Registro1010", 14)
                           .rows(Rows::First)
                           .bind("IND_EXP", flag(never(), "S", "N"))
@@ -128,16 +206,16 @@ Step block1()
                           .bind("IND_CART", flag(never(), "S", "N"))
                           .bind("IND_FORM", flag(never(), "S", "N"))});
     // 1010 always has its row, so the block always has data.
-    s.block.openFirst = {"1010"};
-    s.block.hasData = hasRows("Q_Registro1010");
-    return s;
+    one.openFirst = {"1010"};
+    one.hasData = hasRows("Q_Registro1010");
+    return blockStep(std::move(one));
 }
 
 Step block9()
 {
-    Step s = blockOf('9', node("9001", "Q_Registro9001", 2), {node("9900", "Q_Registro9900", 3).notRegistered()});
-    s.block.close = Block::Close::FileEnd;
-    return s;
+    Block nine = blockOf('9', node("9001", "Q_Registro9001", 2), {node("9900", "Q_Registro9900", 3).notRegistered()});
+    nine.close = Block::Close::FileEnd;
+    return blockStep(std::move(nine));
 }
 
 } // namespace
@@ -153,43 +231,35 @@ void declare018(LayoutBuilder& b)
     o.form.caption = "Escrituração Fiscal Digital - V. 3.1.6";
     o.form.objectName = "F_ExportacaoEFD316";
 
-    b.step(stepOf(Step::Kind::ClearKeys, "LimpaChaves"));
+    b.step(clearKeysStep("LimpaChaves"));
     // The start-of-run checks (ECF series, rate differentials without an adjustment code) come
     // with the registers they report on.
-    b.step(stepOf(Step::Kind::Prepass, "ValidaRegistros"));
-
-    Step config = stepOf(Step::Kind::Check, "Config0100");
-    config.nodes = {node("cfg.0100", "Q_Registro0100", 14).prepass().bind(assessment())};
-    config.message = "Não existe Configuração do Exercício cadastrada para o Ano relativo ao período selecionado! ";
-    b.step(config);
-
-    Step city = stepOf(Step::Kind::Check, "Cidade0000");
-    city.refuse = Step::Refuse::WhenRow;
-    city.nodes = {node("cep.0000", "Q_Cidade0000", 1).prepass().bind(assessment())};
-    city.message = "Não existe cidade cadastrada para o CEP {CEP} da empresa! Verifique o cadastro da empresa.";
-    b.step(city);
+    b.step(prepassStep("ValidaRegistros"));
+    b.step(checkStep("Config0100", node("cfg.0100", "Q_Registro0100", 14).prepass().bind(assessment()),
+                     "Não existe Configuração do Exercício cadastrada para o Ano relativo ao período selecionado! "));
+    b.step(checkStep("Cidade0000", node("cep.0000", "Q_Cidade0000", 1).prepass().bind(assessment()),
+                     "Não existe cidade cadastrada para o CEP {CEP} da empresa! Verifique o cadastro da empresa.",
+                     Step::Refuse::WhenRow));
 
     // The inventory pre-pass runs when block H is asked for; its registers are still to come.
-    Step inventory = stepOf(Step::Kind::Prepass, "PreparaInventario");
+    Step inventory = prepassStep("PreparaInventario");
     inventory.when = never();
     b.step(inventory);
 
     b.step(block0());
     b.step(blockB());
-    b.step(emptyBlock('C'));
-    b.step(emptyBlock('D'));
+    b.step(blockStep(emptyBlock('C')));
+    b.step(blockStep(emptyBlock('D')));
     b.step(blockE());
-    b.step(emptyBlock('G'));
-    b.step(emptyBlock('H'));
+    b.step(blockStep(emptyBlock('G')));
+    b.step(blockStep(emptyBlock('H')));
     b.step(blockK());
     b.step(block1());
     b.step(block9());
-    b.step(stepOf(Step::Kind::Commit, "Grava"));
+    b.step(commitStep("Grava"));
     // The inconsistency report comes with the registers whose faults it lists.
-    b.step(stepOf(Step::Kind::Report, "Inconsistencias"));
-    Step done = stepOf(Step::Kind::Notice, "Concluido");
-    done.message = "Processamento Concluído!";
-    b.step(done);
+    b.step(reportStep("Inconsistencias"));
+    b.step(noticeStep("Concluido", "Processamento Concluído!"));
 }
 
 } // namespace efd

@@ -18,7 +18,6 @@ protected:
         exec("CREATE TABLE KELVO.EFD_PAI (ID NUMBER(9))");
         exec("INSERT INTO KELVO.EFD_PAI VALUES (1)");
         exec("INSERT INTO KELVO.EFD_PAI VALUES (2)");
-        files->base("K", "T");
         files->file("K", "Q_A001", "SELECT 'A001' REG, '0' IND_MOV FROM DUAL");
         files->file("K", "Q_Pai", "SELECT 'A100' REG, ID FROM KELVO.EFD_PAI ORDER BY ID");
         files->file("K", "Q_Filho", "SELECT 'A110' REG, :X X FROM DUAL");
@@ -43,7 +42,7 @@ protected:
 
     static void blockA(LayoutBuilder& b, std::vector<Node> body)
     {
-        b.step(efdtest::blockStep('A', node("A001", "Q_A001", 2), std::move(body)));
+        b.step(blockStep(blockOf('A', node("A001", "Q_A001", 2), std::move(body))));
         for (Step& c : efdtest::closingSteps())
             b.step(c);
     }
@@ -73,6 +72,33 @@ TEST_F(CursorAndCountTest, ABufferedCursorDoesNotSeeTheKeysItsRowsAdd)
     const std::string text = runIt("K");
     EXPECT_NE(text.find("|A200|1|\r\n|A200|2|\r\n|A200|3|\r\n|A990|5|"), std::string::npos) << text;
     EXPECT_EQ(count("SELECT COUNT(*) FROM KELVO.CLAUSULA_IN WHERE CHAVE = 13"), 6);
+}
+
+TEST_F(CursorAndCountTest, ACodeWrittenByAGroupIsListedWhenALaterGroupOfItIsSkipped)
+{
+    struct Case {
+        const char* what;
+        Node later; // a later group that declares A110 again and writes none
+    } cases[] = {
+        {"its condition false", node("A110_B", "Q_Filho", 2).when(never()).bind("X", lit(db::Value(9)))},
+        {"its parent without rows",
+         node("A300", "Q_Vazio", 2).children({node("A110_C", "Q_Filho", 2).bind("X", row("A300", "ID"))})},
+        {"its before-open hook skips it", node("A110_D", "Q_Filho", 2).beforeOpen("Test.Pula").bind("X", lit(db::Value(9)))},
+    };
+    files->file("K", "Q_Vazio", "SELECT 'A300' REG, ID FROM KELVO.EFD_PAI WHERE ID < 0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        registry = std::make_unique<LayoutRegistry>(files);
+        registry->hooks().addNodeHook("Test.Pula", [](RunContext&, const Node&) { return false; });
+        registry->add("K", "", [&](LayoutBuilder& b) {
+            blockA(b, {node("A100", "Q_Pai", 2).children({node("A110", "Q_Filho", 2).bind("X", row("A100", "ID"))}),
+                       c.later, node("A120", "Q_Filho", 2).when(never()).bind("X", lit(db::Value(1)))});
+        });
+        const std::string text = runIt("K");
+        EXPECT_NE(text.find("|9900|A110|2|"), std::string::npos) << text;
+        EXPECT_EQ(text.find("|9900|A120|"), std::string::npos) << "a code never written has no 9900 line";
+        EXPECT_EQ(text.find("|9900|A300|"), std::string::npos);
+    }
 }
 
 TEST_F(CursorAndCountTest, Block9ListsTheCountedCodesInByteOrder)

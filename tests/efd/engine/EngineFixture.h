@@ -1,8 +1,9 @@
 #pragma once
 // Small layouts run over a fresh private database: SQL texts given per layout folder (a folder
-// inherits its base's files), a registry of the test's own, scripted dialogs and a folder for the
-// files written.
+// inherits its base's files, and every folder sees the shared files of "T"), a registry of the
+// test's own, scripted dialogs and a folder for the files written.
 
+#include "efd/engine/LayoutParts.h"
 #include "efd/engine/LayoutRegistry.h"
 #include "efd/engine/Run.h"
 
@@ -22,9 +23,13 @@
 
 namespace efdtest {
 
-// SQL files by layout folder; a folder that lacks a file asks its base's.
+// SQL files by layout folder; a folder that lacks a file asks its base's, and the last of a chain
+// asks the shared folder "T" (the block-9 queries every test layout ends with).
 class MapSqlFiles final : public efd::SqlFiles {
 public:
+    static constexpr const char* kShared = "T";
+
+    // The base folder that the folder `layout` names.
     void base(const std::string& layout, const std::string& base) { bases_[layout] = base; }
     void file(const std::string& layout, const std::string& name, std::string text) { files_[layout][name] = std::move(text); }
 
@@ -32,19 +37,35 @@ public:
     {
         std::string folder(layout);
         while (!folder.empty()) {
-            auto f = files_.find(folder);
-            if (f != files_.end()) {
-                auto t = f->second.find(std::string(name));
-                if (t != f->second.end())
-                    return File{t->second, folder};
-            }
+            if (auto f = fileIn(folder, name))
+                return f;
             auto b = bases_.find(folder);
             folder = b == bases_.end() ? std::string() : b->second;
         }
-        return std::nullopt;
+        return fileIn(kShared, name);
+    }
+    bool hasFolder(std::string_view layout) const override
+    {
+        return files_.count(std::string(layout)) || bases_.count(std::string(layout));
+    }
+    std::string folderBase(std::string_view layout) const override
+    {
+        auto b = bases_.find(std::string(layout));
+        return b == bases_.end() ? std::string() : b->second;
     }
 
 private:
+    std::optional<File> fileIn(const std::string& folder, std::string_view name) const
+    {
+        auto f = files_.find(folder);
+        if (f == files_.end())
+            return std::nullopt;
+        auto t = f->second.find(std::string(name));
+        if (t == f->second.end())
+            return std::nullopt;
+        return File{t->second, folder, {}};
+    }
+
     std::map<std::string, std::string> bases_;
     std::map<std::string, std::map<std::string, std::string>> files_;
 };
@@ -55,45 +76,15 @@ inline std::string readFile(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline efd::Step clearKeysStep()
-{
-    efd::Step s;
-    s.kind = efd::Step::Kind::ClearKeys;
-    s.name = "Limpa";
-    return s;
-}
-
-// A block step; `opening` may be an empty node (block 0).
-inline efd::Step blockStep(char letter, efd::Node opening, std::vector<efd::Node> body)
-{
-    efd::Step s;
-    s.kind = efd::Step::Kind::Block;
-    s.name = std::string("Bloco") + letter;
-    s.block.letter = letter;
-    s.block.opening = std::move(opening);
-    s.block.body = std::move(body);
-    return s;
-}
+inline efd::Step clearKeysStep() { return efd::clearKeysStep("Limpa"); }
 
 // The steps every test layout ends with: block 9 over the count key, the commit, the notice.
 inline std::vector<efd::Step> closingSteps()
 {
     using namespace efd;
-    Step b9;
-    b9.kind = Step::Kind::Block;
-    b9.name = "Bloco9";
-    b9.block.letter = '9';
-    b9.block.opening = node("9001", "Q_9001", 2);
-    b9.block.body = {node("9900", "Q_9900", 3).notRegistered()};
-    b9.block.close = Block::Close::FileEnd;
-    Step commit;
-    commit.kind = Step::Kind::Commit;
-    commit.name = "Grava";
-    Step done;
-    done.kind = Step::Kind::Notice;
-    done.name = "Concluido";
-    done.message = "Processamento Concluído!";
-    return {b9, commit, done};
+    Block b9 = blockOf('9', node("9001", "Q_9001", 2), {node("9900", "Q_9900", 3).notRegistered()});
+    b9.close = Block::Close::FileEnd;
+    return {blockStep(std::move(b9)), commitStep("Grava"), noticeStep("Concluido", "Processamento Concluído!")};
 }
 
 class EngineFixture : public ::testing::Test {
@@ -101,8 +92,8 @@ protected:
     EngineFixture() : conn(testDatabase.connection())
     {
         files = std::make_shared<MapSqlFiles>();
-        files->file("T", "Q_9001", "SELECT '9001' REG, '0' IND_MOV FROM DUAL");
-        files->file("T", "Q_9900",
+        files->file(MapSqlFiles::kShared, "Q_9001", "SELECT '9001' REG, '0' IND_MOV FROM DUAL");
+        files->file(MapSqlFiles::kShared, "Q_9900",
                     "SELECT '9900' REG, CARACTER REG_BLC, NUMERO QTD_REG_BLC FROM KELVO.CLAUSULA_IN "
                     "WHERE CHAVE = 2 AND NUMERO > 0 ORDER BY CARACTER");
         registry = std::make_unique<efd::LayoutRegistry>(files);

@@ -121,6 +121,27 @@ TEST_F(LinePathTest, EveryColumnKindGivesTheDatasetsText)
                       "||-0,25|0|x|||x !|59,97|31/01/2024 10:00:00|\r\n");
 }
 
+TEST_F(LinePathTest, WholeNumbersGiveTheDatasetsTextInEveryColumnKind)
+{
+    // Whole numbers stored as such in decimal, integer and undeclared columns, around the 15
+    // significant digits a number keeps when it is read as a real.
+    t.execute("CREATE TABLE KELVO.EFD_INTEIROS (ORD NUMBER(3), P NUMBER(15,6), G NUMBER, I NUMBER(19))");
+    const char* values[] = {"0", "-5", "7", "999999999999999", "-999999999999999", "1000000000000000",
+                            "1234567890123456789", "-1234567890123456789"};
+    int ord = 0;
+    for (const char* v : values) {
+        const std::string n(v);
+        // P holds at most 15 digits.
+        const std::string p = n.size() - (n[0] == '-') <= 9 ? n : "NULL";
+        t.execute("INSERT INTO KELVO.EFD_INTEIROS VALUES (" + std::to_string(++ord) + ", " + p + ", " + n + ", " + n + ")");
+    }
+    const auto [dataset, cursor] = both("SELECT P, G, I, I + 0 EXPR, G * 1 EXPR2 FROM KELVO.EFD_INTEIROS ORDER BY ORD", 5);
+    EXPECT_EQ(dataset, cursor);
+    EXPECT_NE(cursor.find("|-5|-5|-5|-5|-5|\r\n"), std::string::npos) << cursor;
+    EXPECT_NE(cursor.find("||999999999999999|999999999999999|999999999999999|999999999999999|\r\n"), std::string::npos)
+        << cursor;
+}
+
 TEST_F(LinePathTest, PlainNumbersIgnoreAProcessLocaleWithADecimalPoint)
 {
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);

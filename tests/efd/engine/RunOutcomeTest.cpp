@@ -35,7 +35,6 @@ protected:
         for (int n = 1; n <= 5; ++n)
             exec("INSERT INTO KELVO.EFD_LINHA VALUES (" + std::to_string(n) + ")");
 
-        files->base("R", "T");
         files->file("R", "Q_Cfg", "SELECT ANO FROM KELVO.EFD_CFG WHERE ANO = 2024");
         files->file("R", "Q_Cep",
                     "SELECT e.CEP FROM KELVO.EFD_EMP e WHERE NOT EXISTS "
@@ -46,20 +45,11 @@ protected:
         registry->add("R", "", [](LayoutBuilder& b) {
             b.options().keysCleared = {2};
             b.step(efdtest::clearKeysStep());
-            Step cfg;
-            cfg.kind = Step::Kind::Check;
-            cfg.name = "Config0100";
-            cfg.nodes = {node("cfg", "Q_Cfg", 1).prepass()};
-            cfg.message = kSemConfiguracao;
-            b.step(cfg);
-            Step cep;
-            cep.kind = Step::Kind::Check;
-            cep.name = "Cidade0000";
-            cep.refuse = Step::Refuse::WhenRow;
-            cep.nodes = {node("cep", "Q_Cep", 1).prepass()};
-            cep.message = "Não existe cidade cadastrada para o CEP {CEP} da empresa! Verifique o cadastro da empresa.";
-            b.step(cep);
-            b.step(efdtest::blockStep('0', {}, {node("0150", "Q_Linha", 2)}));
+            b.step(checkStep("Config0100", node("cfg", "Q_Cfg", 1).prepass(), kSemConfiguracao));
+            b.step(checkStep("Cidade0000", node("cep", "Q_Cep", 1).prepass(),
+                             "Não existe cidade cadastrada para o CEP {CEP} da empresa! Verifique o cadastro da empresa.",
+                             Step::Refuse::WhenRow));
+            b.step(blockStep(blockOf('0', {}, {node("0150", "Q_Linha", 2)})));
             for (Step& s : efdtest::closingSteps())
                 b.step(s);
         });

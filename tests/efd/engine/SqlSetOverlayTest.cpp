@@ -16,11 +16,8 @@ protected:
     SqlSetOverlayTest() : sets(std::make_shared<SqlSetFiles>("efdtest/")), reg(sets)
     {
         reg.add("MB", "", [](LayoutBuilder& b) {
-            b.step(efdtest::blockStep('A', {}, {node("A100", "Q_A", 2), node("A200", "Q_B", 2)}));
-            Step commit;
-            commit.kind = Step::Kind::Commit;
-            commit.name = "Grava";
-            b.step(commit);
+            b.step(blockStep(blockOf('A', {}, {node("A100", "Q_A", 2), node("A200", "Q_B", 2)})));
+            b.step(commitStep("Grava"));
         });
         reg.add("MO", "MB", [](LayoutBuilder& b) { b.insertAfter("A200", node("A300", "Q_C", 2)); });
     }
@@ -48,10 +45,60 @@ TEST_F(SqlSetOverlayTest, TheOverlaysFragmentAndFileTakeEffectAndTheBaseStaysAsI
 
 TEST_F(SqlSetOverlayTest, AFileTheBaseLacksIsNoOverrideOfIt)
 {
+    // MB2 has no set of its own: its queries resolve along its base chain, where only Q_C is missing.
     reg.add("MB2", "MB", [](LayoutBuilder& b) { b.insertAfter("A200", node("A300", "Q_C", 2)); });
-    EXPECT_THROW(reg.layout("MB2"), LayoutError); // the base's set has no Q_C
+    std::string faults;
+    try {
+        reg.layout("MB2");
+    } catch (const LayoutError& e) {
+        faults = e.what();
+    }
+    EXPECT_EQ(faults, "layout MB2 cannot be used:\n  layout MB2: node A300: query Q_C has no SQL file");
     EXPECT_FALSE(sets->resolve("MB", "Q_C"));
     EXPECT_EQ(sets->resolve("MO", "Q_C")->folder, "MO");
+}
+
+TEST_F(SqlSetOverlayTest, ALayoutWithoutAFolderReadsItsBasesFiles)
+{
+    reg.add("MO2", "MO", [](LayoutBuilder& b) { b.remove("A200"); });
+    EXPECT_EQ(write("MO2"), "|A100|2|\r\n|A100|3|\r\n|A300|nova|\r\n|A990|4|\r\n");
+    EXPECT_EQ(reg.layout("MO2").sqlFolder, "MO");
+    EXPECT_NE(manifest(reg.layout("MO2")).find("A/A300\tA300\tQ_C (MO)\t2"), std::string::npos);
+}
+
+TEST_F(SqlSetOverlayTest, AFolderWhoseBaseIsNotTheLayoutsIsRefusedNamingBoth)
+{
+    struct Case {
+        const char* what;
+        const char* base;  // MO's base in the registry; MX is a root without a folder
+        const char* fault; // empty: MO resolves
+    } cases[] = {
+        {"the folder's base is the layout's", "MB", ""},
+        {"a root whose folder names a base", "",
+         "layout MO: its SQL folder names the base folder MB, but the layout's base is (none: a root layout)"},
+        {"a base whose chain has no folder", "MX",
+         "layout MO: its SQL folder names the base folder MB, but the layout's base is MX, whose chain has no SQL folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayoutRegistry other(sets);
+        other.add("MB", "", [](LayoutBuilder& b) { b.step(blockStep(blockOf('A', {}, {node("A100", "Q_A", 2)}))); });
+        other.add("MX", "", [](LayoutBuilder& b) { b.step(blockStep(blockOf('A', {}, {}))); });
+        other.add("MO", c.base, [](LayoutBuilder& b) {
+            if (b.base().empty())
+                b.step(blockStep(blockOf('A', {}, {node("A100", "Q_A", 2)})));
+        });
+        std::string faults;
+        try {
+            other.layout("MO");
+        } catch (const LayoutError& e) {
+            faults = e.what();
+        }
+        if (*c.fault)
+            EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
+        else
+            EXPECT_EQ(faults, "");
+    }
 }
 
 } // namespace

@@ -38,21 +38,20 @@ protected:
         files->file("W", "Q_C190", "SELECT 'C190' REG, NUM, VALOR FROM KELVO.EFD_ITEM WHERE ID_NOTA = :ID ORDER BY NUM");
         files->file("W", "Q_C195", "SELECT 'C195' REG, UF FROM KELVO.EFD_UF WHERE ID = :ID");
         files->file("W", "Q_C500", "SELECT 'C500' REG, :UF UF FROM DUAL");
-        files->base("W", "T");
 
         registry->add("W", "", [](LayoutBuilder& b) {
             b.options().keysCleared = {2, 10};
             b.step(efdtest::clearKeysStep());
 
-            b.step(efdtest::blockStep('0', {},
+            b.step(blockStep(blockOf('0', {},
                                       {node("0000", "Q_0000", 2).rows(Rows::First).cursor(Cursor::Kept),
-                                       node("0001", "Q_0001", 2)}));
+                                       node("0001", "Q_0001", 2)})));
 
-            Step bc = efdtest::blockStep(
-                'C', node("C001", "Q_C001", 2).bind("tem_movimento", run(RunValue::BlockHasData)), {});
-            bc.block.hasData = hasRows("Q_NOTA");
-            bc.block.openFirst = {"C100"};
-            bc.block.body = {
+            Step bc = blockStep(blockOf(
+                'C', node("C001", "Q_C001", 2).bind("tem_movimento", run(RunValue::BlockHasData)), {}));
+            bc.block()->hasData = hasRows("Q_NOTA");
+            bc.block()->openFirst = {"C100"};
+            bc.block()->body = {
                 node("C100", "Q_NOTA", 3)
                     .children({
                         node("C110", "Q_C110", 2).when(notEmpty(row("C100", "OBS"))).bind("OBS", row("C100", "OBS")),
@@ -105,7 +104,6 @@ TEST_F(WalkerTest, WritesTheTreeWithItsCountsAndBlock9)
 TEST_F(WalkerTest, ANodeWhoseConditionFailsIsSkippedWithItsSubtree)
 {
     registry->add("W2", "W", [](LayoutBuilder& b) { b.node("C170").when(eq(row("C100", "MODELO"), "55")); });
-    files->base("W2", "W");
     testsupport::DialogScript dialogs;
     dialogs.expectInformation(QStringLiteral("Processamento Concluído!"));
     runLayout(registry->layout("W2"), path());
@@ -114,6 +112,57 @@ TEST_F(WalkerTest, ANodeWhoseConditionFailsIsSkippedWithItsSubtree)
     EXPECT_NE(text.find("|C100|2|01|\r\n|C190|1|5|\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("|9900|C170|2|"), std::string::npos) << text;
     EXPECT_NE(text.find("|9900|C175|1|"), std::string::npos) << text;
+}
+
+TEST_F(WalkerTest, NumericConditionsCompareTheValueWithANumberAndANullPassesNone)
+{
+    exec("CREATE TABLE KELVO.EFD_VALOR (ORD NUMBER(3), V NUMBER(15,4), T VARCHAR2(10))");
+    const char* rows[][2] = {{"NULL", "NULL"}, {"-1", "'-1'"}, {"0", "'0'"}, {"0.0001", "'0,0001'"}, {"2.5", "'2,5'"}};
+    int ord = 0;
+    for (const auto& r : rows)
+        exec("INSERT INTO KELVO.EFD_VALOR VALUES (" + std::to_string(++ord) + ", " + r[0] + ", " + r[1] + ")");
+    files->file("N", "Q_A100", "SELECT 'A100' REG, ORD, V, T FROM KELVO.EFD_VALOR ORDER BY ORD");
+    files->file("N", "Q_Marca", "SELECT :M REG FROM DUAL");
+    registry->add("N", "", [](LayoutBuilder& b) {
+        auto mark = [](const char* reg, Cond c) { return node(reg, "Q_Marca", 1).when(std::move(c)).bind("M", lit(db::Value(std::string(reg)))); };
+        b.step(blockStep(blockOf('A', {}, {node("A100", "Q_A100", 2).children({
+            mark("AGT0", gt(row("A100", "V"), db::Value(0))),
+            mark("AGE0", ge(row("A100", "V"), db::Value(0))),
+            mark("ALT0", lt(row("A100", "V"), db::Value(0))),
+            mark("AGTT", gt(row("A100", "T"), db::Value(2))), // a text of a number, decimal comma
+        })})));
+        b.step(commitStep("Grava"));
+    });
+    runLayout(registry->layout("N"), path());
+    EXPECT_EQ(efdtest::readFile(path()),
+              "|A100|1|\r\n"
+              "|A100|2|\r\n|ALT0|\r\n"
+              "|A100|3|\r\n|AGE0|\r\n"
+              "|A100|4|\r\n|AGT0|\r\n|AGE0|\r\n"
+              "|A100|5|\r\n|AGT0|\r\n|AGE0|\r\n|AGTT|\r\n"
+              "|A990|13|\r\n");
+    EXPECT_NE(manifest(registry->layout("N")).find("A100.V > 0"), std::string::npos);
+}
+
+TEST_F(WalkerTest, AKeyEffectTakesItsTextAndItsNumberFromTwoColumns)
+{
+    files->file("N", "Q_K200", "SELECT 'K200' REG, 'M' || ID COD_ITEM, ID * 10 ID_ITEM FROM KELVO.EFD_NOTA ORDER BY ID");
+    registry->add("N", "", [](LayoutBuilder& b) {
+        b.step(blockStep(blockOf('K', {}, {node("K200", "Q_K200", 2).keys({
+            textAndNumber(14, row("K200", "COD_ITEM"), row("K200", "ID_ITEM")),
+            textAndNumber(15, row("K200", "COD_ITEM"), row("K200", "ID_ITEM"), eq(row("K200", "ID_ITEM"), db::Value(20))),
+        })})));
+        b.step(commitStep("Grava"));
+    });
+    runLayout(registry->layout("N"), path());
+    db::Statement keys(*conn, "SELECT CHAVE, CARACTER, NUMERO FROM KELVO.CLAUSULA_IN WHERE CHAVE IN (14, 15) "
+                              "ORDER BY CHAVE, NUMERO");
+    std::vector<std::string> got;
+    for (bool r = keys.execute(); r; r = keys.next())
+        got.push_back(keys.value(0).toString() + " " + keys.value(1).toString() + " " + keys.value(2).toString());
+    EXPECT_EQ(got, (std::vector<std::string>{"14 M1 10", "14 M2 20", "14 M3 30", "15 M2 20"}));
+    EXPECT_NE(manifest(registry->layout("N")).find("key 14 += K200.COD_ITEM, K200.ID_ITEM as text+number"),
+              std::string::npos);
 }
 
 } // namespace

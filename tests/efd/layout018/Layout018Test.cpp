@@ -1,15 +1,12 @@
-// The layout-018 file on small company months: its manifest, the golden files of the empty month
-// and of the month with block E's one-row registers, the registers' values case by case, the
-// refusals before block 0, and every query of the layout prepared against the schema.
+// The layout-018 file on small company months: the golden files of the empty month and of the
+// month with block E's one-row registers, the registers' values case by case, the refusals before
+// block 0 and the company group. Its manifest and its SQL are checked with every layout's
+// (tests/efd/layouts).
 
 #include "Layout018Fixture.h"
 
-#include "efd/engine/Manifest.h"
-#include "efd/engine/QueryCatalog.h"
-
 #include "database/demo/NotaBuilder.h"
 #include "db/SqlSet.h"
-#include "db/Statement.h"
 #include "testsupport/Golden.h"
 #include "textfile/Windows1252.h"
 #include "ui/Abort.h"
@@ -34,11 +31,6 @@ bool hasLine(const std::string& bytes, const std::string& utf8)
 bool hasRegister(const std::string& bytes, const std::string& reg)
 {
     return bytes.find("|" + reg + "|") != std::string::npos;
-}
-
-TEST_F(Layout018Test, TheManifestIsTheReviewedOne)
-{
-    EXPECT_TRUE(testsupport::matchesGolden(manifest(layout("018")), "efd/manifest/018.tsv"));
 }
 
 TEST_F(Layout018Test, TheEmptyMonthAndTheMonthOfBlockEMatchTheirGoldenFilesAndTheGuide)
@@ -94,10 +86,23 @@ TEST_F(Layout018Test, TheRegistersFollowTheCompanyAndTheAssessment)
           "|E310|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|"},
          {}},
         {"a state of register 0015 gets its own E300",
-         [](testdb::TestDatabase& t, auto&, auto&) {
-             t.execute("INSERT INTO KELVO_NFE.TEMP_INSCRICAO_ESTADUAL_0015 (UF_DEST, INSCRICAO_ESTADUAL_DEST) VALUES ('RJ', '12345678')");
+         [](testdb::TestDatabase& t, efdtest::Month& m, auto&) {
+             t.execute("INSERT INTO KELVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, UF) "
+                       "VALUES (60, 'Atacado Fluminense Ltda', '12345678000357', 'J', 'RJ')");
+             t.execute("INSERT INTO KELVO_FIS.SUBSTITUTO_TRIBUTARIO (CODIGO_EMPRESA, UF, INSCRICAO_ESTADUAL) "
+                       "VALUES (1, 'RJ', '12345678')");
+             database::demo::Nota n = database::demo::notaSaida(1, "SP", 60, "RJ", m.start.addDays(3));
+             n.numero = 77;
+             database::demo::Item i;
+             i.quantidade = 1;
+             i.valorUnitario = 100;
+             i.cfop = 6401;
+             i.cst = "10";
+             i.mva = 40;
+             n.itens.push_back(i);
+             database::demo::NotaWriter(t.conn()).grava(n);
          },
-         {"|E300|RJ|01012024|31012024|", "|E300|SP|01012024|31012024|"},
+         {"|0015|RJ|12345678|", "|E300|RJ|01012024|31012024|", "|E300|SP|01012024|31012024|"},
          {}},
         {"no IPI assessment: E520 in zeros", {}, {"|E500|0|01012024|31012024|", "|E520|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"}, {"E510"}},
         {"two items of equal totals under one CFOP and CST both count",
@@ -226,43 +231,6 @@ TEST_F(Layout018Test, NoYearSettingsOrNoCityRefusesBeforeTheFileAndLeavesAnExist
                   1)
             << "nothing left beside the target";
     }
-}
-
-// Every node that writes a query's row, with its field count.
-void countNodes(const Node& n, std::map<std::string, int>& out)
-{
-    if (n.isQuery() && n.fields.kind == Fields::Kind::Count)
-        out[n.query] = std::max(out[n.query], n.fields.count);
-    for (const Node& c : n.children)
-        countNodes(c, out);
-}
-
-TEST_F(Layout018Test, EveryQueryPreparesAgainstTheSchemaWithTheColumnsItsRegisterWrites)
-{
-    const Layout& l = layout("018");
-    std::map<std::string, int> fields;
-    for (const Step& s : l.steps) {
-        for (const Node& n : s.nodes)
-            countNodes(n, fields);
-        countNodes(s.block.opening, fields);
-        countNodes(s.block.closing, fields);
-        for (const Node& n : s.block.body)
-            countNodes(n, fields);
-    }
-    for (const std::string& id : l.sql->ids()) {
-        SCOPED_TRACE(id);
-        for (const QueryText& t : l.sql->get(id).texts) {
-            try {
-                db::Statement st(db().conn(), t.sql);
-                EXPECT_GE(st.columnCount(), fields[id]);
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << e.what();
-            }
-        }
-    }
-    // The layout's folder holds no file that the layout does not use.
-    for (const std::string& name : db::SqlSet::get("efd/018").ownStatements())
-        EXPECT_NE(l.sql->find(name), nullptr) << name << " is used by no node";
 }
 
 TEST_F(Layout018Test, TheCompanyGroupHoldsTheTwinsOfTheSameCnpjAndRegistration)

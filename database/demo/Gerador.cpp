@@ -1154,11 +1154,24 @@ void geraDemo(db::Connection& conn, const Opcoes& opcoes)
 {
     if (opcoes.notas < kMinimoNotas || opcoes.notas > kMaximoNotas)
         throw db::SqlError("The demo takes 12 to 1000000 documents, not " + std::to_string(opcoes.notas) + ".");
+    const char* const recusa = "The database already holds companies: the demo is written only into a new database.";
     db::Transaction transaction(conn);
     if (temEmpresa(conn))
-        throw db::SqlError("The database already holds companies: the demo is written only into a new database.");
-    escreveLinhasBasicas(conn);
-    Gerador(conn, opcoes).gera();
+        throw db::SqlError(recusa);
+    try {
+        escreveLinhasBasicas(conn);
+        Gerador(conn, opcoes).gera();
+    } catch (const db::SqlError& e) {
+        // On a server a second generator started at the same moment sees no company either, and
+        // meets the first one's rows only at their keys: once the first has committed, the
+        // refusal is the one a database with companies gets.
+        if (e.category() != db::SqlError::Category::Constraint)
+            throw;
+        transaction.rollback();
+        if (temEmpresa(conn))
+            throw db::SqlError(recusa);
+        throw;
+    }
     transaction.commit();
 }
 

@@ -627,3 +627,12 @@ CREATE TABLE KELVO_FIS.BASE_CREDITO_PIS_COFINS (
 -- single-column indexes alone SQLite took the null of the copy column, the entries of every
 -- assessment of every company and month but the copies.
 CREATE INDEX KELVO_FIS.IX_APURACAO_ICMS_ITEM_PROPRIO ON KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS, ID_APURACAO_ICMS_ITEM_PARCIAL);
+
+-- @version 11
+-- What an assessment run generates, once per assessment: one substitution row per state, one
+-- differential-rate or poverty-fund row per state and origin, one copy of each entry of a
+-- partial. Two runs at once no longer double them even by a path that forgets the assessment's
+-- lock; an upgrade of a database that already holds repeated rows names them and stops.
+CREATE UNIQUE INDEX KELVO_FIS.UX_APURACAO_ICMS_ST_UF ON KELVO_FIS.APURACAO_ICMS_ST (ID_APURACAO_ICMS, UF);
+CREATE UNIQUE INDEX KELVO_FIS.UX_APURACAO_DIFAL_UF_ORIGEM ON KELVO_FIS.APURACAO_DIFAL (ID_APURACAO_ICMS, UF, ORIGEM);
+CREATE UNIQUE INDEX KELVO_FIS.UX_APURACAO_ICMS_ITEM_COPIA ON KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS, ID_APURACAO_ICMS_ITEM_PARCIAL);

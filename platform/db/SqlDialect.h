@@ -92,6 +92,12 @@ struct SqlDialect {
     // type (NULL - NULL finds no one operator), and a text as of the other operand's type (so that
     // '31/01/2026' + 1 would fail as no integer, where Oracle reads the text as a number).
     std::string (*operandLiteral)(OperandLiteral kind, std::string_view literal);
+    // How Connection::lockRows locks the rows of a query for the open transaction: the backend's
+    // statement that bounds the wait for another session's lock to `ms` milliseconds, and the
+    // query (already adapted) that locks the rows and gives their count. nullptr: the backend's
+    // write transaction holds the whole database already, and the query only counts.
+    std::string (*lockWait)(int ms);
+    std::string (*lockingCount)(std::string_view adaptedSelect);
 };
 
 // The SQLite file: qualified names as one quoted name, ?N, the engine's SQL functions.

@@ -13,6 +13,7 @@
 #include <QDialog>
 
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -57,9 +58,30 @@ private:
 };
 
 constexpr const char* kUsage =
-    "Usage: kelvo-efd --database FILE-OR-URL --apuracao ID --arquivo PATH [--usuario USER]\n"
+    "Usage: kelvo-efd --database FILE-OR-URL --apuracao ID --arquivo PATH [--usuario USER] [--rascunho]\n"
     "Writes the EFD ICMS/IPI file of the assessment ID to PATH, in the layout its period asks for,\n"
-    "with the writer form's default options. The writer's messages go to standard error.\n";
+    "with the writer form's default options. The writer's messages go to standard error.\n"
+    "The assessment must be closed; --rascunho writes an open one as a draft, named PATH with\n"
+    "\"-RASCUNHO\" before its extension.\n";
+
+// The draft's name: "-RASCUNHO" before the extension of the file's name ("efd.txt" gives
+// "efd-RASCUNHO.txt").
+std::string nomeDeRascunho(const std::string& path)
+{
+    const std::size_t barra = path.find_last_of('/');
+    const std::size_t ponto = path.rfind('.');
+    const std::size_t corte =
+        ponto != std::string::npos && (barra == std::string::npos || ponto > barra + 1) ? ponto : path.size();
+    return path.substr(0, corte) + "-RASCUNHO" + path.substr(corte);
+}
+
+// The closing stamp of the assessment as stored now (null: open).
+db::Value fechamento(db::Connection& conn, int id)
+{
+    db::Statement q(conn, "SELECT DATA_FECHAMENTO FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :ID");
+    q.bind("ID", db::Value(id));
+    return q.execute() ? q.value(0) : db::Value();
+}
 
 bool parseId(const std::string& text, int& id)
 {
@@ -74,6 +96,7 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
 {
     std::string database, path, user, apuracao;
     bool hasPath = false;
+    bool rascunho = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool value = i + 1 < args.size();
@@ -89,6 +112,8 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
             hasPath = true;
         } else if (a == "--usuario" && value) {
             user = args[++i];
+        } else if (a == "--rascunho") {
+            rascunho = true;
         } else {
             err << "Unknown or incomplete option: " << a << " (try --help)\n";
             return 2;
@@ -112,7 +137,7 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
 
         // The layout the period start asks for, as the assessment's dispatch chooses it.
         db::Statement q(*conn, "SELECT a.CODIGO_EMPRESA, a.DATA_INICIAL, a.DATA_FINAL, a.CODIGO_CONTA_CONTABIL, "
-                               "KELVO_FIS.PKG_APURACAO_ICMS.BuscaVersaoEFDFiscal(a.DATA_INICIAL) VERSAO "
+                               "KELVO_FIS.PKG_APURACAO_ICMS.BuscaVersaoEFDFiscal(a.DATA_INICIAL) VERSAO, a.DATA_FECHAMENTO "
                                "FROM KELVO_FIS.APURACAO_ICMS a WHERE a.ID_APURACAO_ICMS = :id_apuracao_icms");
         q.bind("id_apuracao_icms", db::Value(id));
         if (!q.execute()) {
@@ -125,18 +150,35 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
                 << " da EFD ICMS/IPI, que o período da apuração pede, ainda não é gerado por este sistema.\n";
             return 1;
         }
+        // The file is the declaration of a closed month, as the form's dispatch has it; an open
+        // month's figures may still change, and its file is a draft by its name.
+        const db::Value fechada = q.value(5);
+        if (fechada.isNull() && !rascunho) {
+            err << "Erro: A apuração " << id << " não está fechada: feche a apuração antes de gerar o arquivo, "
+                << "ou gere um rascunho com --rascunho.\n";
+            return 1;
+        }
         efd::Inputs inputs;
         inputs.company = q.value(0).toInt();
         inputs.assessment = id;
         inputs.start = q.value(1).toDateTime();
         inputs.end = q.value(2).toDateTime();
         inputs.account = q.value(3);
-        inputs.path = path;
+        inputs.path = rascunho ? nomeDeRascunho(path) : path;
         q.reset();
         efd::OptionValues defaults;
         defaults.baseDate = inputs.end;
         efd::Run run(*conn, efd::layout(version), inputs, defaults, ui::Dialogs::instance());
         const efd::Result result = run.execute();
+        // Reopened (and perhaps changed and closed again) by another user while the file was being
+        // written: the file matches no closed state, and goes.
+        if (!rascunho && !(fechamento(*conn, id) == fechada)) {
+            std::error_code ignorado;
+            std::filesystem::remove(result.path, ignorado);
+            err << "Erro: A apuração " << id << " foi reaberta por outro usuário enquanto o arquivo era gerado; "
+                << "gere o arquivo de novo.\n";
+            return 1;
+        }
         out << result.path << ": " << result.lines << " linhas, " << result.bytes << " bytes (leiaute " << version << ")\n";
         return 0;
     } catch (const ui::Abort&) {

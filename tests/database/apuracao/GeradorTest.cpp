@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using namespace database::demo;
@@ -259,3 +262,38 @@ TEST(Gerador, WritesNothingIntoADatabaseWithCompanies)
 }
 
 } // namespace
+
+// Two generators on one new database at once, each on a session of its own: one writes the demo,
+// the other is refused as a database with companies is, on the file and on a server alike.
+TEST(Gerador, TwoGeneratorsAtOnceWriteOneDemo)
+{
+    testdb::TestDatabase t{[] {
+        testdb::Options o;
+        o.onFile = true;
+        return o;
+    }()};
+    auto a = t.openSession();
+    auto b = t.openSession();
+    std::string erros[2];
+    std::atomic<int> prontos{0};
+    auto gera = [&](db::Connection& c, std::string& erro) {
+        ++prontos;
+        while (prontos < 2) {
+        }
+        try {
+            Opcoes o;
+            o.notas = 12;
+            geraDemo(c, o);
+        } catch (const db::SqlError& e) {
+            erro = e.cause();
+        }
+    };
+    std::thread ta(gera, std::ref(*a), std::ref(erros[0]));
+    std::thread tb(gera, std::ref(*b), std::ref(erros[1]));
+    ta.join();
+    tb.join();
+    const std::string recusa = "The database already holds companies: the demo is written only into a new database.";
+    EXPECT_TRUE((erros[0].empty() && erros[1] == recusa) || (erros[1].empty() && erros[0] == recusa))
+        << erros[0] << " / " << erros[1];
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL WHERE DATA_SAIDA_ENTRADA >= DATE '2024-06-01'").toInt(), 12);
+}

@@ -2,6 +2,7 @@
 
 #include "assessment/Consultas.h"
 #include "base/DisplayFormat.h"
+#include "base/ScopeExit.h"
 #include "assessment/TF_ApuracaoIcmsIPI.h"
 #include "assessment/TF_ApuracaoIcmsIPIDetalhe.h"
 #include "assessment/TF_ApuracaoIcmsIPIDetalheAlteraHistoricoCreditoPresumito.h"
@@ -802,8 +803,9 @@ void RevisaoNotas::atualizaMarcadas(const std::string& Tipo, bool creditoPresumi
     auto nulo0 = [](const db::Value& v) { return v.isNull() ? db::Value(0) : v; };
     std::vector<db::Value> linha;
     // The row takes the item's stored values as its own state: they come from the database.
-    q.disableControls();
-    try {
+    {
+        q.disableControls();
+        base::ScopeExit ativa([&q] { q.enableControls(); });
         q.first();
         for (int i = 0; i < n && !q.eof(); ++i, q.next()) {
             if (q.recordIsNull(i, static_cast<int>(marca)) || q.recordValue(i, static_cast<int>(marca)).toInt() != 1)
@@ -838,11 +840,7 @@ void RevisaoNotas::atualizaMarcadas(const std::string& Tipo, bool creditoPresumi
             }
             q.refreshCurrentRecord(linha);
         }
-    } catch (...) {
-        q.enableControls();
-        throw;
     }
-    q.enableControls();
     if (n > 1 && lembrada >= 1 && lembrada <= n)
         q.setRecNo(lembrada);
 }
@@ -857,11 +855,8 @@ void RevisaoNotas::validaHistorico(bool saida, db::Field& campo)
     db::Field& descricao = q.fieldByName("DESCRICAO_HIST_CRED_PRESUMIDO");
     const db::Value v = campo.value();
     const db::Value anterior = campo.oldValue();
-    struct Guarda {
-        bool& b;
-        explicit Guarda(bool& x) : b(x) { b = true; }
-        ~Guarda() { b = false; }
-    } guarda(validandoHistorico_);
+    validandoHistorico_ = true;
+    base::ScopeExit fim([this] { validandoHistorico_ = false; });
     codigosAlterados_ = true;
     // An empty history reads as 0: none.
     if (v.isBlank() || v.toDouble() == 0) {
@@ -915,8 +910,9 @@ void RevisaoNotas::SelecionaNotas(int Acao, const std::string& Tipo)
     std::vector<db::Value> linha;
     // The mark lives only in the grid's cache: the row takes it as its own state, and nothing is
     // written (the update object would write nothing for it either: the check flag stays).
-    q.disableControls();
-    try {
+    {
+        q.disableControls();
+        base::ScopeExit ativa([&q] { q.enableControls(); });
         // One pass from the first row (a jump to a row number walks from the first one).
         q.first();
         for (int i = 0; i < n && !q.eof(); ++i, q.next()) {
@@ -928,11 +924,7 @@ void RevisaoNotas::SelecionaNotas(int Acao, const std::string& Tipo)
             linha[static_cast<std::size_t>(marca)] = db::Value(novo);
             q.refreshCurrentRecord(linha);
         }
-    } catch (...) {
-        q.enableControls();
-        throw;
     }
-    q.enableControls();
     if (lembrada >= 1 && lembrada <= n)
         q.setRecNo(lembrada);
 }
@@ -980,13 +972,10 @@ void alteraEmLote(RevisaoNotas& r, TF_ApuracaoIcmsIPIDetalhe& detalhe, const std
     auto& app = ui::ModuleApplication::instance();
     app.createForm(F_ApuracaoIcmsIPIDetalheAlteraHistoricoCreditoPresumito, &detalhe);
     F_ApuracaoIcmsIPIDetalheAlteraHistoricoCreditoPresumito->V_TipoNota = tipo;
-    try {
+    {
+        base::ScopeExit libera([&app] { app.freeForm(F_ApuracaoIcmsIPIDetalheAlteraHistoricoCreditoPresumito); });
         F_ApuracaoIcmsIPIDetalheAlteraHistoricoCreditoPresumito->showModal();
-    } catch (...) {
-        app.freeForm(F_ApuracaoIcmsIPIDetalheAlteraHistoricoCreditoPresumito);
-        throw;
     }
-    app.freeForm(F_ApuracaoIcmsIPIDetalheAlteraHistoricoCreditoPresumito);
     if (q.active() && lembrada >= 1 && lembrada <= q.recordCount())
         q.setRecNo(lembrada);
 }
@@ -1010,13 +999,8 @@ void RevisaoNotas::btnVisualizarDocInconsistenciasClick()
     auto& app = ui::ModuleApplication::instance();
     TF_Documentos_Inconsistentes* janela = nullptr;
     app.createForm(janela, &detalhe_);
-    try {
-        janela->showModal();
-    } catch (...) {
-        app.freeForm(janela);
-        throw;
-    }
-    app.freeForm(janela);
+    base::ScopeExit libera([&app, &janela] { app.freeForm(janela); });
+    janela->showModal();
 }
 
 // --- CAT 66 -------------------------------------------------------------------------------------

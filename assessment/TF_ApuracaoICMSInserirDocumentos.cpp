@@ -2,6 +2,7 @@
 
 #include "assessment/Consultas.h"
 #include "assessment/TF_ApuracaoICMSInserirCadHistorico.h"
+#include "base/DisplayFormat.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
 #include "framework/RotinasBanco.h"
@@ -25,7 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <algorithm>
+#include <optional>
 
 namespace assessment {
 
@@ -40,11 +42,16 @@ db::Value inteiro(const QString& texto)
     return ok ? db::Value(static_cast<std::int64_t>(v)) : db::Value();
 }
 
-// A number as the platform writes a decimal: no thousands, a comma before the decimals, no
+// An amount as the platform writes a plain decimal: no thousands, a comma before the decimals, no
 // trailing zeros (110, 110,5).
-QString numeroTexto(double v)
+QString numeroTexto(base::Money v)
 {
-    return QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    return QString::fromStdString(base::DisplayFormat().number(v.toDouble()));
+}
+
+base::Money dinheiro(const db::Value& v)
+{
+    return v.isNull() ? base::Money() : base::Money::fromDouble(v.toDouble());
 }
 
 void gravaJa(db::Query& q)
@@ -402,34 +409,33 @@ void TF_ApuracaoICMSInserirDocumentos::ValidaCodigoMaterial(const QString& texto
     reabreItens();
 }
 
-double TF_ApuracaoICMSInserirDocumentos::somaItens()
+base::Money TF_ApuracaoICMSInserirDocumentos::somaItens()
 {
-    double soma = 0;
+    base::Money soma;
     const int coluna = Q_Itens.fieldByName("VALOR_AJUSTE").index();
     for (int i = 0; i < Q_Itens.fetchedRecordCount() || (!Q_Itens.allRecordsFetched() && Q_Itens.fetchMoreRecords(100) > 0); ++i)
-        if (!Q_Itens.recordIsNull(i, coluna))
-            soma += Q_Itens.recordValue(i, coluna).toDouble();
-    return std::round(soma * 100.0) / 100.0;
+        soma += dinheiro(Q_Itens.recordValue(i, coluna));
+    return soma;
 }
 
 void TF_ApuracaoICMSInserirDocumentos::ValidaValorAjuste(const QString& texto)
 {
-    const QString limpo = texto.trimmed().remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double valor = limpo.toDouble(&ok);
-    if (!ok || valor <= 0) {
+    // Typed as the platform writes amounts (1.234,56); VALOR_AJUSTE keeps cents.
+    const std::optional<base::Money> digitado = base::Money::parse(texto.toStdString(), ',', '.');
+    if (!digitado || digitado->rounded(2).sign() <= 0) {
         ui::Dialogs::instance().warning(QStringLiteral("O Valor não pode ser zero ou negativo, Por favor, Verifique!"));
         throw ui::Abort();
     }
+    const base::Money valor = digitado->rounded(2);
     if (Q_Itens.isEmpty())
         throw ui::Abort();
     if (!Q_Itens.isEditing())
         Q_Itens.edit();
-    Q_Itens.fieldByName("VALOR_AJUSTE").setValue(db::Value(valor));
+    Q_Itens.fieldByName("VALOR_AJUSTE").setAsCurrency(db::Currency{valor.units()});
     Q_Itens.post();
     // The items of this document against the whole entry's value.
-    const double soma = somaItens();
-    const double ajuste = editor_->lancamento().fieldByName("Valor").asFloat();
+    const base::Money soma = somaItens();
+    const base::Money ajuste = dinheiro(editor_->lancamento().fieldByName("Valor").value());
     if (soma <= ajuste) {
         gravaComPais([&] { Q_Itens.applyUpdates(); });
         Q_Itens.commitUpdates();

@@ -4,6 +4,7 @@
 // share of the adjustment on each. Items are written as soon as they are typed, with the document
 // and the entry written first when they are new or changed, all in one transaction.
 
+#include "base/Money.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
 #include "db/UpdateSql.h"
@@ -52,7 +53,7 @@ public:
     void ValidaCodigoMaterial(const QString& texto);
     void ValidaValorAjuste(const QString& texto);
     void ValidaValorAjusteItens();
-    double somaItens();
+    base::Money somaItens();
 
     db::Query Q_Itens{"Q_Itens"};
     db::UpdateSql UPD_Itens{"UPD_Itens"};

@@ -1,6 +1,7 @@
 #include "assessment/TF_ApuracaoICMSInserirInfoAdicional.h"
 
 #include "assessment/TF_ApuracaoICMSInserirCadHistorico.h"
+#include "base/Text.h"
 #include "ui/Abort.h"
 #include "ui/Controls.h"
 #include "ui/DBEdit.h"
@@ -14,15 +15,6 @@
 namespace assessment {
 
 TF_ApuracaoICMSInserirInfoAdicional* F_ApuracaoICMSInserirInfoAdicional = nullptr;
-
-namespace {
-
-QString aparado(const db::Field& f)
-{
-    return f.isNull() ? QString() : QString::fromStdString(f.asString()).trimmed();
-}
-
-} // namespace
 
 TF_ApuracaoICMSInserirInfoAdicional::TF_ApuracaoICMSInserirInfoAdicional(TF_ApuracaoICMSInserirCadHistorico* AOwner)
     : TF_DetailGrid5(AOwner, QStringLiteral("F_ApuracaoICMSInserirInfoAdicional")), editor_(AOwner)
@@ -55,12 +47,14 @@ void TF_ApuracaoICMSInserirInfoAdicional::B_GravaClick()
 {
     ExecutaOnExit();
     db::Query& a = editor_->Q_Adicional;
-    if (aparado(a.fieldByName("DOCUMENTO_ARRECADACAO")).isEmpty() && aparado(a.fieldByName("NUMERO_PROCESSO")).isEmpty()) {
+    if (base::text::trim(a.fieldByName("DOCUMENTO_ARRECADACAO").asString()).empty()
+        && base::text::trim(a.fieldByName("NUMERO_PROCESSO").asString()).empty()) {
         ui::Dialogs::instance().warning(QStringLiteral("É obrigatório preencher o Documento Arrecadação ou o Número do "
                                                        "Processo. Por Favor, Verifique!"));
         throw ui::Abort();
     }
-    if (!aparado(a.fieldByName("NUMERO_PROCESSO")).isEmpty() && aparado(a.fieldByName("DESCRICAO")).isEmpty()) {
+    if (!base::text::trim(a.fieldByName("NUMERO_PROCESSO").asString()).empty()
+        && base::text::trim(a.fieldByName("DESCRICAO").asString()).empty()) {
         ui::Dialogs::instance().warning(QStringLiteral("É obrigatório informar uma descrição!"));
         if (edtDescricao->isVisible())
             edtDescricao->setFocus();

@@ -1,6 +1,7 @@
 #include "bankslip/Propriedades.h"
 
 #include "bankslip/Erro.h"
+#include "base/Text.h"
 
 #include <charconv>
 #include <type_traits>
@@ -289,14 +290,8 @@ std::optional<base::Money> LerValor(std::string_view t)
     const auto virgula = t.find(',');
     const std::string_view inteira = t.substr(0, virgula);
     const std::string_view decimais = virgula == std::string_view::npos ? std::string_view() : t.substr(virgula + 1);
-    const auto soDigitos = [](std::string_view s) {
-        for (char c : s)
-            if (c < '0' || c > '9')
-                return false;
-        return true;
-    };
-    if (inteira.empty() || inteira.size() > 14 || !soDigitos(inteira) || !soDigitos(decimais) || decimais.size() > 2
-        || (virgula != std::string_view::npos && decimais.empty()))
+    if (inteira.size() > 14 || !base::text::isDigits(inteira) || decimais.size() > 2
+        || (virgula != std::string_view::npos && !base::text::isDigits(decimais)))
         return std::nullopt;
     return base::Money::parse(t, ',');
 }

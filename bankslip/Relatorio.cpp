@@ -5,6 +5,7 @@
 #include "bankslip/TbsCobranca.h"
 
 #include "bankslip/Formatacao.h"
+#include "base/Text.h"
 
 #include <algorithm>
 
@@ -27,20 +28,11 @@ bool preenchido(std::string_view s)
     return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) > 0x20 && c != 0x7F; });
 }
 
-std::string aparado(std::string_view s)
-{
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos)
-        return {};
-    return std::string(s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1));
-}
-
 // A CPF as 000.000.000-00: its last 11 digits when what comes before them is zeros; otherwise the
 // number as it stands.
 std::string cpf(std::string_view numero)
 {
-    const bool digitos = !numero.empty() && std::all_of(numero.begin(), numero.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!digitos)
+    if (!base::text::isDigits(numero))
         return std::string(numero);
     std::string n(numero);
     if (n.size() > 11) {
@@ -138,11 +130,16 @@ void parte(std::vector<std::string>& r, const TbsPessoa& p, const TbsCedente* ce
         } catch (const std::exception&) {
             nome = "";
         }
-        r.push_back(" Banco/Ag./Conta : " + conta.Banco.Codigo() + "-" + conta.Banco.Digito() + " - " + nome + " / "
-                    + aparado(conta.CodigoAgencia) + " / " + aparado(conta.NumeroConta) + "-" + aparado(conta.DigitoConta));
+        std::string linha = " Banco/Ag./Conta : " + conta.Banco.Codigo() + "-" + conta.Banco.Digito() + " - " + nome + " / ";
+        linha.append(base::text::trim(conta.CodigoAgencia)).append(" / ");
+        linha.append(base::text::trim(conta.NumeroConta)).append("-").append(base::text::trim(conta.DigitoConta));
+        r.push_back(std::move(linha));
     }
-    if (cedente && preenchido(cedente->CodigoCedente + cedente->DigitoCodigoCedente))
-        r.push_back(" Código cedente  : " + aparado(cedente->CodigoCedente) + "-" + aparado(cedente->DigitoCodigoCedente));
+    if (cedente && preenchido(cedente->CodigoCedente + cedente->DigitoCodigoCedente)) {
+        std::string linha = " Código cedente  : ";
+        linha.append(base::text::trim(cedente->CodigoCedente)).append("-").append(base::text::trim(cedente->DigitoCodigoCedente));
+        r.push_back(std::move(linha));
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "database/RoleSetting.h"
 #include "database/SchemaFiles.h"
 #include "database/packages/Packages.h"
+#include "base/Text.h"
 #include "db/Driver.h"
 #include "db/Script.h"
 #include "db/SqlError.h"
@@ -181,8 +182,7 @@ void applySchema(db::Connection& conn, const std::vector<SchemaFile>& schema)
         conn.createSessionTables();
         return;
     }
-    std::string backend = conn.driver().backendName();
-    std::transform(backend.begin(), backend.end(), backend.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string backend = base::text::lower(conn.driver().backendName());
     for (int v = current + 1; v <= target; ++v) {
         // The portable sections of the version, then the backend's own.
         for (std::size_t i = 0; i < schema.size(); ++i) {

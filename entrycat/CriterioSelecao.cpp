@@ -2,6 +2,7 @@
 
 #include "base/DateTime.h"
 #include "base/Decimal.h"
+#include "base/Text.h"
 #include "framework/ClausulaSql.h"
 
 #include <cctype>
@@ -19,12 +20,6 @@ struct Token {
     std::size_t posicao;
 };
 
-std::string maiusculas(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::vector<Token> separa(std::string_view s)
 {
@@ -111,7 +106,7 @@ public:
 
 private:
     const Token& atual() const { return tokens_[pos_]; }
-    bool palavra(const char* p) const { return atual().tipo == Tipo::Nome && maiusculas(atual().texto) == p; }
+    bool palavra(const char* p) const { return atual().tipo == Tipo::Nome && base::text::upper(atual().texto) == p; }
     bool simbolo(const char* p) const { return atual().tipo == Tipo::Simbolo && atual().texto == p; }
     [[noreturn]] void falha(const std::string& o) const
     {
@@ -162,9 +157,9 @@ private:
         const Token& t = atual();
         if (t.tipo != Tipo::Nome && t.tipo != Tipo::NomeAspas)
             falha("esperado um campo");
-        const std::string nome = maiusculas(t.texto);
+        const std::string nome = base::text::upper(t.texto);
         for (const CampoFiltro& c : campos_)
-            if (maiusculas(c.nome) == nome) {
+            if (base::text::upper(c.nome) == nome) {
                 ++pos_;
                 // A bare name followed by "(" would be a function call.
                 if (t.tipo == Tipo::Nome && simbolo("("))
@@ -243,7 +238,7 @@ private:
             ++pos_;
         }
         const Token& u = atual();
-        if (u.tipo == Tipo::Nome && maiusculas(u.texto) == "TO_DATE" && !negativo) {
+        if (u.tipo == Tipo::Nome && base::text::upper(u.texto) == "TO_DATE" && !negativo) {
             ++pos_;
             espera("(");
             if (atual().tipo != Tipo::Texto)
@@ -253,7 +248,7 @@ private:
                 falha("data inválida: " + atual().texto);
             ++pos_;
             espera(",");
-            if (atual().tipo != Tipo::Texto || maiusculas(atual().texto) != "DD-MM-YYYY")
+            if (atual().tipo != Tipo::Texto || base::text::upper(atual().texto) != "DD-MM-YYYY")
                 falha("esperada a máscara 'DD-MM-YYYY'");
             ++pos_;
             espera(")");

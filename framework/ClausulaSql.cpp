@@ -95,15 +95,6 @@ std::string_view semQuebraFinal(std::string_view t)
     return t;
 }
 
-std::string aparaTexto(std::string_view t)
-{
-    while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ')
-        t.remove_prefix(1);
-    while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ')
-        t.remove_suffix(1);
-    return std::string(t);
-}
-
 } // namespace
 
 std::string OrdenaSqlPorColuna(std::string_view sql, std::string_view campo)
@@ -118,8 +109,8 @@ std::string OrdenaSqlPorColuna(std::string_view sql, std::string_view campo)
     if (where != std::string::npos) {
         const std::size_t inicio = std::min(sql.size(), where + 6);
         const std::size_t fim = orderBy != std::string::npos && orderBy > where ? orderBy : std::string::npos;
-        condicao = aparaTexto(fim == std::string::npos ? semQuebraFinal(sql.substr(inicio))
-                                                        : sql.substr(inicio, fim > inicio ? fim - inicio : 0));
+        condicao = base::text::trimControls(fim == std::string::npos ? semQuebraFinal(sql.substr(inicio))
+                                                                     : sql.substr(inicio, fim > inicio ? fim - inicio : 0));
     }
     std::string ordemAntiga;
     if (orderBy != std::string::npos)

@@ -253,8 +253,14 @@ void TF_FiltroGlobal2::DBComboBox2Change(int i)
 
 void TF_FiltroGlobal2::reconstroiLinhas()
 {
-    for (Linha& l : linhas_)
-        delete l.painel;
+    // The rows are rebuilt from inside the dataset's events, which a row's own control may have
+    // started (a combo's change posts the row): its panel goes when the event is over, out of the
+    // form at once so that no search by name finds it.
+    for (Linha& l : linhas_) {
+        l.painel->hide();
+        l.painel->setParent(nullptr);
+        l.painel->deleteLater();
+    }
     linhas_.clear();
     if (!Q_Criterio.active())
         return;
@@ -262,8 +268,24 @@ void TF_FiltroGlobal2::reconstroiLinhas()
     QStringList operadores;
     for (const auto& op : FiltroSql::operadores())
         operadores << QString::fromStdString(op);
+    {
+        const bool antes = std::exchange(gravando_, true);
+        base::ScopeExit fim([this, antes] { gravando_ = antes; });
+        criaLinhas(operadores);
+        if (Q_Criterio.bookmarkValid(atual))
+            Q_Criterio.gotoBookmark(atual);
+    }
+    for (int j = 0; j < linhas(); ++j) {
+        aplicaRegrasValores(j);
+        const Linha& l = linhas_[static_cast<std::size_t>(j)];
+        for (QWidget* w : {static_cast<QWidget*>(l.valor1), static_cast<QWidget*>(l.valor2), static_cast<QWidget*>(l.campo)})
+            w->installEventFilter(this);
+    }
+}
+
+void TF_FiltroGlobal2::criaLinhas(const QStringList& operadores)
+{
     int i = 0;
-    gravando_ = true;
     Q_Criterio.first();
     while (!Q_Criterio.eof()) {
         Linha l;
@@ -304,15 +326,6 @@ void TF_FiltroGlobal2::reconstroiLinhas()
         layoutLinhas_->insertWidget(i, l.painel);
         ++i;
         Q_Criterio.next();
-    }
-    if (Q_Criterio.bookmarkValid(atual))
-        Q_Criterio.gotoBookmark(atual);
-    gravando_ = false;
-    for (int j = 0; j < linhas(); ++j) {
-        aplicaRegrasValores(j);
-        const Linha& l = linhas_[static_cast<std::size_t>(j)];
-        for (QWidget* w : {static_cast<QWidget*>(l.valor1), static_cast<QWidget*>(l.valor2), static_cast<QWidget*>(l.campo)})
-            w->installEventFilter(this);
     }
 }
 

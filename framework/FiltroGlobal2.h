@@ -88,6 +88,7 @@ protected:
 
 private:
     void reconstroiLinhas();
+    void criaLinhas(const QStringList& operadores); // a panel per criterion row, gravando_ set
     void grava(int linha, const char* campo, const QString& valor);
     void vaiPara(int linha);
     void aplicaRegrasValores(int linha);

@@ -2,6 +2,7 @@
 
 #include "base/DateTime.h"
 #include "base/Decimal.h"
+#include "base/Text.h"
 #include "framework/ClausulaSql.h"
 
 #include <algorithm>
@@ -9,21 +10,6 @@
 
 namespace framework {
 namespace {
-
-std::string trim(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(first, last - first + 1));
-}
-
-std::string upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
 
 struct Operador {
     const char* palavra;
@@ -78,7 +64,8 @@ std::vector<std::string> itensDaLista(const std::string& texto)
     std::size_t inicio = 0;
     while (true) {
         const auto virgula = texto.find(',', inicio);
-        itens.push_back(trim(std::string_view(texto).substr(inicio, virgula == std::string::npos ? std::string::npos : virgula - inicio)));
+        itens.emplace_back(base::text::trim(
+            std::string_view(texto).substr(inicio, virgula == std::string::npos ? std::string::npos : virgula - inicio)));
         if (virgula == std::string::npos)
             break;
         inicio = virgula + 1;
@@ -109,7 +96,7 @@ std::string FiltroSql::operadorSql(std::string_view palavra)
 
 bool FiltroSql::parametroDoFiltro(std::string_view nome)
 {
-    return upper(std::string(nome.substr(0, prefixoParametro.size()))) == prefixoParametro;
+    return base::text::upper(nome.substr(0, prefixoParametro.size())) == prefixoParametro;
 }
 
 std::vector<std::string> FiltroMontado::sqlTeste() const
@@ -152,8 +139,8 @@ FiltroMontado FiltroSql::monta(const std::vector<std::string>& sqlLista, const s
             m.sql.emplace_back("WHERE ");
             m.temCriterio = true;
         }
-        const std::string campo = trim(c.campo);
-        const std::string palavra = trim(c.operador);
+        const std::string campo(base::text::trim(c.campo));
+        const std::string palavra(base::text::trim(c.operador));
         const std::string operador = operadorSql(palavra);
         const auto tipo = campo.empty() ? std::nullopt : tipoCampo(campo);
         if (operador.empty() || !tipo)
@@ -169,10 +156,10 @@ FiltroMontado FiltroSql::monta(const std::vector<std::string>& sqlLista, const s
             return parametro(*v);
         };
 
-        const std::string valor1 = trim(c.valor1);
+        const std::string valor1(base::text::trim(c.valor1));
         std::string linha;
         if (i > 0)
-            linha = trim(c.conector) == "OU" ? "OR " : "AND ";
+            linha = base::text::trim(c.conector) == "OU" ? "OR " : "AND ";
         linha += NomeEntreAspas(campo) + " " + (operador.empty() ? palavra : operador);
         if (palavra == "CONTENDO")
             linha += " " + valor("%" + valor1 + "%");
@@ -187,7 +174,7 @@ FiltroMontado FiltroSql::monta(const std::vector<std::string>& sqlLista, const s
             linha += " (" + lista + ")";
         } else if (palavra == "ENTRE") {
             linha += " " + valor(valor1);
-            linha += " AND " + valor(trim(c.valor2));
+            linha += " AND " + valor(std::string(base::text::trim(c.valor2)));
         } else if (palavra != "NULO")
             linha += " " + valor(valor1);
         m.sql.push_back(std::move(linha));

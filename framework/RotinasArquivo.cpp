@@ -2,6 +2,8 @@
 
 #include "framework/LinhaRegistro.h"
 
+#include "base/Text.h"
+
 #include "db/Query.h"
 #include "db/SqlError.h"
 #include "textfile/TextFile.h"
@@ -111,11 +113,7 @@ std::string SubstituiTexto(std::string_view Texto, std::string_view Procurado, s
 
 std::string_view AparaControle(std::string_view texto)
 {
-    while (!texto.empty() && static_cast<unsigned char>(texto.front()) <= 0x20)
-        texto.remove_prefix(1);
-    while (!texto.empty() && static_cast<unsigned char>(texto.back()) <= 0x20)
-        texto.remove_suffix(1);
-    return texto;
+    return base::text::trimControls(texto);
 }
 
 std::string TrimControle(std::string_view texto)

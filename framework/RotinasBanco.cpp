@@ -37,14 +37,6 @@ bool caractereDeNome(char c)
     return letra(c) || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#';
 }
 
-std::string_view semBrancos(std::string_view s)
-{
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
 
 // A name as the server's identifiers are written: parts of letters, digits, _, $ and #, each
 // beginning with a letter, joined by dots.
@@ -106,18 +98,18 @@ db::Value valorDeBusca(const db::Value& v)
 
 void ValidaNomeSql(std::string_view Nome, std::string_view Argumento)
 {
-    if (!nomeValido(semBrancos(Nome)))
+    if (!nomeValido(base::text::trimControls(Nome)))
         recusa(Argumento, Nome);
 }
 
 void ValidaExpressaoChave(std::string_view Chave)
 {
-    std::string_view resto = semBrancos(Chave);
+    std::string_view resto = base::text::trimControls(Chave);
     if (resto.empty())
         recusa("Chave", Chave);
     while (true) {
         auto juncao = resto.find("||");
-        std::string_view termo = semBrancos(resto.substr(0, juncao));
+        std::string_view termo = base::text::trimControls(resto.substr(0, juncao));
         if (!nomeValido(termo) && !literalValido(termo))
             recusa("Chave", Chave);
         if (juncao == std::string_view::npos)
@@ -241,7 +233,7 @@ db::Value EmpresaAtual()
 
 double GeraSequencial(std::string_view NomeSequence)
 {
-    const std::string nome(semBrancos(NomeSequence));
+    const std::string nome(base::text::trimControls(NomeSequence));
     ValidaNomeSql(nome, "NomeSequence");
     try {
         db::Statement st(conexao(), "SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL");

@@ -1,16 +1,13 @@
 #include "Estados.h"
 
+#include "base/Text.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <string>
 
 namespace inscricao::estados {
 namespace {
-
-bool soDigitos(std::string_view d)
-{
-    return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 int digito(std::string_view d, std::size_t i)
 {
@@ -65,7 +62,7 @@ bool comecaCom(std::string_view d, std::initializer_list<std::string_view> prefi
 // that CE, ES, MA, PA, PB, PI, SC and SE publish (some of them with a fixed prefix).
 bool noveDigitosModulo11(std::string_view d)
 {
-    return d.size() == 9 && soDigitos(d) && confere(d, 8, modulo11(somaDecrescente(d, 9)));
+    return d.size() == 9 && base::text::isDigits(d) && confere(d, 8, modulo11(somaDecrescente(d, 9)));
 }
 
 }
@@ -75,7 +72,7 @@ bool noveDigitosModulo11(std::string_view d)
 // 11 minus the remainder, 10 and 11 giving 0.
 bool ac(std::string_view d)
 {
-    if (d.size() != 13 || !soDigitos(d) || !comecaCom(d, {"01"}))
+    if (d.size() != 13 || !base::text::isDigits(d) || !comecaCom(d, {"01"}))
         return false;
     const int dv1 = modulo11(somaPonderada(d, {4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
     const int dv2 = modulo11(somaPonderada(d, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
@@ -87,7 +84,7 @@ bool ac(std::string_view d)
 // published table); it is not checked because the state has extended the table over time.
 bool al(std::string_view d)
 {
-    if (d.size() != 9 || !soDigitos(d) || !comecaCom(d, {"24"}))
+    if (d.size() != 9 || !base::text::isDigits(d) || !comecaCom(d, {"24"}))
         return false;
     const int resto = somaDecrescente(d, 9) * 10 % 11;
     return confere(d, 8, resto == 10 ? 0 : resto);
@@ -99,7 +96,7 @@ bool al(std::string_view d)
 // d = 0.
 bool ap(std::string_view d)
 {
-    if (d.size() != 9 || !soDigitos(d) || !comecaCom(d, {"03"}))
+    if (d.size() != 9 || !base::text::isDigits(d) || !comecaCom(d, {"03"}))
         return false;
     const std::string_view base = d.substr(0, 8);
     int p = 0;
@@ -118,7 +115,7 @@ bool ap(std::string_view d)
 // modulus 11 with remainders 0 and 1 giving 0 and any other 11 minus the remainder.
 bool am(std::string_view d)
 {
-    if (d.size() != 9 || !soDigitos(d))
+    if (d.size() != 9 || !base::text::isDigits(d))
         return false;
     const int soma = somaDecrescente(d, 9);
     int dv = soma < 11 ? 11 - soma : modulo11(soma);
@@ -135,7 +132,7 @@ bool am(std::string_view d)
 // followed by the last digit, with weights one higher.
 bool ba(std::string_view d)
 {
-    if ((d.size() != 8 && d.size() != 9) || !soDigitos(d))
+    if ((d.size() != 8 && d.size() != 9) || !base::text::isDigits(d))
         return false;
     const std::size_t base = d.size() - 2;
     const char seletor = d.size() == 8 ? d[0] : d[1];
@@ -160,7 +157,7 @@ bool ce(std::string_view d)
 // 4,3,2,9..2 and then 5,4,3,2,9..2, modulus 11, 10 and 11 giving 0.
 bool df(std::string_view d)
 {
-    if (d.size() != 13 || !soDigitos(d) || !comecaCom(d, {"07", "08"}))
+    if (d.size() != 13 || !base::text::isDigits(d) || !comecaCom(d, {"07", "08"}))
         return false;
     const int dv1 = modulo11(somaPonderada(d, {4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
     const int dv2 = modulo11(somaPonderada(d, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
@@ -179,7 +176,7 @@ bool es(std::string_view d)
 // number 11094402 is published with both 0 and 1 as its digit.
 bool go(std::string_view d)
 {
-    if (d.size() != 9 || !soDigitos(d) || !comecaCom(d, {"10", "11", "15", "20"}))
+    if (d.size() != 9 || !base::text::isDigits(d) || !comecaCom(d, {"10", "11", "15", "20"}))
         return false;
     const std::string_view base = d.substr(0, 8);
     if (base == "11094402")
@@ -205,7 +202,7 @@ bool ma(std::string_view d)
 // the same number with zeros in front, which leaves the weighted sum unchanged.
 bool mt(std::string_view d)
 {
-    if (d.size() < 9 || d.size() > 11 || !soDigitos(d))
+    if (d.size() < 9 || d.size() > 11 || !base::text::isDigits(d))
         return false;
     std::string completo(11 - d.size(), '0');
     completo.append(d);
@@ -217,7 +214,7 @@ bool mt(std::string_view d)
 // is above 9.
 bool ms(std::string_view d)
 {
-    if (d.size() != 9 || !soDigitos(d) || !comecaCom(d, {"28", "50"}))
+    if (d.size() != 9 || !base::text::isDigits(d) || !comecaCom(d, {"28", "50"}))
         return false;
     const int resto = somaDecrescente(d, 9) % 11;
     const int dv = resto == 0 ? 0 : 11 - resto;
@@ -231,7 +228,7 @@ bool ms(std::string_view d)
 // modulus 11, remainders 0 and 1 giving 0.
 bool mg(std::string_view d)
 {
-    if (d.size() != 13 || !soDigitos(d))
+    if (d.size() != 13 || !base::text::isDigits(d))
         return false;
     std::string comZero(d.substr(0, 3));
     comZero.push_back('0');
@@ -263,7 +260,7 @@ bool pb(std::string_view d)
 // giving 0.
 bool pr(std::string_view d)
 {
-    if (d.size() != 10 || !soDigitos(d))
+    if (d.size() != 10 || !base::text::isDigits(d))
         return false;
     const int dv1 = modulo11(somaPonderada(d, {3, 2, 7, 6, 5, 4, 3, 2}));
     const int dv2 = modulo11(somaPonderada(d, {4, 3, 2, 7, 6, 5, 4, 3, 2}));
@@ -276,7 +273,7 @@ bool pr(std::string_view d)
 // of modulus 11, less 10 when above 9.
 bool pe(std::string_view d)
 {
-    if (!soDigitos(d))
+    if (!base::text::isDigits(d))
         return false;
     if (d.size() == 9) {
         const int dv1 = modulo11(somaDecrescente(d, 8));
@@ -300,7 +297,7 @@ bool pi(std::string_view d)
 // giving 0.
 bool rj(std::string_view d)
 {
-    if (d.size() != 8 || !soDigitos(d))
+    if (d.size() != 8 || !base::text::isDigits(d))
         return false;
     return confere(d, 7, modulo11(somaPonderada(d, {2, 7, 6, 5, 4, 3, 2})));
 }
@@ -309,7 +306,7 @@ bool rj(std::string_view d)
 // for 10 digits, times 10) modulo 11, a remainder of 10 giving 0.
 bool rn(std::string_view d)
 {
-    if ((d.size() != 9 && d.size() != 10) || !soDigitos(d) || !comecaCom(d, {"20"}))
+    if ((d.size() != 9 && d.size() != 10) || !base::text::isDigits(d) || !comecaCom(d, {"20"}))
         return false;
     const int ultimo = static_cast<int>(d.size()) - 1;
     const int resto = somaDecrescente(d, ultimo + 1) * 10 % 11;
@@ -320,7 +317,7 @@ bool rn(std::string_view d)
 // 10 and 11 giving 0.
 bool rs(std::string_view d)
 {
-    if (d.size() != 10 || !soDigitos(d))
+    if (d.size() != 10 || !base::text::isDigits(d))
         return false;
     return confere(d, 9, modulo11(somaPonderada(d, {2, 9, 8, 7, 6, 5, 4, 3, 2})));
 }
@@ -330,7 +327,7 @@ bool rs(std::string_view d)
 // weights 6..2. Both: 11 minus the remainder of modulus 11, less 10 when 10 or 11.
 bool ro(std::string_view d)
 {
-    if (!soDigitos(d))
+    if (!base::text::isDigits(d))
         return false;
     int soma = 0;
     if (d.size() == 14) {
@@ -348,7 +345,7 @@ bool ro(std::string_view d)
 // remainder of modulus 9.
 bool rr(std::string_view d)
 {
-    if (d.size() != 9 || !soDigitos(d) || !comecaCom(d, {"24"}))
+    if (d.size() != 9 || !base::text::isDigits(d) || !comecaCom(d, {"24"}))
         return false;
     return confere(d, 8, somaPonderada(d, {1, 2, 3, 4, 5, 6, 7, 8}) % 9);
 }
@@ -368,7 +365,7 @@ bool sp(std::string_view d)
 {
     const bool rural = !d.empty() && d.front() == 'P';
     const std::string_view digitos = rural ? d.substr(1) : d;
-    if (digitos.size() != 12 || !soDigitos(digitos) || (rural && digitos.front() != '0'))
+    if (digitos.size() != 12 || !base::text::isDigits(digitos) || (rural && digitos.front() != '0'))
         return false;
     const int dv1 = somaPonderada(digitos, {1, 3, 4, 5, 6, 7, 8, 10}) % 11 % 10;
     if (rural)
@@ -388,7 +385,7 @@ bool se(std::string_view d)
 // digit skips: it is computed over the other 8 digits the same way.
 bool to(std::string_view d)
 {
-    if (!soDigitos(d))
+    if (!base::text::isDigits(d))
         return false;
     if (d.size() == 9)
         return noveDigitosModulo11(d);

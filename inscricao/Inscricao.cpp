@@ -2,6 +2,8 @@
 
 #include "Estados.h"
 
+#include "base/Text.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -32,6 +34,7 @@ bool branco(char c)
     return c == ' ' || c == '\t';
 }
 
+// Only spaces and tabs: a number or state that ends in a line break is refused.
 std::string_view apara(std::string_view texto)
 {
     while (!texto.empty() && branco(texto.front()))
@@ -41,21 +44,11 @@ std::string_view apara(std::string_view texto)
     return texto;
 }
 
-char maiuscula(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool igualSemCaixa(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return maiuscula(x) == maiuscula(y); });
-}
-
 const Estado* procura(std::string_view uf)
 {
     uf = apara(uf);
-    const auto it = std::find_if(tabela.begin(), tabela.end(), [uf](const Estado& e) { return igualSemCaixa(e.uf, uf); });
+    const auto it = std::find_if(tabela.begin(), tabela.end(),
+                                 [uf](const Estado& e) { return base::text::equalsIgnoreCase(e.uf, uf); });
     return it == tabela.end() ? nullptr : &*it;
 }
 
@@ -65,7 +58,7 @@ std::optional<std::string> normaliza(std::string_view numero)
 {
     numero = apara(numero);
     std::string limpo;
-    if (!numero.empty() && maiuscula(numero.front()) == 'P') {
+    if (!numero.empty() && base::text::upperAscii(numero.front()) == 'P') {
         limpo.push_back('P');
         numero.remove_prefix(1);
     }
@@ -95,7 +88,7 @@ bool valida(std::string_view numero, std::string_view uf)
     const Estado* estado = procura(uf);
     if (estado == nullptr)
         return false;
-    if (igualSemCaixa(apara(numero), "ISENTO"))
+    if (base::text::equalsIgnoreCase(apara(numero), "ISENTO"))
         return true;
     const std::optional<std::string> limpo = normaliza(numero);
     if (!limpo)

@@ -7,6 +7,7 @@
 #include "bankslip/Formatacao.h"
 #include "bankslip/Relogio.h"
 #include "bankslip/TbsTitulo.h"
+#include "base/Text.h"
 
 #include <QStringList>
 
@@ -81,7 +82,7 @@ void ConferirNossoNumero(const std::string& nosso)
         t.remove_suffix(1);
     if (!t.empty() && (t.front() == '+' || t.front() == '-'))
         t.remove_prefix(1);
-    const bool numero = !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool numero = base::text::isDigits(t);
     const bool zero = numero && std::all_of(t.begin(), t.end(), [](char c) { return c == '0'; });
     if (!numero || zero)
         Falhar("Nosso Número em branco ou Inválido (%s)!", {nosso});

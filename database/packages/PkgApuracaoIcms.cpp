@@ -1,6 +1,7 @@
 #include "database/packages/PkgApuracaoIcms.h"
 
 #include "base/DateTime.h"
+#include "base/Text.h"
 #include "database/packages/KelvoTexto.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
@@ -20,19 +21,7 @@ db::Value versaoDe(db::Connection& conn, std::string_view declaracao, const std:
     return v ? db::Value(*v) : db::Value();
 }
 
-bool soDigitos(std::string_view s)
-{
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
-std::string trimmed(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return std::string(s);
-}
 
 db::Value permissaoEmpresa(db::Connection& conn, const std::vector<db::Value>& args)
 {
@@ -51,7 +40,7 @@ db::Value formataRgInscricao(db::Connection& conn, const std::vector<db::Value>&
 {
     if (args.at(0).isNull())
         return {};
-    const std::string ie = trimmed(args[0].toString());
+    const std::string ie(base::text::trimSpaces(args[0].toString()));
     if (ie.empty())
         return {};
     const bool numero = std::all_of(ie.begin(), ie.end(), [](char c) {
@@ -61,7 +50,7 @@ db::Value formataRgInscricao(db::Connection& conn, const std::vector<db::Value>&
         return db::Value(ie);
     const std::string digitos = soNumero(ie);
     db::Statement st(conn, "SELECT MASCARA FROM KELVO.MASCARA_INSCRICAO_ESTADUAL WHERE UF = :UF AND DIGITOS = :DIGITOS");
-    st.bind("UF", db::Value(trimmed(args[2].toString())));
+    st.bind("UF", db::Value(std::string(base::text::trimSpaces(args[2].toString()))));
     st.bind("DIGITOS", db::Value(static_cast<std::int32_t>(digitos.size())));
     if (!st.execute())
         return db::Value(ie);
@@ -99,10 +88,10 @@ std::string aplicaMascara(std::string_view digitos, std::string_view mascara)
 
 std::string formataCnpj(std::string_view cgc)
 {
-    const std::string t = trimmed(cgc);
-    if (soDigitos(t) && t.size() == 14)
+    const std::string t(base::text::trimSpaces(cgc));
+    if (base::text::isDigits(t) && t.size() == 14)
         return aplicaMascara(t, "99.999.999/9999-99");
-    if (soDigitos(t) && t.size() == 11)
+    if (base::text::isDigits(t) && t.size() == 11)
         return aplicaMascara(t, "999.999.999-99");
     return t;
 }

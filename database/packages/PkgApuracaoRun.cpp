@@ -114,7 +114,7 @@ void insere(db::Connection& conn, std::int64_t id, const Entrada& e)
                       {{"ID", db::Value(id)},
                        {"HISTORICO", db::Value(e.historico)},
                        {"OBSERVACAO", db::Value(e.observacao)},
-                       {"VALOR", db::Value(e.valor.toDouble())},
+                       {"VALOR", db::Value(db::Currency{e.valor.units()})},
                        {"CODIGO", db::Value(e.codigo)},
                        {"ORIGEM", db::Value(e.origem)},
                        {"TIPO", e.tipoAjuste ? db::Value(e.tipoAjuste) : db::Value()},
@@ -270,10 +270,10 @@ void geraEntradas(db::Connection& conn, const Apuracao& a, const std::vector<std
             "ON c.SEQUENCIAL_CATEGORIA_ENTRADA = v.CATEGORIA WHERE " + filtro + " AND (" + ep + " OR " + da
                 + ") GROUP BY v.ID_NOTA_FISCAL, v.COD_AJUSTE_PRESUMIDO_APURACAO",
             b, [&](db::Statement& st) {
-                const Money valorEp = Money::fromDouble(st.value(2).toDouble());
+                const Money valorEp = apuracao::dinheiro(st.value(2));
                 if (valorEp.sign() != 0)
                     devolucoes[st.isNull(1) ? std::string() : st.value(1).toString()] += valorEp;
-                const Money valorDa = Money::fromDouble(st.value(3).toDouble());
+                const Money valorDa = apuracao::dinheiro(st.value(3));
                 if (valorDa.sign() != 0)
                     difalPorNota[st.value(0).toInt64()] += valorDa;
             });
@@ -445,7 +445,7 @@ void apurarFundersul(db::Connection& conn, std::vector<db::Value>& args)
                           {{"HISTORICO", db::Value(h.id)},
                            {"CODIGO", db::Value(h.codigoAjuste)},
                            {"OBSERVACAO", db::Value(observacao)},
-                           {"VALOR", db::Value(valor.toDouble())},
+                           {"VALOR", db::Value(db::Currency{valor.units()})},
                            {"VENCIMENTO", db::Value(vencimento)},
                            {"ITEM", db::Value(existentes.front())}});
         apuracao::executa(conn,

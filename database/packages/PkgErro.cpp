@@ -13,14 +13,6 @@ bool comeca(std::string_view texto, std::string_view prefixo)
     return texto.substr(0, prefixo.size()) == prefixo;
 }
 
-std::string apara(std::string_view t)
-{
-    while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ')
-        t.remove_prefix(1);
-    while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ')
-        t.remove_suffix(1);
-    return std::string(t);
-}
 
 // The text before the statement that the engine appends to its errors ("\nSQL: ...").
 std::string_view semComando(std::string_view m)
@@ -79,7 +71,7 @@ std::string colunaDe(std::string_view m, std::string_view marca)
     const std::size_t fim = resto.find_first_of("\n,");
     resto = resto.substr(0, fim);
     const std::size_t ponto = resto.rfind('.');
-    return apara(ponto == std::string_view::npos ? resto : resto.substr(ponto + 1));
+    return std::string(base::text::trimControls(ponto == std::string_view::npos ? resto : resto.substr(ponto + 1)));
 }
 
 // The column of a server's NOT NULL failure ('null value in column "razao_social" of relation
@@ -131,7 +123,7 @@ std::string mensagemErro(std::string_view mensagem)
         }
         // The server's call-stack lines ("ORA-06512: at ...") mean nothing to a user.
         if (codigo != 6512) {
-            const std::string limpa = apara(codigo >= 0 ? resto : linha);
+            const std::string limpa(base::text::trimControls(codigo >= 0 ? resto : linha));
             if (!limpa.empty()) {
                 if (!texto.empty())
                     texto += "\n";

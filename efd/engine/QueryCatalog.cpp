@@ -2,6 +2,7 @@
 
 #include "efd/engine/LayoutError.h"
 
+#include "base/Text.h"
 #include "db/Connection.h"
 #include "db/Params.h"
 #include "db/SqlWords.h"
@@ -13,13 +14,6 @@
 namespace efd {
 
 namespace {
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
 
 std::vector<std::string> upperNames(std::vector<std::string> names)
 {
@@ -74,7 +68,7 @@ bool ResolvedQuery::readsKey(int key) const
 bool ResolvedQuery::readsTable(std::string_view table) const
 {
     return std::any_of(tablesRead.begin(), tablesRead.end(),
-                       [&](const std::string& t) { return equalsNoCase(t, table); });
+                       [&](const std::string& t) { return base::text::equalsIgnoreCase(t, table); });
 }
 
 std::vector<int> QueryCatalog::keysReadBy(std::string_view sql)
@@ -82,15 +76,15 @@ std::vector<int> QueryCatalog::keysReadBy(std::string_view sql)
     const auto tokens = db::sqlWords(sql);
     bool readsKeyList = false;
     for (std::size_t i = 0; i + 2 < tokens.size(); ++i)
-        if (equalsNoCase(tokens[i].text, "KELVO") && tokens[i + 1].isOperator(".") &&
-            equalsNoCase(tokens[i + 2].text, "CLAUSULA_IN"))
+        if (base::text::equalsIgnoreCase(tokens[i].text, "KELVO") && tokens[i + 1].isOperator(".") &&
+            base::text::equalsIgnoreCase(tokens[i + 2].text, "CLAUSULA_IN"))
             readsKeyList = true;
     std::vector<int> keys;
     if (!readsKeyList)
         return keys;
     using K = db::SqlWord::Kind;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (tokens[i].kind != K::Identifier || !equalsNoCase(tokens[i].text, "CHAVE"))
+        if (tokens[i].kind != K::Identifier || !base::text::equalsIgnoreCase(tokens[i].text, "CHAVE"))
             continue;
         const std::size_t op = i + 1;
         if (op >= tokens.size())
@@ -99,7 +93,7 @@ std::vector<int> QueryCatalog::keysReadBy(std::string_view sql)
             addUnique(keys, std::stoi(std::string(tokens[op + 1].text)));
             continue;
         }
-        if (tokens[op].kind == K::Identifier && equalsNoCase(tokens[op].text, "IN") && op + 1 < tokens.size() &&
+        if (tokens[op].kind == K::Identifier && base::text::equalsIgnoreCase(tokens[op].text, "IN") && op + 1 < tokens.size() &&
             tokens[op + 1].isOperator("(")) {
             std::size_t j = op + 2;
             bool literal = true;

@@ -1,9 +1,7 @@
 #include "efd/engine/Row.h"
 
+#include "base/Text.h"
 #include "db/SqlError.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace efd {
 
@@ -12,9 +10,7 @@ int Row::columnIndex(std::string_view name) const
     const int n = columnCount();
     for (int i = 0; i < n; ++i) {
         const std::string& c = columnName(i);
-        if (c.size() == name.size() && std::equal(c.begin(), c.end(), name.begin(), [](char a, char b) {
-                return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-            }))
+        if (base::text::equalsIgnoreCase(c, name))
             return i;
     }
     return -1;

@@ -4,9 +4,9 @@
 #include "efd/engine/QueryCatalog.h"
 
 #include "base/Decimal.h"
+#include "base/Text.h"
 #include "db/Connection.h"
 #include "db/SqlError.h"
-#include "framework/RotinasArquivo.h"
 
 #include <cmath>
 
@@ -14,10 +14,6 @@ namespace efd {
 
 namespace {
 
-std::string_view trimmed(std::string_view t)
-{
-    return framework::AparaControle(t);
-}
 
 bool sameValue(const db::Value& a, const db::Value& b)
 {
@@ -25,7 +21,7 @@ bool sameValue(const db::Value& a, const db::Value& b)
         return a.isNull() && b.isNull();
     if (a.isNumber() && b.isNumber())
         return base::decimal::normalize(a.toDouble()) == base::decimal::normalize(b.toDouble());
-    return trimmed(a.toString()) == trimmed(b.toString());
+    return base::text::trimControls(a.toString()) == base::text::trimControls(b.toString());
 }
 
 } // namespace
@@ -127,7 +123,7 @@ bool RunContext::test(const Cond& c)
     case Cond::Op::In: {
         const db::Value v = value(c.a);
         const std::string text = v.toString();
-        const std::string_view t = trimmed(text);
+        const std::string_view t = base::text::trimControls(text);
         for (const std::string& option : c.values)
             if (t == option)
                 return true;
@@ -137,7 +133,7 @@ bool RunContext::test(const Cond& c)
     case Cond::Op::Differs: return !sameValue(value(c.a), value(c.b));
     case Cond::Op::NotEmpty: {
         const db::Value v = value(c.a);
-        return !v.isNull() && !trimmed(v.toString()).empty();
+        return !v.isNull() && !base::text::trimControls(v.toString()).empty();
     }
     case Cond::Op::HasRows: return hasRows(c.query);
     case Cond::Op::FirstRow:

@@ -1,5 +1,7 @@
 #include "base/DateTime.h"
 
+#include "base/Text.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -59,14 +61,6 @@ bool readInt(std::string_view s, size_t pos, size_t len, int& out)
     return true;
 }
 
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
 
 } // namespace
 
@@ -113,7 +107,7 @@ DateTime DateTime::now()
 
 std::optional<DateTime> DateTime::parseIso(std::string_view s)
 {
-    s = trimmed(s);
+    s = text::trimSpaces(s);
     int y, m, d, hh = 0, mi = 0, ss = 0, ms = 0;
     if (!readInt(s, 0, 4, y) || s.size() < 10 || s[4] != '-' || !readInt(s, 5, 2, m) || s[7] != '-'
         || !readInt(s, 8, 2, d))
@@ -155,7 +149,7 @@ std::optional<DateTime> DateTime::parseIso(std::string_view s)
 
 std::optional<DateTime> DateTime::parseBr(std::string_view s)
 {
-    s = trimmed(s);
+    s = text::trimSpaces(s);
     int y, m, d, hh = 0, mi = 0, ss = 0;
     if (s.size() < 10 || !readInt(s, 0, 2, d) || s[2] != '/' || !readInt(s, 3, 2, m) || s[5] != '/'
         || !readInt(s, 6, 4, y))

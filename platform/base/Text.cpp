@@ -19,6 +19,16 @@ constexpr bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
+template <class Trimmed>
+std::string_view trimWhere(std::string_view text, Trimmed trimmed)
+{
+    while (!text.empty() && trimmed(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && trimmed(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 } // namespace
 
 std::string upper(std::string_view text)
@@ -70,11 +80,27 @@ bool isIsoDateTime(std::string_view s)
 
 std::string_view trim(std::string_view text)
 {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    return trimWhere(text, isBlank);
+}
+
+std::string_view trimSpaces(std::string_view text)
+{
+    return trimWhere(text, [](char c) { return c == ' '; });
+}
+
+std::string_view trimControls(std::string_view text)
+{
+    return trimWhere(text, [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
+bool isDigits(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (!isDigit(c))
+            return false;
+    return true;
 }
 
 std::vector<std::string> splitLines(std::string_view text)

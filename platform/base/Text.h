@@ -31,6 +31,14 @@ bool isIsoDateTime(std::string_view text);
 
 // The text without blanks (space, tab, CR, LF, FF, VT) at its ends.
 std::string_view trim(std::string_view text);
+// The text without spaces at its ends, where a tab or a line break is part of the value.
+std::string_view trimSpaces(std::string_view text);
+// The text without any byte up to ' ' (blanks, line breaks and the other control characters) at
+// its ends, as the suite's own Trim takes them off a field or a message.
+std::string_view trimControls(std::string_view text);
+
+// Whether the text is one or more of the digits 0-9 and nothing else.
+bool isDigits(std::string_view text);
 
 // The lines of a text split at CR LF, CR or LF, without their ends. A last line without an end is
 // a line; the end of the last line does not start another one ("a\nb\n" gives "a", "b").

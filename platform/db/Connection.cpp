@@ -12,6 +12,8 @@
 #include "SqlTokenizer.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <set>
 
 namespace db {
@@ -107,19 +109,60 @@ RoutineKind Connection::routineKind(std::string_view qualifiedName) const
 
 namespace {
 
-// The dialect of the connection's backend: the one of the table of dialects that bears the
-// driver's name.
-const SqlDialect& dialectOf(const Driver& driver)
+// NUMBER(p) and NUMBER(p,s) as a column declares it (blanks allowed inside the parentheses);
+// nothing for any other type, NUMBER alone included.
+std::optional<std::pair<int, int>> numberBounds(std::string_view declared)
 {
-    static const SqlDialect* const dialects[] = {&sqliteDialect(), &postgresqlDialect()};
-    for (const SqlDialect* dialect : dialects) {
-        if (std::string_view(dialect->name) == driver.backendName())
-            return *dialect;
+    if (declared.rfind("NUMBER", 0) != 0)
+        return std::nullopt;
+    std::string digits;
+    for (char c : declared.substr(6)) {
+        if (c != ' ')
+            digits += c;
     }
-    throw SqlError(std::string("The SQL adapter has no dialect for the backend ") + driver.backendName());
+    int precision = 0;
+    int scale = 0;
+    const char* p = digits.data();
+    const char* end = digits.data() + digits.size();
+    if (p == end || *p++ != '(')
+        return std::nullopt;
+    auto read = std::from_chars(p, end, precision);
+    if (read.ec != std::errc() || precision <= 0)
+        return std::nullopt;
+    p = read.ptr;
+    if (p != end && *p == ',') {
+        read = std::from_chars(p + 1, end, scale);
+        if (read.ec != std::errc())
+            return std::nullopt;
+        p = read.ptr;
+    }
+    if (p == end || *p != ')' || p + 1 != end)
+        return std::nullopt;
+    return std::make_pair(precision, scale);
 }
 
 } // namespace
+
+std::vector<ColumnScale> Connection::tableColumns(std::string_view table) const
+{
+    const std::string name = table.find('.') == std::string_view::npos ? upper(table) : driver_->dialect().objectName(table);
+    std::unique_ptr<NativeStatement> st;
+    try {
+        st = driver_->prepare("SELECT * FROM " + name, {});
+    } catch (const SqlError&) {
+        return {}; // an unknown table: the statement itself reports it
+    }
+    std::vector<ColumnScale> columns;
+    for (int i = 0; i < st->columnCount(); ++i) {
+        ColumnScale column{upper(st->columnName(i))};
+        if (const auto bounds = numberBounds(st->columnDeclType(i))) {
+            column.precision = bounds->first;
+            column.scale = bounds->second;
+        }
+        columns.push_back(std::move(column));
+    }
+    return columns;
+}
 
 AdaptedSql Connection::adapt(std::string_view oracleSql)
 {
@@ -127,7 +170,10 @@ AdaptedSql Connection::adapt(std::string_view oracleSql)
     auto it = adaptCache_.find(key);
     if (it != adaptCache_.end())
         return it->second;
-    AdaptedSql adapted = adaptSql(oracleSql, *this, dialectOf(*driver_));
+    const std::string first = firstWords(oracleSql);
+    if (first.rfind("CREATE ", 0) == 0 || first.rfind("ALTER ", 0) == 0 || first.rfind("DROP ", 0) == 0)
+        adaptCache_.clear();
+    AdaptedSql adapted = adaptSql(oracleSql, *this, driver_->dialect());
     if (adaptCache_.size() > 4096)
         adaptCache_.clear();
     adaptCache_.emplace(std::move(key), adapted);
@@ -186,6 +232,7 @@ int Connection::execute(std::string_view oracleSql, const std::vector<std::pair<
 void Connection::executeNative(const std::string& sql)
 {
     settleCursors(this);
+    adaptCache_.clear();
     driver_->exec(sql);
 }
 
@@ -333,7 +380,10 @@ void Connection::createTemporaryTable(const AdaptedSql& adapted)
 
 bool Connection::createMissingSessionTables()
 {
-    return driver_->createMissingSessionTables();
+    if (!driver_->createMissingSessionTables())
+        return false;
+    adaptCache_.clear();
+    return true;
 }
 
 void Connection::createSessionTables()

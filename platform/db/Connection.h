@@ -82,9 +82,11 @@ public:
     // SqlCatalog
     bool isSchema(std::string_view name) const override;
     RoutineKind routineKind(std::string_view qualifiedName) const override;
+    std::vector<ColumnScale> tableColumns(std::string_view table) const override;
 
     // The adapted form of a statement, cached by its text (a copy: the cache may be cleared at any
-    // time, by installRoutines() among others).
+    // time, by installRoutines() among others, and is whenever a definition may have changed the
+    // columns an adapted INSERT or UPDATE stores into).
     AdaptedSql adapt(std::string_view oracleSql);
 
     // Runs one statement (no result rows expected) or anonymous block with optional named values;

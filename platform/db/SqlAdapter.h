@@ -12,6 +12,16 @@ namespace db {
 
 enum class RoutineKind { None, Function, Procedure, Pipelined };
 
+// A column of a table as the rewriter needs it to store values as Oracle does: a NUMBER(p) or
+// NUMBER(p,s) column holds its value rounded to s decimals (0 for NUMBER(p)) and at most p digits;
+// any other column has precision 0.
+struct ColumnScale {
+    std::string name; // upper case
+    int precision = 0;
+    int scale = 0;
+    bool bounded() const { return precision > 0; }
+};
+
 // What the rewriter must know about the database: which first names are schemas and which
 // qualified names are registered routines. Names are passed in upper case.
 class SqlCatalog {
@@ -19,6 +29,10 @@ public:
     virtual ~SqlCatalog() = default;
     virtual bool isSchema(std::string_view name) const = 0;
     virtual RoutineKind routineKind(std::string_view qualifiedName) const = 0;
+    // The columns of a table ("KELVO_FIS.EMPRESA", or a name without schema), in their order;
+    // empty for an unknown table. Asked only for a dialect whose backend does not round a NUMBER
+    // column's value itself (SqlDialect::storedNumber).
+    virtual std::vector<ColumnScale> tableColumns(std::string_view) const { return {}; }
 };
 
 struct AdaptedSql {

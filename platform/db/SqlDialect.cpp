@@ -172,6 +172,7 @@ const SqlDialect& sqliteDialect()
         true,
         "", // the engine's LIKE function follows Oracle's rules
         nullptr, // KELVO_ADD and KELVO_SUB type their operands as Oracle does
+        "KELVO_NUMBER", // a SQLite column keeps whatever number it is given
     };
     return dialect;
 }
@@ -206,6 +207,7 @@ const SqlDialect& postgresqlDialect()
         false,
         "KELVO_ENGINE.LIKE_PATTERN",
         serverOperandLiteral,
+        "",
     };
     return dialect;
 }

@@ -92,6 +92,11 @@ struct SqlDialect {
     // type (NULL - NULL finds no one operator), and a text as of the other operand's type (so that
     // '31/01/2026' + 1 would fail as no integer, where Oracle reads the text as a number).
     std::string (*operandLiteral)(OperandLiteral kind, std::string_view literal);
+    // The function through which INSERT and UPDATE store a value in a NUMBER(p) or NUMBER(p,s)
+    // column, called f(value, p, s, 'TABLE.COLUMN'): it rounds the value to the column's scale and
+    // refuses one beyond its precision, as Oracle does on storing. Empty: the backend's own column
+    // type does both (a server's NUMERIC(p,s)).
+    std::string_view storedNumber;
 };
 
 // The SQLite file: qualified names as one quoted name, ?N, the engine's SQL functions.

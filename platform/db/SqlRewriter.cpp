@@ -3,6 +3,8 @@
 #include "base/Text.h"
 #include "db/SqlError.h"
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
@@ -259,6 +261,8 @@ std::size_t SqlRewriter::statementStart()
     }
     if (isWord(0, "UPDATE"))
         markAssignmentTargets();
+    if (!dialect_.storedNumber.empty() && (isWord(0, "INSERT") || isWord(0, "UPDATE")))
+        markStoredNumbers();
     // Oracle's DELETE takes FROM as optional.
     if (isWord(0, "DELETE") && !isWord(1, "FROM")) {
         emit(0, 0, "DELETE FROM");
@@ -391,6 +395,191 @@ void SqlRewriter::markAssignmentTargets()
         if (k < tokens_.size() && tokens_[k].isOperator(","))
             ++k;
     }
+}
+
+// Oracle stores a value in a NUMBER(p,s) column rounded to s decimals, half away from zero, and
+// refuses one with more than p - s digits before the point (ORA-01438); a backend whose columns
+// keep any number gets each value that INSERT or UPDATE stores there through the dialect's
+// storedNumber function, whether bound, literal or computed.
+void SqlRewriter::markStoredNumbers()
+{
+    const bool insert = isWord(0, "INSERT");
+    const std::size_t first = insert ? 2 : 1;
+    if ((insert && !isWord(1, "INTO")) || !isKind(first, Kind::Identifier))
+        return;
+    const std::size_t last = chainEnd(first);
+    storedTable_ = chainName(first, last);
+    const std::vector<ColumnScale> table = catalog_.tableColumns(storedTable_);
+    if (std::none_of(table.begin(), table.end(), [](const ColumnScale& c) { return c.bounded(); }))
+        return;
+    if (insert)
+        storedInsert(last + 1, table);
+    else
+        storedUpdate(last + 1, table);
+}
+
+// INSERT INTO t [alias] [(columns)] VALUES (...) | query; `k` follows the table's name.
+void SqlRewriter::storedInsert(std::size_t k, const std::vector<ColumnScale>& table)
+{
+    if (isKind(k, Kind::Identifier) && !isWord(k, "VALUES") && !isWord(k, "SELECT") && !isWord(k, "WITH"))
+        ++k; // the table's alias
+    std::vector<const ColumnScale*> columns;
+    if (isOperator(k, "(")) {
+        for (const auto& [first, lastItem] : listItems(k)) {
+            const ColumnScale* found = nullptr;
+            if (first == lastItem && isKind(first, Kind::Identifier)) {
+                for (const ColumnScale& c : table)
+                    found = c.name == upper(first) ? &c : found;
+            }
+            columns.push_back(found);
+        }
+        k = match_[k] + 1;
+    } else {
+        for (const ColumnScale& c : table)
+            columns.push_back(&c);
+    }
+    if (isWord(k, "VALUES")) {
+        for (std::size_t open = k + 1; isOperator(open, "("); open = match_[open] + 2) {
+            storeTuple(open, columns);
+            if (!isOperator(match_[open] + 1, ","))
+                break;
+        }
+        return;
+    }
+    if (!isWord(k, "SELECT") && !isWord(k, "WITH"))
+        return;
+    std::size_t end = k;
+    while (end < tokens_.size() && !isWord(end, "RETURNING") && !isOperator(end, ";")) {
+        if (isOperator(end, "("))
+            end = match_[end];
+        ++end;
+    }
+    storeQuery(k, end - 1, columns);
+}
+
+// UPDATE t [alias] SET column = value, (column, ...) = (query | values), ... [WHERE ...]
+// [RETURNING ...]; `k` follows the table's name.
+void SqlRewriter::storedUpdate(std::size_t k, const std::vector<ColumnScale>& table)
+{
+    // A target may be written with its table (A.VALOR): the column is its last name.
+    auto column = [&](std::size_t first, std::size_t lastItem) -> const ColumnScale* {
+        if (!isKind(lastItem, Kind::Identifier) || (lastItem > first && chainEnd(first) != lastItem))
+            return nullptr;
+        for (const ColumnScale& c : table) {
+            if (c.name == upper(lastItem))
+                return &c;
+        }
+        return nullptr;
+    };
+    while (k < tokens_.size() && !isWord(k, "SET"))
+        ++k;
+    ++k;
+    auto ends = [&](std::size_t at) { return isWord(at, "WHERE") || isWord(at, "RETURNING") || isOperator(at, ";"); };
+    while (k < tokens_.size() && !ends(k)) {
+        const std::size_t target = k;
+        std::vector<const ColumnScale*> targets;
+        if (isOperator(target, "(")) {
+            for (const auto& [first, lastItem] : listItems(target))
+                targets.push_back(column(first, lastItem));
+            k = match_[target] + 1;
+        } else {
+            k = chainEnd(target) + 1;
+        }
+        if (!isOperator(k, "="))
+            return; // not the subset's UPDATE; the backend reports it as it stands
+        const std::size_t value = k + 1;
+        std::size_t end = value;
+        while (end < tokens_.size() && !isOperator(end, ",") && !ends(end)) {
+            if (isOperator(end, "("))
+                end = match_[end];
+            ++end;
+        }
+        if (end == value)
+            return;
+        if (!isOperator(target, "("))
+            storeValue(value, end - 1, column(target, chainEnd(target)));
+        else if (isOperator(value, "(") && match_[value] == end - 1)
+            storeTuple(value, targets);
+        k = isOperator(end, ",") ? end + 1 : end;
+    }
+}
+
+// The value of tokens first..last, stored in `column` (nullptr: a column that keeps any value).
+void SqlRewriter::storeValue(std::size_t first, std::size_t last, const ColumnScale* column)
+{
+    if (!column || !column->bounded() || (first == last && isWord(first, "DEFAULT")))
+        return;
+    prefix_[first].insert(0, std::string(dialect_.storedNumber) + "(");
+    suffix_[last] += storedArguments(*column);
+}
+
+// What follows the value in a call of the storing function: ", p, s, 'TABLE.COLUMN')".
+std::string SqlRewriter::storedArguments(const ColumnScale& column) const
+{
+    std::string text = ", " + std::to_string(column.precision) + ", " + std::to_string(column.scale) + ", '";
+    for (char c : storedTable_ + "." + column.name) {
+        text += c;
+        if (c == '\'')
+            text += c;
+    }
+    return text + "')";
+}
+
+// (v1, v2, ...) stored in the columns in their order, or (query) giving them.
+void SqlRewriter::storeTuple(std::size_t open, const std::vector<const ColumnScale*>& columns)
+{
+    const std::size_t close = match_[open];
+    if (isWord(open + 1, "SELECT") || isWord(open + 1, "WITH")) {
+        storeQuery(open + 1, close - 1, columns);
+        return;
+    }
+    const auto items = listItems(open);
+    for (std::size_t n = 0; n < items.size() && n < columns.size(); ++n)
+        storeValue(items[n].first, items[n].second, columns[n]);
+}
+
+// A query whose columns are stored in `columns` in their order: it becomes a named subquery whose
+// columns go through the storing function one by one, whatever the query's shape (UNION, *, a
+// WITH of its own).
+void SqlRewriter::storeQuery(std::size_t first, std::size_t last, const std::vector<const ColumnScale*>& columns)
+{
+    if (std::none_of(columns.begin(), columns.end(), [](const ColumnScale* c) { return c && c->bounded(); }))
+        return;
+    std::string names;
+    std::string select;
+    for (std::size_t n = 0; n < columns.size(); ++n) {
+        const std::string name = "KELVO_STORED_" + std::to_string(n + 1);
+        names += (n ? ", " : "") + name;
+        select += n ? ", " : "";
+        const ColumnScale* c = columns[n];
+        if (!c || !c->bounded()) {
+            select += name;
+            continue;
+        }
+        select += std::string(dialect_.storedNumber) + "(" + name + storedArguments(*c);
+    }
+    prefix_[first].insert(0, "WITH KELVO_STORED(" + names + ") AS (");
+    suffix_[last] += ") SELECT " + select + " FROM KELVO_STORED";
+}
+
+// The items of the parenthesised list that opens at `open`, each as its first and last token.
+std::vector<std::pair<std::size_t, std::size_t>> SqlRewriter::listItems(std::size_t open) const
+{
+    std::vector<std::pair<std::size_t, std::size_t>> items;
+    const std::size_t close = match_[open];
+    std::size_t first = open + 1;
+    for (std::size_t k = open + 1; k <= close; ++k) {
+        if (k < close && isOperator(k, "(")) {
+            k = match_[k];
+            continue;
+        }
+        if (k == close || isOperator(k, ",")) {
+            if (k > first)
+                items.emplace_back(first, k - 1);
+            first = k + 1;
+        }
+    }
+    return items;
 }
 
 // A literal next to +, -, * or / goes as the dialect writes an operand of arithmetic (a server's

@@ -27,6 +27,14 @@ private:
     std::size_t statementStart();
     std::size_t createGlobalTemporaryTable();
     void markAssignmentTargets();
+    void markStoredNumbers();
+    void storedInsert(std::size_t k, const std::vector<ColumnScale>& table);
+    void storedUpdate(std::size_t k, const std::vector<ColumnScale>& table);
+    void storeValue(std::size_t first, std::size_t last, const ColumnScale* column);
+    std::string storedArguments(const ColumnScale& column) const;
+    void storeTuple(std::size_t open, const std::vector<const ColumnScale*>& columns);
+    void storeQuery(std::size_t first, std::size_t last, const std::vector<const ColumnScale*>& columns);
+    std::vector<std::pair<std::size_t, std::size_t>> listItems(std::size_t open) const;
     void aliasSubqueries();
     bool inFromList(std::size_t i) const;
     void alterTable();
@@ -80,6 +88,7 @@ private:
     AdaptedSql result_;
     std::size_t copied_ = 0; // source offset up to which the output is written
     bool tableDefinition_ = false;                       // CREATE TABLE or ALTER TABLE
+    std::string storedTable_;                            // the table INSERT or UPDATE writes to
     std::size_t defaultEnd_ = static_cast<std::size_t>(-1); // a column default closes before it
 };
 

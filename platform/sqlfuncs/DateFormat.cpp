@@ -1,5 +1,6 @@
 #include "DateFormat.h"
 
+#include "base/Text.h"
 #include "sqlfuncs/Utf8.h"
 #include "OracleError.h"
 
@@ -71,11 +72,6 @@ constexpr std::int64_t kJulianOfBase = 2415019;
     throw OracleError(message);
 }
 
-char upperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool isAsciiAlnum(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -111,7 +107,7 @@ std::vector<Token> tokenize(std::string_view format)
                 continue;
             bool same = true;
             for (std::size_t k = 0; k < p.upper.size() && same; ++k)
-                same = upperAscii(format[i + k]) == p.upper[k];
+                same = base::text::upperAscii(format[i + k]) == p.upper[k];
             if (!same)
                 continue;
             tokens.push_back({p.element, std::string(format.substr(i, p.upper.size()))});

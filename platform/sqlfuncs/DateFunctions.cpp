@@ -1,4 +1,5 @@
 #include "base/Decimal.h"
+#include "base/Text.h"
 #include "Functions.h"
 #include "OracleError.h"
 
@@ -14,20 +15,12 @@ constexpr std::int64_t kMsPerDay = 86400000LL;
 
 enum class Unit { Century, Year, Quarter, Month, WeekOfYear, IsoWeek, WeekOfMonth, Week, Day, Hour, Minute };
 
-std::string upperAscii(std::string s)
-{
-    for (char& ch : s)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    return s;
-}
-
 // The units of Oracle's ROUND and TRUNC date format models.
 Unit unitOf(const FunctionCall& c)
 {
     if (c.count() < 2)
         return Unit::Day;
-    const std::string f = upperAscii(*c.text(1));
+    const std::string f = base::text::upper(*c.text(1));
     if (f == "CC" || f == "SCC")
         return Unit::Century;
     if (f == "SYYYY" || f == "YYYY" || f == "YEAR" || f == "SYEAR" || f == "YYY" || f == "YY" || f == "Y")
@@ -205,7 +198,7 @@ void extract(FunctionCall& c)
     }
     if (c.isNull(0))
         throw OracleError("ORA-30076: invalid extract field for extract source");
-    const std::string field = upperAscii(*c.text(0));
+    const std::string field = base::text::upper(*c.text(0));
     const DateTime d = *c.date(1);
     if (field == "YEAR")
         c.setInteger(d.year());

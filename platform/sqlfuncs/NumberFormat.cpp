@@ -1,6 +1,7 @@
 #include "NumberFormat.h"
 
 #include "base/Decimal.h"
+#include "base/Text.h"
 #include "OracleError.h"
 
 #include <charconv>
@@ -22,15 +23,6 @@ namespace {
     throw OracleError("ORA-01481: invalid number format model");
 }
 
-std::string_view trimBlanks(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::string integerText(std::int64_t v)
 {
     char buf[32];
@@ -41,7 +33,7 @@ std::string integerText(std::int64_t v)
 // Reads sign, digits, one `decimal` and an exponent; the text must be nothing else.
 std::optional<Number> readNumber(std::string_view text, char decimal)
 {
-    text = trimBlanks(text);
+    text = base::text::trim(text);
     std::string canonical;
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -377,7 +369,7 @@ Number parseNumber(std::string_view text, std::string_view format, const Nls& nl
     const NumberModel m = parseModel(format);
     if (m.textMinimum)
         return parseNumber(text, nls);
-    std::string_view s = trimBlanks(text);
+    std::string_view s = base::text::trim(text);
     bool negative = false;
     auto takeFront = [&](char c) {
         if (!s.empty() && s.front() == c) {

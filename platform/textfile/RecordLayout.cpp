@@ -1,6 +1,7 @@
 #include "textfile/RecordLayout.h"
 
 #include "base/Decimal.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -25,11 +26,6 @@ std::size_t bytesOfCharacters(std::string_view s, std::size_t n)
         if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && n-- == 0)
             break;
     return i;
-}
-
-bool allDigits(std::string_view s)
-{
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string positions(const Field& f)
@@ -337,7 +333,7 @@ void RecordLayout::encodeField(const Field& f, const FieldValue& v, std::string&
             const bool negative = !s.empty() && s.front() == '-';
             if (negative)
                 s.remove_prefix(1);
-            if (!allDigits(s))
+            if (!base::text::isDigits(s))
                 fail(f, "o valor " + quoted(*t) + " não é formado só por algarismos");
             digits = {std::string(s), negative && s.find_first_not_of('0') != std::string_view::npos};
         } else {
@@ -475,7 +471,7 @@ FieldValue RecordLayout::decodeField(const Field& f, std::string_view text) cons
             const std::size_t size = token == 'Y' ? 4 : 2;
             std::string_view part = text.substr(at, size);
             at += size;
-            if (!allDigits(part))
+            if (!base::text::isDigits(part))
                 failAt(f, quoted(text) + " não é uma data no formato " + f.format_);
             int value = 0;
             std::from_chars(part.data(), part.data() + part.size(), value);
@@ -509,7 +505,7 @@ FieldValue RecordLayout::decodeField(const Field& f, std::string_view text) cons
     }
     if (f.fill_ != '0')
         s = trimFill(s);
-    if (!allDigits(s))
+    if (!base::text::isDigits(s))
         failAt(f, quoted(text) + " não é formado só por algarismos");
     if (f.kind() == FieldKind::Digits)
         return (negative ? "-" : "") + std::string(s);

@@ -687,6 +687,71 @@ TEST_F(Documentos, ADocumentIsCheckedThenItsItemsAreKeptWithinTheEntrysValue)
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.HISTORICO_ICMS_DOC_ITENS").toInt(), 0);
 }
 
+TEST_F(Documentos, TypedItemAmountsAreSummedAndComparedInExactCents)
+{
+    // Amounts that lose a cent as doubles: 0,1 + 0,2 is 0.30000000000000004 and 19,99 x 3 is
+    // 59.96999999999999. Each is typed into the item grid against the entry's value.
+    const struct {
+        const char* entrada; // the entry's value
+        std::vector<const char*> digitados;
+        const char* recusa; // the error on the last amount; nullptr: every amount is kept
+        std::vector<std::string> gravados;
+    } cases[] = {
+        {"0.3", {"0,1", "0,2"}, nullptr, {"9001|0,1", "9002|0,2"}},
+        {"59.97", {"19,99", "19,99", "19,99"}, nullptr, {"9001|19,99", "9002|19,99", "9003|19,99"}},
+        {"0.3", {"0,1", "0,2", "0,01"}, "A Soma dos Itens (R$0,31) Não pode ser maior do que o Valor do Ajuste (R$0,3)",
+         {"9001|0,1", "9002|0,2"}},
+        {"59.96", {"19,99", "19,99", "19,99"},
+         "A Soma dos Itens (R$59,97) Não pode ser maior do que o Valor do Ajuste (R$59,96)", {"9001|19,99", "9002|19,99"}},
+        {"1000.5", {"1.000,50"}, nullptr, {"9001|1000,5"}},
+        {"20", {"9,995", "10,005"}, "A Soma dos Itens (R$20,01) Não pode ser maior do que o Valor do Ajuste (R$20)",
+         {"9001|10"}}, // an amount keeps the column's cents, half away from zero: 10,00 and 10,01
+    };
+    int numero = 7000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.entrada) + (c.recusa ? " refused" : " kept"));
+        t.execute("DELETE FROM KELVO_FIS.HISTORICO_ICMS_DOC_ITENS");
+        t.execute("DELETE FROM KELVO_FIS.HISTORICO_ICMS_DOC");
+        t.execute("UPDATE KELVO_FIS.APURACAO_ICMS_ITEM SET VALOR = " + std::string(c.entrada) + " WHERE ID_HISTORICO_ICMS = 1");
+        naEntrada([&](TF_ApuracaoICMSInserirCadHistorico& e) {
+            DialogScript dialogs;
+            dialogs.expectModal(QStringLiteral("F_ApuracaoICMSInserirDocumentos"), [&](QDialog&) -> ui::ModalResult {
+                auto& f = *assessment::F_ApuracaoICMSInserirDocumentos;
+                db::Query& d = e.Q_Documentos;
+                d.fieldByName("NUMERO_DOCUMENTO").setValue(db::Value(++numero));
+                d.fieldByName("MODELO").setValue(db::Value(31));
+                d.fieldByName("ID_ENTIDADE_EMITENTE").setValue(db::Value(2));
+                d.fieldByName("EMISSAO").setValue(db::Value(base::DateTime::fromParts(2024, 6, 10)));
+                for (std::size_t n = 0; n < c.digitados.size(); ++n) {
+                    const int material = 9001 + static_cast<int>(n);
+                    DialogScript ds;
+                    ds.expectModal(QStringLiteral("F_PesquisaGlobal5"), [&](QDialog&) {
+                        return framework::F_PesquisaGlobal5->Query.locate("CODIGO_MATERIAL", db::Value(material))
+                                   ? ui::mrOk
+                                   : ui::mrCancel;
+                    });
+                    f.btnAdicionaMaterialClick();
+                    f.Q_Itens.locate("CODIGO_MATERIAL", db::Value(material));
+                    const QString digitado = QString::fromUtf8(c.digitados[n]);
+                    if (c.recusa && n + 1 == c.digitados.size()) {
+                        DialogScript dv;
+                        dv.expectError(QString::fromUtf8(c.recusa));
+                        EXPECT_THROW(f.ValidaValorAjuste(digitado), ui::Abort);
+                    } else {
+                        f.ValidaValorAjuste(digitado);
+                    }
+                }
+                return ui::mrCancel;
+            });
+            e.btnAdicionaDocumentoClick();
+        });
+        EXPECT_EQ(t.rows("SELECT CODIGO_MATERIAL, VALOR_AJUSTE FROM KELVO_FIS.HISTORICO_ICMS_DOC_ITENS "
+                         "WHERE VALOR_AJUSTE IS NOT NULL ORDER BY CODIGO_MATERIAL"),
+                  c.gravados);
+    }
+    EXPECT_TRUE(erros.empty()) << erros.front();
+}
+
 TEST_F(Documentos, AdditionalInformationNeedsADocumentOrAProcessWithItsDescription)
 {
     const struct {

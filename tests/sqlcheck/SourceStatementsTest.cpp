@@ -1,12 +1,13 @@
 // Every SQL statement written as a fixed text in the system's C++ sources must prepare against
-// the schema, so that a wrong table, column or routine name fails here and not in front of a user.
+// the schema on each backend, so that a wrong table, column or routine name fails here and not in
+// front of a user.
 // Texts that the code completes at run time (followed or preceded by '+', or one line of a query
 // built line by line) are fragments: only errors that name a missing object count for them.
 
-#include "database/Schema.h"
 #include "db/BlockRunner.h"
 #include "db/SqlError.h"
 #include "db/Statement.h"
+#include "testdb/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -217,7 +218,8 @@ TEST(SourceStatements, FindsTheLiteralsOfASource)
 
 TEST(SourceStatements, EveryFixedStatementOfTheCodePreparesAgainstTheSchema)
 {
-    auto conn = database::openDatabase(":memory:");
+    testdb::TestDatabase t({.databaseName = {}});
+    db::Connection* conn = &t.conn();
     int checked = 0;
     for (const auto& file : sources()) {
         std::ifstream in(file, std::ios::binary);
@@ -230,13 +232,15 @@ TEST(SourceStatements, EveryFixedStatementOfTheCodePreparesAgainstTheSchema)
                 if (db::isAnonymousBlock(lit.text))
                     db::checkBlock(*conn, lit.text);
                 else
-                    db::Statement st(*conn, lit.text);
+                    db::Statement(*conn, lit.text).check();
                 ++checked;
             } catch (const std::exception& e) {
                 // A text that is no whole statement (one line of a query built line by line, a
                 // piece completed at run time) cannot prepare; a name it holds can still be wrong.
                 std::string msg = e.what();
-                if (namesAMissingObject(msg))
+                const auto* sqlError = dynamic_cast<const db::SqlError*>(&e);
+                if (namesAMissingObject(msg)
+                    || (sqlError && sqlError->category() == db::SqlError::Category::NoSuchObject))
                     ADD_FAILURE() << fs::relative(file, KELVO_SOURCE_DIR).string() << ":" << lit.line << ": " << msg;
             }
         }

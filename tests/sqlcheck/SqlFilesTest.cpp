@@ -1,12 +1,13 @@
-// Every SQL text the code holds in a .sql file must prepare against the schema, so that a wrong
-// table or column name fails here and not in front of a user. The files are walked as the
-// program holds them: every embedded set, each statement as that set sees it (its bases' files
-// and its own fragments included).
+// Every SQL text the code holds in a .sql file must prepare against the schema, on each backend,
+// so that a wrong table or column name fails here and not in front of a user. The files are walked
+// as the program holds them: every embedded set, each statement as that set sees it (its bases'
+// files and its own fragments included).
 
-#include "database/Schema.h"
 #include "db/BlockRunner.h"
+#include "db/SqlError.h"
 #include "db/SqlSet.h"
 #include "db/Statement.h"
+#include "testdb/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,8 @@ namespace fs = std::filesystem;
 
 TEST(SqlFiles, EveryStatementOfEverySetPreparesAgainstTheSchema)
 {
-    auto conn = database::openDatabase(":memory:");
+    testdb::TestDatabase t({.databaseName = {}});
+    db::Connection* conn = &t.conn();
     for (const db::SqlSet* set : db::SqlSet::all()) {
         for (const auto& statement : set->statements()) {
             try {
@@ -27,7 +29,14 @@ TEST(SqlFiles, EveryStatementOfEverySetPreparesAgainstTheSchema)
                     if (db::isAnonymousBlock(file.text))
                         db::checkBlock(*conn, file.text);
                     else
-                        db::Statement st(*conn, file.text);
+                        db::Statement(*conn, file.text).check();
+                } catch (const db::SqlError& e) {
+                    // A server reads a text without values by typing its parameters from the text
+                    // alone, and may then find a literal of the wrong type beside one
+                    // (TRUNC(:D - 1, 'MM') with :D taken for a number): such a data exception names
+                    // no wrong object, and the run with its values bound types them right.
+                    if (e.detail().rfind("PostgreSQL SQLSTATE 22", 0) != 0)
+                        ADD_FAILURE() << file.path << " (as " << set->name() << " sees it): " << e.what();
                 } catch (const std::exception& e) {
                     ADD_FAILURE() << file.path << " (as " << set->name() << " sees it): " << e.what();
                 }

@@ -5,6 +5,7 @@
 #include "bankslip/Formatacao.h"
 #include "bankslip/Propriedades.h"
 #include "bankslip/TbsCobranca.h"
+#include "base/Text.h"
 
 #include "textfile/FileError.h"
 #include "textfile/TextLines.h"
@@ -31,14 +32,6 @@ struct Recusa {
 struct ErroUso {
     std::string mensagem;
 };
-
-std::string aparar(std::string_view s)
-{
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos)
-        return {};
-    return std::string(s.substr(b, s.find_last_not_of(" \t") - b + 1));
-}
 
 std::optional<TLayoutArquivo> layoutDaOpcao(std::string_view texto)
 {
@@ -83,7 +76,7 @@ public:
         std::vector<Atribuicao>* titulo = nullptr;
         for (const auto& l : texto.lines) {
             linha_ = l.number;
-            const std::string s = aparar(l.text);
+            const std::string s(base::text::trim(l.text));
             if (s.empty() || s.starts_with('#'))
                 continue;
             if (s.starts_with('[')) {
@@ -109,8 +102,8 @@ public:
             const auto igual = s.find('=');
             if (igual == std::string::npos)
                 recusar(linha_, "a linha não é CHAVE=VALOR nem uma seção: " + s);
-            const std::string chave = aparar(std::string_view(s).substr(0, igual));
-            const std::string valor = aparar(std::string_view(s).substr(igual + 1));
+            const std::string chave(base::text::trim(std::string_view(s).substr(0, igual)));
+            const std::string valor(base::text::trim(std::string_view(s).substr(igual + 1)));
             if (secao.empty())
                 recusar(linha_, "a chave " + chave + " está fora de uma seção");
             if (secao == "arquivo")
@@ -311,7 +304,7 @@ int retorno(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         };
         if (a == "--banco") {
             const std::string v = valor();
-            if (v.empty() || v.size() > 3 || v.find_first_not_of("0123456789") != std::string::npos)
+            if (v.size() > 3 || !base::text::isDigits(v))
                 throw ErroUso{"--banco: \"" + v + "\" não é um código de banco de três dígitos"};
             banco = FormatarCampo(v, 3, false, '0');
         } else if (a == "--layout") {

@@ -17,6 +17,7 @@
 #include "report/PagePainter.h"
 
 #include "base/Money.h"
+#include "base/Text.h"
 
 #include <QGuiApplication>
 #include <QSaveFile>
@@ -382,8 +383,7 @@ int imagem(const std::vector<std::string>& args, std::ostream& out)
             ficha = true;
         } else if (opcao == "--pagina") {
             const std::string v = a.valor(opcao);
-            if (v.empty() || v.size() > 2 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })
-                || std::stoi(v) < 1)
+            if (v.size() > 2 || !base::text::isDigits(v) || std::stoi(v) < 1)
                 throw ErroUso{"--pagina pede o número de uma página: \"" + v + "\""};
             pagina = std::stoi(v);
         } else if (opcao == "--dpi") {

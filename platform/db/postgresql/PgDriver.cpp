@@ -129,7 +129,7 @@ void PgDriver::checkServer()
         session_->exec("CREATE EXTENSION IF NOT EXISTS orafce");
         session_->exec("COMMIT");
     } catch (const SqlError& e) {
-        PQclear(PQexec(session_->raw(), "ROLLBACK"));
+        session_->execDropped("ROLLBACK");
         throw SqlError(where + " lacks the extension orafce, and this login cannot create it (" + e.cause()
                        + "): run CREATE EXTENSION orafce in the database as its owner");
     }
@@ -179,7 +179,7 @@ void PgDriver::installEngine(const std::vector<std::string>& schemas)
         }
         session_->exec("COMMIT");
     } catch (const SqlError& e) {
-        PQclear(PQexec(session_->raw(), "ROLLBACK"));
+        session_->execDropped("ROLLBACK");
         throw SqlError("The server database " + url() + " cannot receive the engine's objects: " + e.cause(),
                        e.statement(), e.detail());
     }
@@ -241,7 +241,7 @@ std::vector<PgResult> PgDriver::runAtomically(std::vector<PgSession::Command> co
             continue;
         // The statement undoes itself alone; the transaction goes on, as in Oracle.
         if (i > 0)
-            PQclear(PQexec(session_->raw(), "ROLLBACK TO SAVEPOINT kelvo_statement; RELEASE SAVEPOINT kelvo_statement"));
+            session_->execDropped("ROLLBACK TO SAVEPOINT kelvo_statement; RELEASE SAVEPOINT kelvo_statement");
         session_->raise(results[i].get(), statement, commands[i].sql);
     }
     results.erase(results.begin());
@@ -265,7 +265,7 @@ void PgDriver::runScript(const std::string& sql)
     try {
         session_->exec(sql);
     } catch (...) {
-        PQclear(PQexec(session_->raw(), "ROLLBACK TO SAVEPOINT kelvo_statement; RELEASE SAVEPOINT kelvo_statement"));
+        session_->execDropped("ROLLBACK TO SAVEPOINT kelvo_statement; RELEASE SAVEPOINT kelvo_statement");
         throw;
     }
     session_->exec("RELEASE SAVEPOINT kelvo_statement");

@@ -202,6 +202,10 @@ void PgSession::raise(const PGresult* result, std::string_view statement, std::s
         e.message = "the server reported an error without a message";
     if (PQstatus(conn_) != CONNECTION_OK && e.sqlstate.empty())
         e.message = "the connection to the server database " + url_ + " was lost: " + e.message;
+    // A value beyond a NUMERIC(p,s) column's precision is named as Oracle names it, as the
+    // embedded file names it.
+    if (e.sqlstate == "22003" && e.message == "numeric field overflow")
+        e.message = "ORA-01438: value larger than specified precision allowed for this column";
     // The engine's code is a number: the SQLSTATE's five characters (0-9, A-Z) read in base 36,
     // written in the detail beside the SQLSTATE itself.
     const int code = sqlstateCode(e.sqlstate);
@@ -326,12 +330,15 @@ std::vector<PgResult> PgSession::pipeline(const std::vector<Command>& commands)
     return results;
 }
 
+void PgSession::execDropped(const std::string& sql) noexcept
+{
+    PQclear(PQexec(conn_, sql.c_str()));
+}
+
 void PgSession::deallocate(const std::string& name) noexcept
 {
-    if (!ok())
-        return;
-    const std::string sql = "DEALLOCATE " + name;
-    PQclear(PQexec(conn_, sql.c_str()));
+    if (ok())
+        execDropped("DEALLOCATE " + name);
 }
 
 bool PgSession::inTransaction() const
@@ -367,7 +374,7 @@ void PgSession::endHeldRead() noexcept
         heldFailure_ = e;
     }
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
-        PQclear(PQexec(conn_, "ROLLBACK"));
+        execDropped("ROLLBACK");
 }
 
 PgResult PgSession::fetchHeld(const std::string& sql, std::string_view statement)
@@ -378,7 +385,7 @@ PgResult PgSession::fetchHeld(const std::string& sql, std::string_view statement
     heldCursor_.clear();
     db::releaseRead(this);
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
-        PQclear(PQexec(conn_, "ROLLBACK"));
+        execDropped("ROLLBACK");
     raise(r.get(), statement, sql);
 }
 
@@ -389,7 +396,7 @@ void PgSession::closeHeld() noexcept
     const std::string sql = "CLOSE " + std::exchange(heldCursor_, {}) + "; COMMIT";
     db::releaseRead(this);
     if (ok())
-        PQclear(PQexec(conn_, sql.c_str()));
+        execDropped(sql);
 }
 
 std::optional<SqlError> PgSession::takeHeldFailure(const std::string& cursor)

@@ -3,12 +3,14 @@
 #include "db/Connection.h"
 #include "db/Routines.h"
 #include "db/SqlAdapter.h"
+#include "db/SqlDialect.h"
 #include "db/sqlite/Sqlite.h"
 #include "db/sqlite/SqliteHandle.h"
 #include "sqlfuncs/SqlFunctions.h"
 #include "SqliteErrors.h"
 #include "SqliteStatement.h"
 #include "SqliteValues.h"
+#include "StoredNumber.h"
 
 #include <algorithm>
 
@@ -383,6 +385,11 @@ SqliteDriver::~SqliteDriver()
     sqlite3_close_v2(db_);
 }
 
+const SqlDialect& SqliteDriver::dialect() const
+{
+    return sqliteDialect();
+}
+
 void SqliteDriver::attach(Connection& connection)
 {
     connection_ = &connection;
@@ -411,11 +418,13 @@ void SqliteDriver::registerEngineFunctions()
         const char* name;
         int args;
         void (*fn)(sqlite3_context*, int, sqlite3_value**);
+        int flags;
     };
-    for (const Fn& f : {Fn{"kelvo_sysdate", 0, sysdateFn}, Fn{"kelvo_user", 0, userFn},
-                        Fn{"kelvo_nextval", 1, sequenceFn<true>}, Fn{"kelvo_currval", 1, sequenceFn<false>}}) {
-        const int rc = sqlite3_create_function_v2(db_, f.name, f.args, SQLITE_UTF8, connection_, f.fn, nullptr,
-                                                  nullptr, nullptr);
+    for (const Fn& f : {Fn{"kelvo_sysdate", 0, sysdateFn, 0}, Fn{"kelvo_user", 0, userFn, 0},
+                        Fn{"kelvo_nextval", 1, sequenceFn<true>, 0}, Fn{"kelvo_currval", 1, sequenceFn<false>, 0},
+                        Fn{"kelvo_number", 4, storedNumberFunction, SQLITE_DETERMINISTIC}}) {
+        const int rc = sqlite3_create_function_v2(db_, f.name, f.args, SQLITE_UTF8 | f.flags, connection_, f.fn,
+                                                  nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             raise(db_, rc, {}, {}, std::string("The engine function ") + f.name + " cannot be registered: ");
     }

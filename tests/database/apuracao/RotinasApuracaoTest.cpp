@@ -259,19 +259,19 @@ TEST_F(Rotinas, EachKindOfGeneratedEntry)
     }
 }
 
-TEST_F(Rotinas, OwnUseDifalIsTruncatedPerDocumentThenSummed)
+TEST_F(Rotinas, OwnUseDifalSumsEachDocumentsStoredCents)
 {
-    KELVO_SQLITE_ONLY("the fixture keeps three decimals in VALOR_ICMS_DIFERENCIAL, a NUMBER(15,2), which the server "
-                      "rounds to two on storing as Oracle does; the embedded file keeps what it is given");
     t.execute("UPDATE KELVO_FIS.EMPRESA SET GERA_AJUSTE_DIFAL_E110 = 1 WHERE CODIGO_EMPRESA = 1");
     apuracao(100, 1, kJun1, kJun30, 0);
     const auto a = entrada(1, "SP", 2, "MG", d(2024, 6, 9), {venda(100, 2556), venda(100, 2556)}, 3);
     const auto b = entrada(3, "SP", 2, "MG", d(2024, 6, 19), {venda(100, 2556)}, 3);
-    ajusta(a, "VALOR_ICMS_DIFERENCIAL = 10.004");
+    ajusta(a, "VALOR_ICMS_DIFERENCIAL = 10.005");
     ajusta(b, "VALOR_ICMS_DIFERENCIAL = 5.559");
     ASSERT_EQ(gerar(1, kJun1, kJun30, 100), "");
-    // 20.008 -> 20.00 and 5.559 -> 5.55: 25.55 (rounding the month's sum would give 25.57).
-    EXPECT_EQ(entradas(100), std::vector<std::string>{"DA|M|2|SP000207|25.55|-|proprio"});
+    // VALOR_ICMS_DIFERENCIAL is a NUMBER(15,2): each line keeps 10.01 and 5.56 as stored, so the
+    // documents book 20.02 and 5.56, 25.58 (the three decimals as written would give 20.01 and
+    // 5.55 per document, cut to cents, or 25.57 for the month's sum rounded).
+    EXPECT_EQ(entradas(100), std::vector<std::string>{"DA|M|2|SP000207|25.58|-|proprio"});
 }
 
 TEST_F(Rotinas, ReRunReplacesOnlyWhatItWroteAndKeepsTypedEntries)

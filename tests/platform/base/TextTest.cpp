@@ -71,4 +71,39 @@ TEST(TextTest, SplitsLinesAtEveryLineEnd)
     EXPECT_EQ(text::trim(" \t "), "");
 }
 
+TEST(Text, EachTrimTakesItsOwnCharactersOffBothEnds)
+{
+    const struct {
+        const char* text;
+        const char* blanks;   // trim
+        const char* spaces;   // trimSpaces
+        const char* controls; // trimControls
+    } cases[] = {
+        {"  a b  ", "a b", "a b", "a b"},
+        {"\t a\r\n", "a", "\t a\r\n", "a"},
+        {" \x01" "a\x1f ", "\x01" "a\x1f", "\x01" "a\x1f", "a"},
+        {"\f\va\v", "a", "\f\va\v", "a"},
+        {"   ", "", "", ""},
+        {"", "", "", ""},
+        {" \xc3\xa9 ", "\xc3\xa9", "\xc3\xa9", "\xc3\xa9"}, // a non-ASCII byte is no control character
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(text::trim(c.text), c.blanks);
+        EXPECT_EQ(text::trimSpaces(c.text), c.spaces);
+        EXPECT_EQ(text::trimControls(c.text), c.controls);
+    }
+}
+
+TEST(Text, DigitsAreOneOrMoreOfZeroToNine)
+{
+    const struct {
+        const char* text;
+        bool digits;
+    } cases[] = {{"0", true}, {"0123456789", true}, {"", false}, {" 1", false}, {"1 ", false},
+                 {"-1", false}, {"1.5", false}, {"\xd9\xa3", false}, {"12a", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(text::isDigits(c.text), c.digits) << "'" << c.text << "'";
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 class FakeCatalog : public db::SqlCatalog {
 public:
@@ -17,6 +18,15 @@ public:
     {
         auto it = routines_.find(std::string(qualifiedName));
         return it == routines_.end() ? db::RoutineKind::None : it->second;
+    }
+
+    // One table with bounded numbers: KELVO_FIS.VALORES (ID NUMBER(9), NOME VARCHAR2(40),
+    // VALOR NUMBER(15,2)).
+    std::vector<db::ColumnScale> tableColumns(std::string_view table) const override
+    {
+        if (table != "KELVO_FIS.VALORES")
+            return {};
+        return {{"ID", 9, 0}, {"NOME", 0, 0}, {"VALOR", 15, 2}};
     }
 
     void addRoutine(std::string name, db::RoutineKind kind) { routines_[std::move(name)] = kind; }

@@ -20,8 +20,7 @@ using AdaptersTest = GridFixture;
 
 TEST_F(AdaptersTest, GridToTableTakesVisibleColumnsInVisualOrderWithNativeTypes)
 {
-    conn->executeNative("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-                        "INSERT INTO GRID_ITEM (ID, NAME, PRICE) SELECT i, 'Item ' || i, i / 4.0 FROM n;");
+    addItems(5, 3000, ", NAME, PRICE", ", 'Item ' || N, N / 4.0");
     ui::DataGrid grid;
     grid.setObjectName(u"cxGrid1DBTableView1"_s);
     const int id = grid.addColumn(ui::GridColumn(u"ID"_s, u"Código"_s));

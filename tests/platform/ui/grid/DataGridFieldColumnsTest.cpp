@@ -100,11 +100,11 @@ TEST_F(DataGridFieldColumnsTest, ANewSqlTextReplacesTheColumnsInsteadOfFailingOn
 
 TEST_F(DataGridFieldColumnsTest, NamedAndInvisibleFieldsGetHiddenColumnsAtTheirPlace)
 {
-    items.setSql("SELECT ROWID, ID, NAME, NOTE FROM GRID_ITEM ORDER BY ID");
-    grid.setAutoColumns(true, {u"rowid"_s});
+    items.setSql("SELECT FLAG, ID, NAME, NOTE FROM GRID_ITEM ORDER BY ID");
+    grid.setAutoColumns(true, {u"flag"_s});
     items.open();
     EXPECT_EQ(grid.columns(), 4) << "the hidden columns are still columns";
-    EXPECT_EQ(grid.columnIndex(u"ROWID"_s), 0);
+    EXPECT_EQ(grid.columnIndex(u"FLAG"_s), 0);
     EXPECT_FALSE(grid.columnVisible(0));
     EXPECT_EQ(fieldsShown(), (std::vector<QString>{u"ID"_s, u"NAME"_s, u"NOTE"_s}));
     EXPECT_EQ(grid.currentIndex().column(), 1) << "the current cell is on the first shown column";

@@ -208,8 +208,8 @@ TEST_F(DataGridTest, FooterSumsAreExactInMoney)
     };
     for (const Case& c : cases) {
         items.close();
-        conn->executeNative("DELETE FROM GRID_ITEM; WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < "
-                            + std::to_string(c.rows) + ") INSERT INTO GRID_ITEM (ID, PRICE) SELECT I, " + c.price + " FROM N;");
+        t.execute("DELETE FROM GRID_ITEM");
+        addItems(1, c.rows, ", PRICE", std::string(", ") + c.price);
         grid->setColumnSummary(price, {ui::SummaryKind::Sum, c.format});
         items.open();
         EXPECT_EQ(grid->footerText(price), c.total) << c.price;
@@ -324,8 +324,7 @@ TEST_F(DataGridTest, AColumnOnAMissingFieldNamesTheGridTheColumnAndTheField)
 
 TEST_F(DataGridTest, RowsArriveAsTheViewNeedsThem)
 {
-    conn->executeNative("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
-                        "INSERT INTO GRID_ITEM (ID, NAME, PRICE) SELECT i, 'Item ' || i, i FROM n;");
+    addItems(5, 5000, ", NAME, PRICE", ", 'Item ' || N, N");
     items.open();
     const int first = grid->model()->rowCount();
     EXPECT_LT(first, 5000);

@@ -100,7 +100,7 @@ protected:
     void SetUp() override
     {
         GridFixture::SetUp();
-        conn->executeNative("CREATE TABLE DISPLAY_CASE (ID NUMBER(9) PRIMARY KEY, N NUMBER, D DATE)");
+        conn->execute("CREATE TABLE DISPLAY_CASE (ID NUMBER(9) PRIMARY KEY, N NUMBER, D DATE)");
         const auto& numbers = numberCases();
         for (std::size_t i = 0; i < numbers.size(); ++i)
             conn->execute("INSERT INTO DISPLAY_CASE (ID, N) VALUES (:id, :n)",

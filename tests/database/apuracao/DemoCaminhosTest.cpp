@@ -101,12 +101,15 @@ TEST_F(DemoCaminhos, TheTypedEntriesFillEveryTableOfEntries)
     const fechamento::Linha st = linha("Q_ResumoIcmsST", "SP");
     const fechamento::Linha difal = linha("Q_ResumoDIFAL", "RJ");
     const fechamento::Linha fcp = linha("Q_ResumoFCP", "RJ");
-    if (!st.empty())
+    if (!st.empty()) {
         EXPECT_EQ(Money::fromDouble(st.at("OUTROS_CREDITO_ICMS").toDouble()), Money::fromText("33.21"));
-    if (!difal.empty())
+    }
+    if (!difal.empty()) {
         EXPECT_EQ(Money::fromDouble(difal.at("DEDUCAO_DIFAL").toDouble()), Money::fromText("4.56"));
-    if (!fcp.empty())
+    }
+    if (!fcp.empty()) {
         EXPECT_EQ(Money::fromDouble(fcp.at("OUTROS_DEBITOS_DIFAL").toDouble()), Money::fromText("7.89"));
+    }
 }
 
 TEST_F(DemoCaminhos, EachFundHasItsFigureInBothMonths)

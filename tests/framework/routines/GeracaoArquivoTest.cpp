@@ -106,8 +106,9 @@ TEST(GeracaoArquivo, EachPolicyOnAFailureBeforeTheCommit)
         }
         EXPECT_EQ(houveAborto, c.abortoRepassado);
         EXPECT_EQ(houveErro, c.levantado != nullptr);
-        if (c.levantado)
+        if (c.levantado) {
             EXPECT_EQ(levantado, *c.levantado ? std::string(c.levantado) : std::string("disco cheio"));
+        }
         EXPECT_FALSE(g.concluido());
         EXPECT_EQ(conteudo(alvo), "antigo");
         EXPECT_EQ(arquivosNaPasta(dir.path()), 1) << "the temporary file stays behind";

@@ -83,7 +83,6 @@ protected:
     }
 };
 
-} // namespace
 
 TEST_F(StoredNumber, RoundsToTheColumnsScaleAndRefusesBeyondItsPrecisionHoweverTheValueComes)
 {
@@ -189,3 +188,5 @@ TEST_F(StoredNumber, RoundsEveryHalfAwayFromZeroOnTheDecimalValue)
         EXPECT_EQ(wrong, 0);
     }
 }
+
+} // namespace

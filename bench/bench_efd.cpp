@@ -11,6 +11,13 @@
 // the median of five replays (1.15 for the per-parent case); the peak anonymous resident memory of
 // the 1,000,000-line run at most 16 MB above that of a 100,000-line run. The output goes through
 // the structural checker.
+//
+// Block 0 on the demo month of 100,000 documents: the layout-018 file with the other blocks empty,
+// its participants' pre-passes, registration checks and working tables included. The replay also
+// makes the registration checks the participants' hook makes (one of each candidate's registration
+// the setting asks to check, one of each entity registration the hook reads), through the same
+// library. Targets: the same 1.3 times; the peak anonymous resident memory at most 16 MB above that
+// of the run on a demo of 10,000 documents.
 
 #include "BareSqlite.h"
 #include "Medida.h"
@@ -21,6 +28,12 @@
 #include "efd/engine/Run.h"
 #include "efd/engine/SqlSetFiles.h"
 #include "efd/layouts/Layouts.h"
+#include "efd/layouts/hooks/DefineInscricaoEstadual.h"
+#include "efd/layouts/hooks/ParticipantHooks.h"
+
+#include "database/demo/Gerador.h"
+#include "framework/RotinasBanco.h"
+#include "framework/ValidaInscricao.h"
 
 #include "database/Schema.h"
 #include "db/Connection.h"
@@ -39,14 +52,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <regex>
+#include <stdexcept>
 #include <thread>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -126,12 +142,59 @@ private:
     std::map<std::string, std::int32_t> index_;
 };
 
+// The registration checks the participants' hook makes on a row of its candidates' query or of
+// the entity query it reads.
+struct RegistrationReads {
+    enum Kind { None, Candidate, Entity } kind = None;
+    int tipo = -1, origem = -1, ie = -1, uf = -1, entidade = -1, validar = -1;
+
+    static int column(sqlite3_stmt* s, const char* name)
+    {
+        for (int i = 0; i < sqlite3_column_count(s); ++i)
+            if (::strcasecmp(sqlite3_column_name(s, i), name) == 0)
+                return i;
+        return -1;
+    }
+    static std::string_view text(sqlite3_stmt* s, int c)
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s, c))) : std::string_view();
+    }
+    void check(sqlite3_stmt* s)
+    {
+        if (ie < 0) {
+            ie = column(s, kind == Candidate ? "IE" : "ID_ST");
+            uf = column(s, kind == Candidate ? "UF" : "UF_ST");
+            tipo = column(s, "TIPO");
+            origem = column(s, "ORIGEM");
+            entidade = column(s, "ID_ENTIDADE");
+            validar = column(s, "VALIDAR_INSCRICAO_ESTADUAL");
+        }
+        if (kind == Candidate &&
+            (text(s, tipo) != "J" || text(s, origem) == "FE" || sqlite3_column_type(s, validar) == SQLITE_NULL ||
+             sqlite3_column_double(s, validar) != 1.0 || sqlite3_column_type(s, entidade) == SQLITE_NULL))
+            return;
+        const std::string registration = efd::registrationText(text(s, ie));
+        if (!registration.empty())
+            framework::ValidaInscricaoEstadual(registration, text(s, uf));
+    }
+};
+
 // The replay: the trace's statements through sqlite3 directly, the lines into one buffer.
 void replay(db::Connection& conn, const Recorder& r, const std::string& path)
 {
     sqlite3* h = db::sqlite::nativeHandle(conn.driver());
     std::vector<sqlite3_stmt*> st(r.ids.size(), nullptr);
     std::vector<std::vector<std::string>> params(r.ids.size());
+    std::vector<RegistrationReads> checks(r.ids.size());
+    for (std::size_t i = 0; i < r.ids.size(); ++i)
+        checks[i].kind = r.ids[i] == "Q_Inscricao_0150" ? RegistrationReads::Candidate
+                         : r.ids[i] == "Q_entidade"     ? RegistrationReads::Entity
+                                                        : RegistrationReads::None;
+    auto stepped = [&](std::int32_t id) {
+        if (sqlite3_step(st[id]) == SQLITE_ROW && checks[id].kind != RegistrationReads::None)
+            checks[id].check(st[id]);
+    };
     std::string buffer;
     buffer.reserve(1 << 20);
     std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -160,10 +223,10 @@ void replay(db::Connection& conn, const Recorder& r, const std::string& path)
                 const int at = static_cast<int>(std::find(names.begin(), names.end(), db::upper(name)) - names.begin()) + 1;
                 bench::bindBare(s, at, v);
             }
-            sqlite3_step(s);
+            stepped(e.id);
             break;
         }
-        case Recorder::Kind::Step: sqlite3_step(st[e.id]); break;
+        case Recorder::Kind::Step: stepped(e.id); break;
         case Recorder::Kind::Row: {
             sqlite3_stmt* s = st[e.id];
             const int n = e.fields > 0 ? e.fields : sqlite3_column_count(s);
@@ -257,11 +320,116 @@ void fillData(db::Connection& conn)
                        "COMMIT;");
 }
 
+// The demo of `notas` documents written into `path` by a child process (so that the generator's
+// memory is not this program's), its month run and closed; the seconds it took.
+double demoDatabase(const std::string& path, int notas)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        auto conn = database::openDatabase(path);
+        database::demo::Opcoes opcoes;
+        opcoes.notas = notas;
+        opcoes.fechaMes = true;
+        database::demo::geraDemo(*conn, opcoes);
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the demo database " + path + " could not be written");
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Layout 018 with blocks B, C, D, G, H and K empty (E and 1 hold required registers), on the
+// closed demo month of 100,000 documents: the median of five engine runs against five replays of
+// its trace, and the peak memory against that of a run on a demo of 10,000 documents. Runs first,
+// before the other benchmarks raise the peak.
+bool blockZero(const std::filesystem::path& dir, const efdcheck::EfdGuide& guide)
+{
+    framework::CaminhoDllInscricao = KELVO_PASTA_DLL;
+    const std::string small = (dir / "demo10k.db").string(), large = (dir / "demo100k.db").string();
+    demoDatabase(small, 10000);
+    const double generated = demoDatabase(large, 100000);
+
+    efd::LayoutRegistry registry(std::make_shared<BenchFiles>());
+    efd::addParticipantHooks(registry.hooks());
+    registry.add("018", "", efd::declare018);
+    registry.add("B0", "018", [](efd::LayoutBuilder& b) {
+        for (const char letter : std::string("BCDGHK"))
+            for (const efd::Step& s : b.steps())
+                if (const efd::Block* k = s.block(); k && k->letter == letter) {
+                    efd::Block empty = *k;
+                    empty.body.clear();
+                    empty.openFirst.clear();
+                    empty.hasData = efd::never();
+                    b.replaceBlock(letter, std::move(empty));
+                    break;
+                }
+    });
+    const efd::Layout& l = registry.layout("B0");
+    efd::Inputs in;
+    in.company = 1;
+    in.start = base::DateTime::fromParts(2024, 6, 1);
+    in.end = base::DateTime::fromParts(2024, 6, 30);
+    const std::string out = (dir / "b0.txt").string(), bare = (dir / "b0bare.txt").string();
+    auto engine = [&](db::Connection& conn, efd::Trace* trace = nullptr) {
+        db::Statement month(conn, "SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+                                  "AND DATA_INICIAL = DATE '2024-06-01' AND DATA_FINAL = DATE '2024-06-30'");
+        month.execute();
+        in.assessment = month.value(0).toInt();
+        in.path = out;
+        efd::Run run(conn, l, in, {}, ui::Dialogs::instance());
+        run.setTrace(trace);
+        run.execute();
+    };
+    long at10k = 0;
+    {
+        auto conn = database::openDatabase(small);
+        engine(*conn);
+        at10k = peakAnonymousKb([&] { engine(*conn); });
+    }
+    auto conn = database::openDatabase(large);
+    engine(*conn);
+    const long at100k = peakAnonymousKb([&] { engine(*conn); });
+    Recorder trace;
+    engine(*conn, &trace);
+    std::vector<double> runs, bares, runsCpu, baresCpu;
+    for (int i = 0; i < 5; ++i) {
+        const Timing e = timed([&] { engine(*conn); });
+        const Timing r = timed([&] { replay(*conn, trace, bare); });
+        runs.push_back(e.wall);
+        runsCpu.push_back(e.cpu);
+        bares.push_back(r.wall);
+        baresCpu.push_back(r.cpu);
+    }
+    const double growthMb = (at100k - at10k) / 1024.0;
+    const std::string a = readAll(out), b = readAll(bare);
+    const bool same = a == b;
+    const auto findings = efdcheck::checkFile(guide, a, {efdtest::ddmmyyyy(in.start), efdtest::ddmmyyyy(in.end)});
+    const double ratio = median(runsCpu) / median(baresCpu);
+    std::size_t lines0150 = 0;
+    for (std::size_t at = a.find("\r\n|0150|"); at != std::string::npos; at = a.find("\r\n|0150|", at + 2))
+        ++lines0150;
+    std::printf("block 0 of the demo month of 100,000 documents (written in %.1f s): %zu bytes, %zu participants\n"
+                "  engine median %.3f s elapsed, %.3f s processor; bare replay median %.3f s elapsed, %.3f s processor\n"
+                "  ratio %.2f in processor time (limit 1.30) %s, %.2f elapsed; outputs %s; checker: %s\n"
+                "  peak anonymous resident memory %.1f MB during the 10,000-document run, %.1f MB during the "
+                "100,000-document run (growth %.1f MB, limit 16 MB) %s\n",
+                generated, a.size(), lines0150, median(runs), median(runsCpu), median(bares), median(baresCpu), ratio,
+                ratio <= 1.3 ? "ok" : "OVER", median(runs) / median(bares), same ? "byte-identical" : "DIFFER",
+                findings.empty() ? "no findings" : efdcheck::describe(findings).c_str(), at10k / 1024.0, at100k / 1024.0,
+                growthMb, at10k > 0 && growthMb <= 16 ? "ok" : "OVER");
+    return same && ratio <= 1.3 && findings.empty() && at10k > 0 && growthMb <= 16;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // --engine-only CODE or --replay-only CODE: five runs of one side for that layout (for a profiler).
+    // --engine-only CODE or --replay-only CODE: five runs of one side for that layout (for a profiler);
+    // --block-zero: the block-0 run alone.
     const std::string mode = argc > 2 ? argv[1] : "";
     const std::string only = mode == "--engine-only" || mode == "--replay-only" ? argv[2] : "";
     QuietDialogs quiet;
@@ -269,6 +437,23 @@ int main(int argc, char** argv)
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("kelvo_bench_efd_" + std::to_string(::getpid()));
     fs::create_directories(dir);
+    // Block 0 in a process of its own, whose peak memory is its own.
+    bool blockZeroOk = true;
+    if (only.empty()) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const bool ok = blockZero(dir, efdcheck::EfdGuide::load(KELVO_TEST_DATA "/efd/guide", "018"));
+            std::fflush(nullptr);
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        blockZeroOk = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--block-zero") {
+        fs::remove_all(dir);
+        return blockZeroOk ? 0 : 1;
+    }
     auto conn = database::openDatabase((dir / "bench.db").string());
     const efdtest::Month month = efdtest::buildF0(*conn);
     fillData(*conn);
@@ -282,6 +467,7 @@ int main(int argc, char** argv)
     files->files["Q_Bench0220"] = "SELECT '0220' REG, c.UNID UNID_CONV, c.FATOR FAT_CONV, NULL COD_BARRA "
                                   "FROM KELVO.BENCH_CONV c WHERE c.ID_ITEM = :ID ORDER BY c.SEQ";
     efd::LayoutRegistry registry(files);
+    efd::addParticipantHooks(registry.hooks());
     registry.add("018", "", efd::declare018);
     auto items = [](int n, bool children) {
         return [n, children](efd::LayoutBuilder& b) {
@@ -332,7 +518,7 @@ int main(int argc, char** argv)
                 at100k / 1024.0, at1m / 1024.0, growthMb, at100k > 0 && growthMb <= 16 ? "ok" : "OVER");
 
     const efdcheck::EfdGuide guide = efdcheck::EfdGuide::load(KELVO_TEST_DATA "/efd/guide", "018");
-    bool ok = at100k > 0 && growthMb <= 16;
+    bool ok = blockZeroOk && at100k > 0 && growthMb <= 16;
     for (const char* code : {"B1M", "BPC"}) {
         const efd::Layout& l = registry.layout(code);
         Recorder trace;

@@ -3,6 +3,7 @@
 #include "base/DateTime.h"
 #include "database/apuracao/EscritaApuracao.h"
 #include "database/demo/DemoData.h"
+#include "database/demo/DemoParticipantes.h"
 #include "database/demo/Documentos.h"
 #include "database/demo/Lancamentos.h"
 #include "database/demo/MesFechado.h"
@@ -254,6 +255,7 @@ private:
     bool filiais_ = false;
     bool completo_ = false; // beyond the smallest demo: the month run, every kind of typed entry
     int escritos_ = 0;
+    int participantes_ = 0; // the notes the participants' completion writes
     int ano_ = 0; // the month whose documents are being written
     int mes_ = 0;
 };
@@ -1041,7 +1043,9 @@ void Gerador::documentos()
     fixos();
     if (filiais_)
         documentosDosFundos();
-    while (escritos_ < o_.notas)
+    // The participants' notes are among the month's documents when the mix has room for them.
+    participantes_ = o_.notas - escritos_ >= kNotasParticipantes ? kNotasParticipantes : 0;
+    while (escritos_ < o_.notas - participantes_)
         documentoDoMix(false);
     if (o_.inconsistencias) {
         Nota digitacao = entrada(1, fornecedor(0, "SP"));
@@ -1164,6 +1168,7 @@ void Gerador::gera()
     mesAnterior();
     if (o_.parcial)
         parcial();
+    completaParticipantes(conn_, writer_, o_.ano, o_.mes, participantes_ > 0);
     if (completo_)
         apuraMes();
     if (o_.fechaMes)

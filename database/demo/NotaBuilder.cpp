@@ -233,9 +233,13 @@ struct NotaWriter::Statements {
         : nota(c, "INSERT INTO KELVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, EMITENTE, "
                   "ID_ENTIDADE, MODELO, ESPECIE, SERIE, NUMERO_DOCUMENTO, CHAVE_ACESSO, DATA_EMISSAO, "
                   "DATA_SAIDA_ENTRADA, SITUACAO, FINALIDADE_EMISSAO, FORMA_EMISSAO, ORIGEM, CATEGORIA, VALOR_TOTAL, "
-                  "TOTAL_PRODUTOS, COD_AJUSTE_DIFAL, CONSUMIDOR_FINAL, IND_IE_DEST) VALUES (:ID, :EMPRESA, :TIPO, "
+                  "TOTAL_PRODUTOS, COD_AJUSTE_DIFAL, CONSUMIDOR_FINAL, IND_IE_DEST, CNPJ_CPF_DEST, INSCRICAO_ESTADUAL_DEST, "
+                  "ID_PROPRIEDADE_RURAL, ID_ENTIDADE_TRANSPORTADOR) VALUES (:ID, :EMPRESA, :TIPO, "
                   ":EMITENTE, :ENTIDADE, :MODELO, :ESPECIE, :SERIE, :NUMERO, :CHAVE, :EMISSAO, :ENTRADA, :SITUACAO, "
-                  ":FINALIDADE, :FORMA, :ORIGEM, :CATEGORIA, :TOTAL, :PRODUTOS, :COD_DIFAL, :CONSUMIDOR, :IND_IE)"),
+                  ":FINALIDADE, :FORMA, :ORIGEM, :CATEGORIA, :TOTAL, :PRODUTOS, :COD_DIFAL, :CONSUMIDOR, :IND_IE, "
+                  "NVL(:DOC_DEST, (SELECT KELVO.SO_NUMERO(e.CPF_CNPJ) FROM KELVO_VEN.ENTIDADE e WHERE e.ID_ENTIDADE = :ENTIDADE)), "
+                  "NVL(:IE_DEST, (SELECT e.RG_INSCRICAO FROM KELVO_VEN.ENTIDADE e WHERE e.ID_ENTIDADE = :ENTIDADE)), "
+                  ":PROPRIEDADE, :TRANSPORTADOR)"),
           item(c, "INSERT INTO KELVO_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, CODIGO_PRODUTO, "
                   "CODIGO_MATERIAL, DESCRICAO, NCM, QUANTIDADE, UNIDADE_MEDIDA, VALOR_UNITARIO, VALOR_DESCONTO, "
                   "VALOR_FRETE, VALOR_SEGURO, DESPESAS_ACESSORIAS, TOTAL_ITEM, VALOR_CONTABIL, CFOP, CST_ICMS, "
@@ -337,6 +341,10 @@ std::int64_t NotaWriter::grava(const Nota& n)
     nota.bind("COD_DIFAL", texto(n.codAjusteDifal));
     nota.bind("CONSUMIDOR", db::Value(n.consumidorFinal ? 1 : 0));
     nota.bind("IND_IE", db::Value(n.indIeDest));
+    nota.bind("DOC_DEST", texto(n.documentoDest));
+    nota.bind("IE_DEST", texto(n.inscricaoDest));
+    nota.bind("PROPRIEDADE", id(n.propriedadeRural));
+    nota.bind("TRANSPORTADOR", id(n.transportador));
     run(nota);
 
     std::int64_t idModulo = 0;

@@ -76,6 +76,12 @@ struct Nota {
     bool creditaIcms = true; // the entry category credits ICMS
     std::string origem = "NF";
     std::int64_t fornecedor = 0;
+    // What the note names of its participant when issued; empty (0): the entity's own document and
+    // registration, no rural property, no carrier.
+    std::string documentoDest{};
+    std::string inscricaoDest{};
+    std::int64_t propriedadeRural = 0;
+    std::int64_t transportador = 0;
     std::vector<Item> itens{};
 };
 

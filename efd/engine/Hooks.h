@@ -22,6 +22,9 @@ using HandLineHook = std::function<std::vector<std::string>(RunContext&)>; // th
 struct HookWrites {
     std::vector<int> keys;
     std::vector<std::string> tables; // schema-qualified, as the SQL names them
+    // The layout's queries the hook runs (RunContext::cursor and statement): resolved and
+    // prepared with the layout's own, for every layout that names the hook.
+    std::vector<std::string> queries;
 };
 
 // One registry of hooks belongs to one layout registry: the layouts are validated against it and

@@ -108,7 +108,7 @@ const Layout& LayoutRegistry::layout(std::string_view code)
     for (const auto& [query, from] : resolved->sqlFrom)
         sqlFrom[query] = sqlFolderOf(from);
     resolved->sql = QueryCatalog::build(*files_, resolved->sqlFolder, sqlFrom, resolved->opt.sqlVariants,
-                                        queryIdsOf(*resolved));
+                                        queryIdsOf(*resolved, *hooks_));
     resolved->hooks = hooks_.get();
     for (std::string& f : validateLayout(*resolved, *hooks_))
         faults.push_back(std::move(f));

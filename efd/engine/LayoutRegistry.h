@@ -72,7 +72,7 @@ private:
 // reads it, a query opened again under its own open cursor.
 std::vector<std::string> validateLayout(const Layout& layout, const Hooks& hooks);
 
-// Every query id the layout's nodes and conditions name.
-std::vector<std::string> queryIdsOf(const Layout& layout);
+// Every query id the layout's nodes and conditions name, with the queries of the hooks they name.
+std::vector<std::string> queryIdsOf(const Layout& layout, const Hooks& hooks);
 
 } // namespace efd

@@ -196,6 +196,19 @@ QueryCursor& RunContext::cursor(const std::string& queryId, std::string_view var
     return *cursors_.emplace(std::move(key), std::move(cursor)).first->second;
 }
 
+RunStatement& RunContext::statement(const std::string& queryId)
+{
+    auto it = statements_.find(queryId);
+    if (it != statements_.end())
+        return *it->second;
+    if (!layout_.sql)
+        throw LayoutError("layout " + layout_.code + " has no SQL catalogue");
+    const QueryText& text = layout_.sql->get(queryId).text();
+    auto st = std::make_unique<RunStatement>(conn_, queryId, text.sql.c_str(), trace_);
+    ++prepares_;
+    return *statements_.emplace(queryId, std::move(st)).first->second;
+}
+
 std::string_view RunContext::variantOf(const Node& node) const
 {
     if (variants_.empty())

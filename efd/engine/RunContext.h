@@ -92,6 +92,9 @@ public:
     const Row* rowOf(std::string_view node) const;
     // The cursor of a query (its variant's text), prepared the first time a run asks for it.
     QueryCursor& cursor(const std::string& queryId, std::string_view variant = {});
+    // A statement of the catalogue that returns no rows (a hook's insert or delete), prepared the
+    // first time a run asks for it.
+    RunStatement& statement(const std::string& queryId);
     int prepares() const { return prepares_; }
     // The text variant a node's next execution uses (a before-open hook chooses it).
     void useVariant(const Node& node, std::string variant) { variants_[&node] = std::move(variant); }
@@ -129,6 +132,7 @@ private:
     textfile::TextFile* file_ = nullptr;
     std::unique_ptr<LineWriter> writer_;
     std::unordered_map<std::string, std::unique_ptr<QueryCursor>> cursors_;
+    std::unordered_map<std::string, std::unique_ptr<RunStatement>> statements_;
     int prepares_ = 0;
     std::unordered_map<const Node*, std::string> variants_;
     std::map<std::string, bool, std::less<>> hasRows_;

@@ -17,10 +17,22 @@ bool contains(const std::vector<std::string>& list, std::string_view v)
     return std::find(list.begin(), list.end(), v) != list.end();
 }
 
-void addQueries(const Node& n, std::vector<std::string>& out)
+void addHookQueries(const Hooks& hooks, const std::string& hook, std::vector<std::string>& out)
+{
+    if (hook.empty())
+        return;
+    if (const HookWrites* w = hooks.writes(hook))
+        for (const std::string& q : w->queries)
+            if (!contains(out, q))
+                out.push_back(q);
+}
+
+void addQueries(const Node& n, std::vector<std::string>& out, const Hooks& hooks)
 {
     if (n.isQuery() && !contains(out, n.query))
         out.push_back(n.query);
+    addHookQueries(hooks, n.beforeOpen, out);
+    addHookQueries(hooks, n.afterRow, out);
     std::vector<std::string> tested;
     collectHasRows(n.when, tested);
     for (const Bind& b : n.binds)
@@ -30,7 +42,7 @@ void addQueries(const Node& n, std::vector<std::string>& out)
         if (!contains(out, q))
             out.push_back(q);
     for (const Node& c : n.children)
-        addQueries(c, out);
+        addQueries(c, out, hooks);
 }
 
 // Whether the node's cursor stays open while its rows are walked (copies do not).
@@ -322,12 +334,16 @@ private:
 
 } // namespace
 
-std::vector<std::string> queryIdsOf(const Layout& layout)
+std::vector<std::string> queryIdsOf(const Layout& layout, const Hooks& hooks)
 {
     std::vector<std::string> out;
     for (const Step& s : layout.steps) {
+        if (const Step::Hook* h = s.as<Step::Hook>())
+            addHookQueries(hooks, h->hook, out);
+        if (const Step::Report* r = s.as<Step::Report>())
+            addHookQueries(hooks, r->hook, out);
         for (const Node* n : s.nodes())
-            addQueries(*n, out);
+            addQueries(*n, out, hooks);
         const Block* b = s.block();
         if (!b)
             continue;
@@ -336,11 +352,11 @@ std::vector<std::string> queryIdsOf(const Layout& layout)
         for (const std::string& q : tested)
             if (!contains(out, q))
                 out.push_back(q);
-        addQueries(b->opening, out);
+        addQueries(b->opening, out, hooks);
         for (const Node& n : b->body)
-            addQueries(n, out);
+            addQueries(n, out, hooks);
         if (b->close == Block::Close::ViaQuery)
-            addQueries(b->closing, out);
+            addQueries(b->closing, out, hooks);
     }
     return out;
 }

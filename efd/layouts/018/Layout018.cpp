@@ -14,23 +14,140 @@ namespace efd {
 
 namespace {
 
+// A key effect: the column of the node's row into the key list, a number when above 0, a text
+// when not empty.
+KeyEffect keyOf(int key, const char* node, const char* column, KeyEffect::As as = KeyEffect::As::Number)
+{
+    KeyEffect k;
+    k.key = key;
+    k.value = row(node, column);
+    k.when = as == KeyEffect::As::Number ? gt(row(node, column), db::Value(0)) : notEmpty(row(node, column));
+    k.as = as;
+    return k;
+}
+
+// A node that runs a hook when the walk reaches it, and writes nothing.
+NodeSpec hookNode(std::string id, std::string hook)
+{
+    Node n;
+    n.id = std::move(id);
+    n.write = false;
+    n.registered = false;
+    n.beforeOpen = std::move(hook);
+    return NodeSpec(std::move(n));
+}
+
+// The place of a step that is still to come (its condition says when it will run).
+NodeSpec placeNode(std::string id)
+{
+    Node n;
+    n.id = std::move(id);
+    n.write = false;
+    n.registered = false;
+    return NodeSpec(std::move(n));
+}
+
+constexpr int kUnits = 11;
+constexpr int kParticipants = 13;
+
+// The participant pre-passes before register 0150: the card and bank receipts of 1601, the
+// exports of 1100 with their indirect-export entries of 1110, and the carriers of C160.
+std::vector<Node> participantPrepasses()
+{
+    return {
+        node("prep.1601", "Q_Registro1601", 0)
+            .prepass()
+            .bind(company())
+            .bind(periodStart())
+            .bind(periodEnd())
+            .keys({keyOf(kParticipants, "prep.1601", "COD_PART"), keyOf(kParticipants, "prep.1601", "COD_PART2")}),
+        node("prep.1100", "Q_Registro1100", 0)
+            .prepass()
+            .bind(company())
+            .bind(periodStart())
+            .bind(periodEnd())
+            .bind(assessment())
+            .children({
+                node("prep.1105", "Q_Registro1105", 0)
+                    .prepass()
+                    .bind("id_invoice", row("prep.1100", "ID_INVOICE"), db::Kind::Int64)
+                    .bind(assessment())
+                    .children({
+                        // Bound from the 1105 row, as its before-open handler does.
+                        node("prep.1110", "Q_Registro1110", 0)
+                            .prepass()
+                            .when(eq(row("prep.1100", "NAT_EXP"), db::Value(1)))
+                            .bind("CODIGO_PRODUTO", row("prep.1105", "COD_ITEM"))
+                            .bind("ID_CONTAINER", row("prep.1105", "ID_CONTAINER"), db::Kind::Float)
+                            .bind("ID_APURACAO_ICMS", row("prep.1105", "ID_APURACAO_ICMS"), db::Kind::Float)
+                            .keys({keyOf(kParticipants, "prep.1110", "COD_PART"),
+                                   keyOf(kUnits, "prep.1110", "UNID", KeyEffect::As::Text)}),
+                    }),
+            }),
+        node("prep.C100", "Q_RegistroC100", 0)
+            .prepass()
+            .bind(company())
+            .bind(periodStart())
+            .bind(periodEnd())
+            .children({
+                node("prep.C160", "Q_RegistroC160", 0)
+                    .prepass()
+                    .rows(Rows::First)
+                    .bind("ID_NOTA_FISCAL", row("prep.C100", "ID_NOTA_FISCAL"), db::Kind::Int64)
+                    .keys({keyOf(kParticipants, "prep.C160", "CODIGO_PARTICIPANTE")}),
+            }),
+    };
+}
+
 Step block0()
 {
-    return blockStep(blockOf('0', {},
-                   {
-                       // Kept for the whole run: later blocks read its switches.
-                       node("0000", "Q_Registro0000", 15)
-                           .rows(Rows::First)
-                           .cursor(Cursor::Kept)
-                           .bind(assessment())
-                           .bind("codigo_finalidade", run(RunValue::CodFin), db::Kind::Int32)
-                           .bind("cod_ver", run(RunValue::CodVer)),
-                       node("0001", "Q_Registro0001", 2),
-                       node("0002", "Q_Registro0002", 2).rows(Rows::First).bind(assessment()),
-                       node("0005", "Q_Registro0005", 10).rows(Rows::First).bind(assessment()),
-                       node("0100", "Q_Registro0100", 14).rows(Rows::First).bind(assessment()),
-                       clearKeys("limpa.3", {3}),
-                   }));
+    std::vector<Node> body = {
+        // Kept for the whole run: later blocks read its switches.
+        node("0000", "Q_Registro0000", 15)
+            .rows(Rows::First)
+            .cursor(Cursor::Kept)
+            .bind(assessment())
+            .bind("codigo_finalidade", run(RunValue::CodFin), db::Kind::Int32)
+            .bind("cod_ver", run(RunValue::CodVer)),
+        // The units of the municipal value-added register, for register 0190.
+        node("prep.1400", "Q_Registro1400", 0)
+            .prepass()
+            .bind(company())
+            .bind(periodStart())
+            .bind(periodEnd())
+            .bind("gera_bloco_1400", header("GERA_BLOCO_1400"), db::Kind::Int32)
+            .bind("lista_unidade_medida", lit(db::Value(std::string("S"))))
+            .keys({keyOf(kUnits, "prep.1400", "UNIDADE_MEDIDA", KeyEffect::As::Text)}),
+        node("0001", "Q_Registro0001", 2),
+        node("0002", "Q_Registro0002", 2).rows(Rows::First).bind(assessment()),
+        node("0005", "Q_Registro0005", 10).rows(Rows::First).bind(assessment()),
+        // The substitute registrations by state, chosen into their working table.
+        node("prep.0015", "Q_inscricao_estadual_0015", 0)
+            .prepass()
+            .bind(company())
+            .bind(periodStart())
+            .bind(periodEnd())
+            .beforeOpen("EsvaziaInscricao.0015")
+            .afterRow("DefineInscricaoEstadual.0015"),
+        node("0015", "Q_Registro0015", 3),
+        node("0100", "Q_Registro0100", 14).rows(Rows::First).bind(assessment()),
+        hookNode("limpa.0150", "EsvaziaInscricao.0150"),
+        // Block K's preparation, for an assessment that writes block K; it comes with block K's
+        // registers.
+        placeNode("PreparaBlocoK").when(eq(header("GERA_BLOCO_K"), db::Value(1)) && never()),
+    };
+    for (Node& n : participantPrepasses())
+        body.push_back(std::move(n));
+    // The participants, chosen into their working table.
+    body.push_back(node("prep.0150", "Q_Inscricao_0150", 0)
+                       .prepass()
+                       .bind(company())
+                       .bind(periodStart())
+                       .bind(periodEnd())
+                       .afterRow("DefineInscricaoEstadual.0150"));
+    body.push_back(node("0150", "Q_Registro0150", 13));
+    body.push_back(clearKeys("limpa.3", {3}));
+    return blockStep(blockOf('0', {}, std::move(body)));
 }
 
 Step blockB()

@@ -4,10 +4,12 @@
 #include "efdfixtures/EfdFixtures.h"
 #include "testdb/TestDatabase.h"
 
+#include "database/demo/Gerador.h"
 #include "efd/engine/Run.h"
 #include "efd/layouts/Layouts.h"
 
 #include "efdcheck/EfdFileChecker.h"
+#include "framework/RotinasBanco.h"
 #include "testsupport/DialogScript.h"
 #include "testsupport/Golden.h"
 
@@ -77,7 +79,14 @@ inline const efdcheck::EfdGuide& guide018()
 
 class Layout018Fixture : public ::testing::Test {
 protected:
-    Layout018Fixture() { freshDatabase(); }
+    // The runs load the state-registration library from the folder it is built in, as the module
+    // libraries' folder holds it in the product.
+    Layout018Fixture()
+    {
+        framework::CaminhoDllInscricao = KELVO_PASTA_DLL;
+        freshDatabase();
+    }
+    ~Layout018Fixture() override { framework::CaminhoDllInscricao.clear(); }
 
     // A new empty database for the test (the previous one is dropped).
     void freshDatabase()
@@ -86,6 +95,24 @@ protected:
         base_ = std::make_unique<testdb::TestDatabase>();
     }
     testdb::TestDatabase& db() { return *base_; }
+
+    // The demo of `notas` documents with its month (June 2024 of company 1) closed by the product's
+    // close, taken as the fixture's month.
+    void demoMonth(int notas)
+    {
+        database::demo::Opcoes opcoes;
+        opcoes.notas = notas;
+        opcoes.fechaMes = true;
+        database::demo::geraDemo(db().conn(), opcoes);
+        const db::Value id = db().scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+                                         "AND DATA_INICIAL = DATE '2024-06-01' AND DATA_FINAL = DATE '2024-06-30' "
+                                         "AND DATA_FECHAMENTO IS NOT NULL");
+        ASSERT_FALSE(id.isNull());
+        month.company = 1;
+        month.assessment = id.toInt();
+        month.start = base::DateTime::fromParts(2024, 6, 1);
+        month.end = base::DateTime::fromParts(2024, 6, 30);
+    }
 
     std::string path(const char* name = "efd.txt") const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
 

@@ -86,10 +86,23 @@ TEST_F(Layout018Test, TheRegistersFollowTheCompanyAndTheAssessment)
           "|E310|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|"},
          {}},
         {"a state of register 0015 gets its own E300",
-         [](testdb::TestDatabase& t, auto&, auto&) {
-             t.execute("INSERT INTO KELVO_NFE.TEMP_INSCRICAO_ESTADUAL_0015 (UF_DEST, INSCRICAO_ESTADUAL_DEST) VALUES ('RJ', '12345678')");
+         [](testdb::TestDatabase& t, efdtest::Month& m, auto&) {
+             t.execute("INSERT INTO KELVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, UF) "
+                       "VALUES (60, 'Atacado Fluminense Ltda', '12345678000357', 'J', 'RJ')");
+             t.execute("INSERT INTO KELVO_FIS.SUBSTITUTO_TRIBUTARIO (CODIGO_EMPRESA, UF, INSCRICAO_ESTADUAL) "
+                       "VALUES (1, 'RJ', '12345678')");
+             database::demo::Nota n = database::demo::notaSaida(1, "SP", 60, "RJ", m.start.addDays(3));
+             n.numero = 77;
+             database::demo::Item i;
+             i.quantidade = 1;
+             i.valorUnitario = 100;
+             i.cfop = 6401;
+             i.cst = "10";
+             i.mva = 40;
+             n.itens.push_back(i);
+             database::demo::NotaWriter(t.conn()).grava(n);
          },
-         {"|E300|RJ|01012024|31012024|", "|E300|SP|01012024|31012024|"},
+         {"|0015|RJ|12345678|", "|E300|RJ|01012024|31012024|", "|E300|SP|01012024|31012024|"},
          {}},
         {"no IPI assessment: E520 in zeros", {}, {"|E500|0|01012024|31012024|", "|E520|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"}, {"E510"}},
         {"two items of equal totals under one CFOP and CST both count",

@@ -1,7 +1,9 @@
--- Register 0005, the establishment's address and contacts. Phone and fax lose their separators
--- and are left-padded to ten digits; a number of eleven digits (the field holds 11) is kept whole.
+-- Register 0005, the establishment's address and contacts. The trade name is trimmed and each run
+-- of blanks inside it reduced to one (seven halvings take a run of the column's 100 characters to
+-- one). Phone and fax lose their separators and are left-padded to ten digits; a number of eleven
+-- digits (the field holds 11) is kept whole.
 SELECT '0005' REG,
-       SUBSTR(TRIM(e.NOME_FANTASIA), 1, 60) FANTASIA,
+       SUBSTR(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(TRIM(e.NOME_FANTASIA), '  ', ' '), '  ', ' '), '  ', ' '), '  ', ' '), '  ', ' '), '  ', ' '), '  ', ' '), 1, 60) FANTASIA,
        LPAD(KELVO.SO_NUMERO(e.CEP), 8, '0') CEP,
        SUBSTR(TRIM(e.ENDERECO), 1, 60) ENDERECO,
        SUBSTR(TRIM(e.NUMERO), 1, 10) NUM,

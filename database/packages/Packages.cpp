@@ -5,6 +5,7 @@
 #include "database/packages/PkgApuracaoIcms.h"
 #include "database/packages/PkgApuracaoRun.h"
 #include "database/packages/PkgErro.h"
+#include "database/packages/PkgEstoqueSintegra.h"
 #include "database/packages/PkgInconsistenciaContabil.h"
 #include "database/packages/PkgInconsistenciaFiscal.h"
 #include "database/packages/PkgKelvo.h"
@@ -26,6 +27,7 @@ void registerPackages(db::Connection& conn)
     registerPkgInconsistenciaFiscal(conn);
     registerPkgContaContabil(conn);
     registerPkgRevisaoNotas(conn);
+    registerPkgEstoqueSintegra(conn);
 }
 
 } // namespace database

@@ -8,7 +8,9 @@
 #include "assessment/TF_ApuracaoIcmsIPIDetalhe.h"
 #include "base/DateTime.h"
 #include "database/apuracao/EscritaApuracao.h"
+#include "database/packages/ApuracaoComum.h"
 #include "db/Database.h"
+#include "db/Transaction.h"
 #include "framework/RotinasBanco.h"
 #include "ui/Abort.h"
 #include "ui/Controls.h"
@@ -177,19 +179,43 @@ void ExecucaoApuracao::btnApurarClick()
     const int empresa = t.fieldByName("CODIGO_EMPRESA").asInteger();
     const int id = t.fieldByName("ID_APURACAO_ICMS").asInteger();
     const base::DateTime final = t.fieldByName("DATA_FINAL").asDateTime();
-    GerarApuracaoIcmsFeef(empresa, id, 0, inicio, final);
-    GerarApuracaoFundersul(empresa, id, 0, inicio, final);
-    db::Value vencimento;
-    if (d_.grdResumoFundeinfra->paineis() > 0 && d_.grdResumoFundeinfra->vencimento(0)->hasValidDate()
-        && !d_.grdResumoFundeinfra->vencimento(0)->isEmpty()) {
-        const QDate d = d_.grdResumoFundeinfra->vencimento(0)->date();
-        vencimento = db::Value(base::DateTime::fromParts(d.year(), d.month(), d.day()));
+    // One run of the assessment at a time: every step in one transaction, the assessment locked
+    // first; another user's run waits for this one, and the state is the one stored now.
+    db::Connection& conexao = db::Database::byName(t.databaseName()).connection();
+    db::Transaction execucao(conexao);
+    database::apuracao::travaApuracao(conexao, id);
+    if (d_.ReabrirOuFechar() != QStringLiteral("Fechar")) {
+        execucao.rollback();
+        ui::Dialogs::instance().information(QStringLiteral("A apuração foi fechada por outro usuário. Para Apurar o ICMS é "
+                                                           "necessario reabrir a Apuração!"));
+        resumos_.atualizaEstadoApuracao();
+        throw ui::Abort();
     }
-    GerarApuracaoFundeinfra(empresa, id, 0, inicio, final, vencimento);
-    GravaAtualizaApuracaoIPI(id, db::Value(framework::DataHoraServidor()));
-    GerarApuracaoIcmsST(id);
-    GerarApuracaoDIFAL(id);
-    GerarApuracaoICMS(empresa, id, 0, inicio, final);
+    try {
+        GerarApuracaoIcmsFeef(empresa, id, 0, inicio, final);
+        GerarApuracaoFundersul(empresa, id, 0, inicio, final);
+        db::Value vencimento;
+        if (d_.grdResumoFundeinfra->paineis() > 0 && d_.grdResumoFundeinfra->vencimento(0)->hasValidDate()
+            && !d_.grdResumoFundeinfra->vencimento(0)->isEmpty()) {
+            const QDate d = d_.grdResumoFundeinfra->vencimento(0)->date();
+            vencimento = db::Value(base::DateTime::fromParts(d.year(), d.month(), d.day()));
+        }
+        GerarApuracaoFundeinfra(empresa, id, 0, inicio, final, vencimento);
+        GravaAtualizaApuracaoIPI(id, db::Value(framework::DataHoraServidor()));
+        GerarApuracaoIcmsST(id);
+        GerarApuracaoDIFAL(id);
+        GerarApuracaoICMS(empresa, id, 0, inicio, final);
+    } catch (...) {
+        // A failing step undid its own work alone: the steps before it stay, as when each step
+        // committed by itself.
+        try {
+            execucao.commit();
+        } catch (const std::exception&) {
+            // The step's error is the one the user must see.
+        }
+        throw;
+    }
+    execucao.commit();
 
     d_.Q_DiferencialAliquota.close();
     d_.Q_DiferencialAliquota.paramByName("ID_APURACAO_ICMS").setValue(db::Value(id));

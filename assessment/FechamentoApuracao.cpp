@@ -8,6 +8,7 @@
 #include "assessment/TF_ApuracaoIcmsIPIDetalhe.h"
 #include "base/DateTime.h"
 #include "database/apuracao/EscritaApuracao.h"
+#include "database/packages/ApuracaoComum.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
 #include "framework/RotinasBanco.h"
@@ -138,6 +139,33 @@ void FechamentoApuracao::btnReabrirClick()
     db::Query& t = *d_.MainTable;
     db::Database& base = db::Database::byName(t.databaseName());
     const db::Value id = t.fieldByName("ID_APURACAO_ICMS").value();
+    // The button acts on the state it shows, and that state must still be the stored one: a month
+    // another user closed (or reopened) meanwhile is only shown again.
+    auto exigeEstadoMostrado = [&] {
+        if (d_.btnReabrir->text() == d_.ReabrirOuFechar())
+            return;
+        const QString agora = d_.ReabrirOuFechar() == QStringLiteral("Reabrir") ? QStringLiteral("fechada")
+                                                                                 : QStringLiteral("reaberta");
+        resumos_->atualizaEstadoApuracao();
+        recusa(QStringLiteral("A apuração foi ") + agora + QStringLiteral(" por outro usuário. Confira e tente de novo."));
+    };
+    // The closing or reopening holds the assessment from here to its end: another user's run,
+    // closing or reopening waits for it.
+    auto travaEConfere = [&](db::Transaction& transacao) {
+        try {
+            database::apuracao::travaApuracao(base.connection(), id.toInt64());
+            exigeEstadoMostrado();
+        } catch (...) {
+            transacao.rollback();
+            throw;
+        }
+    };
+    {
+        // Read in a transaction of its own: the form's open datasets would otherwise keep showing
+        // the file as it was when they were opened.
+        db::Transaction leitura(base);
+        exigeEstadoMostrado();
+    }
     if (d_.ReabrirOuFechar() == QStringLiteral("Fechar")) {
         if (ExisteApuracaoAnterior(dataDoEditor(d_.dtpDataInicial, t.fieldByName("DATA_INICIAL"))))
             recusa(QStringLiteral("Operação não permitida! Existem períodos anteriores em aberto."));
@@ -161,6 +189,14 @@ void FechamentoApuracao::btnReabrirClick()
                                                ui::MessageButtons::YesNo)
                    != ui::mrYes)
             throw ui::Abort();
+        // Grava commits this transaction: the stamps and the totals frozen from the summary read
+        // again under the lock, never figures read before another user's change.
+        db::Transaction fechamento(base);
+        travaEConfere(fechamento);
+        if (d_.QryResumo.active()) {
+            d_.QryResumo.close();
+            d_.QryResumo.open();
+        }
         const base::DateTime inicio = t.fieldByName("DATA_INICIAL").asDateTime();
         t.fieldByName("ANO").setValue(db::Value(inicio.year()));
         t.fieldByName("MES").setValue(db::Value(inicio.month()));
@@ -185,7 +221,14 @@ void FechamentoApuracao::btnReabrirClick()
         if (!t.isEditing())
             d_.Altera();
         db::Transaction transacao(base);
+        travaEConfere(transacao);
         try {
+            // The row first, from the copy the form read (its save checks that copy is still the
+            // stored row), then the statements that clear the partials and the IPI side.
+            t.fieldByName("DATA_FECHAMENTO").clear();
+            t.fieldByName("USUARIO_FECHAMENTO").clear();
+            t.post();
+            t.applyUpdates();
             db::Query reabreIcms, reabreIpi;
             for (db::Query* q : {&reabreIcms, &reabreIpi}) {
                 q->setDatabaseName(t.databaseName());
@@ -193,10 +236,6 @@ void FechamentoApuracao::btnReabrirClick()
                 q->paramByName("ID_APURACAO_ICMS").setValue(id);
                 q->execSQL();
             }
-            t.fieldByName("DATA_FECHAMENTO").clear();
-            t.fieldByName("USUARIO_FECHAMENTO").clear();
-            t.post();
-            t.applyUpdates();
             transacao.commit();
         } catch (...) {
             transacao.rollback();

@@ -245,7 +245,10 @@ void ParametrosApuracao::CK_DevolucaoSaidaClick()
     d_.Lbl_HistoricoDevolucaoSaida->setEnabled(habilitado);
     d_.SpB_HistoricoDevolucaoSaida->setEnabled(habilitado);
     d_.pinta(d_.DBEdt_HistoricoDevolucaoSaida, habilitado);
-    if (!habilitado && (d_.MainTable && d_.MainTable->isEditing()) && !d_.MainTable->fieldByName("ID_HISTORICO_ICMS").isBlank()) {
+    // The history goes with the flags that ask for it, never with the editor's state alone: a
+    // closed month disables the editor, and opening, browsing or reopening it changes nothing.
+    const bool pedido = d_.CK_DevolucaoSaidaCredito_e110->isChecked() && d_.CK_DevolucaoSaidaDebito_e110->isChecked();
+    if (!pedido && (d_.MainTable && d_.MainTable->isEditing()) && !d_.MainTable->fieldByName("ID_HISTORICO_ICMS").isBlank()) {
         d_.MainTable->fieldByName("ID_HISTORICO_ICMS").clear();
         d_.MainTable->fieldByName("DESCRICAO_HISTORICO_ICMS").clear();
     }

@@ -13,8 +13,14 @@ namespace assessment {
 void executaPassoApuracao(framework::TF_DetailGrid5& f, const char* bloco,
                           const std::vector<std::pair<std::string, db::Value>>& binds)
 {
-    if (f.MainTable->isEditing())
-        f.Grava();
+    // Inside the run's transaction the row's pending change goes with the step's stamp; a save of
+    // its own would commit the run's transaction (and its lock) half-way.
+    if (f.MainTable->isEditing()) {
+        if (db::Database::byName(f.MainTable->databaseName()).connection().inTransaction())
+            f.MainTable->post();
+        else
+            f.Grava();
+    }
     db::Query passo;
     passo.setDatabaseName(f.MainTable->databaseName());
     passo.setSql(bloco);

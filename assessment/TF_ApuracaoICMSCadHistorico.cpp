@@ -3,6 +3,8 @@
 #include "assessment/Consultas.h"
 #include "assessment/TF_ApuracaoICMSInserirCadHistorico.h"
 #include "assessment/TF_ApuracaoIcmsIPIDetalhe.h"
+#include "database/packages/ApuracaoComum.h"
+#include "db/Database.h"
 #include "framework/RotinasBanco.h"
 #include "ui/Abort.h"
 #include "ui/Controls.h"
@@ -203,8 +205,20 @@ void TF_ApuracaoICMSCadHistorico::MainTableNewRecord()
     t.fieldByName("AUTOMATICO").setValue(db::Value(0));
 }
 
+void TF_ApuracaoICMSCadHistorico::exigeApuracaoAbertaAgora()
+{
+    db::Connection& conexao = db::Database::byName(MainTable.databaseName()).connection();
+    if (!conexao.inTransaction())
+        return;
+    const int apuracao = apuracaoDosLancamentos();
+    database::apuracao::travaApuracao(conexao, apuracao);
+    if (!ApuracaoAberta(apuracao, vCodigoEmpresa))
+        throw std::runtime_error("Apuração já está fechada: outro usuário a fechou, e o lançamento não foi gravado.");
+}
+
 void TF_ApuracaoICMSCadHistorico::MainTableBeforePost()
 {
+    exigeApuracaoAbertaAgora();
     db::Query& t = MainTable;
     TF_ApuracaoICMSInserirCadHistorico* e = F_ApuracaoICMSInserirCadHistorico;
     auto foca = [](QWidget* w) {
@@ -249,6 +263,7 @@ void TF_ApuracaoICMSCadHistorico::MainTableBeforePost()
 
 void TF_ApuracaoICMSCadHistorico::MainTableBeforeDelete()
 {
+    exigeApuracaoAbertaAgora();
     if (grupo_ != GrupoLancamento::ICMS)
         return;
     // The copies in the principal, and what hangs on the entry and on its copies, go with it, in

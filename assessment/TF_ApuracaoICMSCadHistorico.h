@@ -55,6 +55,9 @@ public:
     ui::DataGrid* dbgrid_Pricipal = nullptr;
 
 private:
+    // Inside the save's or deletion's transaction: the assessment locked, and still open as stored
+    // now (another user may have closed it since the editor opened); else the write is refused.
+    void exigeApuracaoAbertaAgora();
     void montaSql();
     void MainTableNewRecord();
     void MainTableBeforePost();

@@ -3,6 +3,8 @@
 #include "assessment/TF_ApuracaoIcmsIPIDetalhe.h"
 #include "assessment/Consultas.h"
 #include "base/DateTime.h"
+#include "database/packages/ApuracaoComum.h"
+#include "db/Database.h"
 #include "framework/RotinasArquivo.h"
 #include "framework/RotinasBanco.h"
 #include "ui/Abort.h"
@@ -282,6 +284,11 @@ void TF_ApuracaoIcmsIPI::MainTableBeforePost()
     // Every save compares the period with the company's other assessments (the row itself and
     // its partials left out), a changed period as much as a new one.
     const double proprio = t.state() == db::DataSetState::Insert ? 0 : t.fieldByName("ID_APURACAO_ICMS").oldValue().toDouble();
+    // Inside the save's transaction the check reads what another user's save of the company
+    // committed: the second creation of the same month is refused, never stored twice.
+    db::Connection& conexao = db::Database::byName(t.databaseName()).connection();
+    if (conexao.inTransaction())
+        database::apuracao::travaPeriodosEmpresa(conexao, t.fieldByName("CODIGO_EMPRESA").asInteger());
     if (!VerificaSeDataDisponivel(t.fieldByName("CODIGO_EMPRESA").asInteger(), inicio, proprio))
         recusa(QStringLiteral("Existem apurações no período informado, Verifique!"));
 

@@ -13,6 +13,7 @@
 #include "assessment/Consultas.h"
 #include "base/DateTime.h"
 #include "db/Database.h"
+#include "database/packages/ApuracaoComum.h"
 #include "db/Transaction.h"
 #include "framework/RotinasArquivo.h"
 #include "framework/RotinasBanco.h"
@@ -378,7 +379,10 @@ void TF_ApuracaoIcmsIPIDetalhe::ExcluiRegistro(db::Query& MTable)
     MainTable = &MTable;
     db::Transaction transacao(db::Database::byName(MTable.databaseName()), db::Transaction::Open::TakeOver);
     try {
-        // The stored row decides, whatever the state of the one on screen.
+        // The stored row decides, whatever the state of the one on screen, with the assessment
+        // locked: no run, closing or reopening of another user goes on meanwhile.
+        database::apuracao::travaApuracao(db::Database::byName(MTable.databaseName()).connection(),
+                                          MTable.fieldByName("ID_APURACAO_ICMS").value().toInt64());
         auto armazenada = consulta("ApuracaoArmazenada",
                                         {{"ID_APURACAO_ICMS", MTable.fieldByName("ID_APURACAO_ICMS").value()}});
         if (!armazenada->isEmpty() && !armazenada->fieldByName("DATA_FECHAMENTO").isBlank())

@@ -1,11 +1,13 @@
 #include "database/Schema.h"
 
+#include "base/Text.h"
 #include "database/DatabaseAddress.h"
 #include "database/RoleSetting.h"
 #include "database/SchemaFiles.h"
 #include "database/packages/Packages.h"
 #include "base/Text.h"
 #include "db/Driver.h"
+#include "db/Params.h"
 #include "db/Script.h"
 #include "db/SqlError.h"
 #include "db/Statement.h"
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <charconv>
 #include <optional>
+#include <regex>
 #include <string_view>
 #include <cstdlib>
 #include <map>
@@ -126,10 +129,62 @@ void checkDatabaseFile(const std::string& name, bool createMissing)
         throw db::SqlError("O banco de dados " + name + " não existe.");
 }
 
+// CREATE UNIQUE INDEX <name> ON <table> (<columns>): the table and the columns as written.
+std::optional<std::pair<std::string, std::string>> uniqueIndex(const std::string& text)
+{
+    static const std::regex pattern(R"(CREATE\s+UNIQUE\s+INDEX\s+\S+\s+ON\s+([A-Za-z0-9_$#.]+)\s*\(([^()]*)\)\s*;?\s*$)",
+                                    std::regex::icase);
+    std::smatch m;
+    // The statement's text may begin with its comment lines.
+    if (db::sqlLeadingWord(text) != "CREATE" || !std::regex_search(text, m, pattern))
+        return std::nullopt;
+    return std::make_pair(m[1].str(), m[2].str());
+}
+
+// A unique key made on a table that already repeats it: the upgrade stops naming the repeated
+// values (up to ten) and how many rows hold each, before the backend's bare refusal. Which row
+// stays is the office's decision, never the upgrade's. Rows with a NULL in the key never repeat it.
+void refuseRepeatedKeys(db::Connection& conn, const std::string& table, const std::string& columns)
+{
+    std::vector<std::string> names;
+    for (std::size_t from = 0; from <= columns.size();) {
+        const std::size_t comma = std::min(columns.find(',', from), columns.size());
+        names.emplace_back(base::text::trim(std::string_view(columns).substr(from, comma - from)));
+        from = comma + 1;
+    }
+    std::string select = "SELECT ";
+    std::string filled;
+    for (const std::string& c : names) {
+        select += c + ", ";
+        filled += (filled.empty() ? "" : " AND ") + c + " IS NOT NULL";
+    }
+    select += "COUNT(*) FROM " + table + " WHERE " + filled + " GROUP BY " + columns + " HAVING COUNT(*) > 1 ORDER BY "
+              + columns + " FETCH FIRST 11 ROWS ONLY";
+    db::Statement st(conn, select);
+    std::string repeated;
+    int found = 0;
+    for (bool row = st.execute(); row; row = st.next()) {
+        if (++found > 10) {
+            repeated += "; ...";
+            break;
+        }
+        std::string values;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            values += (i ? ", " : "") + st.value(static_cast<int>(i)).toString();
+        repeated += (found > 1 ? "; (" : "(") + values + ") in " + st.value(static_cast<int>(names.size())).toString()
+                    + " rows";
+    }
+    if (found > 0)
+        throw db::SqlError(table + " holds rows that repeat the unique key (" + columns + "): " + repeated
+                           + ". Remove or merge the repeated rows and open the database again; nothing was changed");
+}
+
 void applyStatement(db::Connection& conn, const std::string& text)
 {
     if (auto seq = db::parseCreateSequence(text); seq && conn.sequenceExists(seq->name))
         return;
+    if (auto unique = uniqueIndex(text))
+        refuseRepeatedKeys(conn, unique->first, unique->second);
     conn.execute(text);
 }
 

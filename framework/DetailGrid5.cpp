@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "framework/ClausulaSql.h"
+#include "framework/RecarregaRegistro.h"
 #include "framework/RotinasBanco.h"
 #include "ui/Controls.h"
 #include "ui/DBEdit.h"
@@ -203,7 +204,10 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query& MTable, bool Pergunta, int Retorn
         transacao.commit();
     } catch (...) {
         transacao.rollback();
-        Cancela();
+        if (RegistroDesatualizado())
+            RecarregaRegistro(*MainTable);
+        else
+            Cancela();
         throw;
     }
     MainTable->commitUpdates();
@@ -239,7 +243,14 @@ void TF_DetailGrid5::Grava()
         transacao.commit();
     } catch (...) {
         transacao.rollback();
-        if (!trava_.ativa()) {
+        // Another user changed or removed the row meanwhile: the form shows it as stored now.
+        if (RegistroDesatualizado()) {
+            try {
+                RecarregaRegistro(*MainTable);
+            } catch (const std::exception&) {
+                // The refusal is the error the user must see.
+            }
+        } else if (!trava_.ativa()) {
             try {
                 Altera();
             } catch (const std::exception&) {

@@ -7,7 +7,9 @@
 // Grava saves inside a transaction over the query's cached updates: it starts one when none is
 // open, posts, applies the cached updates, runs OnCommit(false) and commits; then it commits the
 // cache. On any error it rolls the transaction back, returns the record to editing and raises
-// again. A transaction the caller opened before is committed or rolled back by Grava itself.
+// again; when the row was changed or removed by another user meanwhile, the record is reloaded
+// as stored instead (RecarregaRegistro.h). A transaction the caller opened before is committed or
+// rolled back by Grava itself.
 // ExcluiRegistro works alike with OnCommit(true) and, on error, discards the cached updates.
 //
 // Read-only mode: when the user may not update, the first activation of an AlteraRegistro

@@ -3,10 +3,12 @@
 #include "base/DateTime.h"
 #include "base/Money.h"
 #include "base/Text.h"
+#include "database/packages/ApuracaoComum.h"
 #include "db/BlockRunner.h"
 #include "db/Connection.h"
 #include "db/SqlSet.h"
 #include "db/Statement.h"
+#include "db/Transaction.h"
 
 #include <map>
 #include <stdexcept>
@@ -298,6 +300,10 @@ void verificaFechamento(db::Connection& conn, const std::map<std::string, db::Va
 
 void fecha(db::Connection& conn, std::int64_t idApuracao, const db::Value& dataFechamento, const std::string& usuario)
 {
+    // The closing holds the assessment to its end, its state and summary read under the lock:
+    // another user's run, closing or reopening waits for it.
+    db::Transaction transacao(conn);
+    apuracao::travaApuracao(conn, idApuracao);
     const auto linha = linhaApuracao(conn, idApuracao);
     if (!linha.at("DATA_FECHAMENTO").isNull())
         throw std::runtime_error("A apuração " + std::to_string(idApuracao) + " já está fechada.");
@@ -335,6 +341,7 @@ void fecha(db::Connection& conn, std::int64_t idApuracao, const db::Value& dataF
     for (const char* parciais : {"FechaParciaisIcms", "FechaParciaisIpi"})
         executa(conn, sql(parciais),
                 {{"DATA_FECHAMENTO", dataFechamento}, {"USUARIO_FECHAMENTO", db::Value(usuario)}, {"ID_APURACAO_ICMS", id}});
+    transacao.commit();
 }
 
 void apuraEFecha(db::Connection& conn, std::int64_t idApuracao, const db::Value& dataFechamento, const std::string& usuario)

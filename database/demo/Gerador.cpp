@@ -1271,8 +1271,20 @@ void geraDemo(db::Connection& conn, const Opcoes& opcoes)
     db::Transaction transaction(conn);
     if (temEmpresa(conn))
         throw bancoComEmpresas(conn);
-    escreveLinhasBasicas(conn);
-    Gerador(conn, opcoes).gera();
+    try {
+        escreveLinhasBasicas(conn);
+        Gerador(conn, opcoes).gera();
+    } catch (const db::SqlError& e) {
+        // On a server a second generator started at the same moment sees no company either, and
+        // meets the first one's rows only at their keys: once the first has committed, the
+        // refusal is the one a database with companies gets.
+        if (e.category() != db::SqlError::Category::Constraint)
+            throw;
+        transaction.rollback();
+        if (temEmpresa(conn))
+            throw bancoComEmpresas(conn);
+        throw;
+    }
     transaction.commit();
 }
 

@@ -103,6 +103,39 @@ Apuracao leApuracao(db::Connection& conn, std::int64_t id)
     return a;
 }
 
+void travaApuracao(db::Connection& conn, std::int64_t id)
+{
+    std::int64_t principal = 0;
+    consulta(conn, "SELECT ID_APURACAO_ICMS_PRINCIPAL FROM KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS "
+                   "WHERE ID_APURACAO_ICMS_PARCIAL = :ID",
+             {{"ID", db::Value(id)}}, [&](db::Statement& st) { principal = st.value(0).toInt64(); });
+    try {
+        // Always the principal before its partial, so that two users never wait for each other.
+        for (std::int64_t alvo : {principal, id})
+            if (alvo != 0)
+                conn.lockRows("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :ID",
+                              {{"ID", db::Value(alvo)}});
+    } catch (const db::SqlError& e) {
+        if (e.category() != db::SqlError::Category::Busy)
+            throw;
+        erro("A apuração " + std::to_string(id) + " está sendo apurada, fechada, reaberta ou excluída por outro "
+             "usuário. Tente novamente em instantes.");
+    }
+}
+
+void travaPeriodosEmpresa(db::Connection& conn, std::int64_t empresa)
+{
+    try {
+        conn.lockRows("SELECT CODIGO_EMPRESA FROM KELVO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :EMPRESA",
+                      {{"EMPRESA", db::Value(empresa)}});
+    } catch (const db::SqlError& e) {
+        if (e.category() != db::SqlError::Category::Busy)
+            throw;
+        erro("Outro usuário está gravando uma apuração da empresa " + std::to_string(empresa)
+             + ". Tente novamente em instantes.");
+    }
+}
+
 void exigeAberta(const Apuracao& a)
 {
     if (a.fechada)
@@ -182,6 +215,7 @@ Alvo resolveAlvo(db::Connection& conn, const std::vector<db::Value>& args, bool 
         erro("O período de " + textoPeriodo(inicio, fim) + " termina antes de começar.");
 
     Alvo r;
+    travaApuracao(conn, idParcial > 0 ? idParcial : idApuracao);
     r.empresas = empresasDoGrupo(conn, empresa, consolidar);
     Apuracao principal = leApuracao(conn, idApuracao);
     if (idParcial > 0) {
@@ -341,7 +375,9 @@ namespace database::apuracao {
 AlvoPorEstado resolveAlvoPorEstado(db::Connection& conn, const std::vector<db::Value>& args)
 {
     AlvoPorEstado r;
-    r.apuracao = leApuracao(conn, identificador(args.at(0), "p_id_apuracao_icms"));
+    const std::int64_t id = identificador(args.at(0), "p_id_apuracao_icms");
+    travaApuracao(conn, id);
+    r.apuracao = leApuracao(conn, id);
     exigeAberta(r.apuracao);
     if (r.apuracao.principal)
         exigeAberta(leApuracao(conn, r.apuracao.principal));

@@ -55,6 +55,16 @@ struct Apuracao {
 
 // The row, or an error naming the identifier.
 Apuracao leApuracao(db::Connection& conn, std::int64_t id);
+// Locks the assessment `id` until the open transaction ends (its principal's row first, for a
+// partial): one run, closing, reopening or deletion of an assessment at a time, whichever user
+// starts it. Another user's is waited for up to the busy timeout; then the refusal "A apuração <id>
+// está sendo apurada, fechada, reaberta ou excluída por outro usuário. Tente novamente em
+// instantes." Raises when no transaction is open.
+void travaApuracao(db::Connection& conn, std::int64_t id);
+// Locks the company's periods until the open transaction ends: one creation or change of an
+// assessment's period of the company at a time, so that the check that no other assessment
+// covers the period reads what the other user committed. The same wait and refusal as above.
+void travaPeriodosEmpresa(db::Connection& conn, std::int64_t empresa);
 // Raises "Apuração <id> fechada: reabra a apuração para apurar novamente." for a closed row.
 void exigeAberta(const Apuracao& a);
 

@@ -98,6 +98,12 @@ std::string mensagemErro(std::string_view mensagem)
         return "O campo " + colunaDe(m, "NOT NULL constraint failed: ") + " é obrigatório.";
     if (tem("violates not-null constraint") && tem("null value in column \""))
         return "O campo " + colunaDoServidor(m) + " é obrigatório.";
+    // A save or deletion over a row another user changed or removed since it was read (the update
+    // object's check of the stored row); the form reloads the row.
+    if (tem("was changed by another session since it was read"))
+        return "O registro foi alterado por outro usuário. Os dados foram recarregados; confira e grave de novo.";
+    if (tem("was removed by another session since it was read") || tem("rows instead of one (the record was changed"))
+        return "O registro foi excluído por outro usuário.";
     if (tem("database is locked") || tem("could not obtain lock") || tem("canceling statement due to lock timeout")
         || tem("deadlock detected"))
         return "O registro está sendo alterado por outro usuário. Tente novamente em instantes.";

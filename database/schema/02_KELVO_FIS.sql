@@ -716,3 +716,12 @@ CREATE TABLE KELVO_FIS.CTE_INUTILIZACAO (
   DATA_CRIACAO DATE NOT NULL
 );
 CREATE INDEX KELVO_FIS.IX_CTE_INUTILIZACAO ON KELVO_FIS.CTE_INUTILIZACAO (CODIGO_EMPRESA, DATA_CRIACAO);
+
+-- @version 14
+-- What an assessment run generates, once per assessment: one substitution row per state, one
+-- differential-rate or poverty-fund row per state and origin, one copy of each entry of a
+-- partial. Two runs at once no longer double them even by a path that forgets the assessment's
+-- lock; an upgrade of a database that already holds repeated rows names them and stops.
+CREATE UNIQUE INDEX KELVO_FIS.UX_APURACAO_ICMS_ST_UF ON KELVO_FIS.APURACAO_ICMS_ST (ID_APURACAO_ICMS, UF);
+CREATE UNIQUE INDEX KELVO_FIS.UX_APURACAO_DIFAL_UF_ORIGEM ON KELVO_FIS.APURACAO_DIFAL (ID_APURACAO_ICMS, UF, ORIGEM);
+CREATE UNIQUE INDEX KELVO_FIS.UX_APURACAO_ICMS_ITEM_COPIA ON KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS, ID_APURACAO_ICMS_ITEM_PARCIAL);

@@ -262,6 +262,10 @@ void Connection::startTransaction()
     if (inTransaction())
         throw SqlError("A transaction is already active");
     checkFileInPlace("BEGIN IMMEDIATE");
+    // A dataset's half-read cursor holds a read of its own on the SQLite file, and a read that
+    // began before another session's commit cannot become the writer: BEGIN IMMEDIATE would fail
+    // at once, without waiting the busy timeout. The cursors are read to their end first, every time.
+    settleCursors(this);
     if (statementTransaction_ && driver_->inTransaction()) {
         // A running query holds the write lock for its sequence values: the caller's transaction
         // goes on from there, and the query leaves it alone.
@@ -274,8 +278,50 @@ void Connection::startTransaction()
     ++transactionSerial_;
 }
 
+int Connection::lockRows(std::string_view oracleSelect, const std::vector<std::pair<std::string, Value>>& params)
+{
+    if (!inTransaction())
+        throw SqlError("A lock of rows needs an open transaction: outside one it would end with the statement",
+                       std::string(oracleSelect));
+    settleCursors(this);
+    const SqlDialect& dialect = dialectOf(*driver_);
+    if (!dialect.lockingCount) {
+        Statement st(*this, oracleSelect);
+        for (const auto& [name, value] : params)
+            st.bind(name, value);
+        int rows = 0;
+        for (bool row = st.execute(); row; row = st.next())
+            ++rows;
+        return rows;
+    }
+    // The locking form of the adapted text, with the module's binds by name (as a statement's: the
+    // empty text is NULL, a name the text lacks raises).
+    const AdaptedSql adapted = adapt(oracleSelect);
+    const std::string statement(oracleSelect);
+    std::vector<const Value*> values(adapted.paramNames.size(), nullptr);
+    for (const auto& [name, value] : params) {
+        const std::string key = upper(name.size() > 1 && name.front() == ':' ? name.substr(1) : name);
+        const auto at = std::find(adapted.paramNames.begin(), adapted.paramNames.end(), key);
+        if (at == adapted.paramNames.end())
+            throw SqlError("The statement has no parameter :" + key, statement);
+        values[static_cast<std::size_t>(at - adapted.paramNames.begin())] = &value;
+    }
+    std::unique_ptr<NativeStatement> native = driver_->prepare(dialect.lockingCount(adapted.sql), statement);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!values[i])
+            throw SqlError("No value for parameter :" + adapted.paramNames[i], statement);
+        const Value& v = *values[i];
+        native->bind(static_cast<int>(i), v.kind() == Kind::String && v.stringRef().empty() ? Value() : v);
+    }
+    driver_->exec(dialect.lockWait(options_.busyTimeoutMs));
+    if (!native->step(statement))
+        return 0;
+    return static_cast<int>(native->integerAt(0));
+}
+
 void Connection::beginStatementTransaction()
 {
+    settleCursors(this); // as startTransaction: the write lock must be waited for
     driver_->begin();
     statementTransaction_ = true;
 }

@@ -105,11 +105,19 @@ public:
     void checkFileInPlace(const std::string& statement = {}) const;
 
     // Transactions: outside one, every statement commits by itself. Writes begin immediately so a
-    // second process waits for the writer instead of failing later.
+    // second process waits for the writer instead of failing later. Beginning one first reads to
+    // their end the cursors datasets still read lazily on the connection (Cursors.h): a half-read
+    // cursor would keep the file's older snapshot, and the wait for the writer would fail at once.
     void startTransaction();
     void commit();
     void rollback();
     bool inTransaction() const;
+    // Locks the rows a query selects until the open transaction ends, as Oracle's SELECT ... FOR
+    // UPDATE does, and returns their number. Another session's lock of them (its lockRows, or its
+    // write of them) is waited for up to the busy timeout, then refused (SqlError, category Busy).
+    // On the SQLite file the transaction holds the file's write lock already: the query only
+    // counts. Raises outside a transaction, where the lock would end with the statement.
+    int lockRows(std::string_view oracleSelect, const std::vector<std::pair<std::string, Value>>& params = {});
     // A number that changes whenever a transaction begins or ends, so that a guard (db::Transaction)
     // tells whether the transaction it belongs to is still the open one.
     std::uint64_t transactionSerial() const { return transactionSerial_; }

@@ -139,6 +139,20 @@ std::string serverOperandLiteral(OperandLiteral kind, std::string_view literal)
     return "CAST(NULL AS NUMERIC)";
 }
 
+// The wait for another session's row lock ends with an error after `ms` (SQLSTATE 55P03), as the
+// file's busy timeout does; for the rest of the transaction.
+std::string serverLockWait(int ms)
+{
+    return "SET LOCAL lock_timeout = " + std::to_string(ms);
+}
+
+// A query's cursor outlives commits (WITH HOLD), which a locking query cannot do: the lock is taken
+// in a subquery of a count.
+std::string serverLockingCount(std::string_view adaptedSelect)
+{
+    return "WITH kelvo_locked AS (" + std::string(adaptedSelect) + " FOR UPDATE) SELECT COUNT(*) FROM kelvo_locked";
+}
+
 } // namespace
 
 const SqlDialect& sqliteDialect()
@@ -173,6 +187,8 @@ const SqlDialect& sqliteDialect()
         "", // the engine's LIKE function follows Oracle's rules
         nullptr, // KELVO_ADD and KELVO_SUB type their operands as Oracle does
         "KELVO_NUMBER", // a SQLite column keeps whatever number it is given
+        nullptr, // BEGIN IMMEDIATE took the file's write lock: another writer waits for the commit
+        nullptr,
     };
     return dialect;
 }
@@ -208,6 +224,8 @@ const SqlDialect& postgresqlDialect()
         "KELVO_ENGINE.LIKE_PATTERN",
         serverOperandLiteral,
         "",
+        serverLockWait,
+        serverLockingCount,
     };
     return dialect;
 }

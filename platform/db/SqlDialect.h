@@ -97,6 +97,12 @@ struct SqlDialect {
     // refuses one beyond its precision, as Oracle does on storing. Empty: the backend's own column
     // type does both (a server's NUMERIC(p,s)).
     std::string_view storedNumber;
+    // How Connection::lockRows locks the rows of a query for the open transaction: the backend's
+    // statement that bounds the wait for another session's lock to `ms` milliseconds, and the
+    // query (already adapted) that locks the rows and gives their count. nullptr: the backend's
+    // write transaction holds the whole database already, and the query only counts.
+    std::string (*lockWait)(int ms);
+    std::string (*lockingCount)(std::string_view adaptedSelect);
 };
 
 // The SQLite file: qualified names as one quoted name, ?N, the engine's SQL functions.

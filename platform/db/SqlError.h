@@ -17,6 +17,7 @@ public:
         Aborted,      // the statement was ended under way (a rollback on its connection)
         NoSuchObject, // an unknown table, column, function or sequence
         Syntax,       // a text the backend or the adapter cannot read
+        Stale,        // the stored row is no longer the one a dataset's record was read from
     };
 
     explicit SqlError(const std::string& message, std::string statement = {}, std::string detail = {},

@@ -32,10 +32,26 @@ public:
     // Runs the statement of `kind` for one record. `fieldNames` are upper case, `values` and
     // `oldValues` in the same order. A DML statement must change exactly one row (else the
     // record was changed or removed by someone else meanwhile); a block runs unchecked.
+    //
+    // Before a modify or delete statement of the form UPDATE <table> SET <column> = :<FIELD>, ...
+    // WHERE ... (DELETE FROM <table> WHERE ...), the stored row is read by that WHERE and each
+    // column the modify statement sets from a field is compared with the field's old value, in
+    // the same transaction as the write (the row locked on a server): a row another session
+    // changed since it was read, or removed, is refused with SqlError category Stale ("... was
+    // changed by another session ..." / "... was removed by another session ..."), and nothing
+    // is written, so that a save never overwrites what another user stored meanwhile.
     void apply(UpdateKind kind, Connection& connection, const std::vector<std::string>& fieldNames,
                const std::vector<Value>& values, const std::vector<Value>& oldValues) const;
 
+    // The fields whose old values the modify statement's WHERE reads (":OLD_ID" gives "ID"), upper
+    // case: what finds the record again after a reload.
+    std::vector<std::string> keyFields() const;
+
 private:
+    // Refuses the write when the row the statement finds is no longer the one the record was read from.
+    void checkStoredRow(UpdateKind kind, Connection& connection, const std::string& text,
+                        const std::vector<std::string>& fieldNames, const std::vector<Value>& oldValues) const;
+
     std::string name_;
     std::vector<std::string> sql_[3];
 };

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ inline void clica(QWidget* w)
 
 class ApuracaoFixture : public ::testing::Test {
 protected:
+    ApuracaoFixture() = default;
+    // A fixture whose database lives elsewhere than in memory (a file, for a second user's session).
+    explicit ApuracaoFixture(testdb::Options banco) : t(std::move(banco)) {}
+
     void SetUp() override
     {
         database::demo::Opcoes o;
@@ -81,6 +86,23 @@ protected:
     {
         lista();
         return *assessment::F_ApuracaoIcmsIPIDetalhe;
+    }
+    // Opens the detail on the list's current row and runs `acao` while it is shown; leaving it
+    // drops the row's changes first, so that no question follows.
+    void abreDetalhe(const std::function<void(assessment::TF_ApuracaoIcmsIPIDetalhe&)>& acao)
+    {
+        auto& l = lista();
+        testsupport::DialogScript dialogs;
+        dialogs.expectModal(QStringLiteral("F_ApuracaoIcmsIPIDetalhe"), [&](QDialog&) {
+            acao(detalhe());
+            if (!detalhe().isVisible())
+                return ui::mrNone;
+            if (detalhe().MainTable->state() != db::DataSetState::Browse)
+                detalhe().MainTable->cancel();
+            detalhe().MainTable->cancelUpdates();
+            return ui::mrCancel;
+        });
+        l.B_AlteraClick();
     }
     bool inconsistencias = false; // the demo's two inconsistent notes (set by a fixture's constructor)
     bool parcial = false;         // the demo's run partial of days 1 to 15 of company 1 (likewise)

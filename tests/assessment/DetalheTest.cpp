@@ -57,23 +57,7 @@ TEST(RegrasDetalhe, EnablingAsFunctionsOfWhatTheyDependOn)
 
 class Detalhe : public ApuracaoFixture {
 protected:
-    // Opens the detail on the list's current row and runs `acao` while it is shown.
-    void abre(const std::function<void(TF_ApuracaoIcmsIPIDetalhe&)>& acao)
-    {
-        auto& l = lista();
-        DialogScript dialogs;
-        dialogs.expectModal(QStringLiteral("F_ApuracaoIcmsIPIDetalhe"), [&](QDialog&) {
-            acao(detalhe());
-            if (!detalhe().isVisible())
-                return ui::mrNone;
-            // Leaving without saving: the row's changes are dropped first, so no question follows.
-            if (detalhe().MainTable->state() != db::DataSetState::Browse)
-                detalhe().MainTable->cancel();
-            detalhe().MainTable->cancelUpdates();
-            return ui::mrCancel;
-        });
-        l.B_AlteraClick();
-    }
+    void abre(const std::function<void(TF_ApuracaoIcmsIPIDetalhe&)>& acao) { abreDetalhe(acao); }
 };
 
 TEST_F(Detalhe, OpeningAnOpenAssessment)
@@ -129,6 +113,29 @@ TEST_F(Detalhe, OpeningAClosedAssessment)
         EXPECT_FALSE(d.DBEdt_HistoricoDevolucaoSaida->isEnabled());
         EXPECT_FALSE(d.pnlResultadoApuracao->isEnabled());
     });
+}
+
+// The demo's closed months have both return flags set and their return history: opening such a
+// month (its history editor disabled) changes nothing in the row, and it reopens through the detail.
+TEST_F(Detalhe, AClosedMonthKeepsItsReturnHistoryAndReopens)
+{
+    const char* junho = " WHERE CODIGO_EMPRESA = 1 AND DATA_INICIAL = DATE '2024-06-01'";
+    t.execute(std::string("UPDATE KELVO_FIS.APURACAO_ICMS SET DEVOLUCAO_SAIDA_DEBITO_E110 = 1, "
+                          "DEVOLUCAO_SAIDA_CREDITO_E110 = 1, USUARIO_FECHAMENTO = 'ANA', DATA_FECHAMENTO = DATE '2024-07-05'")
+              + junho);
+    const std::string historico = t.scalar(std::string("SELECT ID_HISTORICO_ICMS FROM KELVO_FIS.APURACAO_ICMS") + junho).toString();
+    ASSERT_FALSE(historico.empty());
+    abre([&](TF_ApuracaoIcmsIPIDetalhe& d) {
+        EXPECT_FALSE(d.DBEdt_HistoricoDevolucaoSaida->isEnabled());
+        EXPECT_EQ(d.MainTable->fieldByName("ID_HISTORICO_ICMS").asString(), historico);
+        d.btnReabrirClick();
+        EXPECT_EQ(d.btnReabrir->text(), QStringLiteral("Fechar"));
+        EXPECT_EQ(d.MainTable->fieldByName("ID_HISTORICO_ICMS").asString(), historico);
+    });
+    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_EQ(t.rows(std::string("SELECT NVL(TO_CHAR(DATA_FECHAMENTO, 'DD/MM/YYYY'), '-'), ID_HISTORICO_ICMS "
+                                 "FROM KELVO_FIS.APURACAO_ICMS") + junho),
+              std::vector<std::string>{"-|" + historico});
 }
 
 TEST_F(Detalhe, ThePeriodEditsFollowTheSetting)

@@ -167,17 +167,7 @@ protected:
         l.MainTable.close();
         l.MainTable.open();
         ASSERT_TRUE(l.MainTable.locate("ID_APURACAO_ICMS", db::Value(id))) << id;
-        DialogScript dialogs;
-        dialogs.expectModal(QStringLiteral("F_ApuracaoIcmsIPIDetalhe"), [&](QDialog&) {
-            acao(detalhe());
-            if (!detalhe().isVisible())
-                return ui::mrNone;
-            if (detalhe().MainTable->state() != db::DataSetState::Browse)
-                detalhe().MainTable->cancel();
-            detalhe().MainTable->cancelUpdates();
-            return ui::mrCancel;
-        });
-        l.B_AlteraClick();
+        abreDetalhe(acao);
     }
     // The message of the error a handler raised, through the module's exception handler.
     std::string erroDe(const std::function<void()>& f)

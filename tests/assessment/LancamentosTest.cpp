@@ -332,6 +332,45 @@ TEST_F(Lancamentos, AClosedAssessmentRefusesNewChangeAndDeleteForEveryTax)
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_DIFAL_ITEM").toInt(), 2);
 }
 
+// The editor was opened on an open month; another user closes it (or changes the entry) before the
+// save: the save reads the stored state in its own transaction and writes nothing.
+TEST_F(Lancamentos, AnEntryIsNotWrittenIntoAMonthClosedMeanwhileNorOverAChangedOne)
+{
+    auto& l = abreLista("ICMS", "Outros Débitos - ICMS");
+    const auto falha = [](const std::function<void()>& acao) -> std::string {
+        try {
+            acao();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return {};
+    };
+    noEditor([&] { l.B_NovoClick(); }, [&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        digitaCodigo(e, QStringLiteral("40"));
+        preenche(l.MainTable, "Ressarcimento do mês", 99.9, "SP000218");
+        t.execute("UPDATE KELVO_FIS.APURACAO_ICMS SET USUARIO_FECHAMENTO = 'ANA', DATA_FECHAMENTO = DATE '2024-07-05' "
+                  "WHERE ID_APURACAO_ICMS = :A",
+                  {{"A", db::Value(apuracao)}});
+        EXPECT_NE(falha([&] { e.B_GravaClick(); }).find("Apuração já está fechada"), std::string::npos);
+    });
+    EXPECT_TRUE(t.rows("SELECT 1 FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_HISTORICO_ICMS = 40").empty());
+
+    t.execute("UPDATE KELVO_FIS.APURACAO_ICMS SET USUARIO_FECHAMENTO = NULL, DATA_FECHAMENTO = NULL WHERE ID_APURACAO_ICMS = :A",
+              {{"A", db::Value(apuracao)}});
+    t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, ID_HISTORICO_ICMS, "
+              "OBSERVACAO, VALOR, CODIGO_AJUSTE, ORIGEM, AUTOMATICO) VALUES (990, :A, 40, 'digitado', 10, 'SP000218', 'M', 0)",
+              {{"A", db::Value(apuracao)}});
+    auto& m = abreLista("ICMS", "Outros Débitos - ICMS");
+    ASSERT_TRUE(m.MainTable.locate("Observação", db::Value("digitado")));
+    noEditor([&] { m.B_AlteraClick(); }, [&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        m.MainTable.fieldByName("Valor").setValue(db::Value(20.0));
+        t.execute("UPDATE KELVO_FIS.APURACAO_ICMS_ITEM SET VALOR = 15 WHERE ID_APURACAO_ICMS_ITEM = 990");
+        EXPECT_NE(falha([&] { e.B_GravaClick(); }).find("changed by another session"), std::string::npos);
+    });
+    EXPECT_EQ(t.rows("SELECT VALOR FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS_ITEM = 990"),
+              std::vector<std::string>{"15"});
+}
+
 TEST_F(Lancamentos, SavingRefusesWhatNoTotalWouldCount)
 {
     const struct {

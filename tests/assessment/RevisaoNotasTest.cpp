@@ -28,18 +28,7 @@ class Revisao : public ApuracaoFixture {
 protected:
     void abre(const std::function<void(TF_ApuracaoIcmsIPIDetalhe&, RevisaoNotas&)>& acao)
     {
-        auto& l = lista();
-        DialogScript dialogs;
-        dialogs.expectModal(QStringLiteral("F_ApuracaoIcmsIPIDetalhe"), [&](QDialog&) {
-            acao(detalhe(), *detalhe().revisao);
-            if (!detalhe().isVisible())
-                return ui::mrNone;
-            if (detalhe().MainTable->state() != db::DataSetState::Browse)
-                detalhe().MainTable->cancel();
-            detalhe().MainTable->cancelUpdates();
-            return ui::mrCancel;
-        });
-        l.B_AlteraClick();
+        abreDetalhe([&](TF_ApuracaoIcmsIPIDetalhe& d) { acao(d, *d.revisao); });
     }
     // The first row of the grid whose note is of the item table `tabela` (by ID_ITEM_NOTA).
     static bool vaiPara(db::Query& q, const db::Value& item)

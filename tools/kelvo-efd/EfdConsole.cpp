@@ -12,6 +12,7 @@
 #include "ui/Abort.h"
 #include "ui/Dialogs.h"
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -20,10 +21,31 @@ namespace tools {
 namespace {
 
 constexpr const char* kUsage =
-    "Uso: kelvo-efd --database BANCO --apuracao ID --arquivo CAMINHO [--usuario USUARIO]\n"
+    "Uso: kelvo-efd --database BANCO --apuracao ID --arquivo CAMINHO [--usuario USUARIO] [--rascunho]\n"
     "Grava em CAMINHO o arquivo da EFD ICMS/IPI da apuração ID, no leiaute que o seu período pede, com as\n"
     "opções padrão do formulário. BANCO é um arquivo que existe ou um endereço postgresql://. As mensagens\n"
-    "vão para a saída de erros. Saída: 0 arquivo gravado; 1 a geração falhou ou foi recusada; 2 erro de uso.\n";
+    "vão para a saída de erros. Saída: 0 arquivo gravado; 1 a geração falhou ou foi recusada; 2 erro de uso.\n"
+    "A apuração deve estar fechada; com --rascunho uma apuração aberta é gravada como rascunho, com\n"
+    "\"-RASCUNHO\" antes da extensão de CAMINHO.\n";
+
+// The draft's name: "-RASCUNHO" before the extension of the file's name ("efd.txt" gives
+// "efd-RASCUNHO.txt").
+std::string nomeDeRascunho(const std::string& path)
+{
+    const std::size_t barra = path.find_last_of('/');
+    const std::size_t ponto = path.rfind('.');
+    const std::size_t corte =
+        ponto != std::string::npos && (barra == std::string::npos || ponto > barra + 1) ? ponto : path.size();
+    return path.substr(0, corte) + "-RASCUNHO" + path.substr(corte);
+}
+
+// The closing stamp of the assessment as stored now (null: open).
+db::Value fechamento(db::Connection& conn, int id)
+{
+    db::Statement q(conn, "SELECT DATA_FECHAMENTO FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :ID");
+    q.bind("ID", db::Value(id));
+    return q.execute() ? q.value(0) : db::Value();
+}
 
 } // namespace
 
@@ -31,6 +53,7 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
 {
     std::string database, path, user, apuracao;
     bool hasPath = false;
+    bool rascunho = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool value = i + 1 < args.size();
@@ -50,6 +73,8 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
             hasPath = true;
         } else if (a == "--usuario" && value) {
             user = args[++i];
+        } else if (a == "--rascunho") {
+            rascunho = true;
         } else {
             err << "kelvo-efd: A opção " << a << " não existe. Veja kelvo-efd --help.\n";
             return 2;
@@ -85,7 +110,7 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
 
         // The layout the period start asks for, as the assessment's dispatch chooses it.
         db::Statement q(*conn, "SELECT a.CODIGO_EMPRESA, a.DATA_INICIAL, a.DATA_FINAL, a.CODIGO_CONTA_CONTABIL, "
-                               "KELVO_FIS.PKG_APURACAO_ICMS.BuscaVersaoEFDFiscal(a.DATA_INICIAL) VERSAO "
+                               "KELVO_FIS.PKG_APURACAO_ICMS.BuscaVersaoEFDFiscal(a.DATA_INICIAL) VERSAO, a.DATA_FECHAMENTO "
                                "FROM KELVO_FIS.APURACAO_ICMS a WHERE a.ID_APURACAO_ICMS = :id_apuracao_icms");
         q.bind("id_apuracao_icms", db::Value(id));
         if (!q.execute()) {
@@ -98,18 +123,35 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
                 << " da EFD ICMS/IPI, que o período da apuração pede, ainda não é gerado por este sistema.\n";
             return 1;
         }
+        // The file is the declaration of a closed month, as the form's dispatch has it; an open
+        // month's figures may still change, and its file is a draft by its name.
+        const db::Value fechada = q.value(5);
+        if (fechada.isNull() && !rascunho) {
+            err << "Erro: A apuração " << id << " não está fechada: feche a apuração antes de gerar o arquivo, "
+                << "ou gere um rascunho com --rascunho.\n";
+            return 1;
+        }
         efd::Inputs inputs;
         inputs.company = q.value(0).toInt();
         inputs.assessment = id;
         inputs.start = q.value(1).toDateTime();
         inputs.end = q.value(2).toDateTime();
         inputs.account = q.value(3);
-        inputs.path = path;
+        inputs.path = rascunho ? nomeDeRascunho(path) : path;
         q.reset();
         efd::OptionValues defaults;
         defaults.baseDate = inputs.end;
         efd::Run run(*conn, efd::layout(version), inputs, defaults, ui::Dialogs::instance());
         const efd::Result result = run.execute();
+        // Reopened (and perhaps changed and closed again) by another user while the file was being
+        // written: the file matches no closed state, and goes.
+        if (!rascunho && !(fechamento(*conn, id) == fechada)) {
+            std::error_code ignorado;
+            std::filesystem::remove(result.path, ignorado);
+            err << "Erro: A apuração " << id << " foi reaberta por outro usuário enquanto o arquivo era gerado; "
+                << "gere o arquivo de novo.\n";
+            return 1;
+        }
         out << result.path << ": " << result.lines << " linhas, " << result.bytes << " bytes (leiaute " << version << ")\n";
         return 0;
     } catch (const ui::Abort&) {

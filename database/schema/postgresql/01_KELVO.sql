@@ -293,3 +293,25 @@ BEGIN
     RETURN NULLIF(TEXTO, '');
 END
 $$;
+
+-- @version 14
+-- PKG_ERRO.MENSAGEM_ERRO gains the refusals of a save over a row another user changed or removed
+-- since it was read (the update object's check of the stored row, db/UpdateSql.h), as the
+-- client's stand-in gives them; every other message goes on to the version before.
+ALTER FUNCTION KELVO.PKG_ERRO__MENSAGEM_ERRO(TEXT) RENAME TO PKG_ERRO__MENSAGEM_ERRO_BASE;
+CREATE FUNCTION KELVO.PKG_ERRO__MENSAGEM_ERRO(MENSAGEM TEXT) RETURNS TEXT
+LANGUAGE PLPGSQL IMMUTABLE PARALLEL SAFE AS
+$$
+DECLARE
+    M TEXT := SPLIT_PART(MENSAGEM, E'\nSQL: ', 1);
+BEGIN
+    IF STRPOS(M, 'was changed by another session since it was read') > 0 THEN
+        RETURN 'O registro foi alterado por outro usuário. Os dados foram recarregados; confira e grave de novo.';
+    END IF;
+    IF STRPOS(M, 'was removed by another session since it was read') > 0
+       OR STRPOS(M, 'rows instead of one (the record was changed') > 0 THEN
+        RETURN 'O registro foi excluído por outro usuário.';
+    END IF;
+    RETURN KELVO.PKG_ERRO__MENSAGEM_ERRO_BASE(MENSAGEM);
+END
+$$;

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using namespace database::demo;
@@ -256,6 +259,42 @@ TEST(Gerador, WritesNothingIntoADatabaseWithCompanies)
     testdb::TestDatabase vazia;
     EXPECT_THROW(geraDemo(vazia.conn(), fora), db::SqlError);
     EXPECT_EQ(vazia.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL").toInt(), 0);
+}
+
+// Two generators on one new database at once, each on a session of its own: one writes the demo,
+// the other is refused as a database with companies is, on the file and on a server alike.
+TEST(Gerador, TwoGeneratorsAtOnceWriteOneDemo)
+{
+    testdb::TestDatabase t{[] {
+        testdb::Options o;
+        o.onFile = true;
+        return o;
+    }()};
+    auto a = t.openSession();
+    auto b = t.openSession();
+    std::string erros[2];
+    std::atomic<int> prontos{0};
+    auto gera = [&](db::Connection& c, std::string& erro) {
+        ++prontos;
+        while (prontos < 2) {
+        }
+        try {
+            Opcoes o;
+            o.notas = 12;
+            geraDemo(c, o);
+        } catch (const db::SqlError& e) {
+            erro = e.cause();
+        }
+    };
+    std::thread ta(gera, std::ref(*a), std::ref(erros[0]));
+    std::thread tb(gera, std::ref(*b), std::ref(erros[1]));
+    ta.join();
+    tb.join();
+    const std::string recusa = "O banco de dados " + a->path()
+                               + " já tem empresas: a demonstração só é escrita num banco novo, e nada foi escrito.";
+    EXPECT_TRUE((erros[0].empty() && erros[1] == recusa) || (erros[1].empty() && erros[0] == recusa))
+        << erros[0] << " / " << erros[1];
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL WHERE DATA_SAIDA_ENTRADA >= DATE '2024-06-01'").toInt(), 12);
 }
 
 } // namespace

@@ -71,6 +71,25 @@ TEST_F(KelvoEfdTest, RefusesWhatItCannotWrite)
     }
 }
 
+TEST_F(KelvoEfdTest, AnOpenMonthIsRefusedUnlessADraftIsAskedFor)
+{
+    month = efdtest::buildF0(file.conn());
+    efdtest::addF0E(file.conn(), month);
+    file.execute("UPDATE KELVO_FIS.APURACAO_ICMS SET DATA_FECHAMENTO = NULL WHERE ID_APURACAO_ICMS = 100");
+    EXPECT_EQ(run({"--database", file.file(), "--apuracao", "100", "--arquivo", path()}), 1);
+    EXPECT_EQ(err.str(), "Erro: A apuração 100 não está fechada: feche a apuração antes de gerar o arquivo, ou gere um "
+                         "rascunho com --rascunho.\n");
+    EXPECT_FALSE(std::filesystem::exists(path()));
+
+    EXPECT_EQ(run({"--database", file.file(), "--apuracao", "100", "--arquivo", path(), "--rascunho"}), 0) << err.str();
+    std::filesystem::path rascunho = path();
+    rascunho.replace_filename(rascunho.stem().string() + "-RASCUNHO" + rascunho.extension().string());
+    EXPECT_FALSE(std::filesystem::exists(path())) << "the draft never takes the declaration's name";
+    EXPECT_TRUE(std::filesystem::exists(rascunho));
+    EXPECT_NE(out.str().find("-RASCUNHO"), std::string::npos) << out.str();
+    EXPECT_EQ(findings(efdtest::readBytes(rascunho.string())), "");
+}
+
 TEST_F(KelvoEfdTest, AFailedRunSaysWhyAndLeavesNoFile)
 {
     month = efdtest::buildF0(file.conn());

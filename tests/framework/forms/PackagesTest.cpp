@@ -51,6 +51,14 @@ TEST(PkgErro, RawMessagesBecomeTextsForTheUser)
          "O registro está sendo alterado por outro usuário. Tente novamente em instantes."},
         {"canceling statement due to lock timeout", "O registro está sendo alterado por outro usuário. Tente novamente em instantes."},
         {"deadlock detected", "O registro está sendo alterado por outro usuário. Tente novamente em instantes."},
+        // A save over a row another user changed or removed meanwhile.
+        {"Update object UPD_MainTable: the record was changed by another session since it was read (VALOR)\nSQL: UPDATE ...",
+         "O registro foi alterado por outro usuário. Os dados foram recarregados; confira e grave de novo."},
+        {"Update object UPD_MainTable: the record was removed by another session since it was read\nSQL: UPDATE ...",
+         "O registro foi excluído por outro usuário."},
+        {"Update object UPD_ICMS: update failed, the modify statement changed 0 rows instead of one (the record was "
+         "changed or removed since it was read)\nSQL: UPDATE ...",
+         "O registro foi excluído por outro usuário."},
         {"ORA-01403: no data found", "no data found"},
         {"Mensagem simples\nSQL: SELECT 1 FROM DUAL", "Mensagem simples"},
         {"Linha um\nLinha dois", "Linha um\nLinha dois"},

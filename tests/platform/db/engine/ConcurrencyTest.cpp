@@ -1,4 +1,6 @@
+#include "db/Query.h"
 #include "db/SqlError.h"
+#include "db/Transaction.h"
 #include "EngineFixture.h"
 #include "testdb/EmptyDatabase.h"
 
@@ -282,6 +284,75 @@ TEST(Concurrency, TwoProgramsCreatingTheSameNewFileApplyTheSchemaOnce)
     second.join();
     EXPECT_EQ(failure, "");
     EXPECT_EQ(database::databaseSchemaVersion(*b), 1);
+}
+
+// A form's dataset left half-read on one session (a one-row summary whose cursor was never
+// stepped to its end, a grid that showed its first rows) while another session writes.
+class HalfReadDataset : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        t.execute("CREATE TABLE KELVO.T_LEITURA (A NUMBER(9))");
+        t.execute("INSERT INTO KELVO.T_LEITURA SELECT 1 FROM DUAL UNION ALL SELECT 2 FROM DUAL "
+                  "UNION ALL SELECT 3 FROM DUAL");
+        db::ConnectionOptions options;
+        options.onBusyWait = formWaits.listener();
+        form.adoptHandle(database::openDatabase(t.file(), options));
+        other = t.openSession();
+        resumo.setDatabaseName("Form_Base");
+        resumo.setSql("SELECT A FROM KELVO.T_LEITURA ORDER BY A");
+        resumo.open();
+        ASSERT_EQ(resumo.fieldByName("A").asInteger(), 1);
+    }
+
+    testdb::TestDatabase t{[] {
+        testdb::Options o;
+        o.onFile = true;
+        return o;
+    }()};
+    Waiting formWaits;
+    db::Database form{"Form_Base"};
+    std::shared_ptr<db::Connection> other;
+    db::Query resumo;
+};
+
+TEST_F(HalfReadDataset, ATransactionBegunAfterAnotherSessionsCommitWritesAtOnce)
+{
+    other->execute("INSERT INTO KELVO.T_LEITURA VALUES (4)");
+    try {
+        db::Transaction tx(form.connection());
+        form.connection().execute("INSERT INTO KELVO.T_LEITURA VALUES (5)");
+        tx.commit();
+    } catch (const db::SqlError& e) {
+        FAIL() << e.what();
+    }
+    EXPECT_EQ(count(*other, "SELECT COUNT(*) FROM KELVO.T_LEITURA"), 5);
+    // The dataset keeps the rows of the moment it was opened.
+    EXPECT_EQ(resumo.recordCount(), 3);
+}
+
+TEST_F(HalfReadDataset, ATransactionWaitsForAnotherSessionsWriterAndGoesOn)
+{
+    KELVO_SQLITE_ONLY("the SQLite file's write lock, which the transaction's beginning waits for; a server locks rows");
+    other->execute("INSERT INTO KELVO.T_LEITURA VALUES (4)");
+    other->startTransaction();
+    other->execute("INSERT INTO KELVO.T_LEITURA VALUES (6)");
+    std::thread writer([this] {
+        formWaits.await();
+        other->commit();
+    });
+    std::string failure;
+    try {
+        db::Transaction tx(form.connection());
+        form.connection().execute("INSERT INTO KELVO.T_LEITURA VALUES (5)");
+        tx.commit();
+    } catch (const db::SqlError& e) {
+        failure = e.what();
+    }
+    writer.join();
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(formWaits.happened()) << "the transaction never waited for the other writer";
+    EXPECT_EQ(count(*other, "SELECT COUNT(*) FROM KELVO.T_LEITURA"), 6);
 }
 
 } // namespace

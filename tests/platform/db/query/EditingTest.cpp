@@ -199,7 +199,8 @@ TEST_F(EditingTest, ModifySqlThatFindsNoRowIsAnUpdateFailure)
         FAIL() << "no error";
     } catch (const db::SqlError& e) {
         EXPECT_THAT(e.what(), HasSubstr("UPD_Item"));
-        EXPECT_THAT(e.what(), HasSubstr("0 rows"));
+        EXPECT_THAT(e.what(), HasSubstr("the record was removed by another session"));
+        EXPECT_EQ(e.category(), db::SqlError::Category::Stale);
     }
 }
 

@@ -85,7 +85,7 @@ std::string inscricaoEstadual(Sorteio& s, const std::string& uf)
         const char* prefixo;
         int digitos;
     };
-    static constexpr Forma formas[] = {{"SP", "", 12}, {"MS", "28", 9}, {"GO", "10", 9}, {"MT", "", 11},
+    static constexpr Forma formas[] = {{"SP", "", 12}, {"MS", "28", 9}, {"GO", "10", 9}, {"MT", "0013", 11},
                                        {"RJ", "", 8},  {"MG", "", 13},  {"PR", "", 10},  {"RS", "", 10},
                                        {"BA", "", 9},  {"PE", "", 9},   {"ES", "", 9},   {"AM", "04", 9},
                                        {"CE", "", 9}};
@@ -136,6 +136,24 @@ struct Material {
     char tipo; // 'M' raw material, 'C' consumable, 'A' asset
 };
 
+// The material family of a kind of material and the stock class the Mato Grosso GIA declares it
+// in (KELVO_FIS.CLASSIFICACAO_MATERIAL_GIA).
+struct Familia {
+    char tipo;
+    int codigo;
+    const char* classe;
+};
+
+constexpr Familia kFamilias[] = {{'M', 10, "PR"}, {'C', 20, "MC"}, {'A', 30, "BA"}};
+
+int familia(char tipo)
+{
+    for (const Familia& f : kFamilias)
+        if (f.tipo == tipo)
+            return f.codigo;
+    return 0;
+}
+
 constexpr Material kMateriais[] = {
     {"Farinha de trigo 50 kg", "11010010", "SC", 135.00, 0, 'M'},
     {"Açúcar cristal 50 kg", "17019900", "SC", 189.00, 0, 'M'},
@@ -176,6 +194,7 @@ constexpr Historico kHistoricos[] = {
     {16, "Outros débitos - FCP", 0, "SP309999", "D", 0, 0},
     {17, "Devolução de saídas - outros débitos", 2.99, "SP000299", "D", 0, 0},
     {kHistoricoRessarcimento, "Outros débitos - ressarcimento de ICMS retido por substituição", 2.10, "SP000299", "D", 0, 0},
+    {kHistoricoRessarcimentoSt, "Ressarcimento de ICMS retido por substituição tributária", 2.18, "SP000218", "D", 0, 0},
 };
 
 constexpr int kHistoricoCreditoPresumido = 5;
@@ -228,6 +247,8 @@ private:
     std::int64_t grava(Nota& n);
     void documentoDoMix(bool maisEntradas);
     void documentosDosFundos();
+    void documentosDasDeclaracoes();
+    std::int64_t sequencialSaida(std::int64_t idNota);
     std::vector<int> empresasApuradas() const;
     void mesAnterior();
     void parcial();
@@ -323,8 +344,9 @@ void Gerador::empresas()
         exec("INSERT INTO KELVO.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (:U, :C)",
              {{"U", db::Value(kDemoUser)}, {"C", db::Value(e.codigo)}});
         if (e.codigo != 1 && e.codigo != 3)
-            exec("INSERT INTO KELVO_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL) VALUES (1, :C)",
-                 {{"C", db::Value(e.codigo)}});
+            exec("INSERT INTO KELVO_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, COLIGADA, ATIVO, CODIGO_FILIAL, "
+                 "ID_FILIAL) VALUES (1, :C, 0, 1, :C, :ID)",
+                 {{"C", db::Value(e.codigo)}, {"ID", db::Value(100 + e.codigo)}});
     }
 }
 
@@ -389,14 +411,18 @@ void Gerador::tabelas()
              "VALUES (:ID, :D, :DIF, 0, :I, :P, :F)",
              {{"ID", db::Value(c.id)}, {"D", db::Value(c.d)}, {"DIF", c.difal ? db::Value(c.difal) : db::Value()},
               {"I", db::Value(c.icms)}, {"P", db::Value(c.ipi)}, {"F", db::Value(c.dif)}});
-    for (const auto& [uf, nome, gia] : std::vector<std::array<const char*, 3>>{
-             {"SP", "São Paulo", "25"}, {"RJ", "Rio de Janeiro", "19"}, {"MG", "Minas Gerais", "13"},
-             {"PR", "Paraná", "16"},    {"RS", "Rio Grande do Sul", "21"}, {"BA", "Bahia", "05"},
-             {"PE", "Pernambuco", "17"}, {"GO", "Goiás", "09"},       {"ES", "Espírito Santo", "08"},
-             {"AM", "Amazonas", "04"},  {"CE", "Ceará", "06"},        {"MS", "Mato Grosso do Sul", "12"},
-             {"MT", "Mato Grosso", "11"}})
-        exec("INSERT INTO KELVO_MAT.ESTADO (UF, NOME, CODIGO_UF_GIA) VALUES (:U, :N, :G)",
-             {{"U", db::Value(uf)}, {"N", db::Value(nome)}, {"G", db::Value(gia)}});
+    // The states with their GIA code and region; "DE" marks the declarant's region, that of the
+    // Mato Grosso branch whose GIA reads it.
+    for (const auto& [uf, nome, gia, regiao] : std::vector<std::array<const char*, 4>>{
+             {"SP", "São Paulo", "25", "SE"},   {"RJ", "Rio de Janeiro", "19", "SE"},
+             {"MG", "Minas Gerais", "13", "SE"}, {"PR", "Paraná", "16", "SU"},
+             {"RS", "Rio Grande do Sul", "21", "SU"}, {"BA", "Bahia", "05", "NE"},
+             {"PE", "Pernambuco", "17", "NE"},  {"GO", "Goiás", "09", "CO"},
+             {"ES", "Espírito Santo", "08", "SE"}, {"AM", "Amazonas", "04", "NO"},
+             {"CE", "Ceará", "06", "NE"},       {"MS", "Mato Grosso do Sul", "12", "CO"},
+             {"MT", "Mato Grosso", "11", "DE"}})
+        exec("INSERT INTO KELVO_MAT.ESTADO (UF, NOME, CODIGO_UF_GIA, CODIGO_REGIAO_UF) VALUES (:U, :N, :G, :R)",
+             {{"U", db::Value(uf)}, {"N", db::Value(nome)}, {"G", db::Value(gia)}, {"R", db::Value(regiao)}});
 }
 
 void Gerador::entidades()
@@ -496,17 +522,23 @@ void Gerador::entidades()
 
 void Gerador::materiais()
 {
-    db::Statement st(conn_, "INSERT INTO KELVO_MAT.MATERIAL (CODIGO_MATERIAL, NOME, SITUACAO, CODIGO_UNIDADE_MEDIDA, NCM) "
-                            "VALUES (:C, :N, 'A', :U, :NCM)");
+    db::Statement st(conn_, "INSERT INTO KELVO_MAT.MATERIAL (CODIGO_MATERIAL, NOME, SITUACAO, CODIGO_UNIDADE_MEDIDA, NCM, "
+                            "CODIGO_FAMILIA) VALUES (:C, :N, 'A', :U, :NCM, :F)");
     int codigo = 1;
     for (const Material& m : kMateriais) {
         st.bind("C", db::Value(codigo++));
         st.bind("N", db::Value(m.nome));
         st.bind("U", db::Value(m.unidade));
         st.bind("NCM", db::Value(m.ncm));
+        st.bind("F", db::Value(familia(m.tipo)));
         st.execute();
         st.reset();
     }
+    // Every company declares the families in the same stock classes.
+    for (const auto& [empresa, uf] : ufEmpresa_)
+        for (const Familia& f : kFamilias)
+            exec("INSERT INTO KELVO_FIS.CLASSIFICACAO_MATERIAL_GIA (CODIGO_EMPRESA, CODIGO_FAMILIA, TIPO) VALUES (:E, :F, :T)",
+                 {{"E", db::Value(empresa)}, {"F", db::Value(f.codigo)}, {"T", db::Value(f.classe)}});
 }
 
 // An open assessment of the month being written (up to `ultimoDia` when given), with the
@@ -1038,6 +1070,95 @@ void Gerador::documentosDosFundos()
     grava(suframa);
 }
 
+std::int64_t Gerador::sequencialSaida(std::int64_t idNota)
+{
+    db::Statement st(conn_, "SELECT SEQUENCIAL_NOTA_SAIDA FROM KELVO_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL = :ID");
+    st.bind("ID", db::Value(idNota));
+    return st.execute() ? st.value(0).toInt64() : 0;
+}
+
+// The head office's documents of the month before that the state declarations declare besides
+// the mix: for São Paulo's DIPAM-B a producer's entry (origin "FE") at its rural property in
+// Campinas, a freight service picked up in Campinas and a sale carried under a transport document;
+// a sale to the free-trade-area customer; an export with its sales order, export invoice,
+// container and closed order; and, with the branches, a sale of the Mato Grosso branch carried
+// under a freight document picked up in Rondonópolis. The keys of these rows are 2 and up: the
+// participants' completion of the demo month takes 1.
+void Gerador::documentosDasDeclaracoes()
+{
+    const base::DateTime inicio = base::DateTime::fromParts(ano_, mes_, 1);
+    auto item = [&](int cfop, const char* cst, double quantidade, double preco) {
+        Item i = itemProduto(cfop, cst);
+        i.quantidade = quantidade;
+        i.valorUnitario = preco;
+        i.aliquotaIpi = 0;
+        i.acessorios = {};
+        return i;
+    };
+
+    exec("INSERT INTO KELVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, INSCRICAO_PRODUTOR, CNPJ_PROPRIEDADE, CEP) "
+         "VALUES (2, :IE, NULL, '13015000')",
+         {{"IE", db::Value(inscricaoEstadual(s_, "SP"))}});
+    Nota produtor = entrada(1, fornecedor(0, "SP"));
+    produtor.origem = "FE";
+    produtor.categoria = 1;
+    produtor.propriedadeRural = 2;
+    produtor.itens.push_back(item(1102, "00", 120, 18.40));
+    grava(produtor);
+
+    Nota frete = saida(1, cliente(0, "SP"), 5352);
+    Item servico;
+    servico.descricao = "Prestação de serviço de transporte";
+    servico.quantidade = 1;
+    servico.valorUnitario = 1380.00;
+    servico.cfop = 5352;
+    servico.cstIpi = "53";
+    frete.itens.push_back(servico);
+    const std::int64_t seqFrete = sequencialSaida(grava(frete));
+    exec("INSERT INTO KELVO_PEC.FRETE_CTRC (ID_FRETE_CTRC, SEQUENCIAL_NOTA_SAIDA_FRETE, SEQUENCIAL_NOTA_SAIDA, "
+         "DATA_EMISSAO, CODIGO_EMPRESA, SERIE, NUMERO_CTRC, ID_CIDADE_COLETA, ID_CIDADE_ENTREGA, VALOR_TOTAL) "
+         "VALUES (1, :SEQ, NULL, :DATA, 1, '1', 1201, 2, 1, 1380.00)",
+         {{"SEQ", db::Value(seqFrete)}, {"DATA", db::Value(inicio.addDays(11))}});
+
+    Nota transportada = saida(1, cliente(0, "SP"), 5102);
+    transportada.itens.push_back(item(5102, "00", 60, 24.90));
+    const std::int64_t seqTransportada = sequencialSaida(grava(transportada));
+    exec("INSERT INTO KELVO_FIS.CTE (ID_CTE, SEQUENCIAL_NOTA_SAIDA, CHAVE_ACESSO, SITUACAO, ID_CIDADE_INICIO, "
+         "ID_CIDADE_FIM) VALUES (1, :SEQ, NULL, 'A', 1, 1)",
+         {{"SEQ", db::Value(seqTransportada)}});
+
+    Nota suframa = saida(1, cliente(2), 6109);
+    Item si = item(6109, "40", 200, 8.49);
+    si.motivoDesoneracao = "7";
+    suframa.itens.push_back(si);
+    grava(suframa);
+
+    Nota exporta = saida(1, cliente(3), 7101);
+    exporta.itens.push_back(item(7101, "41", 800, 22.00));
+    const std::int64_t seqExporta = sequencialSaida(grava(exporta));
+    exec("INSERT INTO KELVO_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, PAIS_DESTINO) VALUES (2, 1, 249)", {});
+    exec("INSERT INTO KELVO_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA, TIPO_DECLARACAO_EXP, NUMERO_DECLARACAO_EXP, "
+         "DATA_DECLARACAO_EXP, NUMERO_RE, NUMERO_BL, DATA_BL, DATA_AVERBACAO_SD) VALUES (2, 2, '1', '24BR000123456-7', "
+         ":DECLARACAO, '240012345001', 'BL2024-0042', :BL, :AVERBACAO)",
+         {{"DECLARACAO", db::Value(inicio.addDays(14))}, {"BL", db::Value(inicio.addDays(16))},
+          {"AVERBACAO", db::Value(inicio.addDays(18))}});
+    exec("INSERT INTO KELVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, SITUACAO, SEQUENCIAL_NOTA_SAIDA) VALUES (2, 'F', :SEQ)",
+         {{"SEQ", db::Value(seqExporta)}});
+    exec("INSERT INTO KELVO_VEN.CONTAINER (ID_CONTAINER, ID_INVOICE, SEQUENCIAL_PEDIDO, NUMERO_RE, SITUACAO, "
+         "EXPORTACAO_INDIRETA) VALUES (2, 2, 2, '240012345001', 'A', 0)",
+         {});
+
+    if (!filiais_)
+        return;
+    Nota mt = saida(6, cliente(0, "SP"), 6102);
+    mt.itens.push_back(item(6102, "00", 90, 7.35));
+    const std::int64_t seqMt = sequencialSaida(grava(mt));
+    exec("INSERT INTO KELVO_PEC.FRETE_CTRC (ID_FRETE_CTRC, SEQUENCIAL_NOTA_SAIDA_FRETE, SEQUENCIAL_NOTA_SAIDA, "
+         "DATA_EMISSAO, CODIGO_EMPRESA, SERIE, NUMERO_CTRC, ID_CIDADE_COLETA, ID_CIDADE_ENTREGA, VALOR_TOTAL) "
+         "VALUES (2, :SEQ, :SEQ, :DATA, 6, '1', 3405, 5, 1, 940.00)",
+         {{"SEQ", db::Value(seqMt)}, {"DATA", db::Value(inicio.addDays(8))}});
+}
+
 void Gerador::documentos()
 {
     fixos();
@@ -1072,8 +1193,9 @@ void Gerador::mesAnterior()
     ano_ = anterior.year();
     mes_ = anterior.month();
     std::vector<std::int64_t> ids;
+    std::map<int, std::int64_t> porEmpresa;
     for (int empresa : empresasApuradas())
-        ids.push_back(novaApuracao(empresa));
+        ids.push_back(porEmpresa[empresa] = novaApuracao(empresa));
     // The month's stock of production inputs at the head office.
     Nota insumos = entrada(1, fornecedor(0, "SP"));
     insumos.categoria = 2;
@@ -1085,6 +1207,12 @@ void Gerador::mesAnterior()
     const int notas = std::max(kMinimoNotas, o_.notas / 10);
     for (int k = 0; k < notas; ++k)
         documentoDoMix(true);
+    // Beyond the smallest demo: what the state declarations of the month read.
+    if (completo_) {
+        documentosDasDeclaracoes();
+        lancamentosDoMesAnterior(conn_, porEmpresa,
+                                 {fornecedores_[0].id, fornecedores_[1].ie, anterior, atual.addDays(-1)});
+    }
     for (std::int64_t id : ids)
         apuraEFechaMes(conn_, id, atual.addDays(4).addMsecs(10 * 3600 * 1000));
     ano_ = o_.ano;
@@ -1146,11 +1274,14 @@ void Gerador::dadosGia()
              {{"C", db::Value(codigo)}, {"JUCEMAT", db::Value(base::DateTime::fromParts(2010, 3, 15))},
               {"SEFAZ", db::Value(base::DateTime::fromParts(2010, 4, 1))},
               {"PREF", db::Value(codigo == 2 ? "0200" : "0210")}});
-    exec("INSERT INTO KELVO_FIS.CONFIGURACAO_EXERCICIO (ID_CONFIGURACAO_EXERCICIO, CODIGO_EMPRESA, DATA_INICIO, "
-         "DATA_FINAL, CONTADOR_NOME, CONTADOR_CPF, CONTADOR_CRC) VALUES (KELVO_FIS.SQ_CONFIGURACAO_EXERCICIO.NEXTVAL, 1, "
-         ":INICIO, :FIM, 'Contador Demonstração', '52998224725', 'SP-123456/O-7')",
-         {{"INICIO", db::Value(base::DateTime::fromParts(o_.ano, 1, 1))},
-          {"FIM", db::Value(base::DateTime::fromParts(o_.ano, 12, 31))}});
+    // The demo year's and, when the month before falls in the year before, that year's too.
+    const int anoAnterior = base::DateTime::fromParts(o_.ano, o_.mes, 1).addMonths(-1).year();
+    for (int ano = anoAnterior; ano <= o_.ano; ++ano)
+        exec("INSERT INTO KELVO_FIS.CONFIGURACAO_EXERCICIO (ID_CONFIGURACAO_EXERCICIO, CODIGO_EMPRESA, DATA_INICIO, "
+             "DATA_FINAL, CONTADOR_NOME, CONTADOR_CPF, CONTADOR_CRC) VALUES (KELVO_FIS.SQ_CONFIGURACAO_EXERCICIO.NEXTVAL, 1, "
+             ":INICIO, :FIM, 'Contador Demonstração', '52998224725', 'SP-123456/O-7')",
+             {{"INICIO", db::Value(base::DateTime::fromParts(ano, 1, 1))},
+              {"FIM", db::Value(base::DateTime::fromParts(ano, 12, 31))}});
     exec("UPDATE KELVO_VEN.ENTIDADE SET CODIGO_DOMICILIO_TRIBUTARIO = '255' WHERE SUFRAMA IS NOT NULL", {});
 }
 

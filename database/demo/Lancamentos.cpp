@@ -42,6 +42,18 @@ void documentoDoAjuste(db::Connection& conn, std::int64_t item, const Participan
                       {"VALOR", db::Value(Money::fromText(valor).toDouble())}});
 }
 
+// A reimbursement line of the item: the substituted supplier's registration, the invoice and the value.
+void ressarcimento(db::Connection& conn, std::int64_t item, const char* tabela, const ParticipantesDosLancamentos& p,
+                   const char* nota, const char* valor)
+{
+    conn.execute("INSERT INTO KELVO_FIS.RESSARCIMENTO (ID_RESSARCIMENTO, ID_APURACAO_ICMS_ITEM, TIPO_TABELA, IE, "
+                 "NOTA_FISCAL, DATA_INICIAL, DATA_FINAL, VALOR) VALUES (KELVO_FIS.SQ_RESSARCIMENTO.NEXTVAL, :ITEM, :TABELA, "
+                 ":IE, :NOTA, :INICIO, :FIM, :VALOR)",
+                 {{"ITEM", db::Value(item)}, {"TABELA", db::Value(tabela)}, {"IE", db::Value(p.ieSubstituido)},
+                  {"NOTA", db::Value(nota)}, {"INICIO", db::Value(p.inicio)}, {"FIM", db::Value(p.fim)},
+                  {"VALOR", db::Value(Money::fromText(valor).toDouble())}});
+}
+
 } // namespace
 
 void lancamentosDoMes(db::Connection& conn, std::int64_t idApuracao, const ParticipantesDosLancamentos& p,
@@ -73,6 +85,33 @@ void lancamentosDoMes(db::Connection& conn, std::int64_t idApuracao, const Parti
                  ":IE, '004512', :INICIO, :FIM, :VALOR)",
                  {{"ITEM", db::Value(ressarcimento)}, {"IE", db::Value(p.ieSubstituido)}, {"INICIO", db::Value(p.inicio)},
                   {"FIM", db::Value(p.fim)}, {"VALOR", db::Value(Money::fromText("128.40").toDouble())}});
+}
+
+void lancamentosDoMesAnterior(db::Connection& conn, const std::map<int, std::int64_t>& apuracoes,
+                              const ParticipantesDosLancamentos& p)
+{
+    const std::int64_t propria = apuracoes.at(1);
+    entrada(conn, propria, 1, "412.30", "Diferença de imposto apurada");
+    entrada(conn, propria, 4, "275.00", "Crédito de importação");
+    const std::int64_t q25 = entrada(conn, propria, kHistoricoRessarcimentoSt, "96.80", "Ressarcimento de ICMS-ST");
+    ressarcimento(conn, q25, "Q25", p, "003310", "60.30");
+    ressarcimento(conn, q25, "Q26", p, "003311", "36.50");
+
+    const struct {
+        int empresa;
+        int historico;
+        const char* valor;
+        const char* observacao;
+    } filiais[] = {{4, 4, "184.90", "Crédito de importação"},
+                   {4, 13, "63.15", "Ressarcimento de substituição tributária"},
+                   {4, 1, "27.40", "Diferença de imposto apurada"},
+                   {6, 4, "158.25", "Crédito de importação"},
+                   {6, 13, "41.60", "Ressarcimento de substituição tributária"}};
+    for (const auto& l : filiais) {
+        const auto a = apuracoes.find(l.empresa);
+        if (a != apuracoes.end())
+            entrada(conn, a->second, l.historico, l.valor, l.observacao);
+    }
 }
 
 void lancamentosPorUF(db::Connection& conn, std::int64_t idApuracao)

@@ -8,6 +8,7 @@
 #include "base/DateTime.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace db {
@@ -30,6 +31,18 @@ struct ParticipantesDosLancamentos {
 // IPI totals have and, with `completos`, those with a document, a process and a reimbursement.
 void lancamentosDoMes(db::Connection& conn, std::int64_t idApuracao, const ParticipantesDosLancamentos& p,
                       bool completos);
+
+// The history of the reimbursement of ICMS withheld by substitution the month before the demo
+// month declares (sub-item 2.18: lines of tables Q25 and Q26).
+constexpr int kHistoricoRessarcimentoSt = 19;
+
+// The entries typed in the month before the demo month, before its run, that the state
+// declarations read: on the head office's own assessment (`apuracoes` by company) a code ending in
+// 99, an other credit and the reimbursement sub-item 2.18 with a line of table Q25 and one of Q26;
+// and other credits and debits on the branches of Mato Grosso do Sul (4) and Mato Grosso (6) when
+// they exist.
+void lancamentosDoMesAnterior(db::Connection& conn, const std::map<int, std::int64_t>& apuracoes,
+                              const ParticipantesDosLancamentos& p);
 
 // The entries typed on the state rows of the assessment once its run has made them.
 void lancamentosPorUF(db::Connection& conn, std::int64_t idApuracao);

@@ -85,7 +85,8 @@ TEST_F(DemoCaminhos, TheTypedEntriesFillEveryTableOfEntries)
     const auto ressarcimento = t->rows("SELECT r.TIPO_TABELA, h.CODIGO_SUBITEM, r.VALOR, i.VALOR, r.NOTA_FISCAL, r.IE "
                                        "FROM KELVO_FIS.RESSARCIMENTO r JOIN KELVO_FIS.APURACAO_ICMS_ITEM i "
                                        "ON i.ID_APURACAO_ICMS_ITEM = r.ID_APURACAO_ICMS_ITEM JOIN KELVO_FIS.HISTORICO_ICMS h "
-                                       "ON h.ID_HISTORICO_ICMS = i.ID_HISTORICO_ICMS");
+                                       "ON h.ID_HISTORICO_ICMS = i.ID_HISTORICO_ICMS WHERE i.ID_APURACAO_ICMS = :ID",
+                                       {{"ID", junho}});
     ASSERT_EQ(ressarcimento.size(), 1u);
     EXPECT_EQ(ressarcimento[0].substr(0, ressarcimento[0].rfind('|')), "Q26|2,1|128,4|128,4|004512");
     EXPECT_TRUE(inscricao::valida(ressarcimento[0].substr(ressarcimento[0].rfind('|') + 1), "SP")) << ressarcimento[0];

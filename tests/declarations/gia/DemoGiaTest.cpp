@@ -1,6 +1,6 @@
 // The demo's closed previous month through the GIA, as the dispatch starts it: the São Paulo file
 // of the head office (current class) and of the Campinas branch (older class) pass the record
-// file checker.
+// file checker, and the head office's declares what the month's documents and entries give it.
 
 #include "declcheck/RecordFileChecker.h"
 
@@ -11,6 +11,9 @@
 #include "testsupport/DialogScript.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
 
 namespace {
 
@@ -38,6 +41,17 @@ TEST(DemoGia, ThePreviousMonthsFilesPassTheChecker)
         ASSERT_TRUE(r.has_value());
         EXPECT_GT(r->linhas, 2);
         EXPECT_EQ(checker.verifica(caminho), std::vector<std::string>());
+        if (empresa != 1)
+            continue;
+        // The free-trade-area sale (CR18), the reimbursement sub-item's Q25 and Q26 lines, the
+        // producer's entry (DIPAM 11), the freight and the transport document (DIPAM 23) and the
+        // export registration (CR31).
+        std::set<std::string> tipos;
+        std::ifstream in(caminho, std::ios::binary);
+        for (std::string l; std::getline(in, l);)
+            tipos.insert(l.substr(0, 2) == "30" ? l.substr(0, 4) : l.substr(0, 2));
+        for (const char* tipo : {"18", "25", "26", "3011", "3023", "31"})
+            EXPECT_EQ(tipos.count(tipo), 1u) << tipo;
     }
 }
 

@@ -32,8 +32,8 @@ ColunasRegistro::ColunasRegistro(const textfile::RecordLayout& layout, const db:
     for (int i = 0; i < consulta.columnCount(); ++i) {
         const std::string nome = db::upper(consulta.columnName(i));
         for (const textfile::Field& f : layout.fields()) {
-            if (f.name() == nome) {
-                colunas_.emplace_back(i, nome);
+            if (db::upper(f.name()) == nome) {
+                colunas_.emplace_back(i, f.name());
                 break;
             }
         }

@@ -29,7 +29,8 @@ public:
 // A column's value as a field value: null, integer, number, date or text, as the query typed it.
 textfile::FieldValue valorCampo(const db::Value& valor);
 
-// The columns of a statement that are named as the fields of a layout, matched once per run.
+// The columns of a statement that are named as the fields of a layout (in any case: the engines
+// fold unquoted names), matched once per run.
 class ColunasRegistro {
 public:
     ColunasRegistro(const textfile::RecordLayout& layout, const db::Statement& consulta);

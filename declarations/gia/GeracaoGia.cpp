@@ -2,6 +2,8 @@
 
 #include "declarations/common/Registro.h"
 #include "declarations/gia/Consultas.h"
+#include "declarations/gia/ms/EscritaGiaMs.h"
+#include "declarations/gia/mt/EscritaGiaMt.h"
 #include "declarations/gia/sp/EscritaGiaSp.h"
 
 #include "base/Text.h"
@@ -86,14 +88,21 @@ framework::GeracaoArquivo::Resultado geraArquivoGia(db::Connection& conexao, Cla
             throw ui::Abort();
         }
     }
-    if (uf == "MS" || uf == "MT")
-        throw RecusaDeclaracao(std::string("A GIA de ") + (uf == "MS" ? "Mato Grosso do Sul" : "Mato Grosso")
-                               + " ainda não é gerada por este sistema.");
-
-    framework::GeracaoArquivo geracao(e.arquivo, framework::FalhaArquivo::EnvolveGia, dialogs);
-    const Consultas consultas(conexao, antigo ? sp::kConjuntoAntigo : sp::kConjunto, e);
+    // São Paulo's file and Mato Grosso do Sul's wrap their errors; Mato Grosso's pass unchanged.
+    framework::GeracaoArquivo geracao(e.arquivo, uf == "MT" ? framework::FalhaArquivo::Repassa
+                                                            : framework::FalhaArquivo::EnvolveGia,
+                                      dialogs);
+    const char* conjunto = uf == "MS"   ? (antigo ? ms::kConjuntoAntigo : ms::kConjunto)
+                           : uf == "MT" ? (antigo ? mt::kConjuntoAntigo : mt::kConjunto)
+                                        : (antigo ? sp::kConjuntoAntigo : sp::kConjunto);
+    const Consultas consultas(conexao, conjunto, e);
     const auto resultado = geracao.executa([&](framework::GeracaoArquivo& g) {
-        sp::escreveGiaSp(consultas, antigo, g.arquivo(), dialogs);
+        if (uf == "MS")
+            ms::escreveGiaMs(consultas, opcoes, g.arquivo());
+        else if (uf == "MT")
+            mt::escreveGiaMt(consultas, opcoes, g.arquivo());
+        else
+            sp::escreveGiaSp(consultas, antigo, g.arquivo(), dialogs);
         g.conclui();
     });
     dialogs.information(QString::fromUtf8(kConcluido));

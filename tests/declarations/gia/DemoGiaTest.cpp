@@ -1,8 +1,10 @@
 // The demo's closed previous month through the GIA, as the dispatch starts it: the São Paulo file
-// of the head office (current class) and of the Campinas branch (older class) pass the record
-// file checker, and the head office's declares what the month's documents and entries give it.
+// of the head office (current class) and of the Campinas branch (older class), the Mato Grosso do
+// Sul file of company 4 and the Mato Grosso document of company 6 pass their checkers, and the
+// head office's declares what the month's documents and entries give it.
 
 #include "declcheck/RecordFileChecker.h"
+#include "declcheck/XmlGiaChecker.h"
 
 #include "declarations/gia/GeracaoGia.h"
 
@@ -24,9 +26,10 @@ TEST(DemoGia, ThePreviousMonthsFilesPassTheChecker)
     database::demo::Opcoes opcoes;
     opcoes.notas = 200;
     database::demo::geraDemo(t.conn(), opcoes);
-    const auto checker =
-        testsupport::checkerGiaSp(std::string(KELVO_TEST_DATA) + "/declaracoes/gia-sp/registros.tsv");
-    for (int empresa : {1, 2}) {
+    const std::string dados = std::string(KELVO_TEST_DATA) + "/declaracoes/";
+    const auto sp = testsupport::checkerGiaSp(dados + "gia-sp/registros.tsv");
+    const auto ms = testsupport::checkerGiaMs(dados + "gia-ms/registros.tsv");
+    for (int empresa : {1, 2, 4, 6}) {
         SCOPED_TRACE(empresa);
         const db::Value id = t.scalar("SELECT MIN(ID_APURACAO_ICMS) FROM KELVO_FIS.APURACAO_ICMS "
                                       "WHERE CODIGO_EMPRESA = :c AND DATA_FECHAMENTO IS NOT NULL",
@@ -40,7 +43,10 @@ TEST(DemoGia, ThePreviousMonthsFilesPassTheChecker)
             ui::Dialogs::instance());
         ASSERT_TRUE(r.has_value());
         EXPECT_GT(r->linhas, 2);
-        EXPECT_EQ(checker.verifica(caminho), std::vector<std::string>());
+        EXPECT_EQ(empresa == 6   ? testsupport::verificaGiaMt(caminho, dados + "gia-mt/elementos.tsv")
+                  : empresa == 4 ? ms.verifica(caminho)
+                                 : sp.verifica(caminho),
+                  std::vector<std::string>());
         if (empresa != 1)
             continue;
         // The free-trade-area sale (CR18), the reimbursement sub-item's Q25 and Q26 lines, the

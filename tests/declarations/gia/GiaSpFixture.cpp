@@ -1,6 +1,11 @@
 #include "GiaSpFixture.h"
 
-#include "database/demo/NotaBuilder.h"
+#include "declcheck/RecordFileChecker.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 #include "db/Statement.h"
 
@@ -13,8 +18,6 @@ void fixaRelogio(db::Connection& conn)
     conn.setClockOffsetMs(relogio().msecs() - base::DateTime::now().msecs());
 }
 
-namespace {
-
 std::int64_t sequencialSaida(db::Connection& conn, std::int64_t idNota)
 {
     db::Statement q(conn, "SELECT SEQUENCIAL_NOTA_SAIDA FROM KELVO_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL = :id");
@@ -23,7 +26,7 @@ std::int64_t sequencialSaida(db::Connection& conn, std::int64_t idNota)
     return q.value(0).toInt64();
 }
 
-dm::Item item(int cfop, double valor, const char* cst = "00")
+dm::Item item(int cfop, double valor, const char* cst)
 {
     dm::Item i;
     i.quantidade = 1;
@@ -33,7 +36,50 @@ dm::Item item(int cfop, double valor, const char* cst = "00")
     return i;
 }
 
+std::string conteudo(const std::string& caminho)
+{
+    std::ifstream in(caminho, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+namespace {
+
+const char* tipoCampo(textfile::FieldKind k, bool constante)
+{
+    if (constante)
+        return "constant";
+    switch (k) {
+    case textfile::FieldKind::Digits: return "digits";
+    case textfile::FieldKind::Amount: return "amount";
+    case textfile::FieldKind::Date: return "date";
+    default: return "text";
+    }
+}
+
 } // namespace
+
+void comparaComTabela(const std::vector<const textfile::RecordLayout*>& registros, const std::string& caminho)
+{
+    const auto tabela = testsupport::leTabelaRegistros(caminho);
+    ASSERT_EQ(registros.size(), tabela.size());
+    for (const textfile::RecordLayout* layout : registros) {
+        const std::string nome = layout->name().substr(layout->name().rfind(' ') + 1);
+        SCOPED_TRACE(nome);
+        ASSERT_TRUE(tabela.count(nome));
+        const auto& campos = tabela.at(nome);
+        ASSERT_EQ(layout->fields().size(), campos.size());
+        for (std::size_t i = 0; i < campos.size(); ++i) {
+            const textfile::Field& f = layout->fields()[i];
+            SCOPED_TRACE(campos[i].coluna);
+            EXPECT_EQ(f.name(), campos[i].coluna);
+            EXPECT_EQ(f.start(), campos[i].inicio);
+            EXPECT_EQ(f.width(), campos[i].largura);
+            EXPECT_STREQ(tipoCampo(f.kind(), f.isConstant()), campos[i].tipo.c_str());
+        }
+    }
+}
 
 MesGia montaMesSp(db::Connection& db, const std::string& arquivo)
 {

@@ -13,6 +13,9 @@
 
 #include "declarations/gia/Entradas.h"
 
+#include "database/demo/NotaBuilder.h"
+#include "textfile/RecordLayout.h"
+
 #include "base/DateTime.h"
 #include "db/Connection.h"
 
@@ -29,5 +32,14 @@ inline base::DateTime relogio() { return base::DateTime::fromParts(2024, 2, 5, 1
 void fixaRelogio(db::Connection& conn);
 
 MesGia montaMesSp(db::Connection& conn, const std::string& arquivo);
+
+// An item of one unit at `valor`.
+database::demo::Item item(int cfop, double valor, const char* cst = "00");
+std::int64_t sequencialSaida(db::Connection& conn, std::int64_t idNota);
+// The bytes of a file.
+std::string conteudo(const std::string& caminho);
+// Every record against the table transcribed from the layout (tests/data/declaracoes/*/registros.tsv):
+// the same records, and in each the same fields with their column, start, width and kind.
+void comparaComTabela(const std::vector<const textfile::RecordLayout*>& registros, const std::string& tabela);
 
 } // namespace giatest

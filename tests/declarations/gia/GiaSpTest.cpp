@@ -29,46 +29,9 @@ namespace {
 
 const std::string kTabela = std::string(KELVO_TEST_DATA) + "/declaracoes/gia-sp/registros.tsv";
 
-std::string conteudo(const std::string& caminho)
-{
-    std::ifstream in(caminho, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-const char* tipo(textfile::FieldKind k, bool constante)
-{
-    if (constante)
-        return "constant";
-    switch (k) {
-    case textfile::FieldKind::Digits: return "digits";
-    case textfile::FieldKind::Amount: return "amount";
-    case textfile::FieldKind::Date: return "date";
-    default: return "text";
-    }
-}
-
 TEST(GiaSpRegistros, EveryRecordEqualsTheLayoutsTable)
 {
-    const auto tabela = testsupport::leTabelaRegistros(kTabela);
-    const auto& r = declaracoes::gia::sp::registros();
-    ASSERT_EQ(r.todos().size(), tabela.size());
-    for (const textfile::RecordLayout* layout : r.todos()) {
-        const std::string nome = layout->name().substr(layout->name().rfind(' ') + 1);
-        SCOPED_TRACE(nome);
-        ASSERT_TRUE(tabela.count(nome));
-        const auto& campos = tabela.at(nome);
-        ASSERT_EQ(layout->fields().size(), campos.size());
-        for (std::size_t i = 0; i < campos.size(); ++i) {
-            const textfile::Field& f = layout->fields()[i];
-            SCOPED_TRACE(campos[i].coluna);
-            EXPECT_EQ(f.name(), campos[i].coluna);
-            EXPECT_EQ(f.start(), campos[i].inicio);
-            EXPECT_EQ(f.width(), campos[i].largura);
-            EXPECT_STREQ(tipo(f.kind(), f.isConstant()), campos[i].tipo.c_str());
-        }
-    }
+    giatest::comparaComTabela(declaracoes::gia::sp::registros().todos(), kTabela);
     // The older writer's CR18 has a 6-digit invoice number.
     EXPECT_EQ(declaracoes::gia::sp::registros(true).cr18.length(), 50);
 }
@@ -149,7 +112,7 @@ TEST_F(GiaSpTest, AValueThatDoesNotFitIsRefusedNamingItsRecordFieldAndRow)
         } catch (const framework::ErroGeracaoArquivo& e) {
             EXPECT_EQ(e.what(), std::string("Erro na geração do arquivo!!!\r\r") + c.mensagem);
         }
-        EXPECT_EQ(conteudo(mes.entradas.arquivo), "anterior");
+        EXPECT_EQ(giatest::conteudo(mes.entradas.arquivo), "anterior");
         t.execute(c.desfaz);
     }
 }

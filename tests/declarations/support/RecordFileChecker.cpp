@@ -182,4 +182,17 @@ RecordFileChecker checkerGiaSp(const std::string& tabela)
                              contagens);
 }
 
+RecordFileChecker checkerGiaMs(const std::string& tabela)
+{
+    const auto contagens = [](const std::vector<LinhaLida>& ls, std::vector<std::string>& faltas) {
+        for (const LinhaLida& l : ls)
+            if (!ls.empty() && l.texto.substr(0, 18) != ls.front().texto.substr(0, 18))
+                faltas.push_back("linha " + std::to_string(l.numero) + " (" + l.registro
+                                 + "): o prefixo de identificação difere do da primeira linha");
+    };
+    return RecordFileChecker(leTabelaRegistros(tabela),
+                             [](std::string_view linha) { return linha.size() < 20 ? std::string() : std::string(linha.substr(18, 2)); },
+                             contagens);
+}
+
 } // namespace testsupport

@@ -53,4 +53,8 @@ private:
 // its CR18 and each CR20's of its CR25 to CR28.
 RecordFileChecker checkerGiaSp(const std::string& tabela);
 
+// The checker of Mato Grosso do Sul's GIA/ICMS: the record type is the number after the 18
+// characters of the identification prefix ("01"), and every line carries the same prefix.
+RecordFileChecker checkerGiaMs(const std::string& tabela);
+
 } // namespace testsupport

@@ -1,0 +1,15 @@
+-- ANEXOIII, ENTRADAS: the period's valid interstate entries (CFOP between 2000 and 3000) of the
+-- declared companies per partner state, ordered by the state's GIA code.
+SELECT uf.CODIGO_UF_GIA CODGUFEXTENDIDA,
+       ROUND(SUM(NVL(v.VALOR_CONTABIL, 0)), 2) VALRCONTABIL,
+       ROUND(SUM(NVL(v.BASE_CALCULO_ICMS, 0)), 2) VALRBASECALCULO,
+       ROUND(SUM(NVL(v.VALOR_ICMS_OUTRAS, 0)), 2) VALROUTRAS,
+       ROUND(SUM(NVL(v.VALOR_ICMS_ISENTAS, 0)), 2) VALRDEMAISVALORES
+  FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS v
+  JOIN KELVO_MAT.ESTADO uf ON uf.UF = v.UF
+ WHERE v.CODIGO_EMPRESA IN (/*@include gia_empresas*/)
+   AND v.DATA_SAIDA_ENTRADA BETWEEN :data_inicial AND :data_final
+   AND NVL(v.SITUACAO_NFE, ' ') NOT IN ('C', 'G')
+   AND v.CFOP > 2000 AND v.CFOP < 3000
+ GROUP BY uf.CODIGO_UF_GIA
+ ORDER BY uf.CODIGO_UF_GIA

@@ -1,0 +1,27 @@
+-- ENTRADASSAIDAS: the period's valid notes of the declared companies, entries by entry date and
+-- exits by issue, per integral CFOP (notes without one left out), ordered by CFOP.
+SELECT x.CFOP CODGCFOP,
+       ROUND(SUM(x.VALOR_CONTABIL), 2) VALRCONTABIL,
+       ROUND(SUM(x.BASE_CALCULO_ICMS), 2) VALRBASECALCULO,
+       ROUND(SUM(x.VALOR_ICMS), 2) VALRIMPOSTO,
+       ROUND(SUM(x.VALOR_ICMS_ISENTAS), 2) VALRISENTASNAOTRIBUTADAS,
+       ROUND(SUM(x.VALOR_ICMS_OUTRAS), 2) VALROUTRAS,
+       ROUND(SUM(x.BASE_CALCULO_IPI), 2) VALRIPI
+  FROM (SELECT TRUNC(v.CFOP) CFOP, NVL(v.VALOR_CONTABIL, 0) VALOR_CONTABIL, NVL(v.BASE_CALCULO_ICMS, 0) BASE_CALCULO_ICMS,
+               NVL(v.VALOR_ICMS, 0) VALOR_ICMS, NVL(v.VALOR_ICMS_ISENTAS, 0) VALOR_ICMS_ISENTAS,
+               NVL(v.VALOR_ICMS_OUTRAS, 0) VALOR_ICMS_OUTRAS, NVL(v.BASE_CALCULO_IPI, 0) BASE_CALCULO_IPI
+          FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS v
+         WHERE v.CODIGO_EMPRESA IN (/*@include gia_empresas*/)
+           AND v.DATA_SAIDA_ENTRADA BETWEEN :data_inicial AND :data_final
+           AND NVL(v.SITUACAO_NFE, ' ') NOT IN ('C', 'G')
+           AND v.CFOP IS NOT NULL
+        UNION ALL
+        SELECT TRUNC(v.CFOP), NVL(v.VALOR_CONTABIL, 0), NVL(v.BASE_CALCULO_ICMS, 0), NVL(v.VALOR_ICMS, 0),
+               NVL(v.VALOR_ICMS_ISENTAS, 0), NVL(v.VALOR_ICMS_OUTRAS, 0), NVL(v.BASE_CALCULO_IPI, 0)
+          FROM KELVO_FIS.V_NOTA_SAIDA_ICMS v
+         WHERE v.CODIGO_EMPRESA IN (/*@include gia_empresas*/)
+           AND v.DATA_EMISSAO BETWEEN :data_inicial AND :data_final
+           AND NVL(v.SITUACAO_NFE, ' ') NOT IN ('C', 'G')
+           AND v.CFOP IS NOT NULL) x
+ GROUP BY x.CFOP
+ ORDER BY x.CFOP

@@ -1,0 +1,2 @@
+-- The older writer declares every adjustment code.
+1 = 1

@@ -1,5 +1,6 @@
 // The GIA writer form: its layout per state, the type change, the year completion, the digit
-// limit, the month check of Mato Grosso do Sul and the generation from the button.
+// limit, the month check of Mato Grosso do Sul, the generation from the button and the pictures
+// of the form for Mato Grosso do Sul (rectifying) and Mato Grosso.
 
 #include "GiaSpFixture.h"
 
@@ -8,6 +9,7 @@
 
 #include "testdb/TestDatabase.h"
 #include "testsupport/DialogScript.h"
+#include "testsupport/FormSnapshot.h"
 #include "ui/Abort.h"
 
 #include <QComboBox>
@@ -103,6 +105,33 @@ TEST_F(GiaFormTest, ARectifyingTypeShowsTheRectifyingPanel)
     f->ComboBox_tipo->setCurrentIndex(0);
     EXPECT_TRUE(f->Panel4->isHidden());
     EXPECT_EQ(f->height(), antes);
+}
+
+// docs/pictures/gia_ms_retificadora.png and docs/pictures/gia_mt.png are these pictures, with the
+// rectified period fixed (the form proposes the current month) so that they stay the same.
+TEST_F(GiaFormTest, ThePicturesOfTheRectifyingGiaOfMatoGrossoDoSulAndOfTheGiaOfMatoGrosso)
+{
+    struct Case {
+        const char* uf;
+        int tipo;
+        const char* imagem;
+    } cases[] = {{"MS", 1, "gia_ms_retificadora.png"}, {"MT", 0, "gia_mt.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uf);
+        estado(c.uf);
+        TF_ExportacaoNovaGIA0210 form;
+        form.v_empresa = 1;
+        form.resize(420, 420);
+        form.show(); // lays the form out for the state (showing it runs FormShow)
+        form.ComboBox_tipo->setCurrentIndex(c.tipo);
+        form.edtAnoSubstituida->setText(QStringLiteral("2024"));
+        form.cxSEMesISubstituida->setValue(5);
+        form.cxSEMesFSubstituida->setValue(5);
+        form.cxSEAnoMudanca->setText(QStringLiteral("2024"));
+        form.cxSEMesMudanca->setValue(5);
+        EXPECT_EQ(!form.Panel4->isHidden(), c.tipo == 1);
+        EXPECT_TRUE(testsupport::FormSnapshot::save(form, testsupport::FormSnapshot::pathFor(QString::fromLatin1(c.imagem))));
+    }
 }
 
 TEST_F(GiaFormTest, AShortYearIsCompletedWithTheCurrentYearsDigits)

@@ -194,6 +194,11 @@ public:
                                     sqlite3_column_int(det.stmt, 1) == 1);
             linhas14[c].push_back(linha(det, {{"BENEF", ""}, {"Q18", ""}}));
         }
+        vincula(zfm, {});
+        std::map<std::pair<std::int64_t, std::string>, std::vector<std::string>> linhas18;
+        while (passo(zfm) == SQLITE_ROW)
+            linhas18[{sqlite3_column_int64(zfm.stmt, 0), reinterpret_cast<const char*>(sqlite3_column_text(zfm.stmt, 1))}]
+                .push_back(linha(zfm, {}));
         for (std::size_t i = 0; i < codigos.size(); ++i) {
             std::vector<std::string>& doCfop = linhas14[codigos[i]];
             const auto& ufs = estados[codigos[i]];
@@ -201,16 +206,16 @@ public:
             poeQuantidade(bloco, reg.cr10, "Q14", doCfop.size());
             corpo.push_back(std::move(bloco));
             for (std::size_t k = 0; k < doCfop.size(); ++k) {
-                std::vector<std::string> linhas18;
+                std::vector<std::string> doEstado;
                 if (ufs[k].second) {
-                    vincula(zfm, {{"cfop", db::Value(codigos[i])}, {"uf", db::Value(ufs[k].first)}});
-                    while (passo(zfm) == SQLITE_ROW)
-                        linhas18.push_back(linha(zfm, {}));
+                    const auto z = linhas18.find({codigos[i], ufs[k].first});
+                    if (z != linhas18.end())
+                        doEstado = std::move(z->second);
                 }
-                poeQuantidade(doCfop[k], reg.cr14, "BENEF", linhas18.empty() ? 0 : 1);
-                poeQuantidade(doCfop[k], reg.cr14, "Q18", linhas18.size());
+                poeQuantidade(doCfop[k], reg.cr14, "BENEF", doEstado.empty() ? 0 : 1);
+                poeQuantidade(doCfop[k], reg.cr14, "Q18", doEstado.size());
                 corpo.push_back(std::move(doCfop[k]));
-                for (std::string& l : linhas18)
+                for (std::string& l : doEstado)
                     corpo.push_back(std::move(l));
             }
         }

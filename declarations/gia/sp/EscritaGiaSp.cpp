@@ -127,6 +127,23 @@ void escreveGiaSp(const Consultas& consultas, bool antigo, textfile::TextFile& a
         std::map<std::int64_t, std::vector<std::size_t>> porCfop;
         for (std::size_t k = 0; k < estados.size(); ++k)
             porCfop[estados[k].cfop].push_back(k);
+        // The free-trade-area invoices of every CFOP and state in one reading too: each exit's CR14
+        // takes those of its CFOP and state, in the query's order.
+        struct Zfm {
+            std::vector<Record> cr18;
+            std::vector<std::string> notas;
+        };
+        std::map<std::pair<std::int64_t, std::string>, Zfm> porEstado;
+        {
+            const ColunasRegistro colunas18(reg.cr18, zfm);
+            for (bool ok = zfm.execute(); ok; ok = zfm.next()) {
+                Zfm& z = porEstado[{zfm.value(0).toInt64(), zfm.value(1).toString()}];
+                z.cr18.emplace_back(reg.cr18);
+                colunas18.preenche(z.cr18.back(), zfm);
+                z.notas.push_back(zfm.value(2).toString());
+            }
+            zfm.reset();
+        }
         for (std::size_t i = 0; i < cfops.size(); ++i) {
             Cfop& c = cfops[i];
             const auto doCfop = porCfop.find(codigos[i]);
@@ -136,11 +153,11 @@ void escreveGiaSp(const Consultas& consultas, bool antigo, textfile::TextFile& a
             }
             for (const std::size_t k : doCfop->second) {
                 Detalhe d{std::move(linhas14[k]), c.referencia + ", UF " + estados[k].uf, {}, {}};
-                if (estados[k].saida) {
-                    consultas.vincula(zfm, {{"cfop", db::Value(codigos[i])}, {"uf", db::Value(estados[k].uf)}});
-                    d.cr18 = linhas(
-                        zfm, reg.cr18, [&](const db::Statement& s) { return d.referencia + ", nota " + s.value(0).toString(); },
-                        &d.referencias18);
+                const auto z = estados[k].saida ? porEstado.find({codigos[i], estados[k].uf}) : porEstado.end();
+                if (z != porEstado.end()) {
+                    d.cr18 = std::move(z->second.cr18);
+                    for (const std::string& nota : z->second.notas)
+                        d.referencias18.push_back(d.referencia + ", nota " + nota);
                 }
                 d.cr14.set("BENEF", std::int64_t{d.cr18.empty() ? 0 : 1});
                 d.cr14.set("Q18", static_cast<std::int64_t>(d.cr18.size()));

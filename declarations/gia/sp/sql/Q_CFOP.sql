@@ -2,7 +2,10 @@
 -- entries (by entry date), each value summed and rounded to two decimals. CFOPs 1602 and 5602
 -- never count, 5927 only for a company in São Paulo; an interstate CFOP counts only when the
 -- partner state's GIA code is not 09, 11 or 26 (an entry also with 26 when it is a transport
--- document of a CFOP beginning with 6); a line whose values add up to zero is left out.
+-- document of a CFOP beginning with 6); a line whose values add up to zero is left out. The older
+-- writer's set replaces the fragments that differ (its own company, 5927 always out, no rule on
+-- the partner state, the ICMS other values of entries as they are, zero substituted and other
+-- taxes).
 --
 -- This selection of documents must stay the same as that of
 -- KELVO_FIS.PKG_APURACAO_ICMS.ATUALIZA_PORTARIA_CAT66: every change made here must be made there
@@ -25,18 +28,17 @@ SELECT x.CFOP * 100 CODIGO_NATUREZA_OPERACAO,
                NVL(v.VALOR_ICMS_OUTRAS, 0) OUTRAS,
                NVL(v.VALOR_ICMS_ST, 0) IMP_RET_SUBSTITUTO_ST,
                0 IMP_RET_SUBSTITUIDO,
-               NVL(v.VLR_IPI_ITEM, 0) OUTROS_IMPOSTOS
+               /*@include gia_sp_ipi_saida*/ OUTROS_IMPOSTOS
           FROM KELVO_FIS.V_NOTA_SAIDA_ICMS v
           LEFT JOIN KELVO_MAT.ESTADO uf ON uf.UF = v.UF
-         WHERE v.CODIGO_EMPRESA IN (/*@include grupo_empresa*/)
+         WHERE v.CODIGO_EMPRESA IN (/*@include gia_empresas*/)
            AND v.DATA_EMISSAO BETWEEN :data_inicial AND :data_final
            AND NVL(v.ISENTA_VALOR_CONTABIL, 0) <> 1
            AND NVL(v.SITUACAO_NFE, ' ') NOT IN ('C', 'G')
            AND v.CFOP IS NOT NULL
            AND TRUNC(v.CFOP) NOT IN (1602, 5602)
-           AND (TRUNC(v.CFOP) <> 5927 OR v.UF_EMPRESA = 'SP')
-           AND (NOT ((v.CFOP > 2000 AND v.CFOP < 3000) OR (v.CFOP > 6000 AND v.CFOP < 7000))
-                OR NVL(uf.CODIGO_UF_GIA, ' ') NOT IN ('09', '11', '26'))
+           AND /*@include gia_cfop_5927*/
+           AND (/*@include gia_sp_cr10_qualquer_estado*/ OR /*@include gia_sp_estado_saida*/)
            AND NVL(v.VALOR_CONTABIL, 0) + NVL(v.BASE_CALCULO_ICMS, 0) + NVL(v.VALOR_ICMS, 0)
              + NVL(v.VALOR_ICMS_ISENTAS, 0) + NVL(v.VALOR_ICMS_OUTRAS, 0) + NVL(v.VALOR_ICMS_ST, 0) <> 0
         UNION ALL
@@ -45,21 +47,19 @@ SELECT x.CFOP * 100 CODIGO_NATUREZA_OPERACAO,
                NVL(v.BASE_CALCULO_ICMS, 0),
                NVL(v.VALOR_ICMS, 0),
                NVL(v.VALOR_ICMS_ISENTAS, 0),
-               NVL(v.VALOR_ICMS_OUTRAS_GIA, 0) - NVL(v.VALOR_IPI_OUTRAS_GIA, 0),
+               /*@include gia_sp_icms_outras_entrada*/ - /*@include gia_sp_ipi_outras_entrada*/,
                NVL(v.VALOR_ICMS_ST, 0),
-               NVL(v.VALOR_ICMS_ST_SUBSTITUIDO, 0),
-               NVL(v.VALOR_IPI_OUTRAS_GIA, 0)
+               /*@include gia_sp_substituido_entrada*/,
+               /*@include gia_sp_ipi_outras_entrada*/
           FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS v
           LEFT JOIN KELVO_MAT.ESTADO uf ON uf.UF = v.UF
-         WHERE v.CODIGO_EMPRESA IN (/*@include grupo_empresa*/)
+         WHERE v.CODIGO_EMPRESA IN (/*@include gia_empresas*/)
            AND v.DATA_SAIDA_ENTRADA BETWEEN :data_inicial AND :data_final
            AND NVL(v.SITUACAO_NFE, ' ') NOT IN ('C', 'G')
            AND v.CFOP IS NOT NULL
            AND TRUNC(v.CFOP) NOT IN (1602, 5602)
-           AND (TRUNC(v.CFOP) <> 5927 OR v.UF_EMPRESA = 'SP')
-           AND (NOT ((v.CFOP > 2000 AND v.CFOP < 3000) OR (v.CFOP > 6000 AND v.CFOP < 7000))
-                OR NVL(uf.CODIGO_UF_GIA, ' ') NOT IN ('09', '11', '26')
-                OR (uf.CODIGO_UF_GIA = '26' AND UPPER(v.ESPECIE) = 'CTE' AND v.CFOP >= 6000 AND v.CFOP < 7000))
+           AND /*@include gia_cfop_5927*/
+           AND (/*@include gia_sp_cr10_qualquer_estado*/ OR /*@include gia_sp_estado_entrada*/)
            AND NVL(v.VALOR_CONTABIL, 0) + NVL(v.BASE_CALCULO_ICMS, 0) + NVL(v.VALOR_ICMS, 0)
              + NVL(v.VALOR_ICMS_ISENTAS, 0) + NVL(v.VALOR_ICMS_OUTRAS, 0) <> 0) x
  GROUP BY x.CFOP

@@ -1,0 +1,2 @@
+-- The older writer takes nothing off for IPI: zero.
+0

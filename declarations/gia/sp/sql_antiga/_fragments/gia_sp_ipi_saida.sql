@@ -1,0 +1,2 @@
+-- The older writer's other taxes are zero.
+0

@@ -1,0 +1,2 @@
+-- The older writer's substituted tax is zero.
+0

@@ -2,6 +2,8 @@
 
 #include "framework/RotinasArquivo.h"
 
+#include "base/Text.h"
+
 #include "textfile/TextFile.h"
 
 namespace framework {
@@ -19,14 +21,21 @@ void monta(const LinhaRegistro& Linha, int QtdeCampos, std::string_view Separado
 
     const int colunas = Linha.colunas();
     std::string espaco;
+    // Most layouts separate by one character, appended without a copy call per field.
+    const auto separa = [&linha, Separador] {
+        if (Separador.size() == 1)
+            linha.push_back(Separador.front());
+        else
+            linha.append(Separador);
+    };
     if (QtdeCampos > 0) {
         for (int i = 0; i < QtdeCampos; ++i) {
             if (i >= colunas)
                 Linha.semColuna(i);
             const std::string_view texto = Linha.texto(i, espaco);
-            linha.append(apara ? AparaControle(texto) : texto);
+            linha.append(apara ? base::text::trimControls(texto) : texto);
             if (Tipo != 0 || i + 1 < QtdeCampos)
-                linha.append(Separador);
+                separa();
         }
         return;
     }
@@ -36,8 +45,8 @@ void monta(const LinhaRegistro& Linha, int QtdeCampos, std::string_view Separado
         const std::string_view texto = Linha.texto(i, espaco);
         if (texto == "#FIM#")
             return;
-        linha.append(apara ? AparaControle(texto) : texto);
-        linha.append(Separador);
+        linha.append(apara ? base::text::trimControls(texto) : texto);
+        separa();
     }
 }
 

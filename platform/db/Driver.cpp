@@ -16,4 +16,14 @@ void NativeStatement::readRow(RowSink& sink) const
     }
 }
 
+Storage NativeStatement::cell(int i, std::string_view& bytes) const
+{
+    const Storage kind = storage(i);
+    if (kind == Storage::Text)
+        bytes = textAt(i);
+    else if (kind == Storage::Blob)
+        bytes = blobAt(i);
+    return kind;
+}
+
 } // namespace db

@@ -98,6 +98,9 @@ public:
     virtual double realAt(int i) const = 0;
     virtual std::string_view textAt(int i) const = 0;
     virtual std::string_view blobAt(int i) const = 0;
+    // One cell's kind, with its bytes in `bytes` when it is a text or a blob: the read of a line
+    // writer, which takes every cell as text. The default reads through the calls above.
+    virtual Storage cell(int i, std::string_view& bytes) const;
     // Hands the current row to a sink, cell by cell. The default reads through the calls above; a
     // driver may do it faster.
     virtual void readRow(RowSink& sink) const;

@@ -56,11 +56,11 @@ std::string_view ForwardField::text() const
 {
     query_->checkRow();
     const Statement& st = query_->statement();
-    switch (st.storage(index_)) {
+    std::string_view raw;
+    switch (st.cell(index_, raw)) {
     case Storage::Null: return {};
-    case Storage::Blob: return st.blobAt(index_);
+    case Storage::Blob: return raw;
     case Storage::Text: {
-        const std::string_view raw = st.textAt(index_);
         const bool readsAsDate = declared_ == ColumnType::DateTime
             || (declared_ == ColumnType::Unknown && base::text::isIsoDateTime(raw));
         if (!readsAsDate)
@@ -163,10 +163,13 @@ void ForwardQuery::open()
         if (fresh) {
             statement_ = std::make_unique<Statement>(*conn, sql_);
             preparedSql_ = sql_;
+            slots_.clear();
+            for (int i = 0; i < params_.count(); ++i)
+                slots_.push_back(statement_->paramIndex(params_[i].name()));
         }
         // The values are bound before the columns are read: a server types the parameters by them.
         for (int i = 0; i < params_.count(); ++i)
-            statement_->bind(params_[i].name(), params_[i].value());
+            statement_->bindAt(slots_[static_cast<std::size_t>(i)], params_[i].value());
         if (fresh)
             columns = statement_->columnCount();
     } catch (const SqlError& e) {
@@ -245,12 +248,11 @@ void ForwardQuery::close()
         statement_->reset();
 }
 
-void ForwardQuery::checkRow() const
+void ForwardQuery::failNoRow() const
 {
     if (!active_)
         fail("the dataset is not open");
-    if (eof_)
-        fail("there is no current row (the walk is at its end)");
+    fail("there is no current row (the walk is at its end)");
 }
 
 ForwardField& ForwardQuery::field(int index)

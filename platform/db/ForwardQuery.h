@@ -119,7 +119,13 @@ private:
     friend class ForwardField;
     std::string label() const;
     [[noreturn]] void fail(const std::string& message) const;
-    void checkRow() const;
+    // Every field read passes here: the test is inline, the message is not.
+    void checkRow() const
+    {
+        if (!active_ || eof_)
+            failNoRow();
+    }
+    [[noreturn]] void failNoRow() const;
     const Statement& statement() const { return *statement_; }
     bool step(bool first);
 
@@ -130,6 +136,7 @@ private:
     std::string sql_;
     Params params_;
     std::unique_ptr<Statement> statement_;
+    std::vector<int> slots_; // the statement's parameter index of each of params_, made at prepare
     std::string preparedSql_;
     std::vector<std::unique_ptr<ForwardField>> fields_;
     std::uint64_t openedInTransaction_ = 0; // the connection's transaction serial at open, 0 outside one

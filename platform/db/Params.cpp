@@ -1,5 +1,7 @@
 #include "db/Params.h"
 
+#include "base/Text.h"
+
 #include "db/Connection.h"
 #include "db/SqlError.h"
 #include "SqlTokenizer.h"
@@ -77,9 +79,8 @@ Param* Params::find(std::string_view name)
 {
     if (!name.empty() && name.front() == ':')
         name.remove_prefix(1);
-    std::string key = upper(name);
     for (auto& p : items_)
-        if (upper(p->name_) == key)
+        if (base::text::equalsIgnoreCase(p->name_, name))
             return p.get();
     return nullptr;
 }

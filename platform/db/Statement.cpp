@@ -135,17 +135,28 @@ bool Statement::hasParam(std::string_view name) const
     return std::find(paramNames_.begin(), paramNames_.end(), n) != paramNames_.end();
 }
 
-void Statement::bind(std::string_view name, const Value& value)
+int Statement::paramIndex(std::string_view name) const
 {
     auto n = normalParamName(name);
     auto it = std::find(paramNames_.begin(), paramNames_.end(), n);
     if (it == paramNames_.end())
         throw SqlError("The statement has no parameter :" + n, sql_);
+    return static_cast<int>(it - paramNames_.begin());
+}
+
+void Statement::bind(std::string_view name, const Value& value)
+{
+    bindAt(paramIndex(name), value);
+}
+
+void Statement::bindAt(int index, const Value& value)
+{
+    if (index < 0 || static_cast<size_t>(index) >= bound_.size())
+        throw SqlError("The statement has no parameter number " + std::to_string(index + 1), sql_);
     if (started_)
         rewind();
-    auto index = static_cast<size_t>(it - paramNames_.begin());
-    bindIndex(static_cast<int>(index), value);
-    bound_[index] = true;
+    bindIndex(index, value);
+    bound_[static_cast<size_t>(index)] = true;
 }
 
 void Statement::bindIndex(int index, const Value& value)

@@ -33,6 +33,10 @@ public:
     // Binds every occurrence of the name (case-insensitive, with or without the colon). A name the
     // text lacks raises an error naming it. An empty string binds NULL.
     void bind(std::string_view name, const Value& value);
+    // The same through the name's place in paramNames(), for a caller that binds one statement many
+    // times: paramIndex raises as bind does for a name the text lacks.
+    int paramIndex(std::string_view name) const;
+    void bindAt(int index, const Value& value);
     bool hasParam(std::string_view name) const;
     void clearBindings();
 
@@ -68,6 +72,7 @@ public:
     std::int64_t integerAt(int i) const { return native_->integerAt(i); }
     double realAt(int i) const { return native_->realAt(i); }
     std::string_view textAt(int i) const { return native_->textAt(i); }
+    Storage cell(int i, std::string_view& bytes) const { return native_->cell(i, bytes); }
     std::string_view blobAt(int i) const { return native_->blobAt(i); }
 
     // The backend's statement, for the engine's own readers (RowStore).

@@ -93,6 +93,17 @@ std::string_view SqliteStatement::blobAt(int i) const
     return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))) : std::string_view();
 }
 
+Storage SqliteStatement::cell(int i, std::string_view& bytes) const
+{
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_NULL: return Storage::Null;
+    case SQLITE_INTEGER: return Storage::Integer;
+    case SQLITE_FLOAT: return Storage::Float;
+    case SQLITE_BLOB: bytes = blobAt(i); return Storage::Blob;
+    default: bytes = textAt(i); return Storage::Text;
+    }
+}
+
 void SqliteStatement::readRow(RowSink& sink) const
 {
     const int n = sqlite3_column_count(stmt_);

@@ -40,6 +40,7 @@ public:
     double realAt(int i) const override { return sqlite3_column_double(stmt_, i); }
     std::string_view textAt(int i) const override;
     std::string_view blobAt(int i) const override;
+    Storage cell(int i, std::string_view& bytes) const override;
     void readRow(RowSink& sink) const override;
 
 private:

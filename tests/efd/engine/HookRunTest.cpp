@@ -88,7 +88,7 @@ TEST_F(HookRunTest, AnAfterRowHookSeesEachRowAfterItsLine)
             ctx.keys().insert(13, ctx.value(row("A100", "ID")));
             return true;
         },
-        HookWrites{{13}, {}});
+        HookWrites{{13}, {}, {}});
     layoutH([](LayoutBuilder& b) { b.node("A100").afterRow("Test.Anota"); });
     runH();
     EXPECT_EQ(seen, (std::vector<std::string>{"A100:1:1", "A100:2:2", "A100:3:3"}));

@@ -206,7 +206,7 @@ TEST_F(LayoutValidationTest, ABufferedReaderMayHaveItsKeyWritten)
 
 TEST_F(LayoutValidationTest, AHookThatWritesAReadKeyIsRefused)
 {
-    ScopedHook hook(registry->hooks(), "Test.WritesKey13", [](RunContext&, const Node&) { return true; }, HookWrites{{13}, {}});
+    ScopedHook hook(registry->hooks(), "Test.WritesKey13", [](RunContext&, const Node&) { return true; }, HookWrites{{13}, {}, {}});
     const std::string faults = faultsOf([](LayoutBuilder& b) {
         baseline(b, [](Block& blk) { blk.body.push_back(node("K", "Q_KEY13", 2).afterRow("Test.WritesKey13")); });
     });

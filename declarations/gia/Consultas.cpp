@@ -11,8 +11,14 @@ Consultas::Consultas(db::Connection& conexao, std::string conjunto, const Entrad
 
 db::Statement Consultas::prepara(const std::string& nome) const
 {
+    return prepara(nome, {});
+}
+
+db::Statement Consultas::prepara(const std::string& nome,
+                                 const std::vector<std::pair<std::string, db::Value>>& extras) const
+{
     db::Statement consulta(conexao_, db::SqlSet::get(conjunto_).text(nome));
-    vincula(consulta);
+    vincula(consulta, extras);
     return consulta;
 }
 

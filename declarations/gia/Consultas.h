@@ -25,6 +25,8 @@ public:
 
     // The statement `nome` of the set, prepared and bound with the inputs.
     db::Statement prepara(const std::string& nome) const;
+    // The same, bound also with the `extras` the statement names (the form's options).
+    db::Statement prepara(const std::string& nome, const std::vector<std::pair<std::string, db::Value>>& extras) const;
     // Binds the inputs the statement names, and `extras` after them.
     void vincula(db::Statement& consulta, const std::vector<std::pair<std::string, db::Value>>& extras = {}) const;
 

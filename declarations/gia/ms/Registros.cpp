@@ -75,9 +75,9 @@ Registros monta()
                                  {"TotalCred", valor}, {"SaldoDevedor", valor}, {"SaldoCredor", zerado},
                                  {"Deducoes", valor}, {"ImpostoRecolher", valor}, {"SaldoCredorTransportar", valor},
                                  {"SaldoCredorTransferir", zerado}}),
-        registroDeValores("03", {{"BaseCalcSubsTrib", zerado}, {"ICMSSubsTrib", zerado}, {"SaldoCredorAnterior", zerado},
-                                 {"Devolucoes", zerado}, {"ImpostoRecolher", zerado}, {"SaldoCredorTransportar", zerado},
-                                 {"OutrosCred", zerado}, {"BaseCalcSTTransp", zerado}, {"ImpostoDevidoTransp", zerado}}),
+        registroDeValores("03", {{"BaseCalcSubsTrib", valor}, {"ICMSSubsTrib", valor}, {"SaldoCredorAnterior", valor},
+                                 {"Devolucoes", valor}, {"ImpostoRecolher", valor}, {"SaldoCredorTransportar", valor},
+                                 {"OutrosCred", valor}, {"BaseCalcSTTransp", valor}, {"ImpostoDevidoTransp", valor}}),
         registro("04", 90, {
             taxa5("AliquotaX", 21),
             taxa5("AliquotaY", 26),

@@ -91,21 +91,30 @@ const std::vector<Elemento>& blocoApuracao()
 
 const std::vector<Elemento>& blocoRecolhimento()
 {
-    static const std::vector<Elemento> b = [] {
-        std::vector<Elemento> v = {{1, Forma::Abre, "RECOLHIMENTO"}, {2, Forma::Mes, "mesReferencia", "DATA_INICIAL"}};
-        for (const char* tag :
-             {"valrRecolhidoPrazoIcmsNormal", "valrRecolhidoPrazoIcmsImportacao", "valrRecolhidoPrazoIcmsDiferencial",
-              "valrRecolhidoPrazoIcmsDiferencialConsumo", "valrRecolhidoPrazoIcmsSubstituicao",
-              "valrRecolhidoPrazoIcmsGarantido", "valrRecolhidoVencidoIcmsNormal", "valrRecolhidoVencidoIcmsImportacao",
-              "valrRecolhidoVencidoIcmsDiferencial", "valrRecolhidoVencidoIcmsDiferencialConsumo",
-              "valrRecolhidoVencidoIcmsSubstituicao", "valrVencidoNaoRecolhidoIcmsNormal",
-              "valrVencidoNaoRecolhidoIcmsImportacao", "valrVencidoNaoRecolhidoIcmsDiferencial",
-              "valrVencidoNaoRecolhidoIcmsDiferencialConsumo", "valrVencidoNaoRecolhidoIcmssubstituicao",
-              "valrBeneficiosFiscaisIcmsNormal", "valrSaldoDevedorEstimativa", "valrSaldoCredorEstimativa"})
-            v.push_back({2, Forma::Fixo, tag, kZero});
-        v.push_back({1, Forma::Fecha, "RECOLHIMENTO"});
-        return v;
-    }();
+    static const std::vector<Elemento> b = {
+        {1, Forma::Abre, "RECOLHIMENTO"},
+        {2, Forma::Mes, "mesReferencia", "MESREFERENCIA"},
+        {2, Forma::Valor, "valrRecolhidoPrazoIcmsNormal", "VALRRECOLHIDOPRAZOICMSNORMAL"},
+        {2, Forma::Valor, "valrRecolhidoPrazoIcmsImportacao", "VALRRECOLHIDOPRAZOICMSIMPORTACAO"},
+        {2, Forma::Valor, "valrRecolhidoPrazoIcmsDiferencial", "VALRRECOLHIDOPRAZOICMSDIFERENCIAL"},
+        {2, Forma::Valor, "valrRecolhidoPrazoIcmsDiferencialConsumo", "VALRRECOLHIDOPRAZOICMSDIFERENCIALCONSUMO"},
+        {2, Forma::Valor, "valrRecolhidoPrazoIcmsSubstituicao", "VALRRECOLHIDOPRAZOICMSSUBSTITUICAO"},
+        {2, Forma::Valor, "valrRecolhidoPrazoIcmsGarantido", "VALRRECOLHIDOPRAZOICMSGARANTIDO"},
+        {2, Forma::Valor, "valrRecolhidoVencidoIcmsNormal", "VALRRECOLHIDOVENCIDOICMSNORMAL"},
+        {2, Forma::Valor, "valrRecolhidoVencidoIcmsImportacao", "VALRRECOLHIDOVENCIDOICMSIMPORTACAO"},
+        {2, Forma::Valor, "valrRecolhidoVencidoIcmsDiferencial", "VALRRECOLHIDOVENCIDOICMSDIFERENCIAL"},
+        {2, Forma::Valor, "valrRecolhidoVencidoIcmsDiferencialConsumo", "VALRRECOLHIDOVENCIDOICMSDIFERENCIALCONSUMO"},
+        {2, Forma::Valor, "valrRecolhidoVencidoIcmsSubstituicao", "VALRRECOLHIDOVENCIDOICMSSUBSTITUICAO"},
+        {2, Forma::Valor, "valrVencidoNaoRecolhidoIcmsNormal", "VALRVENCIDONAORECOLHIDOICMSNORMAL"},
+        {2, Forma::Valor, "valrVencidoNaoRecolhidoIcmsImportacao", "VALRVENCIDONAORECOLHIDOICMSIMPORTACAO"},
+        {2, Forma::Valor, "valrVencidoNaoRecolhidoIcmsDiferencial", "VALRVENCIDONAORECOLHIDOICMSDIFERENCIAL"},
+        {2, Forma::Valor, "valrVencidoNaoRecolhidoIcmsDiferencialConsumo", "VALRVENCIDONAORECOLHIDOICMSDIFERENCIALCONSUMO"},
+        {2, Forma::Valor, "valrVencidoNaoRecolhidoIcmssubstituicao", "VALRVENCIDONAORECOLHIDOICMSSUBSTITUICAO"},
+        {2, Forma::Valor, "valrBeneficiosFiscaisIcmsNormal", "VALRBENEFICIOSFISCAISICMSNORMAL"},
+        {2, Forma::Valor, "valrSaldoDevedorEstimativa", "VALRSALDODEVEDORESTIMATIVA"},
+        {2, Forma::Valor, "valrSaldoCredorEstimativa", "VALRSALDOCREDORESTIMATIVA"},
+        {1, Forma::Fecha, "RECOLHIMENTO"},
+    };
     return b;
 }
 

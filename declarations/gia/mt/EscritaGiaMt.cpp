@@ -31,9 +31,10 @@ Valores linhaAtual(const db::Statement& q)
     return v;
 }
 
-std::vector<Valores> todas(const Consultas& consultas, const char* nome)
+std::vector<Valores> todas(const Consultas& consultas, const char* nome,
+                           const std::vector<std::pair<std::string, db::Value>>& parametros = {})
 {
-    db::Statement q = consultas.prepara(nome);
+    db::Statement q = consultas.prepara(nome, parametros);
     std::vector<Valores> out;
     for (bool ok = q.execute(); ok; ok = q.next())
         out.push_back(linhaAtual(q));
@@ -178,16 +179,17 @@ void escreveGiaMt(const Consultas& consultas, const std::map<std::string, std::s
 {
     const Entradas& e = consultas.entradas();
     const std::string empresa = "empresa " + std::to_string(e.empresa);
-    const auto opcao = [&](const char* nome) {
-        const auto it = opcoes.find(nome);
-        return it == opcoes.end() ? std::string() : std::string(base::text::trim(it->second));
-    };
     const auto recusaGeral = [&](const std::string& motivo) {
         return RecusaDeclaracao("GIA-MT, registro GERAL: " + motivo + " (" + empresa + ")");
     };
 
+    // The form's values are Q_GERAL's parameters by their names.
+    std::vector<std::pair<std::string, db::Value>> parametros;
+    for (const auto& [nome, valor] : opcoes)
+        parametros.emplace_back(nome, db::Value(std::string(base::text::trim(valor))));
+
     // GERAL: the company's row, its city, its head company and that one's exercise configuration.
-    std::vector<Valores> geral = todas(consultas, "Q_GERAL");
+    std::vector<Valores> geral = todas(consultas, "Q_GERAL", parametros);
     if (geral.empty())
         throw recusaGeral("a empresa não foi encontrada");
     Valores& g = geral.front();
@@ -200,13 +202,8 @@ void escreveGiaMt(const Consultas& consultas, const std::map<std::string, std::s
                           + std::to_string(e.inicio.year()));
     g["PERINI"] = db::Value(e.inicio);
     g["PERFIN"] = db::Value(e.fim);
-    for (const char* nome : {"TIPO", "MOTIVO", "PERIODICIDADE", "TIPOCONTABILISTA"})
-        g[nome] = db::Value(opcao(nome).substr(0, 1));
-    for (const char* nome : {"CAIXAINICIO", "CAIXAFINAL", "MOVIMENTACAOPERIODO", "MOVIMENTACAOEXERCICIO"})
-        g[nome] = db::Value(opcao(nome));
-    for (const char* nome : {"FUNCIONARIOSINICIO", "FUNCIONARIOSFINAL"})
-        g[nome] = db::Value(opcao(nome).empty() ? std::string("0") : opcao(nome));
-    const bool anexos = opcao("MOVIMENTACAOEXERCICIO") == "S";
+    const db::Value& movimentacao = g["MOVIMENTACAOEXERCICIO"];
+    const bool anexos = !movimentacao.isNull() && movimentacao.toString() == "S";
 
     // ESTOQUE: one row per stock class; a class without documents is zero.
     Valores inicial;
@@ -219,6 +216,7 @@ void escreveGiaMt(const Consultas& consultas, const std::map<std::string, std::s
         }
     }
     const std::vector<Valores> apuracao = todas(consultas, "Q_APURACAO");
+    const std::vector<Valores> recolhimento = todas(consultas, "Q_RECOLHIMENTO");
     const std::vector<Valores> entradasSaidas = todas(consultas, "Q_ENTRADASSAIDAS");
     std::vector<Valores> anexoI, entradas, saidas, anexoVI;
     if (anexos) {
@@ -242,7 +240,8 @@ void escreveGiaMt(const Consultas& consultas, const std::map<std::string, std::s
     d.tag(1, "ESTOQUE", false);
     for (const Valores& a : apuracao)
         d.escreve(blocoApuracao(), a, "APURACAO", empresa + ", apuração do período");
-    d.escreve(blocoRecolhimento(), {{"DATA_INICIAL", db::Value(e.inicio)}}, "RECOLHIMENTO", empresa);
+    if (!recolhimento.empty())
+        d.escreve(blocoRecolhimento(), recolhimento.front(), "RECOLHIMENTO", empresa);
     for (const Valores& c : entradasSaidas)
         d.escreve(blocoEntradasSaidas(), c, "ENTRADASSAIDAS", "CFOP " + c.at("CODGCFOP").toString());
     if (anexos) {

@@ -7,10 +7,14 @@
 #include "declcheck/XmlGiaChecker.h"
 
 #include "declarations/common/Registro.h"
+#include "declarations/gia/Consultas.h"
 #include "declarations/gia/GeracaoGia.h"
+#include "declarations/gia/ms/EscritaGiaMs.h"
 #include "declarations/gia/ms/Registros.h"
+#include "declarations/gia/mt/Blocos.h"
 #include "declarations/gia/mt/EscritaGiaMt.h"
 
+#include "base/Text.h"
 #include "framework/GeracaoArquivo.h"
 #include "testdb/TestDatabase.h"
 #include "testsupport/DialogScript.h"
@@ -124,6 +128,8 @@ TEST_F(GiaMsTest, NormalRectifyingAndAnnualFiles)
           {"Gia_MesISubstituida", "01"}, {"Gia_MesFSubstituida", "01"}, {"Gia_AnoMudanca", "2023"},
           {"Gia_MesMudanca", "11"}, {"Justif_Codigo", "3"}}},
         {"declaracoes/gia-ms/anual.txt", {{"Gia_FormaEntrSubstituida", "2"}}},
+        // Mato Grosso's type is another parameter, though the names are matched in any case.
+        {"declaracoes/gia-ms/normal.txt", {{"Gia_AnoSubstituida", "2023"}, {"Justif_Codigo", "2"}, {"TIPO", "3"}}},
     };
     for (const auto& c : cases)
         confere(c.golden, c.opcoes, [](const std::string& f) { return testsupport::checkerGiaMs(kTabelaMs).verifica(f); });
@@ -157,6 +163,52 @@ TEST_F(GiaMsTest, TheAssessmentRecordsAreWrittenWithoutItemsAndEachCreditCodeHas
         gera();
     }
     EXPECT_EQ(tipos(), (std::vector<std::string>{"00", "01", "01", "01", "01", "01", "02", "03", "04"}));
+}
+
+// Record 03 takes every value from its query, whose columns are the record's fields; the company
+// declares no substitution of its own, so each is zero, with or without the period's assessment.
+TEST_F(GiaMsTest, TheSubstitutionRecordTakesItsValuesFromItsQuery)
+{
+    const textfile::RecordLayout& r03 = declaracoes::gia::ms::registros().r03;
+    std::vector<std::string> campos;
+    for (const textfile::Field& f : r03.fields())
+        if (f.kind() == textfile::FieldKind::Amount)
+            campos.push_back(base::text::upper(f.name()));
+    ASSERT_EQ(campos.size(), 9u);
+    // Each case removes more of the period's assessment before the run.
+    const struct {
+        const char* apaga;
+        int linhas;
+    } cases[] = {
+        {nullptr, 1},
+        {"DELETE FROM KELVO_FIS.APURACAO_ICMS_ITEM", 1},
+        {"DELETE FROM KELVO_FIS.APURACAO_ICMS", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.apaga ? c.apaga : "the whole assessment");
+        if (c.apaga)
+            t.execute(c.apaga);
+        const declaracoes::gia::Consultas consultas(t.conn(), declaracoes::gia::ms::kConjunto, mes.entradas);
+        db::Statement q = consultas.prepara("Q_ApuracaoIcmsST");
+        std::vector<std::string> colunas;
+        for (int i = 0; i < q.columnCount(); ++i)
+            colunas.push_back(base::text::upper(q.columnName(i)));
+        EXPECT_EQ(colunas, campos);
+        int lidas = 0;
+        for (bool ok = q.execute(); ok; ok = q.next(), ++lidas)
+            for (int i = 0; i < q.columnCount(); ++i)
+                EXPECT_EQ(q.value(i).toDouble(), 0.0) << colunas[static_cast<std::size_t>(i)];
+        q.reset();
+        EXPECT_EQ(lidas, c.linhas);
+        testsupport::DialogScript dialogs;
+        dialogs.expectInformation(QStringLiteral("Processamento Concluído!"));
+        gera();
+        std::string r03Escrito;
+        for (const std::string& l : linhas(mes.entradas.arquivo))
+            if (l.substr(18, 2) == "03")
+                r03Escrito = l.substr(20);
+        EXPECT_EQ(r03Escrito, std::string(135, '0'));
+    }
 }
 
 TEST_F(GiaMsTest, AValueThatDoesNotFitIsRefusedNamingItsRecordFieldAndRow)
@@ -202,6 +254,38 @@ TEST_F(GiaMtTest, TheDocumentWithAndWithoutItsAnnexes)
     };
     for (const auto& c : cases)
         confere(c.golden, c.opcoes, [](const std::string& f) { return testsupport::verificaGiaMt(f, kTabelaMt); });
+}
+
+// RECOLHIMENTO takes its values from its query, one row for the period's start: the month (the
+// date bound and read back typed on either engine) and a zero for every other element.
+TEST_F(GiaMtTest, ThePaymentBlockTakesItsValuesFromItsQuery)
+{
+    std::vector<std::string> valores;
+    for (const declaracoes::gia::mt::Elemento& el : declaracoes::gia::mt::blocoRecolhimento())
+        if (el.forma == declaracoes::gia::mt::Forma::Valor)
+            valores.push_back(el.coluna);
+    ASSERT_EQ(valores.size(), 19u);
+    const struct {
+        int ano, mes;
+    } cases[] = {{2024, 1}, {2024, 2}, {2024, 12}, {2023, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ano) + "-" + std::to_string(c.mes));
+        declaracoes::gia::Entradas e = mes.entradas;
+        e.inicio = base::DateTime::fromParts(c.ano, c.mes, 1);
+        const declaracoes::gia::Consultas consultas(t.conn(), declaracoes::gia::mt::kConjunto, e);
+        db::Statement q = consultas.prepara("Q_RECOLHIMENTO");
+        ASSERT_TRUE(q.execute());
+        ASSERT_EQ(q.columnCount(), 20);
+        EXPECT_EQ(base::text::upper(q.columnName(0)), "MESREFERENCIA");
+        EXPECT_EQ(q.value(0).toDateTime().year(), c.ano);
+        EXPECT_EQ(q.value(0).toDateTime().month(), c.mes);
+        for (int i = 1; i < q.columnCount(); ++i) {
+            EXPECT_EQ(base::text::upper(q.columnName(i)), valores[static_cast<std::size_t>(i - 1)]);
+            EXPECT_EQ(q.value(i).toDouble(), 0.0) << q.columnName(i);
+        }
+        EXPECT_FALSE(q.next()) << "one row";
+        q.reset();
+    }
 }
 
 TEST_F(GiaMtTest, TheOlderWriterDeclaresTheCompanyAlone)

@@ -3,6 +3,9 @@
 -- ID_CONFIGURACAO_EXERCICIO tell which of them is missing. The registration without "." and "-";
 -- the phone as "(0XX)" and the number with "(" removed and ")" turned into "-"; the CNAE without
 -- blanks, "." and "-" ("5154301" when it has none); the accountant's CRC without "/" and "-".
+-- The form's values: the type, reason, periodicity and accountant type by their first character;
+-- the cash as the number it is ("0.00" when empty); the employees "0" when empty; the movements
+-- "S" or "N".
 SELECT TRIM(REPLACE(REPLACE(e.INSCRICAO_ESTADUAL, '.', ''), '-', '')) IE,
        e.TIPO_CONTRIBUINTE TIPOCONT,
        e.RAZAO_SOCIAL RAZAOSOCIAL,
@@ -15,6 +18,16 @@ SELECT TRIM(REPLACE(REPLACE(e.INSCRICAO_ESTADUAL, '.', ''), '-', '')) IE,
        REPLACE(REPLACE(TRIM(cfg.CONTADOR_CRC), '/', ''), '-', '') CRCCONTABILISTA,
        SYSDATE DATAGERACAOARQUIVO,
        e.VERSAO_FRONT_END VERSAOPROG,
+       SUBSTR(:TIPO, 1, 1) TIPO,
+       SUBSTR(:MOTIVO, 1, 1) MOTIVO,
+       SUBSTR(:PERIODICIDADE, 1, 1) PERIODICIDADE,
+       :CAIXAINICIO CAIXAINICIO,
+       :CAIXAFINAL CAIXAFINAL,
+       NVL(:FUNCIONARIOSINICIO, '0') FUNCIONARIOSINICIO,
+       NVL(:FUNCIONARIOSFINAL, '0') FUNCIONARIOSFINAL,
+       SUBSTR(:TIPOCONTABILISTA, 1, 1) TIPOCONTABILISTA,
+       :MOVIMENTACAOPERIODO MOVIMENTACAOPERIODO,
+       :MOVIMENTACAOEXERCICIO MOVIMENTACAOEXERCICIO,
        e.CEP,
        c.ID_CIDADE,
        (SELECT MIN(m.CODIGO_EMPRESA) FROM KELVO_FIS.EMPRESA m WHERE m.CODIGO_EMPRESA IN (/*@include empresa_matriz*/)) MATRIZ,

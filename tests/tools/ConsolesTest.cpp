@@ -1,7 +1,7 @@
 // The consoles' one convention (README, "One convention for every console"), held by every console
-// run as a user runs it: --help, an unknown option, an option without its value, a missing file, a
-// folder given as a file, a missing password file, each with its exit status and its message, and
-// nothing left on disk by a refusal.
+// run as a user runs it: --help (and each kelvo-boleto command's), an unknown option, an option
+// without its value, a missing file, a folder given as a file, a missing password file, a read-only
+// database, each with its exit status and its message, and nothing left on disk by a refusal.
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +29,7 @@ struct Program {
 const Program sql{"kelvo-sql", KELVO_SQL_PROGRAM};
 const Program demo{"kelvo-demo", KELVO_DEMO_PROGRAM};
 const Program efd{"kelvo-efd", KELVO_EFD_PROGRAM};
+const Program declaracao{"kelvo-declaracao", KELVO_DECLARACAO_PROGRAM};
 const Program boleto{"kelvo-boleto", KELVO_BOLETO_PROGRAM};
 const Program services{"kelvo-services", KELVO_SERVICES_PROGRAM};
 const Program host{"kelvo-host", KELVO_HOST_PROGRAM};
@@ -97,16 +101,21 @@ protected:
 
 // A message of the convention: after the program's name, Portuguese sentences without an English
 // fragment of the engine or of a library inside.
-void expectPortuguese(const std::string& err, const char* program)
+void expectNoEnglish(const std::string& err)
 {
-    EXPECT_EQ(err.rfind(std::string(program) + ": ", 0), 0u) << err;
     for (const char* english : {"Error", "Unknown", "Usage", "cannot", "does not", "The ", " the ", "needs", "basic_filebuf"})
         EXPECT_EQ(err.find(english), std::string::npos) << "\"" << english << "\" in: " << err;
 }
 
+void expectPortuguese(const std::string& err, const char* program)
+{
+    EXPECT_EQ(err.rfind(std::string(program) + ": ", 0), 0u) << err;
+    expectNoEnglish(err);
+}
+
 TEST_F(Consoles, HelpPrintsTheUsageAndExitsZero)
 {
-    for (const Program* p : {&sql, &demo, &efd, &boleto, &services, &host}) {
+    for (const Program* p : {&sql, &demo, &efd, &declaracao, &boleto, &services, &host}) {
         SCOPED_TRACE(p->name);
         for (const char* option : {"--help", "-h"}) {
             const Outcome o = run(*p, {option});
@@ -115,6 +124,37 @@ TEST_F(Consoles, HelpPrintsTheUsageAndExitsZero)
             EXPECT_EQ(o.err, "");
         }
     }
+}
+
+// Each command of kelvo-boleto has its own help, wherever --help stands among its options; it
+// shows that command alone.
+TEST_F(Consoles, EveryCommandOfKelvoBoletoHasItsOwnHelp)
+{
+    const struct Case {
+        std::vector<std::string> args;
+        std::string usage; // the first line
+        const char* option; // an option of the command that the help names
+    } cases[] = {
+        {{"codigo", "--help"}, "Uso: kelvo-boleto codigo OPÇÕES", "--nosso-numero"},
+        {{"valida", "-h"}, "Uso: kelvo-boleto valida TEXTO [--hoje DATA]", "linha digitável"},
+        {{"pdf", "--saida", path("b.pdf"), "--help"}, "Uso: kelvo-boleto pdf OPÇÕES --saida ARQUIVO.pdf", "--entrada"},
+        {{"imagem", "--help"}, "Uso: kelvo-boleto imagem OPÇÕES --saida ARQUIVO.png [--dpi N] [--ficha | --pagina N]", "--ficha"},
+        {{"remessa", "--help"}, "Uso: kelvo-boleto remessa --entrada ARQUIVO --saida ARQUIVO", "--estrito"},
+        {{"retorno", "--banco", "341", "-h"}, "Uso: kelvo-boleto retorno ARQUIVO [--banco NNN]", "tsv"},
+    };
+    const auto before = entries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const Outcome o = run(boleto, c.args);
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_EQ(o.out.rfind(c.usage, 0), 0u) << o.out;
+        EXPECT_NE(o.out.find(c.option), std::string::npos) << o.out;
+        for (const char* other : {"codigo", "valida", "pdf", "imagem", "remessa", "retorno"})
+            if (other != c.args.front())
+                EXPECT_EQ(o.out.find(std::string("kelvo-boleto ") + other), std::string::npos) << other << " in: " << o.out;
+        EXPECT_EQ(o.err, "");
+    }
+    EXPECT_EQ(entries(), before);
 }
 
 TEST_F(Consoles, UsageErrorsExitTwoAndSayWhatIsWrong)
@@ -128,6 +168,7 @@ TEST_F(Consoles, UsageErrorsExitTwoAndSayWhatIsWrong)
         {&sql, {"--nada"}, "A opção --nada não existe. Veja kelvo-sql --help."},
         {&demo, {"--nada"}, "A opção --nada não existe. Veja kelvo-demo --help."},
         {&efd, {"--nada"}, "A opção --nada não existe. Veja kelvo-efd --help."},
+        {&declaracao, {"--nada"}, "A opção --nada não existe. Veja kelvo-declaracao --help."},
         {&boleto, {"codigo", "--nada"}, "A opção --nada não existe."},
         {&services, {"--nada", "dump"}, "A opção --nada não existe. Veja kelvo-services --help."},
         {&host, {"--nada"}, "A opção --nada não existe. Veja kelvo-host --help."},
@@ -136,6 +177,17 @@ TEST_F(Consoles, UsageErrorsExitTwoAndSayWhatIsWrong)
         {&demo, {"--database", file, "--notas"}, "A opção --notas precisa de um valor: o número de documentos, de 12 a 1000000. "
                                                  "Veja kelvo-demo --help."},
         {&efd, {"--arquivo", file, "--database"}, "A opção --database precisa de um valor. Veja kelvo-efd --help."},
+        {&efd, {"--database", file, "--arquivo", file}, "Falta a opção --apuracao. Veja kelvo-efd --help."},
+        {&efd, {"--database", file, "--arquivo", file, "--apuracao", "0"},
+         "A apuração 0 não é um número positivo. Veja kelvo-efd --help."},
+        {&declaracao, {"--database", file, "--arquivo", file, "--apuracao", "3", "--opcao"},
+         "A opção --opcao precisa de um valor. Veja kelvo-declaracao --help."},
+        {&declaracao, {"--database", file, "--apuracao", "3", "--declaracao", "gia"},
+         "Falta a opção --arquivo. Veja kelvo-declaracao --help."},
+        {&declaracao, {"--database", file, "--arquivo", file, "--apuracao", "3"},
+         "Falta a opção --declaracao. Veja kelvo-declaracao --help."},
+        {&declaracao, {"--database", file, "--arquivo", file, "--apuracao", "3", "--declaracao", "gia", "--opcao", "=1"},
+         "A opção --opcao pede NOME=VALOR, não \"=1\". Veja kelvo-declaracao --help."},
         {&boleto, {"remessa", "--entrada"}, "A opção --entrada precisa de um valor."},
         {&services, {"dump", "--library"}, "A opção --library precisa de um valor. Veja kelvo-services --help."},
         {&host, {"--database"}, "A opção --database precisa de um valor. Veja kelvo-host --help."},
@@ -185,18 +237,23 @@ TEST_F(Consoles, AMissingFileOrAFolderIsRefusedWithItsNameAndNothingIsCreated)
     } cases[] = {
         {&sql, {missing, "-e", "select 1 from dual"}, notThere},
         {&efd, {"--database", missing, "--apuracao", "1", "--arquivo", path("efd.txt")}, notThere},
+        {&declaracao, {"--database", missing, "--apuracao", "1", "--declaracao", "gia", "--arquivo", path("gia.txt")}, notThere},
         {&host, {"--database", missing}, notThere},
         {&sql, {folder, "-e", "select 1 from dual"}, isFolder},
         {&efd, {"--database", folder, "--apuracao", "1", "--arquivo", path("efd.txt")}, isFolder},
+        {&declaracao, {"--database", folder, "--apuracao", "1", "--declaracao", "gia", "--arquivo", path("gia.txt")}, isFolder},
         {&host, {"--database", folder}, isFolder},
         {&demo, {"--database", folder}, isFolder},
         {&sql, {text, "-e", "select 1 from dual"}, notADatabase},
         {&efd, {"--database", text, "--apuracao", "1", "--arquivo", path("efd.txt")}, notADatabase},
+        {&declaracao, {"--database", text, "--apuracao", "1", "--declaracao", "gia", "--arquivo", path("gia.txt")}, notADatabase},
         {&boleto, {"retorno", missing}, "O arquivo " + missing + " não foi localizado"},
         {&boleto, {"retorno", folder}, folder + " é uma pasta, não um arquivo de retorno"},
         {&boleto, {"remessa", "--entrada", folder, "--saida", path("r.rem")}, folder + ": é uma pasta, não um arquivo de títulos"},
         {&sql, {server, "-e", "select 1 from dual"}, noPasswordSays, noPassword},
         {&efd, {"--database", server, "--apuracao", "1", "--arquivo", path("efd.txt")}, noPasswordSays, noPassword},
+        {&declaracao, {"--database", server, "--apuracao", "1", "--declaracao", "gia", "--arquivo", path("gia.txt")},
+         noPasswordSays, noPassword},
         {&demo, {"--database", server}, noPasswordSays, noPassword},
         {&host, {"--database", server}, noPasswordSays, noPassword},
     };
@@ -209,6 +266,54 @@ TEST_F(Consoles, AMissingFileOrAFolderIsRefusedWithItsNameAndNothingIsCreated)
         expectPortuguese(o.err, c.program->name);
         EXPECT_EQ(entries(), before);
     }
+}
+
+// A database the program may only read: reading works, a write is refused naming the file and the
+// cause, and the file keeps its bytes. The file is opened read-only by its address here; without
+// root, also by its permission bits, as a user meets it.
+TEST_F(Consoles, AReadOnlyDatabaseReadsAndRefusesWrites)
+{
+    const std::string file = path("leitura.db");
+    ASSERT_EQ(run(sql, {"--create", file, "-e", "CREATE TABLE KELVO.T_LEITURA (A NUMBER(9))", "-e",
+                        "INSERT INTO KELVO.T_LEITURA VALUES (7)"})
+                  .exitCode,
+              0);
+    std::vector<std::string> names = {"file:" + file + "?mode=ro"};
+    if (::geteuid() != 0) {
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+        names.push_back(file);
+    }
+    const auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    for (const std::string& name : names) {
+        const struct Case {
+            const Program* program;
+            std::vector<std::string> args;
+            int exitCode;
+            std::string says; // a part of standard output or error
+        } cases[] = {
+            {&sql, {name, "-e", "SELECT A FROM KELVO.T_LEITURA"}, 0, "7"},
+            {&sql, {name, "-e", "INSERT INTO KELVO.T_LEITURA VALUES (8)"}, 1,
+             "O banco de dados " + file + " está somente para leitura."},
+            {&efd, {"--database", name, "--apuracao", "1", "--arquivo", path("efd.txt")}, 1, "Não existe a apuração 1."},
+            {&declaracao, {"--database", name, "--apuracao", "1", "--declaracao", "gia", "--arquivo", path("gia.txt")}, 1,
+             "Não existe a apuração 1."},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.program->name) + " " + name + " " + c.args.back());
+            const Outcome o = run(*c.program, c.args);
+            EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+            EXPECT_NE((o.out + o.err).find(c.says), std::string::npos) << o.out << o.err;
+            expectNoEnglish(o.err);
+        }
+        EXPECT_EQ(run(sql, {name, "-e", "SELECT COUNT(*) FROM KELVO.T_LEITURA"}).out, "COUNT(*)\n1\n");
+    }
+    EXPECT_EQ(bytes(), before);
+    EXPECT_FALSE(std::filesystem::exists(path("efd.txt")));
+    EXPECT_FALSE(std::filesystem::exists(path("gia.txt")));
 }
 
 } // namespace

@@ -42,8 +42,14 @@ constexpr std::string_view uso =
     "| kelvo-boleto valida TEXTO [--hoje DATA] | kelvo-boleto remessa ... | kelvo-boleto retorno ... "
     "| kelvo-boleto pdf OPÇÕES --saida ARQUIVO.pdf | kelvo-boleto imagem OPÇÕES --saida ARQUIVO.png   (kelvo-boleto --help)";
 
-constexpr std::string_view ajuda = R"(kelvo-boleto codigo OPÇÕES
-  Monta o código de barras e a linha digitável de um título.
+// Each command's help: its synopsis line, then what it does.
+struct AjudaComando {
+    std::string_view comando;
+    std::string_view sinopse;
+    std::string_view texto;
+};
+constexpr AjudaComando ajudas[] = {
+    {"codigo", "kelvo-boleto codigo OPÇÕES", R"(  Monta o código de barras e a linha digitável de um título.
   Obrigatórias: --banco, --nosso-numero, --vencimento DATA, --valor VALOR.
   Conta e cedente: --agencia, --digito-agencia, --posto, --conta, --digito-conta, --cedente,
     --digito-cedente, --cedente-7, --convenio, --codigo-empresa.
@@ -52,21 +58,41 @@ constexpr std::string_view ajuda = R"(kelvo-boleto codigo OPÇÕES
   Banco 453: --tipo-conta, --tipo-contrato, --numero-contrato, --digito-contrato.
   --campo CAMINHO=VALOR  qualquer propriedade do título (Cedente.ContaBancaria.NossoNumeroRegraPadrao=1).
   --hoje DATA  a data tomada por hoje.   --padrao  imprime também o padrão das barras.
-kelvo-boleto pdf OPÇÕES --saida ARQUIVO.pdf | kelvo-boleto pdf --entrada ARQUIVO --saida ARQUIVO.pdf
-  Grava o boleto impresso do título (as opções de codigo) ou, com --entrada, os boletos de todos os
+)"},
+    {"pdf", "kelvo-boleto pdf OPÇÕES --saida ARQUIVO.pdf | kelvo-boleto pdf --entrada ARQUIVO --saida ARQUIVO.pdf",
+     R"(  Grava o boleto impresso do título (as opções de codigo) ou, com --entrada, os boletos de todos os
   títulos do arquivo (o formato de entrada da remessa), um depois do outro.
-kelvo-boleto imagem OPÇÕES --saida ARQUIVO.png [--dpi N] [--ficha | --pagina N]
-  Grava a imagem do boleto (96 dpi, um bit por pixel) ou, com --ficha, a da ficha de compensação;
-  --pagina N a N-ésima página de um boleto de duas.
-kelvo-boleto valida TEXTO [--hoje DATA]
-  Confere um código de barras (44 dígitos) ou uma linha digitável (47 dígitos).
-kelvo-boleto remessa --entrada ARQUIVO --saida ARQUIVO [--layout cnab240|cnab400] [--teste] [--estrito]
-  Grava o arquivo remessa dos títulos descritos na entrada (seções [arquivo], [cedente] e [titulo]
+)"},
+    {"imagem", "kelvo-boleto imagem OPÇÕES --saida ARQUIVO.png [--dpi N] [--ficha | --pagina N]",
+     R"(  Grava a imagem do boleto (96 dpi, um bit por pixel) ou, com --ficha, a da ficha de compensação;
+  --pagina N a N-ésima página de um boleto de duas. OPÇÕES são as de codigo.
+)"},
+    {"valida", "kelvo-boleto valida TEXTO [--hoje DATA]",
+     R"(  Confere um código de barras (44 dígitos) ou uma linha digitável (47 dígitos).
+)"},
+    {"remessa", "kelvo-boleto remessa --entrada ARQUIVO --saida ARQUIVO [--layout cnab240|cnab400] [--teste] [--estrito]",
+     R"(  Grava o arquivo remessa dos títulos descritos na entrada (seções [arquivo], [cedente] e [titulo]
   com linhas CHAVE=VALOR). --teste: remessa de teste. --estrito: recusa em vez de cortar textos.
-kelvo-boleto retorno ARQUIVO [--banco NNN] [--layout cnab240|cnab400] [--formato relatorio|tsv]
-  Lê um arquivo retorno e lista o relatório, ou uma linha por título (tsv).
-Datas dd/mm/aaaa ou aaaa-mm-dd; valores com vírgula decimal e até duas casas (1234,56).
-)";
+)"},
+    {"retorno", "kelvo-boleto retorno ARQUIVO [--banco NNN] [--layout cnab240|cnab400] [--formato relatorio|tsv]",
+     R"(  Lê um arquivo retorno e lista o relatório, ou uma linha por título (tsv).
+)"},
+};
+constexpr std::string_view formatos = "Datas dd/mm/aaaa ou aaaa-mm-dd; valores com vírgula decimal e até duas casas (1234,56).\n";
+
+// The help of one command ("kelvo-boleto remessa --help"), or of them all.
+void imprimirAjuda(std::ostream& out, std::string_view comando)
+{
+    if (comando.empty())
+        out << uso << "\n\n";
+    for (const AjudaComando& a : ajudas) {
+        if (comando.empty())
+            out << a.sinopse << '\n' << a.texto;
+        else if (a.comando == comando)
+            out << "Uso: " << a.sinopse << '\n' << a.texto;
+    }
+    out << formatos;
+}
 
 // A refused input (exit 1) and a usage error (exit 2).
 struct Recusa {
@@ -524,7 +550,12 @@ int boletoConsoleMain(const std::vector<std::string>& args, std::ostream& out, s
         if (args.empty())
             throw ErroUso{"Falta o comando: codigo, valida, remessa, retorno, pdf ou imagem."};
         if (args[0] == "-h" || args[0] == "--help") {
-            out << uso << "\n\n" << ajuda;
+            imprimirAjuda(out, {});
+            return 0;
+        }
+        const bool comandoConhecido = std::ranges::any_of(ajudas, [&](const AjudaComando& a) { return a.comando == args[0]; });
+        if (comandoConhecido && std::any_of(args.begin() + 1, args.end(), [](const std::string& a) { return a == "-h" || a == "--help"; })) {
+            imprimirAjuda(out, args[0]);
             return 0;
         }
         if (args[0] == "codigo")

@@ -3,11 +3,10 @@
 #include "efd/engine/Run.h"
 #include "efd/layouts/Layouts.h"
 
-#include "database/Schema.h"
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "textfile/FileError.h"
-#include "tools/console/ConsoleArgs.h"
+#include "tools/console/AssessmentArgs.h"
 #include "tools/console/ConsoleDialogs.h"
 #include "ui/Abort.h"
 #include "ui/Dialogs.h"
@@ -51,60 +50,21 @@ db::Value fechamento(db::Connection& conn, int id)
 
 int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    std::string database, path, user, apuracao;
-    bool hasPath = false;
     bool rascunho = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool value = i + 1 < args.size();
-        if ((a == "--database" || a == "--apuracao" || a == "--arquivo" || a == "--usuario") && !value) {
-            err << "kelvo-efd: A opção " << a << " precisa de um valor. Veja kelvo-efd --help.\n";
-            return 2;
-        }
-        if (a == "-h" || a == "--help") {
-            out << kUsage;
-            return 0;
-        } else if (a == "--database" && value) {
-            database = args[++i];
-        } else if (a == "--apuracao" && value) {
-            apuracao = args[++i];
-        } else if (a == "--arquivo" && value) {
-            path = args[++i];
-            hasPath = true;
-        } else if (a == "--usuario" && value) {
-            user = args[++i];
-        } else if (a == "--rascunho") {
-            rascunho = true;
-        } else {
-            err << "kelvo-efd: A opção " << a << " não existe. Veja kelvo-efd --help.\n";
-            return 2;
-        }
-    }
-    int id = 0;
-    if (database.empty() || !hasPath || !parsePositiveId(apuracao, id)) {
-        err << "kelvo-efd: "
-            << (database.empty()                          ? "Falta a opção --database."
-                : !hasPath                                ? "Falta a opção --arquivo."
-                : apuracao.empty()                        ? "Falta a opção --apuracao."
-                                                          : "A apuração " + apuracao + " não é um número positivo.")
-            << " Veja kelvo-efd --help.\n";
-        return 2;
-    }
+    const std::vector<ConsoleOption> proprias = {
+        {"--rascunho", [&](const std::string&) { rascunho = true; return std::string(); }, false, true},
+    };
+    AssessmentArgs options("kelvo-efd", kUsage);
+    if (const auto status = options.read(args, proprias, out, err))
+        return *status;
+    const int id = options.apuracao();
 
     ConsoleDialogs dialogs(err);
     ui::DialogsScope scope(dialogs);
     try {
-        db::ConnectionOptions options;
-        options.createMissing = false; // a mistyped path is refused, not made into an empty database
-        if (!user.empty())
-            options.user = db::upper(user);
-        std::shared_ptr<db::Connection> conn;
-        try {
-            conn = database::openDatabase(database, options);
-        } catch (const std::exception& e) {
-            err << "kelvo-efd: " << e.what() << '\n';
+        const std::shared_ptr<db::Connection> conn = options.openDatabase(err);
+        if (!conn)
             return 1;
-        }
         db::Database component("Data_Base");
         component.adoptHandle(conn);
 
@@ -137,7 +97,7 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
         inputs.start = q.value(1).toDateTime();
         inputs.end = q.value(2).toDateTime();
         inputs.account = q.value(3);
-        inputs.path = rascunho ? nomeDeRascunho(path) : path;
+        inputs.path = rascunho ? nomeDeRascunho(options.arquivo()) : options.arquivo();
         q.reset();
         efd::OptionValues defaults;
         defaults.baseDate = inputs.end;

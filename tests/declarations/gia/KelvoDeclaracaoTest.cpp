@@ -64,13 +64,14 @@ TEST_F(KelvoDeclaracaoTest, RefusesWhatItCannotWrite)
         int status;
         std::string message; // a part of standard error
     } cases[] = {
-        {"no declaration", {"--database", file.file(), "--apuracao", "100", "--arquivo", caminho}, 2, "Usage:"},
+        {"no declaration", {"--database", file.file(), "--apuracao", "100", "--arquivo", caminho}, 2,
+         "kelvo-declaracao: Falta a opção --declaracao. Veja kelvo-declaracao --help.\n"},
         {"another declaration", {"--database", file.file(), "--apuracao", "100", "--declaracao", "dime", "--arquivo", caminho}, 2,
-         "Unknown declaration \"dime\""},
-        {"an unknown option name", gia({"--opcao", "PRESSA=1"}), 2, "Unknown option PRESSA for the declaration gia; it takes: TipoGia_Codigo"},
+         "kelvo-declaracao: A declaração \"dime\" não existe; este programa grava: gia."},
+        {"an unknown option name", gia({"--opcao", "PRESSA=1"}), 2, "A declaração gia não tem a opção PRESSA; as suas opções são: TipoGia_Codigo"},
         {"a value outside the control's", gia({"--opcao", "TipoGia_Codigo=2"}), 2,
-         "The option TipoGia_Codigo (ComboBox_tipo) takes one of: 1 3; not \"2\"."},
-        {"an option without its value", gia({"--opcao", "TipoGia_Codigo"}), 2, "An option is NOME=VALOR"},
+         "A opção TipoGia_Codigo (ComboBox_tipo) aceita um destes valores: 1 3; não \"2\"."},
+        {"an option without its value", gia({"--opcao", "TipoGia_Codigo"}), 2, "A opção --opcao pede NOME=VALOR, não \"TipoGia_Codigo\"."},
         {"an assessment that does not exist",
          {"--database", file.file(), "--apuracao", "7", "--declaracao", "gia", "--arquivo", caminho}, 1,
          "Erro: Não existe a apuração 7.\n"},

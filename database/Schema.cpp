@@ -109,11 +109,7 @@ bool onServer(db::Connection& conn)
 // The refusal of a database that a newer program upgraded; nothing of it has changed.
 db::SqlError newerDatabase(db::Connection& conn, int current, int target)
 {
-    const std::string database = onServer(conn) ? "The server database " + conn.path()
-                                                : "The database file '" + conn.path() + "'";
-    return db::SqlError(database + " was made by a newer version of this program (schema version "
-                        + std::to_string(current) + "; this program knows up to version " + std::to_string(target)
-                        + "). Open it with the newer program.");
+    return db::SqlError(db::newerDatabaseMessage(conn.path(), current, target));
 }
 
 // A folder is never a database; a file that is not there is one only for a program that makes one.

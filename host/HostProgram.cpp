@@ -165,10 +165,10 @@ int runHost(const HostOptions& o, std::ostream& err)
         std::string why = e.what();
         if (auto nl = why.find('\n'); nl != std::string::npos)
             why.resize(nl);
-        // The engine's message names the database already ("O banco de dados ... não existe.", "The
-        // server database ... refused the password ..."): it is not said twice.
-        if (why.rfind("The database ", 0) == 0 || why.rfind("The server database ", 0) == 0
-            || why.rfind("O banco de dados ", 0) == 0 || why.rfind("O arquivo de senha ", 0) == 0)
+        // The engine's message names the database already ("O banco de dados ... não existe.", "O
+        // banco de dados postgresql://... recusou a senha ..."): it is not said twice.
+        if (why.rfind("O banco de dados ", 0) == 0 || why.rfind("O servidor do banco de dados ", 0) == 0
+            || why.rfind("O arquivo de senha ", 0) == 0)
             err << "kelvo-host: " << why << '\n';
         else
             err << "kelvo-host: O banco de dados " << database::displayName(path.toStdString()) << " não pôde ser aberto: "

@@ -23,6 +23,13 @@ std::string upper(std::string_view text)
     return base::text::upper(text);
 }
 
+std::string newerDatabaseMessage(std::string_view database, int version, int known)
+{
+    return "O banco de dados " + std::string(database) + " foi feito por uma versão mais nova deste programa (versão "
+           + std::to_string(version) + " do esquema; este programa conhece até a versão " + std::to_string(known)
+           + "). Abra-o com o programa mais novo.";
+}
+
 namespace {
 
 // The first two words of a statement, upper case ("CREATE INDEX", "DROP TABLE").

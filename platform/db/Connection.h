@@ -184,4 +184,8 @@ private:
 
 std::string upper(std::string_view text); // ASCII upper case, for names
 
+// The refusal of a database whose schema a newer program upgraded past `known`, the same for a
+// file and a server address.
+std::string newerDatabaseMessage(std::string_view database, int version, int known);
+
 } // namespace db

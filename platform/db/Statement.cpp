@@ -183,7 +183,7 @@ bool Statement::execute()
 {
     for (size_t i = 0; i < bound_.size(); ++i)
         if (!bound_[i])
-            throw SqlError("No value for parameter :" + paramNames_[i], sql_);
+            throw SqlError("Falta o valor do parâmetro :" + paramNames_[i] + ".", sql_);
     if (started_)
         rewind();
     // Columns described before the values were bound are read again from the run.

@@ -434,7 +434,7 @@ void PgBackend::checkInPlace(const std::string&) const {}
 
 void PgBackend::copyFrom(Driver&)
 {
-    throw SqlError("A server database is copied by the server (CREATE DATABASE ... TEMPLATE), not through a session");
+    throw SqlError("Um banco de dados do servidor é copiado pelo servidor (CREATE DATABASE ... TEMPLATE), não por uma sessão.");
 }
 
 } // namespace db::postgresql

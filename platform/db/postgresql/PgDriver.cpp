@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "base/Decimal.h"
+#include "db/Connection.h"
 #include "db/Params.h"
 #include "db/SqlError.h"
 
@@ -78,7 +79,7 @@ std::string quoteLiteral(PGconn* conn, std::string_view text)
 {
     char* quoted = PQescapeLiteral(conn, text.data(), text.size());
     if (!quoted)
-        throw SqlError(std::string("a text cannot be quoted for the server: ") + PQerrorMessage(conn));
+        throw SqlError(std::string("um texto não pôde ser preparado para o servidor: ") + PQerrorMessage(conn));
     std::string out(quoted);
     PQfreemem(quoted);
     return out;
@@ -114,15 +115,15 @@ void PgDriver::checkServer()
     PgResult r = session_->exec("SELECT current_setting('server_encoding'), "
                                 "EXISTS (SELECT 1 FROM pg_extension WHERE extname = 'orafce'), "
                                 "EXISTS (SELECT 1 FROM pg_available_extensions WHERE name = 'orafce')");
-    const std::string where = "The server database " + url();
+    const std::string where = "O banco de dados " + url();
     if (r.text(0, 0) != "UTF8")
-        throw SqlError(where + " is encoded in " + std::string(r.text(0, 0))
-                       + "; the program needs a database in UTF8 (CREATE DATABASE ... ENCODING 'UTF8')");
+        throw SqlError(where + " está na codificação " + std::string(r.text(0, 0))
+                       + "; o programa precisa de um banco em UTF8 (CREATE DATABASE ... ENCODING 'UTF8').");
     if (r.text(0, 1) == "t")
         return;
     if (r.text(0, 2) != "t")
-        throw SqlError(where + " lacks the extension orafce, and the server does not have it: install the "
-                               "server's package postgresql-15-orafce, then run CREATE EXTENSION orafce in the database");
+        throw SqlError(where + " não tem a extensão orafce, e o servidor não a tem: instale no servidor o "
+                               "pacote postgresql-15-orafce e execute CREATE EXTENSION orafce no banco.");
     // A second program opening the new database at the same moment waits for the first one's,
     // as for the engine's objects, and then finds it there.
     try {
@@ -132,8 +133,8 @@ void PgDriver::checkServer()
         session_->exec("COMMIT");
     } catch (const SqlError& e) {
         PQclear(PQexec(session_->raw(), "ROLLBACK"));
-        throw SqlError(where + " lacks the extension orafce, and this login cannot create it (" + e.cause()
-                       + "): run CREATE EXTENSION orafce in the database as its owner");
+        throw SqlError(where + " não tem a extensão orafce, e este usuário não pode criá-la (o servidor respondeu: "
+                       + e.cause() + "): execute CREATE EXTENSION orafce no banco como o seu dono.");
     }
 }
 
@@ -153,9 +154,7 @@ void PgDriver::checkSchemaVersion(int programSchemaVersion, bool requireSchemas)
         return noSchemas();
     const int version = std::stoi(std::string(v.text(0, 0)));
     if (programSchemaVersion > 0 && version > programSchemaVersion)
-        throw SqlError("The server database " + url() + " was made by a newer version of this program (schema version "
-                       + std::to_string(version) + "; this program knows up to version "
-                       + std::to_string(programSchemaVersion) + "). Open it with the newer program.");
+        throw SqlError(newerDatabaseMessage(url(), version, programSchemaVersion));
 }
 
 void PgDriver::installEngine(const std::vector<std::string>& schemas)
@@ -186,7 +185,7 @@ void PgDriver::installEngine(const std::vector<std::string>& schemas)
         session_->exec("COMMIT");
     } catch (const SqlError& e) {
         PQclear(PQexec(session_->raw(), "ROLLBACK"));
-        throw SqlError("The server database " + url() + " cannot receive the engine's objects: " + e.cause(),
+        throw SqlError("O banco de dados " + url() + " não pôde receber os objetos do motor: " + e.cause(),
                        e.statement(), e.detail());
     }
 }
@@ -286,13 +285,13 @@ void PgDriver::commit()
 {
     if (PQtransactionStatus(session_->raw()) == PQTRANS_INERROR) {
         rollback();
-        throw SqlError("The transaction failed on the server and was rolled back; nothing of it was kept");
+        throw SqlError("A transação falhou no servidor e foi desfeita; nada dela foi gravado.");
     }
     PgResult r = session_->exec("COMMIT");
     // A COMMIT of a failed transaction rolls it back and says so.
     if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK") {
         sent_.clear();
-        throw SqlError("The transaction failed on the server and was rolled back; nothing of it was kept");
+        throw SqlError("A transação falhou no servidor e foi desfeita; nada dela foi gravado.");
     }
 }
 

@@ -16,6 +16,44 @@ std::string firstLine(std::string text)
     return text;
 }
 
+// What the system says of a failed call, in the user's words; another text stays as it was.
+std::string systemReason(const std::string& text)
+{
+    static const std::pair<const char*, const char*> reasons[] = {
+        {"No such file or directory", "o arquivo não existe"},
+        {"Connection refused", "a conexão foi recusada"},
+        {"Permission denied", "a permissão foi negada"},
+        {"Connection timed out", "o tempo de espera acabou"},
+        {"timeout expired", "o tempo de espera acabou"},
+        {"Network is unreachable", "a rede não está ao alcance"},
+        {"No route to host", "não há caminho até o servidor"},
+    };
+    for (const auto& [english, portuguese] : reasons)
+        if (text == english)
+            return portuguese;
+    return text;
+}
+
+// A reason the server gave, in the user's words where it is one a user meets at the door (a wrong
+// password, a database or login that is not there); another one is quoted as the server wrote it.
+std::string serverReason(const std::string& text)
+{
+    const auto quoted = [&](std::string_view before) {
+        const std::size_t open = text.find('"', before.size());
+        const std::size_t close = open == std::string::npos ? open : text.find('"', open + 1);
+        return close == std::string::npos ? std::string() : text.substr(open, close - open + 1);
+    };
+    if (text.rfind("password authentication failed for user ", 0) == 0)
+        return "a senha do usuário " + quoted("password authentication failed for user ") + " não confere";
+    if (text.rfind("database ", 0) == 0 && text.ends_with(" does not exist"))
+        return "o banco " + quoted("database ") + " não existe no servidor";
+    if (text.rfind("role ", 0) == 0 && text.ends_with(" does not exist"))
+        return "o usuário " + quoted("role ") + " não existe no servidor";
+    if (text.rfind("could not translate host name ", 0) == 0)
+        return "o nome de servidor " + quoted("could not translate host name ") + " não foi encontrado";
+    return "o servidor respondeu: " + text;
+}
+
 // libpq's connection failures read "connection to server ... failed: FATAL:  reason"; the reason
 // is what a user can act on.
 std::string connectionReason(const PGconn* conn)
@@ -26,14 +64,22 @@ std::string connectionReason(const PGconn* conn)
         // no server is reached there; a reason the server gave (FATAL: ...) comes alone.
         std::string reason = text.substr(failed + 9);
         const bool fromServer = reason.rfind("FATAL:", 0) == 0 || reason.rfind("ERROR:", 0) == 0;
-        if (!fromServer)
-            return "no server answers " + text.substr(21, failed - 21) + " (" + reason + ")";
+        if (!fromServer) {
+            std::string place = text.substr(21, failed - 21); // 'on socket "..."', 'at "host" (::1), port 5432'
+            if (place.rfind("on socket ", 0) == 0)
+                place = "no socket " + place.substr(10);
+            else if (place.rfind("at ", 0) == 0)
+                place = "em " + place.substr(3);
+            if (const auto port = place.find(", port "); port != std::string::npos)
+                place.replace(port, 7, ", porta ");
+            return "nenhum servidor responde " + place + " (" + systemReason(reason) + ")";
+        }
         text = std::move(reason);
     }
     for (const char* level : {"FATAL:  ", "ERROR:  "})
         if (text.rfind(level, 0) == 0)
             text.erase(0, std::string(level).size());
-    return text;
+    return serverReason(text);
 }
 
 struct Conninfo {
@@ -99,19 +145,20 @@ std::string displayUrl(std::string_view url)
 
 std::unique_ptr<PgSession> PgSession::connect(const std::string& url, const std::string& password)
 {
-    const std::string where = "The server database " + displayUrl(url);
+    const std::string where = "O banco de dados " + displayUrl(url);
     Conninfo parsed;
     char* parseError = nullptr;
     parsed.options = PQconninfoParse(url.c_str(), &parseError);
     if (!parsed.options) {
-        std::string why = parseError ? firstLine(parseError) : "it is no valid address";
+        // libpq's own text ("invalid URI query parameter: \"hots\"") stays in the detail.
+        const std::string why = parseError ? "libpq: " + firstLine(parseError) : std::string();
         PQfreemem(parseError);
-        throw SqlError(where + " cannot be opened: " + why);
+        throw SqlError(where + " não pôde ser aberto: o endereço não é um endereço postgresql:// válido.", {}, why);
     }
     if (const char* p = parsed.value("password"); p && *p)
-        throw SqlError(where + " cannot be opened: the address holds a password. Give the server's password in "
-                               "the setting (KELVO_DB_PASSWORD_FILE, or the file kelvo/db-password in the user's "
-                               "configuration folder), never in the address.");
+        throw SqlError(where + " não pôde ser aberto: o endereço contém uma senha. Dê a senha do servidor na "
+                               "configuração (KELVO_DB_PASSWORD_FILE, ou o arquivo kelvo/db-password na pasta de "
+                               "configuração do usuário), nunca no endereço.");
 
     // Later keywords win over the address's: the password and the encoding are the engine's;
     // the time-out before it is a default the address may change.
@@ -121,22 +168,23 @@ std::unique_ptr<PgSession> PgSession::connect(const std::string& url, const std:
         keywords[4] = nullptr;
     PGconn* conn = PQconnectdbParams(keywords, values, 1);
     if (!conn)
-        throw SqlError(where + " cannot be opened: out of memory");
+        throw SqlError(where + " não pôde ser aberto: falta memória.");
     if (PQstatus(conn) != CONNECTION_OK) {
-        std::string why = connectionReason(conn);
+        const bool wrongPassword = std::string_view(PQerrorMessage(conn)).find("password authentication failed") != std::string_view::npos;
+        const std::string why = connectionReason(conn);
         const bool noPassword = PQconnectionNeedsPassword(conn) && password.empty();
         PQfinish(conn);
         if (noPassword)
-            throw SqlError(where + " asks for a password, and the setting gives none (KELVO_DB_PASSWORD_FILE, or "
-                                   "the file kelvo/db-password in the user's configuration folder)");
-        if (why.find("password authentication failed") != std::string::npos)
-            throw SqlError(where + " refused the password of the setting: " + why);
-        throw SqlError(where + " cannot be opened: " + why);
+            throw SqlError(where + " pede uma senha, e a configuração não dá nenhuma (KELVO_DB_PASSWORD_FILE, ou o "
+                                   "arquivo kelvo/db-password na pasta de configuração do usuário).");
+        if (wrongPassword)
+            throw SqlError(where + " recusou a senha da configuração: " + why + ".");
+        throw SqlError(where + " não pôde ser aberto: " + why + ".");
     }
     std::unique_ptr<PgSession> session(new PgSession(conn, displayUrl(url)));
     if (PQserverVersion(conn) < 150000)
-        throw SqlError(where + " runs PostgreSQL " + std::to_string(PQserverVersion(conn) / 10000)
-                       + "; the program needs version 15 or later");
+        throw SqlError("O servidor do banco de dados " + displayUrl(url) + " roda o PostgreSQL "
+                       + std::to_string(PQserverVersion(conn) / 10000) + "; o programa precisa da versão 15 ou mais nova.");
     // Dates and numbers in the forms the driver reads; the zone of timestamps is no part of an
     // Oracle DATE. The engine's schema stands before pg_catalog, so that its operators (Oracle's
     // date arithmetic, || with NULL as empty text) win over the built-in ones.
@@ -191,7 +239,7 @@ ServerError PgSession::errorOf(const PGresult* result, const PGconn* conn)
     if (!hint.empty())
         e.detail += (e.detail.empty() ? "" : " ") + ("HINT: " + hint);
     if (e.message.empty() && PQstatus(conn) != CONNECTION_OK)
-        e.message = "the connection to the server was lost: " + firstLine(PQerrorMessage(conn));
+        e.message = "a conexão com o servidor caiu: " + firstLine(PQerrorMessage(conn));
     return e;
 }
 
@@ -199,9 +247,9 @@ void PgSession::raise(const PGresult* result, std::string_view statement, std::s
 {
     ServerError e = errorOf(result, conn_);
     if (e.message.empty())
-        e.message = "the server reported an error without a message";
+        e.message = "o servidor informou um erro sem mensagem";
     if (PQstatus(conn_) != CONNECTION_OK && e.sqlstate.empty())
-        e.message = "the connection to the server database " + url_ + " was lost: " + e.message;
+        e.message = "a conexão com o banco de dados " + url_ + " caiu: " + e.message;
     // A value beyond a NUMERIC(p,s) column's precision is named as Oracle names it, as the
     // embedded file names it.
     if (e.sqlstate == "22003" && e.message == "numeric field overflow")
@@ -285,12 +333,12 @@ PgResult PgSession::execPrepared(const std::string& name, const std::vector<PgPa
 std::vector<PgResult> PgSession::pipeline(const std::vector<Command>& commands)
 {
     auto lost = [&](const char* what) {
-        throw SqlError("the connection to the server database " + url_ + " failed while " + what + ": "
+        throw SqlError("a conexão com o banco de dados " + url_ + " falhou ao " + what + ": "
                        + firstLine(PQerrorMessage(conn_)));
     };
     endHeldRead();
     if (!PQenterPipelineMode(conn_))
-        lost("starting a batch of commands");
+        lost("começar um lote de comandos");
     std::vector<ParamArrays> arrays;
     arrays.reserve(commands.size());
     bool sent = true;
@@ -310,14 +358,14 @@ std::vector<PgResult> PgSession::pipeline(const std::vector<Command>& commands)
     }
     if (!sent || !PQpipelineSync(conn_)) {
         PQexitPipelineMode(conn_);
-        lost("sending a batch of commands");
+        lost("enviar um lote de comandos");
     }
     std::vector<PgResult> results;
     results.reserve(commands.size());
     for (std::size_t i = 0; i < commands.size(); ++i) {
         PgResult r(PQgetResult(conn_));
         if (!r)
-            lost("reading the results of a batch of commands");
+            lost("ler os resultados de um lote de comandos");
         // Each command's results end with a null one.
         while (PGresult* extra = PQgetResult(conn_))
             PQclear(extra);
@@ -325,7 +373,7 @@ std::vector<PgResult> PgSession::pipeline(const std::vector<Command>& commands)
     }
     PgResult sync(PQgetResult(conn_));
     if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC)
-        lost("ending a batch of commands");
+        lost("terminar um lote de comandos");
     PQexitPipelineMode(conn_);
     return results;
 }

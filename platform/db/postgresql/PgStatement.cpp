@@ -160,7 +160,7 @@ bool PgStatement::execute()
 {
     for (std::size_t i = 0; i < bound_.size(); ++i)
         if (!bound_[i])
-            throw SqlError("No value for parameter $" + std::to_string(i + 1), statement_);
+            throw SqlError("Falta o valor do parâmetro $" + std::to_string(i + 1) + ".", statement_);
     if (started_)
         reset();
     started_ = true;

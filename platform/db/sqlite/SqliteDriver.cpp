@@ -403,7 +403,7 @@ std::unique_ptr<SqliteDriver> SqliteDriver::open(const std::string& path, int bu
     if (set == SQLITE_OK)
         set = sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     if (set != SQLITE_OK)
-        raise(db, set, {}, {}, "The database '" + path + "' cannot be set up: ");
+        raise(db, set, {}, {}, "O banco de dados " + path + " não pôde ser preparado: ");
     if (path != ":memory:" && !path.empty() && sqlite3_db_readonly(db, "main") == 0) {
         try {
             driver->exec("PRAGMA journal_mode=WAL");
@@ -709,8 +709,8 @@ void SqliteDriver::checkInPlace(const std::string& statement) const
     int moved = 0;
     if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved)
         return;
-    throw SqlError("The database file '" + path_ + "' was removed or moved while it was open; nothing more can be "
-                   "written to it. Restore the file and open the database again.",
+    throw SqlError("O banco de dados " + path_ + " foi removido ou movido enquanto estava aberto; nada mais pode ser "
+                   "gravado nele. Ponha o arquivo de volta e abra o banco de novo.",
                    statement, nativeDetail(SQLITE_READONLY_DBMOVED, "the database file has moved"),
                    SQLITE_READONLY_DBMOVED);
 }

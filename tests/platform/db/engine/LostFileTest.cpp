@@ -36,7 +36,7 @@ TEST(LostFile, WritingToAFileRemovedOrMovedWhileOpenIsRefused)
             ADD_FAILURE() << "the write must be refused";
         } catch (const db::SqlError& e) {
             std::string msg = e.what();
-            EXPECT_NE(msg.find("was removed or moved"), std::string::npos) << msg;
+            EXPECT_NE(msg.find("foi removido ou movido enquanto estava aberto"), std::string::npos) << msg;
             EXPECT_NE(msg.find(path), std::string::npos) << msg;
             EXPECT_NE(msg.find("INSERT INTO KELVO.T_LOST VALUES (2)"), std::string::npos) << msg;
         }

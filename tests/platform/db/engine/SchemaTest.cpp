@@ -54,7 +54,7 @@ TEST(Schema, ADatabaseOfANewerProgramIsRefusedAndLeftAsItWas)
         database::applySchema(*conn, kVersion1);
         FAIL() << "a newer database must be refused";
     } catch (const db::SqlError& e) {
-        EXPECT_NE(std::string(e.what()).find("newer version"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("foi feito por uma versão mais nova deste programa"), std::string::npos) << e.what();
     }
     EXPECT_EQ(database::databaseSchemaVersion(*conn), 2);
 }

@@ -212,8 +212,8 @@ TEST(PgDriverOpen, RefusesANewerSchemaBeforeWritingAnything)
         PgDriver::open(database.url(), testdb::server::password(), {"KELVO", "KELVO_FIS"}, 3);
         FAIL() << "no error";
     } catch (const SqlError& e) {
-        EXPECT_NE(e.cause().find("was made by a newer version of this program (schema version 99; this program knows "
-                                 "up to version 3)"),
+        EXPECT_NE(e.cause().find("foi feito por uma versão mais nova deste programa (versão 99 do esquema; este "
+                                 "programa conhece até a versão 3)"),
                   std::string::npos)
             << e.cause();
         EXPECT_EQ(e.cause().find('\n'), std::string::npos) << e.cause();

@@ -28,21 +28,46 @@ std::string failureOf(const std::function<void()>& f)
     return "no error";
 }
 
-TEST(PgSession, RefusesAWrongOrMissingPasswordAndAPasswordInTheAddress)
+// The refusals at the door, each a Portuguese sentence naming the address and the cause; the
+// password is never shown.
+TEST(PgSession, RefusalsAtTheDoorNameTheAddressAndTheCause)
 {
     const std::string url = testdb::server::databaseUrl("postgres");
-    const std::string wrong = failureOf([&] { PgSession::connect(url, "not-the-password"); });
-    EXPECT_NE(wrong.find("refused the password"), std::string::npos) << wrong;
-    EXPECT_EQ(wrong.find("not-the-password"), std::string::npos) << wrong;
-
-    const std::string none = failureOf([&] { PgSession::connect(url, ""); });
-    EXPECT_NE(none.find("asks for a password"), std::string::npos) << none;
-
-    std::string withPassword = url;
-    withPassword.replace(withPassword.find("kelvo_test@"), 11, "kelvo_test:secret123@");
-    const std::string inUrl = failureOf([&] { PgSession::connect(withPassword, testdb::server::password()); });
-    EXPECT_NE(inUrl.find("holds a password"), std::string::npos) << inUrl;
-    EXPECT_EQ(inUrl.find("secret123"), std::string::npos) << inUrl;
+    const auto other = [&](const char* from, const char* to) {
+        std::string u = url;
+        u.replace(u.find(from), std::string(from).size(), to);
+        return u;
+    };
+    const std::string withPassword = other("kelvo_test@", "kelvo_test:secret123@");
+    const std::string noDatabase = other("/postgres", "/kelvo_nao_existe");
+    const struct Case {
+        const char* what;
+        std::string url;
+        std::string password;
+        std::string says; // the whole cause
+    } cases[] = {
+        {"a wrong password", url, "not-the-password",
+         "O banco de dados " + url + " recusou a senha da configuração: a senha do usuário \"kelvo_test\" não confere."},
+        {"no password", url, "",
+         "O banco de dados " + url + " pede uma senha, e a configuração não dá nenhuma (KELVO_DB_PASSWORD_FILE, ou o "
+         "arquivo kelvo/db-password na pasta de configuração do usuário)."},
+        {"a password in the address", withPassword, testdb::server::password(),
+         "O banco de dados " + displayUrl(withPassword) + " não pôde ser aberto: o endereço contém uma senha. Dê a senha "
+         "do servidor na configuração (KELVO_DB_PASSWORD_FILE, ou o arquivo kelvo/db-password na pasta de configuração "
+         "do usuário), nunca no endereço."},
+        {"a database the server lacks", noDatabase, testdb::server::password(),
+         "O banco de dados " + noDatabase + " não pôde ser aberto: o banco \"kelvo_nao_existe\" não existe no servidor."},
+        {"no address", "postgresql://kelvo@/kelvo?hots=x", "x",
+         "O banco de dados postgresql://kelvo@/kelvo?hots=x não pôde ser aberto: o endereço não é um endereço "
+         "postgresql:// válido."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string message = failureOf([&] { PgSession::connect(c.url, c.password); });
+        EXPECT_EQ(message.substr(0, message.find(" | ")), c.says);
+        EXPECT_EQ(message.find("not-the-password"), std::string::npos) << message;
+        EXPECT_EQ(message.find("secret123"), std::string::npos) << message;
+    }
 }
 
 TEST(PgSession, MessagesShowTheAddressWithItsPasswordMasked)
@@ -58,12 +83,9 @@ TEST(PgSession, AnUnreachableServerSaysSoInOneLine)
 {
     const std::string message =
         failureOf([] { PgSession::connect("postgresql://kelvo@/kelvo?host=%2Fnonexistent-socket-dir&port=5432", "x"); });
-    EXPECT_NE(message.find("The server database postgresql://kelvo@/kelvo?host=%2Fnonexistent-socket-dir"),
-              std::string::npos)
-        << message;
-    EXPECT_NE(message.find("cannot be opened: no server answers on socket \"/nonexistent-socket-dir/.s.PGSQL.5432\" ("),
-              std::string::npos)
-        << message;
+    EXPECT_EQ(message.substr(0, message.find(" | ")),
+              "O banco de dados postgresql://kelvo@/kelvo?host=%2Fnonexistent-socket-dir&port=5432 não pôde ser aberto: "
+              "nenhum servidor responde no socket \"/nonexistent-socket-dir/.s.PGSQL.5432\" (o arquivo não existe).");
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
 }
 

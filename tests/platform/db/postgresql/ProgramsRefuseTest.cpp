@@ -147,26 +147,27 @@ TEST(ProgramsOnAServer, RefuseWhatTheyCannotUseInOneLineWritingNothing)
              url = "postgresql://kelvo_test@/kelvo?host=%2Fnonexistent-socket-dir&port=5432";
              password = testdb::server::password();
          },
-         "no server answers on socket \"/nonexistent-socket-dir/.s.PGSQL.5432\""},
+         "não pôde ser aberto: nenhum servidor responde no socket \"/nonexistent-socket-dir/.s.PGSQL.5432\" (o arquivo "
+         "não existe)."},
         {"wrong password",
          [&](std::string& url, std::string& password) {
              url = fresh.url();
              password = "not-the-password";
          },
-         "refused the password of the setting: password authentication failed"},
+         "recusou a senha da configuração: a senha do usuário \"kelvo_test\" não confere."},
         {"no orafce",
          [&](std::string& url, std::string& password) {
              url = withoutOrafce.url();
              url.replace(url.find("kelvo_test@"), 11, plain.name + "@");
              password = plain.password;
          },
-         "lacks the extension orafce, and this login cannot create it"},
+         "não tem a extensão orafce, e este usuário não pode criá-la (o servidor respondeu: "},
         {"newer schema",
          [&](std::string& url, std::string& password) {
              url = newer.url();
              password = testdb::server::password();
          },
-         "was made by a newer version of this program (schema version 9999"},
+         "foi feito por uma versão mais nova deste programa (versão 9999 do esquema"},
     };
     const std::string before[] = {"", contentsOf(fresh.url()), contentsOf(withoutOrafce.url()), contentsOf(newer.url())};
     testdb::TempDir dir;
@@ -185,9 +186,9 @@ TEST(ProgramsOnAServer, RefuseWhatTheyCannotUseInOneLineWritingNothing)
         } runs[] = {
             // The programs that make a database, which go through every check of the server.
             {"kelvo-sql", KELVO_SQL_PROGRAM, {"--create", url, "-e", "CREATE TABLE KELVO.T_NAO_CRIADA (A NUMBER(9))"},
-             "kelvo-sql: The server database "},
+             "kelvo-sql: O banco de dados "},
             {"kelvo-host", KELVO_HOST_PROGRAM, {"--demo", "--database", url, "--module", "taxassess", "--close-after", "300"},
-             "kelvo-host: The server database "},
+             "kelvo-host: O banco de dados "},
         };
         for (const auto& run : runs) {
             SCOPED_TRACE(std::string(c.name) + ", " + run.program);

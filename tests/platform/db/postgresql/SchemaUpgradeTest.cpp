@@ -108,7 +108,7 @@ TEST(SchemaUpgradeOnAServer, ASecondProgramWaitsForTheFirstAndFindsTheWorkDone)
     const SecondProgram cases[] = {
         {"the same program", 3, ""},
         {"an older program", 2,
-         "raised: The server database postgresql://kelvo_test@/kelvo_test_"},
+         "raised: O banco de dados postgresql://kelvo_test@/kelvo_test_"},
     };
     for (const SecondProgram& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,8 +133,8 @@ TEST(SchemaUpgradeOnAServer, ASecondProgramWaitsForTheFirstAndFindsTheWorkDone)
         EXPECT_EQ(firstOutcome, "");
         EXPECT_EQ(secondOutcome.substr(0, std::string(c.outcome).size()), c.outcome) << secondOutcome;
         if (*c.outcome)
-            EXPECT_NE(secondOutcome.find("was made by a newer version of this program (schema version 3; this program "
-                                         "knows up to version 2)"),
+            EXPECT_NE(secondOutcome.find("foi feito por uma versão mais nova deste programa (versão 3 do esquema; este "
+                                         "programa conhece até a versão 2)"),
                       std::string::npos)
                 << secondOutcome;
         else
@@ -154,7 +154,7 @@ TEST(SchemaUpgradeOnAServer, AProgramOlderThanTheDatabaseIsRefusedWritingNothing
 
     auto older = openProgram(database.url());
     const std::string outcome = upgrade(*older, programFiles(2));
-    EXPECT_NE(outcome.find("newer version of this program (schema version 3; this program knows up to version 2)"),
+    EXPECT_NE(outcome.find("versão mais nova deste programa (versão 3 do esquema; este programa conhece até a versão 2)"),
               std::string::npos)
         << outcome;
     EXPECT_FALSE(older->inTransaction());

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QLabel>
 #include <QToolButton>
@@ -64,6 +65,10 @@ TF_ApuracaoIcmsIPI::TF_ApuracaoIcmsIPI(QWidget* parent) : TF_EntryGrid5(parent, 
     cxGrid1->addColumn(ui::GridColumn(QStringLiteral("DATA_FINAL"), QStringLiteral("Data Final"), 90));
     cxGrid1->addColumn(ui::GridColumn(QStringLiteral("DATA_FECHAMENTO"), QStringLiteral("Data Fechamento"), 120));
     cxGrid1->addColumn(ui::GridColumn(QStringLiteral("USUARIO_FECHAMENTO"), QStringLiteral("Usuário Fechamento"), 140));
+    // The columns are sized to what they show (a closing date and time, the closing user), the last
+    // one filling the rest of the list.
+    cxGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    cxGrid1->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(cxGrid1, 1);
     cxGridTV = cxGrid1;
 

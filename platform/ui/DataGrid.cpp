@@ -264,20 +264,23 @@ void DataGrid::updateFooter()
         return;
     }
     footerWanted_ = want;
-    // The footer sits below the scroll area's controls, inside the frame.
-    setContentsMargins(0, 0, 0, want ? footer_->sizeHint().height() : 0);
     footer_->setVisible(want);
     updateGeometries();
 }
 
+// The footer stands at the bottom of the rows, above the horizontal scroll bar when it shows. (The
+// scroll area lays its scroll bars out over the whole widget, whatever its contents margins, and
+// the table view resets the viewport's margins to its headers' at every layout: the footer covers
+// the bottom of the viewport.)
 void DataGrid::updateGeometries()
 {
     QTableView::updateGeometries();
     if (!footerWanted_)
         return;
     const int h = footer_->sizeHint().height();
+    const QRect v = viewport()->geometry();
     const int fw = frameWidth();
-    footer_->setGeometry(fw, height() - fw - h, width() - 2 * fw, h);
+    footer_->setGeometry(fw, v.bottom() + 1 - h, v.right() + 1 - fw, h);
     footer_->raise();
     footer_->update();
 }

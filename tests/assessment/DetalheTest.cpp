@@ -8,10 +8,12 @@
 #include "ui/DBEdit.h"
 #include "ui/DBRadioGroup.h"
 #include "ui/DBText.h"
+#include "ui/DataGrid.h"
 #include "testsupport/FormSnapshot.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -225,6 +227,13 @@ TEST_F(Detalhe, PicturesOfTheListAndOfTheParametrosTab)
     auto& l = lista();
     l.resize(1100, 420);
     EXPECT_TRUE(testsupport::FormSnapshot::save(l, testsupport::FormSnapshot::pathFor(QStringLiteral("apuracao_lista.png"))));
+    // The open month and the closed one before it, every column showing its title and values whole.
+    ASSERT_EQ(l.cxGrid1->model()->rowCount(), 2);
+    EXPECT_FALSE(l.cxGrid1->model()->index(1, 4).data().toString().isEmpty()) << "the month before is closed";
+    const QAbstractItemView& vista = *l.cxGrid1;
+    for (int c = 0; c < l.cxGrid1->columns(); ++c)
+        EXPECT_GE(l.cxGrid1->columnWidth(c), std::max(vista.sizeHintForColumn(c), l.cxGrid1->horizontalHeader()->sectionSizeHint(c)))
+            << l.cxGrid1->columnCaption(c).toStdString();
     abre([](TF_ApuracaoIcmsIPIDetalhe& d) {
         d.setWindowState(Qt::WindowNoState);
         d.resize(1280, 760);

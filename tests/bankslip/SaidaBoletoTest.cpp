@@ -8,6 +8,7 @@
 #include "report/Interleaved2of5.h"
 #include "report/PagePainter.h"
 #include "report/TextDump.h"
+#include "testsupport/FormSnapshot.h"
 #include "testsupport/PdfTools.h"
 
 #include <QDir>
@@ -481,6 +482,47 @@ TEST(Variantes, Banco399SemRegistro)
     EXPECT_EQ(l.Relatorio.title, u8("Cobrança - NF9 - HSBC - Sacado: José da Silva"));
     EXPECT_EQ(l.Elemento(u8("txtNomeBanco3")).text, u8("HSBC"));
     EXPECT_TRUE(l.Elemento(u8("imgNomeBanco03")).visible);
+}
+
+} // namespace
+
+namespace {
+
+// The slip pictures of the documentation (docs/pictures, written by scripts/pictures): each layout
+// at 200 dpi, without logos (the bank's name in its place, as the slip prints it without one).
+TEST(Figuras, UmBoletoDeCadaLeiaute)
+{
+    const struct {
+        const char* arquivo;
+        const char* banco;
+        int registrada;
+        bool quatroPartes;
+        int pagina;
+    } figuras[] = {
+        {"boleto_341", "341", 1, false, 1},
+        {"boleto_341_quatro_partes_1", "341", 1, true, 1},
+        {"boleto_341_quatro_partes_2", "341", 1, true, 2},
+        {"boleto_104", "104", 1, false, 1},
+        {"boleto_021", "021", 1, false, 1},
+        {"boleto_399_sem_registro", "399", 0, false, 1},
+    };
+    for (const auto& f : figuras) {
+        SCOPED_TRACE(f.arquivo);
+        TituloTeste t = BoletoDeTeste(f.banco, {{"Cedente.ContaBancaria.DigitoConta", "12"},
+                                                {"NossoNumero", NossoDoBanco(f.banco)},
+                                                {"CobrancaRegistrada", f.registrada ? "1" : "0"},
+                                                {"NumeroDocumento", "NF 4512/1"}});
+        PrepararAmbienteDeTeste(false);
+        if (f.quatroPartes) {
+            t.ImprimeComprovanteEntrega = aSim;
+            t.ImprimeFichaRegistro = tSim;
+        }
+        const report::Document doc = PaginasDoBoleto(t);
+        ASSERT_GE(doc.pageCount(), f.pagina);
+        const QImage img = report::PagePainter::toImage(doc.pages[static_cast<std::size_t>(f.pagina - 1)], 200, true);
+        EXPECT_EQ(img.size(), QSize(1654, 2339)) << "an A4 page at 200 dpi";
+        EXPECT_TRUE(img.save(testsupport::FormSnapshot::pathFor(QString::fromLatin1(f.arquivo))));
+    }
 }
 
 } // namespace

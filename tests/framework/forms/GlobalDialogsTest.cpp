@@ -67,7 +67,7 @@ TEST_F(DialogPictures, SearchDialogAfterASearch)
         dialog.Word_Search->setText(u"a"_qs);
         dialog.B_Localiza->click();
         picture = testsupport::FormSnapshot::render(dialog);
-        EXPECT_TRUE(testsupport::FormSnapshot::save(dialog, testsupport::FormSnapshot::pathFor(u"F_PesquisaGlobal5"_qs)));
+        EXPECT_TRUE(testsupport::FormSnapshot::save(dialog, testsupport::FormSnapshot::pathFor(u"pesquisa_global5"_qs)));
         return ui::mrCancel;
     });
     dialog.Open("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM KELVO_FIS.EMPRESA", 1, 2, 3, pgWordSearch, "RAZAO_SOCIAL");
@@ -82,7 +82,7 @@ TEST_F(DialogPictures, ErrorFormWithTheUsersText)
     QImage picture;
     script.expectModal(u"F_Erro"_qs, [&](QDialog&) {
         picture = testsupport::FormSnapshot::render(form);
-        EXPECT_TRUE(testsupport::FormSnapshot::save(form, testsupport::FormSnapshot::pathFor(u"F_Erro"_qs)));
+        EXPECT_TRUE(testsupport::FormSnapshot::save(form, testsupport::FormSnapshot::pathFor(u"erro"_qs)));
         return ui::mrOk;
     });
     form.Translate(nullptr, std::runtime_error("ORA-20001: Operação não permitida! A apuração de 11/2026 está "
@@ -103,7 +103,7 @@ TEST_F(DialogPictures, InconsistencyListOfAFailedPosting)
     script.expectModal(u"F_ProcessarContabilizacaoInconsistencia"_qs, [&](QDialog& d) {
         picture = testsupport::FormSnapshot::render(d);
         EXPECT_TRUE(testsupport::FormSnapshot::save(
-            d, testsupport::FormSnapshot::pathFor(u"F_ProcessarContabilizacaoInconsistencia"_qs)));
+            d, testsupport::FormSnapshot::pathFor(u"inconsistencias_contabeis"_qs)));
         return ui::mrCancel;
     });
     form.Translate(nullptr, std::runtime_error("ORA-20100: CTB_ONLINE"));

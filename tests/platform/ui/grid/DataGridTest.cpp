@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QTest>
 #include <QVBoxLayout>
@@ -77,6 +78,33 @@ TEST_F(DataGridTest, ShowsFormattedValuesAlignedByType)
     }
     EXPECT_EQ(grid->model()->headerData(name, Qt::Horizontal).toString(), u"Descrição"_s);
     EXPECT_EQ(grid->model()->headerData(active, Qt::Horizontal).toString(), u"ACTIVE"_s);
+}
+
+// The footer stands whole at the bottom of the rows, above the horizontal scroll bar, at the height
+// of its font, also when the font grows after it was shown (as a picture's fixed font makes it).
+TEST_F(DataGridTest, TheFooterStandsAboveTheScrollBar)
+{
+    grid->setColumnSummary(price, {ui::SummaryKind::Sum, ",0.00"});
+    grid->resize(200, 120);
+    grid->setAttribute(Qt::WA_DontShowOnScreen, true);
+    grid->show();
+    items.open();
+    QApplication::processEvents();
+    const QWidget* footer = grid->findChild<QWidget*>(u"qt_gridfooter"_s);
+    ASSERT_NE(footer, nullptr);
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        QFont font = grid->font();
+        font.setPointSize(font.pointSize() * scale);
+        grid->setFont(font);
+        QApplication::processEvents();
+        const QScrollBar* bar = grid->horizontalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        EXPECT_EQ(footer->height(), footer->sizeHint().height());
+        EXPECT_EQ(footer->geometry().bottom(), grid->viewport()->geometry().bottom());
+        EXPECT_LT(footer->geometry().bottom(), bar->mapTo(grid, QPoint(0, 0)).y());
+        EXPECT_TRUE(footer->isVisible());
+    }
 }
 
 TEST_F(DataGridTest, CheckBoxColumnShowsAndWritesItsValuesAndPostsAtOnce)
@@ -392,7 +420,7 @@ TEST_F(DataGridTest, SnapshotOfABandedGridWithFooter)
     banded.setDataSource(&source);
     items.open();
     banded.resize(440, 200);
-    const QString path = testsupport::FormSnapshot::pathFor(u"DataGrid_banded"_s);
+    const QString path = testsupport::FormSnapshot::pathFor(u"grade_bandas"_s);
     ASSERT_TRUE(testsupport::FormSnapshot::save(banded, path));
     const QImage picture(path);
     ASSERT_FALSE(picture.isNull());

@@ -44,41 +44,9 @@ std::string conteudo(const std::string& caminho)
     return s.str();
 }
 
-namespace {
-
-const char* tipoCampo(textfile::FieldKind k, bool constante)
-{
-    if (constante)
-        return "constant";
-    switch (k) {
-    case textfile::FieldKind::Digits: return "digits";
-    case textfile::FieldKind::Amount: return "amount";
-    case textfile::FieldKind::Date: return "date";
-    default: return "text";
-    }
-}
-
-} // namespace
-
 void comparaComTabela(const std::vector<const textfile::RecordLayout*>& registros, const std::string& caminho)
 {
-    const auto tabela = testsupport::leTabelaRegistros(caminho);
-    ASSERT_EQ(registros.size(), tabela.size());
-    for (const textfile::RecordLayout* layout : registros) {
-        const std::string nome = layout->name().substr(layout->name().rfind(' ') + 1);
-        SCOPED_TRACE(nome);
-        ASSERT_TRUE(tabela.count(nome));
-        const auto& campos = tabela.at(nome);
-        ASSERT_EQ(layout->fields().size(), campos.size());
-        for (std::size_t i = 0; i < campos.size(); ++i) {
-            const textfile::Field& f = layout->fields()[i];
-            SCOPED_TRACE(campos[i].coluna);
-            EXPECT_EQ(f.name(), campos[i].coluna);
-            EXPECT_EQ(f.start(), campos[i].inicio);
-            EXPECT_EQ(f.width(), campos[i].largura);
-            EXPECT_STREQ(tipoCampo(f.kind(), f.isConstant()), campos[i].tipo.c_str());
-        }
-    }
+    EXPECT_EQ(testsupport::diferencasDaTabela(registros, caminho), std::vector<std::string>{});
 }
 
 MesGia montaMesSp(db::Connection& db, const std::string& arquivo)

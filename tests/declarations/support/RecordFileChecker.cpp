@@ -101,8 +101,9 @@ std::vector<std::string> RecordFileChecker::verifica(const std::string& caminho)
             if ((c.tipo == "digits" || c.tipo == "amount" || c.tipo == "date") && !digitos)
                 faltas.push_back(rotulo + ", campo " + c.coluna + ": \"" + v + "\" não é só de algarismos");
             if (c.tipo == "date" && digitos && c.largura == 8) {
-                const int mes = std::stoi(v.substr(4, 2)), dia = std::stoi(v.substr(6, 2));
-                if (mes < 1 || mes > 12 || dia < 1 || dia > 31)
+                // YYYYMMDD or DDMMYYYY, as the layouts write them.
+                const auto valida = [](int dia, int mes) { return mes >= 1 && mes <= 12 && dia >= 1 && dia <= 31; };
+                if (!valida(std::stoi(v.substr(6, 2)), std::stoi(v.substr(4, 2))) && !valida(std::stoi(v.substr(0, 2)), std::stoi(v.substr(2, 2))))
                     faltas.push_back(rotulo + ", campo " + c.coluna + ": \"" + v + "\" não é uma data");
             }
         }
@@ -192,6 +193,68 @@ RecordFileChecker checkerGiaMs(const std::string& tabela)
     };
     return RecordFileChecker(leTabelaRegistros(tabela),
                              [](std::string_view linha) { return linha.size() < 20 ? std::string() : std::string(linha.substr(18, 2)); },
+                             contagens);
+}
+
+namespace {
+
+const char* tipoDoCampo(const textfile::Field& f)
+{
+    if (f.isConstant())
+        return "constant";
+    switch (f.kind()) {
+    case textfile::FieldKind::Digits: return "digits";
+    case textfile::FieldKind::Amount: return "amount";
+    case textfile::FieldKind::Date: return "date";
+    default: return "text";
+    }
+}
+
+} // namespace
+
+std::vector<std::string> diferencasDaTabela(const std::vector<const textfile::RecordLayout*>& layouts,
+                                            const std::string& tabela)
+{
+    auto campos = leTabelaRegistros(tabela);
+    std::vector<std::string> diferencas;
+    for (const textfile::RecordLayout* layout : layouts) {
+        const std::string nome = layout->name().substr(layout->name().rfind(' ') + 1);
+        const auto t = campos.find(nome);
+        if (t == campos.end()) {
+            diferencas.push_back(nome + ": not in the table");
+            continue;
+        }
+        const auto& fields = layout->fields();
+        if (fields.size() != t->second.size())
+            diferencas.push_back(nome + ": " + std::to_string(fields.size()) + " fields, the table has " +
+                                 std::to_string(t->second.size()));
+        for (std::size_t i = 0; i < std::min(fields.size(), t->second.size()); ++i) {
+            const textfile::Field& f = fields[i];
+            const CampoTabela& c = t->second[i];
+            if (f.name() != c.coluna || f.start() != c.inicio || f.width() != c.largura || tipoDoCampo(f) != c.tipo)
+                diferencas.push_back(nome + ", field " + std::to_string(i + 1) + ": " + f.name() + " " +
+                                     std::to_string(f.start()) + " " + std::to_string(f.width()) + " " + tipoDoCampo(f) +
+                                     ", the table has " + c.coluna + " " + std::to_string(c.inicio) + " " +
+                                     std::to_string(c.largura) + " " + c.tipo);
+        }
+        campos.erase(t);
+    }
+    for (const auto& [nome, resto] : campos)
+        diferencas.push_back(nome + ": in the table, not among the layouts");
+    return diferencas;
+}
+
+RecordFileChecker checkerDma(const std::string& tabela)
+{
+    auto contagens = [](const std::vector<LinhaLida>& ls, std::vector<std::string>& faltas) {
+        const int estabelecimentos = static_cast<int>(std::count_if(ls.begin(), ls.end(), [](const LinhaLida& l) { return l.registro == "01"; }));
+        for (const LinhaLida& l : ls)
+            if (l.registro == "99" && numero(l, 3, 5) != estabelecimentos)
+                faltas.push_back("linha " + std::to_string(l.numero) + " (99), campo QUANTIDADE_DMA: " +
+                                 std::to_string(numero(l, 3, 5)) + " declarados, " + std::to_string(estabelecimentos) +
+                                 " registros 01 no arquivo");
+    };
+    return RecordFileChecker(leTabelaRegistros(tabela), [](std::string_view linha) { return std::string(linha.substr(0, 2)); },
                              contagens);
 }
 

@@ -5,6 +5,8 @@
 // holding other characters, and the declaration's own counts. Each
 // fault is one text naming the line ("linha 3 (CR10): ...").
 
+#include "textfile/RecordLayout.h"
+
 #include <functional>
 #include <map>
 #include <string>
@@ -48,6 +50,12 @@ private:
     Contagens contagens_;
 };
 
+// Where the writer's record layouts differ from the table: a record the table lacks or the layouts
+// lack, a field of another name, start, width or kind ("constant", "digits", "amount", "date",
+// "text"). Empty when they are the same; the record's name is the last word of its layout's.
+std::vector<std::string> diferencasDaTabela(const std::vector<const textfile::RecordLayout*>& layouts,
+                                            const std::string& tabela);
+
 // The checker of São Paulo's Nova GIA (record type "CR" + the line's first two characters), with
 // its counts: CR05's counts of CR10, CR20, CR30 and CR31, each CR10's of its CR14, each CR14's of
 // its CR18 and each CR20's of its CR25 to CR28.
@@ -56,5 +64,9 @@ RecordFileChecker checkerGiaSp(const std::string& tabela);
 // The checker of Mato Grosso do Sul's GIA/ICMS: the record type is the number after the 18
 // characters of the identification prefix ("01"), and every line carries the same prefix.
 RecordFileChecker checkerGiaMs(const std::string& tabela);
+
+// The checker of Bahia's DMA (record type: the line's first two characters), with its count: record
+// 99's QUANTIDADE_DMA against the number of records 01.
+RecordFileChecker checkerDma(const std::string& tabela);
 
 } // namespace testsupport

@@ -11,7 +11,12 @@ Field quantidade4(std::string nome, int inicio)
 
 Field valor15(std::string nome, int inicio)
 {
-    return Field::amount(std::move(nome), inicio, 15, 2).round();
+    return valor(std::move(nome), inicio, 15);
+}
+
+Field valor(std::string nome, int inicio, int largura)
+{
+    return Field::amount(std::move(nome), inicio, largura, 2).round();
 }
 
 Field taxa5(std::string nome, int inicio)

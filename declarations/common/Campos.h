@@ -22,6 +22,9 @@ namespace declaracoes::campos {
 
 textfile::Field quantidade4(std::string nome, int inicio);
 textfile::Field valor15(std::string nome, int inicio);
+// An amount of `largura` positions with two implied decimals, as valor15 (the DMA's 12 and 11, the
+// DIME's 17).
+textfile::Field valor(std::string nome, int inicio, int largura);
 textfile::Field taxa5(std::string nome, int inicio);
 textfile::Field zeros(std::string nome, int inicio, int largura);
 textfile::Field textoCortado(std::string nome, int inicio, int largura);

@@ -13,12 +13,6 @@ using namespace declaracoes::campos;
 using textfile::Field;
 using textfile::RecordLayout;
 
-// An amount of twelve positions with two implied decimals: (12, 2).
-Field valor12(std::string nome, int inicio)
-{
-    return Field::amount(std::move(nome), inicio, 12, 2).round();
-}
-
 // The fields that open every record after the header: type, year, month and the establishment's
 // registration of 8 digits.
 std::vector<Field> abertura(const char* tipo, std::vector<Field> resto)
@@ -46,10 +40,10 @@ RecordLayout detalhamento(const char* tipo, const char* status)
         Field::constant("STATUS", 17, 1, status),
         digitos("NUMERO_DETALHAMENTO", 18, 1),
         digitos("TIPO_DETALHAMENTO", 19, 2),
-        valor12("VALOR_CONTABIL", 21),
-        valor12("BASE_CALCULO", 33),
-        valor12("ISENTA", 45),
-        valor12("OUTRA", 57),
+        valor("VALOR_CONTABIL", 21, 12),
+        valor("BASE_CALCULO", 33, 12),
+        valor("ISENTA", 45, 12),
+        valor("OUTRA", 57, 12),
     });
 }
 
@@ -78,54 +72,54 @@ Registros monta()
         }),
         registro("08", 78, {
             textoCortado("UF", 17, 2),
-            valor12("VALOR_CONTABIL", 19),
-            valor12("BASE_ICMS", 31),
-            valor12("OUTRA", 43),
+            valor("VALOR_CONTABIL", 19, 12),
+            valor("BASE_ICMS", 31, 12),
+            valor("OUTRA", 43, 12),
             zeros("ICMS_ST_PRODUTOS_ESPECIFICOS", 55, 12),
-            valor12("ICMS_ST_OUTROS_PRODUTOS", 67),
+            valor("ICMS_ST_OUTROS_PRODUTOS", 67, 12),
         }),
         registro("09", 90, {
             textoCortado("UF", 17, 2),
-            valor12("VALOR_CONTABIL_NAO_CONTR", 19),
-            valor12("VALOR_CONTABIL_CONTR", 31),
-            valor12("BASE_CALCULO_NAO_CONTRIBUINTE", 43),
-            valor12("BASE_CALCULO_CONTRIBUINTE", 55),
-            valor12("OUTRA", 67),
-            valor12("ICMS_ST", 79),
+            valor("VALOR_CONTABIL_NAO_CONTR", 19, 12),
+            valor("VALOR_CONTABIL_CONTR", 31, 12),
+            valor("BASE_CALCULO_NAO_CONTRIBUINTE", 43, 12),
+            valor("BASE_CALCULO_CONTRIBUINTE", 55, 12),
+            valor("OUTRA", 67, 12),
+            valor("ICMS_ST", 79, 12),
         }),
         detalhamento("10", "E"),
         detalhamento("11", "S"),
         registro("13", 100, {
             Field::text("STATUS", 17, 1),
-            valor12("COMPRA_ATIVO_IMOBILIZADO", 18),
-            valor12("AQUISICAO_MATERIAL_USO", 30),
+            valor("COMPRA_ATIVO_IMOBILIZADO", 18, 12),
+            valor("AQUISICAO_MATERIAL_USO", 30, 12),
             zeros("TRANSF_ATIVO_IMOBILIZADO", 42, 12),
             zeros("TRANSF_MAT_USO_CONSUMO", 54, 12),
             zeros("ENTRADA_RETORNO", 66, 12),
-            Field::amount("OUTRAS", 78, 11, 2).round(),
-            valor12("TOTAL", 89),
+            valor("OUTRAS", 78, 11),
+            valor("TOTAL", 89, 12),
         }),
         registro("14", 100, {
-            valor12("TRIBUTADO_SAIDA", 17),
-            valor12("OUTRAS_SAIDA", 29),
-            valor12("ESTORNO_CREDITO", 41),
-            valor12("TRIBUTADO_ENTRADA", 53),
-            valor12("OUTRAS_ENTRADA", 65),
-            valor12("ESTORNO_DEBITO", 77),
-            valor12("SALDO_CREDOR_ANTERIOR", 89),
+            valor("TRIBUTADO_SAIDA", 17, 12),
+            valor("OUTRAS_SAIDA", 29, 12),
+            valor("ESTORNO_CREDITO", 41, 12),
+            valor("TRIBUTADO_ENTRADA", 53, 12),
+            valor("OUTRAS_ENTRADA", 65, 12),
+            valor("ESTORNO_DEBITO", 77, 12),
+            valor("SALDO_CREDOR_ANTERIOR", 89, 12),
         }),
         registro("15", 100, {
-            valor12("CC_DEDUCOES", 17),
-            valor12("CC_IMPOSTO_RECOLHER", 29),
-            valor12("IMPOSTO_DEBITADO", 41),
-            valor12("IMPOSTO_CREDITADO", 53),
-            valor12("SALDO_DEVEDOR", 65),
-            valor12("SALDO_CREDOR", 77),
+            valor("CC_DEDUCOES", 17, 12),
+            valor("CC_IMPOSTO_RECOLHER", 29, 12),
+            valor("IMPOSTO_DEBITADO", 41, 12),
+            valor("IMPOSTO_CREDITADO", 53, 12),
+            valor("SALDO_DEVEDOR", 65, 12),
+            valor("SALDO_CREDOR", 77, 12),
             zeros("DIFERENCA_ALIQUOTA", 89, 12),
         }),
         registro("16", 88, {
-            valor12("ICMS_ST_ANTECIPACAO", 17),
-            valor12("ICMS_ST_RETENCAO", 29),
+            valor("ICMS_ST_ANTECIPACAO", 17, 12),
+            valor("ICMS_ST_RETENCAO", 29, 12),
             zeros("ICMS_IMPORT_IND", 41, 12),
             zeros("ICMS_IMPORT_IMOB", 53, 12),
             zeros("VALOR_INDEFERIMENTO", 65, 12),

@@ -258,4 +258,59 @@ RecordFileChecker checkerDma(const std::string& tabela)
                              contagens);
 }
 
+RecordFileChecker checkerDime(const std::string& tabela)
+{
+    auto contagens = [](const std::vector<LinhaLida>& ls, std::vector<std::string>& faltas) {
+        const auto falta = [&](const LinhaLida& l, const std::string& texto) {
+            faltas.push_back("linha " + std::to_string(l.numero) + " (" + l.registro + "): " + texto);
+        };
+        int declaracao = 0;
+        for (const LinhaLida& l : ls) {
+            if (l.registro == "98" && numero(l, 5, 5) != declaracao)
+                falta(l, std::to_string(numero(l, 5, 5)) + " registros declarados, " + std::to_string(declaracao) + " no arquivo");
+            if (l.registro == "99" && numero(l, 5, 5) != static_cast<int>(ls.size()))
+                falta(l, std::to_string(numero(l, 5, 5)) + " linhas declaradas, " + std::to_string(ls.size()) + " no arquivo");
+            if (!l.registro.empty() && l.registro >= "20" && l.registro <= "84")
+                ++declaracao;
+        }
+        // The lines of a quadro against its total line (the one whose key is `chaveTotal`).
+        const auto totais = [&](const std::string& registro, int inicioChave, int larguraChave, const std::string& chaveTotal,
+                                const std::vector<int>& valores) {
+            std::vector<long long> soma(valores.size(), 0);
+            int linhas = 0;
+            const LinhaLida* total = nullptr;
+            for (const LinhaLida& l : ls) {
+                if (l.registro != registro || l.texto.size() < 4)
+                    continue;
+                if (l.texto.substr(static_cast<std::size_t>(inicioChave - 1), static_cast<std::size_t>(larguraChave)) == chaveTotal) {
+                    if (total)
+                        falta(l, "uma segunda linha de total");
+                    total = &l;
+                    continue;
+                }
+                ++linhas;
+                for (std::size_t k = 0; k < valores.size(); ++k)
+                    soma[k] += std::stoll(l.texto.substr(static_cast<std::size_t>(valores[k] - 1), 17));
+            }
+            // Quadros 46 and 47 total only a sum above zero; 49 and 50 any state line.
+            const bool porEstado = registro == "49" || registro == "50";
+            if (!total) {
+                if (porEstado ? linhas > 0 : soma[0] > 0)
+                    faltas.push_back("registro " + registro + ": falta a linha de total " + chaveTotal);
+                return;
+            }
+            for (std::size_t k = 0; k < valores.size(); ++k)
+                if (std::stoll(total->texto.substr(static_cast<std::size_t>(valores[k] - 1), 17)) != soma[k])
+                    falta(*total, "o total da posição " + std::to_string(valores[k]) + " não é a soma das linhas (" +
+                                      std::to_string(soma[k]) + ")");
+        };
+        totais("46", 5, 3, "990", {23});
+        totais("47", 5, 5, "99999", {10});
+        totais("49", 5, 2, "TT", {7, 24, 41, 58, 75});
+        totais("50", 5, 2, "TT", {7, 24, 41, 58, 75, 92});
+    };
+    return RecordFileChecker(leTabelaRegistros(tabela), [](std::string_view linha) { return std::string(linha.substr(0, 2)); },
+                             contagens);
+}
+
 } // namespace testsupport

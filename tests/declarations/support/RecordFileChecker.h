@@ -69,4 +69,10 @@ RecordFileChecker checkerGiaMs(const std::string& tabela);
 // 99's QUANTIDADE_DMA against the number of records 01.
 RecordFileChecker checkerDma(const std::string& tabela);
 
+// The checker of Santa Catarina's DIME (record type: the line's first two characters), with its
+// counts and totals recomputed from the file: record 98's count of the lines of records 20 to 84,
+// record 99's of every line, and the total lines of quadros 46 ("990"), 47 ("99999"), 49 and 50
+// ("TT") against the sums of their lines.
+RecordFileChecker checkerDime(const std::string& tabela);
+
 } // namespace testsupport

@@ -2,6 +2,7 @@
 
 #include "base/DateTime.h"
 #include "database/apuracao/EscritaApuracao.h"
+#include "database/demo/DemoCodigos.h"
 #include "database/demo/DemoData.h"
 #include "database/demo/DemoParticipantes.h"
 #include "database/demo/Documentos.h"
@@ -1300,6 +1301,7 @@ void Gerador::gera()
     if (o_.parcial)
         parcial();
     completaParticipantes(conn_, writer_, o_.ano, o_.mes, participantes_ > 0);
+    completaCodigos(conn_, o_.ano, o_.mes);
     if (completo_)
         apuraMes();
     if (o_.fechaMes)

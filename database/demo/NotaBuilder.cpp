@@ -234,12 +234,15 @@ struct NotaWriter::Statements {
                   "ID_ENTIDADE, MODELO, ESPECIE, SERIE, NUMERO_DOCUMENTO, CHAVE_ACESSO, DATA_EMISSAO, "
                   "DATA_SAIDA_ENTRADA, SITUACAO, FINALIDADE_EMISSAO, FORMA_EMISSAO, ORIGEM, CATEGORIA, VALOR_TOTAL, "
                   "TOTAL_PRODUTOS, COD_AJUSTE_DIFAL, CONSUMIDOR_FINAL, IND_IE_DEST, CNPJ_CPF_DEST, INSCRICAO_ESTADUAL_DEST, "
-                  "ID_PROPRIEDADE_RURAL, ID_ENTIDADE_TRANSPORTADOR) VALUES (:ID, :EMPRESA, :TIPO, "
+                  "ID_PROPRIEDADE_RURAL, ID_ENTIDADE_TRANSPORTADOR, GERAREGISTROITEM, OBSERVACOES) VALUES (:ID, :EMPRESA, :TIPO, "
                   ":EMITENTE, :ENTIDADE, :MODELO, :ESPECIE, :SERIE, :NUMERO, :CHAVE, :EMISSAO, :ENTRADA, :SITUACAO, "
                   ":FINALIDADE, :FORMA, :ORIGEM, :CATEGORIA, :TOTAL, :PRODUTOS, :COD_DIFAL, :CONSUMIDOR, :IND_IE, "
                   "NVL(:DOC_DEST, (SELECT KELVO.SO_NUMERO(e.CPF_CNPJ) FROM KELVO_VEN.ENTIDADE e WHERE e.ID_ENTIDADE = :ENTIDADE)), "
                   "NVL(:IE_DEST, (SELECT e.RG_INSCRICAO FROM KELVO_VEN.ENTIDADE e WHERE e.ID_ENTIDADE = :ENTIDADE)), "
-                  ":PROPRIEDADE, :TRANSPORTADOR)"),
+                  ":PROPRIEDADE, :TRANSPORTADOR, "
+                  // An entry's items are listed unless its category says otherwise.
+                  "CASE WHEN :TIPO = 0 THEN NVL((SELECT c.EFD_REGISTRO0200 FROM KELVO_MAT.CATEGORIA_NOTA_ENTRADA c "
+                  "WHERE c.SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA), 1) ELSE :LISTA_ITENS END, :OBSERVACOES)"),
           item(c, "INSERT INTO KELVO_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, CODIGO_PRODUTO, "
                   "CODIGO_MATERIAL, DESCRICAO, NCM, QUANTIDADE, UNIDADE_MEDIDA, VALOR_UNITARIO, VALOR_DESCONTO, "
                   "VALOR_FRETE, VALOR_SEGURO, DESPESAS_ACESSORIAS, TOTAL_ITEM, VALOR_CONTABIL, CFOP, CST_ICMS, "
@@ -345,6 +348,9 @@ std::int64_t NotaWriter::grava(const Nota& n)
     nota.bind("IE_DEST", texto(n.inscricaoDest));
     nota.bind("PROPRIEDADE", id(n.propriedadeRural));
     nota.bind("TRANSPORTADOR", id(n.transportador));
+    // The guide lists no items of the own electronic notes (models 55 and 65) an output issues.
+    nota.bind("LISTA_ITENS", db::Value(n.emitente == 0 && (n.modelo == "55" || n.modelo == "65") ? 0 : 1));
+    nota.bind("OBSERVACOES", texto(n.observacoes));
     run(nota);
 
     std::int64_t idModulo = 0;

@@ -82,6 +82,7 @@ struct Nota {
     std::string inscricaoDest{};
     std::int64_t propriedadeRural = 0;
     std::int64_t transportador = 0;
+    std::string observacoes{}; // the note's own observation (register 0450)
     std::vector<Item> itens{};
 };
 

@@ -146,6 +146,11 @@ Step block0()
                        .bind(periodEnd())
                        .afterRow("DefineInscricaoEstadual.0150"));
     body.push_back(node("0150", "Q_Registro0150", 13));
+    // The codes the other blocks name: units, operation natures and the notes' texts.
+    body.push_back(node("0190", "Q_Registro0190", 3).bind(company()).bind(periodStart()).bind(periodEnd()));
+    body.push_back(node("0400", "Q_Registro0400", 3).bind(company()).bind(periodStart()).bind(periodEnd()));
+    body.push_back(node("0450", "Q_Registro0450", 3).bind(company()).bind(periodStart()).bind(periodEnd()));
+    body.push_back(node("0460", "Q_Registro0460", 3).bind(company()).bind(periodStart()).bind(periodEnd()));
     body.push_back(clearKeys("limpa.3", {3}));
     return blockStep(blockOf('0', {}, std::move(body)));
 }

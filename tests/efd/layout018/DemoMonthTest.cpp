@@ -41,6 +41,11 @@ TEST_F(DemoMonthTest, EachClosedMonthOfCompanyOneIsAStructurallySoundFile)
         const std::string bytes = efdtest::readBytes(arquivo);
         EXPECT_EQ(findings(bytes), "") << month.start.toBrDate();
         EXPECT_NE(bytes.find("|0000|018|0|" + efdtest::ddmmyyyy(month.start)), std::string::npos) << month.start.toBrDate();
+        if (id != ids.back())
+            continue;
+        // The demo month declares the codes its documents name, and the texts of its notes.
+        for (const char* reg : {"0150", "0190", "0400", "0450", "0460"})
+            EXPECT_NE(bytes.find(std::string("\r\n|") + reg + "|"), std::string::npos) << reg;
     }
 }
 

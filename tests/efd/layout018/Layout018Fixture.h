@@ -12,6 +12,7 @@
 #include "framework/RotinasBanco.h"
 #include "testsupport/DialogScript.h"
 #include "testsupport/Golden.h"
+#include "textfile/Windows1252.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,16 @@ protected:
         efd::Run run(base_->conn(), efd::layout("018"), inputs(path(name)), options, ui::Dialogs::instance());
         run.execute();
         return readBytes(path(name));
+    }
+
+    // The lines of one register, in file order, as UTF-8.
+    std::vector<std::string> linesOf(const std::string& bytes, const std::string& reg) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : efdtest::linesOf(textfile::fromWindows1252(bytes)))
+            if (l.rfind("|" + reg + "|", 0) == 0)
+                out.push_back(l);
+        return out;
     }
 
     // The file's findings against the official tables of its layout and the period.

@@ -22,15 +22,6 @@ namespace {
 
 class Participants018Test : public efdtest::Layout018Fixture {
 protected:
-    // The lines of one register, in file order, as UTF-8.
-    std::vector<std::string> linesOf(const std::string& bytes, const std::string& reg) const
-    {
-        std::vector<std::string> out;
-        for (const std::string& l : efdtest::linesOf(textfile::fromWindows1252(bytes)))
-            if (l.rfind("|" + reg + "|", 0) == 0)
-                out.push_back(l);
-        return out;
-    }
     std::string line0150(const std::vector<std::string>& lines, const std::string& code) const
     {
         for (const std::string& l : lines)
@@ -191,6 +182,7 @@ TEST_F(Participants018Test, TheDemoMonthDeclaresItsSubstituteRegistrationsAndEve
     demoMonth(200);
     const std::string bytes = write();
     EXPECT_EQ(findings(bytes), "");
+    EXPECT_EQ(write({}, "again.txt"), bytes) << "a second run writes the same bytes";
     std::vector<std::string> states;
     for (const std::string& l : linesOf(bytes, "0015"))
         states.push_back(l.substr(6, 2));

@@ -1,0 +1,110 @@
+#include "database/demo/DemoCodigos.h"
+
+#include "base/DateTime.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
+
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace database::demo {
+
+namespace {
+
+constexpr std::pair<const char*, const char*> kUnidades[] = {
+    {"UN", "Unidade"}, {"PCT", "Pacote"},   {"SC", "Saco"},         {"GL", "Galão"},
+    {"KWH", "Quilowatt-hora"}, {"T", "Tonelada"}, {"MIL", "Milheiro"}, {"L", "Litro"},
+    {"FD", "Fardo"},   {"CX", "Caixa"},     {"KG", "Quilograma"},
+};
+
+constexpr std::pair<int, const char*> kNaturezas[] = {
+    {1101, "Compra para industrialização"},
+    {1102, "Compra para comercialização"},
+    {1201, "Devolução de venda de produção do estabelecimento"},
+    {1202, "Devolução de venda de mercadoria adquirida de terceiros"},
+    {1253, "Compra de energia elétrica por estabelecimento comercial"},
+    {1352, "Aquisição de serviço de transporte por estabelecimento industrial"},
+    {1403, "Compra para comercialização em operação com mercadoria sujeita a ST"},
+    {1411, "Devolução de venda de mercadoria adquirida de terceiros sujeita a ST"},
+    {1501, "Entrada de mercadoria recebida com fim específico de exportação"},
+    {1551, "Compra de bem para o ativo imobilizado"},
+    {1556, "Compra de material para uso ou consumo"},
+    {2101, "Compra para industrialização"},
+    {2102, "Compra para comercialização"},
+    {2202, "Devolução de venda de mercadoria adquirida de terceiros"},
+    {2352, "Aquisição de serviço de transporte por estabelecimento industrial"},
+    {2403, "Compra para comercialização em operação com mercadoria sujeita a ST"},
+    {2411, "Devolução de venda de mercadoria adquirida de terceiros sujeita a ST"},
+    {2551, "Compra de bem para o ativo imobilizado"},
+    {2556, "Compra de material para uso ou consumo"},
+    {5101, "Venda de produção do estabelecimento"},
+    {5102, "Venda de mercadoria adquirida de terceiros"},
+    {5152, "Transferência de mercadoria adquirida de terceiros"},
+    {5202, "Devolução de compra para comercialização"},
+    {5401, "Venda de produção do estabelecimento em operação com produto sujeito a ST"},
+    {5403, "Venda de mercadoria adquirida de terceiros sujeita a ST, como substituto"},
+    {5915, "Remessa de mercadoria ou bem para conserto ou reparo"},
+    {5949, "Outra saída de mercadoria ou prestação de serviço não especificado"},
+    {6101, "Venda de produção do estabelecimento"},
+    {6102, "Venda de mercadoria adquirida de terceiros"},
+    {6108, "Venda de mercadoria adquirida de terceiros a não contribuinte"},
+    {6109, "Venda de produção do estabelecimento destinada à Zona Franca de Manaus"},
+    {6202, "Devolução de compra para comercialização"},
+    {6401, "Venda de produção do estabelecimento em operação com produto sujeito a ST"},
+    {6403, "Venda de mercadoria adquirida de terceiros sujeita a ST, como substituto"},
+    {7101, "Venda de produção do estabelecimento para o exterior"},
+};
+
+} // namespace
+
+void completaCodigos(db::Connection& c, int ano, int mes)
+{
+    for (const auto& [codigo, descricao] : kUnidades)
+        c.execute("INSERT INTO KELVO_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) SELECT :c, :d FROM DUAL "
+                  "WHERE NOT EXISTS (SELECT 1 FROM KELVO_MAT.UNIDADE_MEDIDA u WHERE u.CODIGO_UNIDADE_MEDIDA = :outro)",
+                  {{"c", db::Value(std::string(codigo))}, {"d", db::Value(std::string(descricao))},
+                   {"outro", db::Value(std::string(codigo))}});
+    for (const auto& [cfop, nome] : kNaturezas)
+        c.execute("INSERT INTO KELVO_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME) SELECT :c, :n FROM DUAL "
+                  "WHERE NOT EXISTS (SELECT 1 FROM KELVO_MAT.NATUREZA_OPERACAO x WHERE x.CODIGO_NATUREZA_OPERACAO = :outro)",
+                  {{"c", db::Value(cfop)}, {"n", db::Value(std::string(nome))}, {"outro", db::Value(cfop)}});
+
+    const base::DateTime inicio = base::DateTime::fromParts(ano, mes, 1);
+    const base::DateTime fim = inicio.addMonths(1).addDays(-1);
+    // The notes' own observations: a tenth of the month's notes.
+    c.execute("UPDATE KELVO_NFE.NOTA_FISCAL SET OBSERVACOES = 'Pedido ' || TO_CHAR(ID_NOTA_FISCAL) || "
+              "' - mercadoria conferida no recebimento.' WHERE MOD(ID_NOTA_FISCAL, 10) = 0 AND OBSERVACOES IS NULL "
+              "AND DATA_EMISSAO BETWEEN :i AND :f",
+              {{"i", db::Value(inicio)}, {"f", db::Value(fim)}});
+    // Book observations of three valid model-55 notes of company 1; the last longer than the field
+    // holds, in lines.
+    const char* textos[] = {
+        "Operação com redução de base de cálculo conforme o regulamento do ICMS.",
+        "Crédito do imposto lançado conforme a nota do fornecedor.",
+        "Observação do livro fiscal em mais de uma linha:\r\nmercadoria recebida em duas entregas, "
+        "a primeira no dia do faturamento e a segunda na semana seguinte;\r\no transportador apresentou "
+        "o conhecimento de transporte e o manifesto eletrônico;\nas quantidades conferem com o pedido de compra "
+        "e com a nota fiscal, e o saldo foi lançado no estoque sem divergência de valores ou de quantidades.",
+    };
+    std::vector<std::int64_t> ids;
+    {
+        db::Statement notas(c, "SELECT n.ID_NOTA_FISCAL FROM KELVO_NFE.NOTA_FISCAL n WHERE n.CODIGO_EMPRESA = 1 "
+                               "AND n.MODELO = '55' AND NVL(n.SITUACAO, 'A') NOT IN ('C', 'G', 'I') "
+                               "AND n.DATA_EMISSAO BETWEEN :i AND :f "
+                               "AND NOT EXISTS (SELECT 1 FROM KELVO_FIS.OBSERVACAO_LIVRO o WHERE o.ID_NOTA_FISCAL = n.ID_NOTA_FISCAL) "
+                               "ORDER BY n.ID_NOTA_FISCAL");
+        notas.bind("i", db::Value(inicio));
+        notas.bind("f", db::Value(fim));
+        for (bool row = notas.execute(); row && ids.size() < std::size(textos); row = notas.next())
+            ids.push_back(notas.value(0).toInt64());
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        c.execute("INSERT INTO KELVO_FIS.OBSERVACAO_LIVRO (ID_OBSERVACAO_LIVRO, DESCRICAO, ID_NOTA_FISCAL) "
+                  "VALUES (KELVO_FIS.SQ_OBSERVACAO_LIVRO.NEXTVAL, :d, :n)",
+                  {{"d", db::Value(std::string(textos[i]))}, {"n", db::Value(ids[i])}});
+}
+
+} // namespace database::demo

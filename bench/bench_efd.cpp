@@ -29,7 +29,6 @@
 #include "efd/engine/SqlSetFiles.h"
 #include "efd/layouts/Layouts.h"
 #include "efd/layouts/hooks/DefineInscricaoEstadual.h"
-#include "efd/layouts/hooks/ParticipantHooks.h"
 
 #include "database/demo/Gerador.h"
 #include "framework/RotinasBanco.h"
@@ -354,7 +353,7 @@ bool blockZero(const std::filesystem::path& dir, const efdcheck::EfdGuide& guide
     const double generated = demoDatabase(large, 100000);
 
     efd::LayoutRegistry registry(std::make_shared<BenchFiles>());
-    efd::addParticipantHooks(registry.hooks());
+    efd::addLayoutHooks(registry.hooks());
     registry.add("018", "", efd::declare018);
     registry.add("B0", "018", [](efd::LayoutBuilder& b) {
         for (const char letter : std::string("BCDGHK"))
@@ -467,7 +466,7 @@ int main(int argc, char** argv)
     files->files["Q_Bench0220"] = "SELECT '0220' REG, c.UNID UNID_CONV, c.FATOR FAT_CONV, NULL COD_BARRA "
                                   "FROM KELVO.BENCH_CONV c WHERE c.ID_ITEM = :ID ORDER BY c.SEQ";
     efd::LayoutRegistry registry(files);
-    efd::addParticipantHooks(registry.hooks());
+    efd::addLayoutHooks(registry.hooks());
     registry.add("018", "", efd::declare018);
     auto items = [](int n, bool children) {
         return [n, children](efd::LayoutBuilder& b) {

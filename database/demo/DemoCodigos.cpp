@@ -58,6 +58,73 @@ constexpr std::pair<int, const char*> kNaturezas[] = {
     {7101, "Venda de produção do estabelecimento para o exterior"},
 };
 
+// The EFD item type of each demo material: raw materials, packaging, use and consumption, the
+// fixed asset.
+constexpr std::pair<int, int> kTiposMaterial[] = {{1, 2}, {2, 2}, {3, 3}, {4, 3}, {5, 8}, {6, 8}, {7, 9}};
+
+// The CEST of the products sold under tax substitution (chocolate, soft drink, beer).
+constexpr std::pair<const char*, const char*> kCests[] = {{"P8-", "17.001.00"}, {"P9-", "03.007.00"}, {"P10-", "03.021.00"}};
+
+// The products of every item code the notes use, each with its bar code (the corn's "SEM GTIN")
+// and, under substitution, its CEST; the materials' item types; the packaging bought in boxes of
+// 12; the rice's description changed twice in the month.
+void itens(db::Connection& c, const base::DateTime& inicio)
+{
+    std::vector<std::pair<std::string, std::string>> produtos;
+    {
+        db::Statement st(c, "SELECT i.CODIGO_PRODUTO, MIN(i.DESCRICAO) FROM KELVO_NFE.ITEM_NOTA i "
+                            "WHERE i.CODIGO_PRODUTO IS NOT NULL AND i.CODIGO_MATERIAL IS NULL "
+                            "AND NOT EXISTS (SELECT 1 FROM KELVO_VEN.PRODUTO p WHERE p.CODIGO_PRODUTO = i.CODIGO_PRODUTO) "
+                            "GROUP BY i.CODIGO_PRODUTO ORDER BY i.CODIGO_PRODUTO");
+        for (bool row = st.execute(); row; row = st.next())
+            produtos.emplace_back(st.value(0).toString(), st.value(1).toString());
+    }
+    const db::Value ultimo = [&] {
+        db::Statement st(c, "SELECT NVL(MAX(SEQUENCIAL_PRODUTO), 0) FROM KELVO_VEN.PRODUTO");
+        st.execute();
+        return st.value(0);
+    }();
+    std::int64_t id = ultimo.toInt64();
+    std::int64_t arroz = 0;
+    for (const auto& [codigo, descricao] : produtos) {
+        if (codigo == "P-LEITE")
+            continue; // the producer's milk is bought, not sold: no product of its own
+        std::string cest;
+        for (const auto& [prefixo, codigoCest] : kCests)
+            if (codigo.rfind(prefixo, 0) == 0)
+                cest = codigoCest;
+        ++id;
+        if (codigo == "P1-1")
+            arroz = id;
+        const std::string barra = codigo.rfind("P12-", 0) == 0 ? std::string("SEM GTIN")
+                                                                : "789100" + std::to_string(100000 + id * 37);
+        c.execute("INSERT INTO KELVO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, PRINCIPAL, DESCRICAO, CODIGO_BARRA, "
+                  "CODIGO_CEST, DATA_CADASTRO) VALUES (:id, :c, 1, :d, :b, :cest, :cad)",
+                  {{"id", db::Value(id)}, {"c", db::Value(codigo)}, {"d", db::Value(descricao)}, {"b", db::Value(barra)},
+                   {"cest", cest.empty() ? db::Value() : db::Value(cest)},
+                   {"cad", db::Value(base::DateTime::fromParts(2020, 2, 3))}});
+    }
+    for (const auto& [material, tipo] : kTiposMaterial)
+        c.execute("UPDATE KELVO_MAT.MATERIAL SET ID_TIPO_ITEM_EFD = :t, TIPO_MATERIAL = 'M' WHERE CODIGO_MATERIAL = :m",
+                  {{"t", db::Value(tipo)}, {"m", db::Value(material)}});
+    // The cardboard boxes (material 4, counted by the unit) bought once in bundles of 12.
+    c.execute("INSERT INTO KELVO_MAT.CONVERSAO_UNIDADE (ID_CONVERSAO_UNIDADE, CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, "
+              "FATOR_CONVERSAO) SELECT 1, 4, 'CX', 12 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM KELVO_MAT.CONVERSAO_UNIDADE)");
+    c.execute("UPDATE KELVO_NFE.ITEM_NOTA SET UNIDADE_MEDIDA = 'CX' WHERE ID_ITEM_NOTA = (SELECT MIN(i.ID_ITEM_NOTA) "
+              "FROM KELVO_NFE.ITEM_NOTA i JOIN KELVO_NFE.NOTA_FISCAL n ON n.ID_NOTA_FISCAL = i.ID_NOTA_FISCAL "
+              "WHERE i.CODIGO_MATERIAL = 4 AND n.TIPO_DOCUMENTO = 0 AND n.DATA_SAIDA_ENTRADA >= :i)",
+              {{"i", db::Value(inicio)}});
+    if (arroz == 0)
+        return;
+    const char* log = "INSERT INTO KELVO.PARAMETRO_LOG (ID_PARAMETRO_LOG, TABELA, CAMPO, CHAVE_TABELA, VALOR_ANTERIOR, "
+                      "VALOR_NOVO, DATA_ALTERACAO) VALUES (KELVO.SQ_PARAMETRO_LOG.NEXTVAL, 'KELVO_VEN.PRODUTO', "
+                      "'DESCRICAO', :chave, :de, :para, :d)";
+    c.execute(log, {{"chave", db::Value(std::to_string(arroz))}, {"de", db::Value(std::string("Arroz tipo 1"))},
+                    {"para", db::Value(std::string("Arroz tipo 1 5 kg"))}, {"d", db::Value(inicio.addDays(4))}});
+    c.execute(log, {{"chave", db::Value(std::to_string(arroz))}, {"de", db::Value(std::string("Arroz tipo 1 5 kg"))},
+                    {"para", db::Value(std::string("Arroz tipo 1 pacote 5 kg"))}, {"d", db::Value(inicio.addDays(14))}});
+}
+
 } // namespace
 
 void completaCodigos(db::Connection& c, int ano, int mes)
@@ -74,6 +141,7 @@ void completaCodigos(db::Connection& c, int ano, int mes)
 
     const base::DateTime inicio = base::DateTime::fromParts(ano, mes, 1);
     const base::DateTime fim = inicio.addMonths(1).addDays(-1);
+    itens(c, inicio);
     // The notes' own observations: a tenth of the month's notes.
     c.execute("UPDATE KELVO_NFE.NOTA_FISCAL SET OBSERVACOES = 'Pedido ' || TO_CHAR(ID_NOTA_FISCAL) || "
               "' - mercadoria conferida no recebimento.' WHERE MOD(ID_NOTA_FISCAL, 10) = 0 AND OBSERVACOES IS NULL "

@@ -257,13 +257,13 @@ struct NotaWriter::Statements {
                   "VALOR_ICMS_DIFERENCIAL, GERA_ESTORNO_DEBITO_INDEVIDO, VALOR_ESTORNO_DEBITO_INDEVIDO, "
                   "VALOR_FUNDERSUL, CONFERIDO, COD_AJUSTE_CREDITO_PRESUMIDO, COD_AJUSTE_PRESUMIDO_APURACAO, "
                   "ID_HISTORICO_CRED_PRESUMIDO, ALIQUOTA_CREDITO_PRESUMIDO, BASE_CREDITO_PRESUMIDO, "
-                  "VALOR_CREDITO_PRESUMIDO) VALUES (:ID, :NOTA, :NUM, :PRODUTO, :MATERIAL, :DESCRICAO, :NCM, :QTDE, "
+                  "VALOR_CREDITO_PRESUMIDO, GTIN) VALUES (:ID, :NOTA, :NUM, :PRODUTO, :MATERIAL, :DESCRICAO, :NCM, :QTDE, "
                   ":UNIDADE, :UNITARIO, :DESCONTO, :FRETE, :SEGURO, :OUTRAS_DESP, :TOTAL, :CONTABIL, :CFOP, :CST, "
                   ":BASE, :ALIQ, :ALIQ_RED, :RED, :ICMS, :ISENTAS, :OUTRAS, :OUTRAS, :BASE_DES, :ALIQ_DES, :DES, "
                   ":MOTIVO_DES, :BASE_ST, :ALIQ_ST, :MVA, :ST, :ST_SUBST, :CST_IPI, :BASE_IPI, :ALIQ_IPI, :IPI, "
                   ":IPI_ISENTAS, :IPI_OUTRAS, :IPI_OUTRAS, :BASE_DEST, :ALIQ_INT_DEST, :ALIQ_INTER, :ALIQ_FCP, "
                   ":DIFAL_REM, :DIFAL_DEST, :FCP, :DIF_ALIQ, :BASE_DIF, :DIF, :GERA_ESTORNO, :ESTORNO, :FUNDERSUL, 0, "
-                  ":COD_CP, :COD_CP_APUR, :HIST_CP, :ALIQ_CP, :BASE_CP, :CP)"),
+                  ":COD_CP, :COD_CP_APUR, :HIST_CP, :ALIQ_CP, :BASE_CP, :CP, :GTIN)"),
           notaSaida(c, "INSERT INTO KELVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, ID_NOTA_FISCAL, CODIGO_EMPRESA, "
                        "SEQUENCIAL_CATEGORIA_PEDIDO, NOTA_SAIDA, SERIE, DATA_EMISSAO, SITUACAO) VALUES (:ID, :NOTA, "
                        ":EMPRESA, :CATEGORIA, :NUMERO, :SERIE, :EMISSAO, :SITUACAO)"),
@@ -388,6 +388,7 @@ std::int64_t NotaWriter::grava(const Nota& n)
         s.bind("MATERIAL", id(i.codigoMaterial));
         s.bind("DESCRICAO", texto(i.descricao));
         s.bind("NCM", texto(i.ncm));
+        s.bind("GTIN", texto(i.gtin));
         s.bind("QTDE", db::Value(i.quantidade));
         s.bind("UNIDADE", texto(i.unidade));
         s.bind("UNITARIO", db::Value(i.valorUnitario));

@@ -30,6 +30,7 @@ struct Item {
     std::int64_t codigoMaterial = 0;
     std::string descricao = "Mercadoria";
     std::string ncm{};
+    std::string gtin{}; // the line's GTIN ("SEM GTIN" when the goods have none)
     std::string unidade = "UN";
     double quantidade = 1;
     double valorUnitario = 0;

@@ -1,6 +1,7 @@
 #include "efd/layouts/Layouts.h"
 
 #include "efd/engine/SqlSetFiles.h"
+#include "efd/layouts/hooks/NcmCheck.h"
 #include "efd/layouts/hooks/ParticipantHooks.h"
 
 #include <memory>
@@ -13,11 +14,17 @@ LayoutRegistry& layouts()
         auto* r = new LayoutRegistry(std::make_shared<SqlSetFiles>("efd/"));
         // The hooks the layouts name go into r->hooks() here, before any layout is resolved; each
         // layout is added with its base, the one place its chain is declared.
-        addParticipantHooks(r->hooks());
+        addLayoutHooks(r->hooks());
         r->add("018", "", declare018);
         return r;
     }();
     return *registry;
+}
+
+void addLayoutHooks(Hooks& hooks)
+{
+    addParticipantHooks(hooks);
+    addNcmCheck(hooks);
 }
 
 const Layout& layout(std::string_view code)

@@ -16,6 +16,9 @@ const Layout& layout(std::string_view code);
 // Whether the library writes that layout.
 bool hasLayout(std::string_view code);
 
+// Every hook the layouts name, into a registry's hooks (before its layouts are resolved).
+void addLayoutHooks(Hooks& hooks);
+
 // The declaration of each layout (the registry calls them).
 void declare018(LayoutBuilder& b);
 

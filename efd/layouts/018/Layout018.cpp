@@ -146,8 +146,32 @@ Step block0()
                        .bind(periodEnd())
                        .afterRow("DefineInscricaoEstadual.0150"));
     body.push_back(node("0150", "Q_Registro0150", 13));
-    // The codes the other blocks name: units, operation natures and the notes' texts.
+    // The codes the other blocks name: units, items, operation natures and the notes' texts.
     body.push_back(node("0190", "Q_Registro0190", 3).bind(company()).bind(periodStart()).bind(periodEnd()));
+    // The items, each checked for its NCM.
+    body.push_back(node("0200", "Q_Registro0200", 13)
+                       .bind(company())
+                       .bind(periodStart())
+                       .bind(periodEnd())
+                       .bind(assessment())
+                       .bind("gera_bloco_1400", header("GERA_BLOCO_1400"), db::Kind::Int32)
+                       .afterRow("NcmCheck")
+                       .children({
+                           // The item's previous description, at most one line.
+                           node("0205", "Q_Registro0205", 5)
+                               .rows(Rows::First)
+                               .bind("codigo_produto", row("0200", "COD_ITEM"))
+                               .bind("DATA_INICIO", run(RunValue::PeriodStart))
+                               .bind("DATA_FINAL", run(RunValue::PeriodEnd)),
+                           // The units it converts from.
+                           node("0220", "Q_Registro0220", 4)
+                               .bind(company())
+                               .bind(periodStart())
+                               .bind(periodEnd())
+                               .bind("codigo_material", row("0200", "CODIGO_MATERIAL"), db::Kind::Int64)
+                               .bind("codigo_produto", row("0200", "COD_ITEM"))
+                               .bind("unidade_inventario", row("0200", "UNID_INV")),
+                       }));
     body.push_back(node("0400", "Q_Registro0400", 3).bind(company()).bind(periodStart()).bind(periodEnd()));
     body.push_back(node("0450", "Q_Registro0450", 3).bind(company()).bind(periodStart()).bind(periodEnd()));
     body.push_back(node("0460", "Q_Registro0460", 3).bind(company()).bind(periodStart()).bind(periodEnd()));

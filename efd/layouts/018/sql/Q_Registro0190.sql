@@ -1,11 +1,11 @@
 -- Register 0190, the units the file names, one line per unit code, ordered by it: the units of
 -- the lines of the period's valid notes whose items are listed (entries in C100, C400, C500 and
 -- D500, outputs also in D100) and their materials' own units; the units of the entry lines of the
--- fixed assets with an ICMS credit instalment in the period; the units of the electricity entries
--- (C500, listed or not); the units of the lines of outputs with a transport document (not
--- cancelled or denied) whose service starts in Mato Grosso; and the units of key 11 (registers
--- 1400 and 1110). A unit without its row in KELVO_MAT.UNIDADE_MEDIDA is described by its code.
--- The inventory's units come with the inventory (:enviar_inventario 'S').
+-- fixed assets with an ICMS credit instalment in the period (not written off before it); the
+-- units of the electricity entries (C500, listed or not); the units of the lines of outputs with
+-- a transport document (not cancelled or denied) whose service starts in Mato Grosso; and the
+-- units of key 11 (registers 1400 and 1110). A unit without its row in KELVO_MAT.UNIDADE_MEDIDA
+-- is described by its code. The inventory's units come with the inventory.
 SELECT '0190' REG,
        u.UNID,
        NVL(MIN(TRIM(um.DESCRICAO)), u.UNID) DESCR
@@ -17,14 +17,9 @@ SELECT '0190' REG,
           JOIN KELVO_MAT.MATERIAL m ON m.CODIGO_MATERIAL = l.CODIGO_MATERIAL
         UNION
         SELECT TRIM(i.UNIDADE_MEDIDA)
-          FROM KELVO_FIS.BEM b
+          FROM (/*@include bens_do_periodo*/) b
           JOIN KELVO_MAT.ITEM_ENTRADA ie ON ie.SEQUENCIAL_ITEM_ENTRADA = b.SEQUENCIAL_ITEM_ENTRADA
           JOIN KELVO_NFE.ITEM_NOTA i ON i.ID_ITEM_NOTA = ie.ID_ITEM_NOTA
-         WHERE b.CODIGO_EMPRESA IN (/*@include grupo_empresa*/)
-           AND EXISTS (SELECT 1
-                         FROM KELVO_FIS.CONTA_CORRENTE_CIAP cc
-                        WHERE cc.ID_BEM = b.ID_BEM
-                          AND cc.DATA_REFERENCIA BETWEEN :data_inicial AND :data_final)
         UNION
         SELECT TRIM(ve.UNIDADE_MEDIDA)
           FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS ve

@@ -20,50 +20,7 @@ SELECT '1400' REG,
        CASE WHEN :lista_unidade_medida = 'N'
             THEN REPLACE(TO_CHAR(TRUNC(SUM(s.VALOR), 2), 'FM9999999999999990.00'), '.', ',') END VALOR,
        CASE WHEN :lista_unidade_medida = 'S' THEN s.UNIDADE_MEDIDA END UNIDADE_MEDIDA
-  FROM (SELECT NVL(TRIM(pd.CODIGO_IPM), v.CODIGO_PRODUTO) COD_ITEM_IPM,
-               NVL((SELECT cp.CODIGO_CIDADE
-                      FROM KELVO_PEC.PROPRIEDADE_RURAL pr
-                      JOIN KELVO_FIN.CEP cp ON cp.CEP = KELVO.SO_NUMERO(pr.CEP)
-                     WHERE pr.ID_PROPRIEDADE_RURAL = n.ID_PROPRIEDADE_RURAL),
-                   (SELECT cp.CODIGO_CIDADE
-                      FROM KELVO_VEN.ENTIDADE e
-                      JOIN KELVO_FIN.CEP cp ON cp.CEP = KELVO.SO_NUMERO(e.CEP)
-                     WHERE e.ID_ENTIDADE = n.ID_ENTIDADE)) ID_CIDADE,
-               v.TOTAL_ITEM VALOR,
-               TRIM(v.UNIDADE_MEDIDA) UNIDADE_MEDIDA,
-               1 COM_GIA
-          FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS v
-          JOIN KELVO_NFE.NOTA_FISCAL n ON n.ID_NOTA_FISCAL = v.ID_NOTA_FISCAL
-          JOIN KELVO_FIS.PARAMETRO_DIPAM pd ON pd.CODIGO_EMPRESA = v.CODIGO_EMPRESA
-                                           AND pd.SEQUENCIAL_CATEGORIA_ENTRADA = v.CATEGORIA
-          LEFT JOIN KELVO_PEC.PECUARISTA pe ON pe.ID_ENTIDADE = n.ID_ENTIDADE
-         WHERE v.CODIGO_EMPRESA IN (/*@include grupo_empresa*/)
-           AND v.DATA_SAIDA_ENTRADA BETWEEN :data_inicial AND :data_final
-           AND n.ORIGEM IN ('FE', 'ES')
-           AND NVL(pe.TIPO_PESSOA, 'J') NOT IN ('A', 'C')
-           AND NVL(v.SITUACAO_NFE, 'A') NOT IN ('C', 'G')
-        UNION ALL
-        SELECT NVL(TRIM(pd.CODIGO_IPM), (SELECT MIN(it.CODIGO_PRODUTO) FROM KELVO_NFE.ITEM_NOTA it WHERE it.ID_NOTA_FISCAL = n.ID_NOTA_FISCAL)),
-               t.ID_CIDADE,
-               n.VALOR_TOTAL,
-               (SELECT MIN(TRIM(it.UNIDADE_MEDIDA)) FROM KELVO_NFE.ITEM_NOTA it WHERE it.ID_NOTA_FISCAL = n.ID_NOTA_FISCAL),
-               0
-          FROM KELVO_NFE.NOTA_FISCAL n
-          JOIN KELVO_FIS.MODELO_DOCUMENTO_EFD m ON m.CODIGO = n.MODELO
-          JOIN KELVO_MAT.NOTA_SAIDA ns ON ns.ID_NOTA_FISCAL = n.ID_NOTA_FISCAL
-          JOIN (SELECT ct.SEQUENCIAL_NOTA_SAIDA, ct.ID_CIDADE_INICIO ID_CIDADE
-                  FROM KELVO_FIS.CTE ct
-                 WHERE NVL(ct.SITUACAO, 'A') NOT IN ('C', 'G')
-                UNION ALL
-                SELECT f.SEQUENCIAL_NOTA_SAIDA_FRETE, f.ID_CIDADE_COLETA
-                  FROM KELVO_PEC.FRETE_CTRC f) t ON t.SEQUENCIAL_NOTA_SAIDA = ns.SEQUENCIAL_NOTA_SAIDA
-          JOIN KELVO_FIS.PARAMETRO_DIPAM pd ON pd.CODIGO_EMPRESA = n.CODIGO_EMPRESA
-                                           AND pd.SEQUENCIAL_CATEGORIA_PEDIDO = n.CATEGORIA
-         WHERE n.CODIGO_EMPRESA IN (/*@include grupo_empresa*/)
-           AND n.TIPO_DOCUMENTO = 1
-           AND n.DATA_EMISSAO BETWEEN :data_inicial AND :data_final
-           AND m.REGISTRO_EFD = 'D100'
-           AND NVL(n.SITUACAO, 'A') NOT IN ('C', 'G')) s
+  FROM (/*@include fontes_1400*/) s
   JOIN KELVO_FIN.CIDADE ci ON ci.ID_CIDADE = s.ID_CIDADE
   JOIN KELVO_FIS.EMPRESA emp ON emp.CODIGO_EMPRESA = :codigo_empresa
  WHERE :gera_bloco_1400 = 1

@@ -1,0 +1,39 @@
+-- Register 0220, the units an item is used in besides its inventory unit :unidade_inventario: the
+-- units of its material's lines (:codigo_material) that have a conversion in
+-- KELVO_MAT.CONVERSAO_UNIDADE, and every unit of the item's own lines (:codigo_produto), in the
+-- period's valid notes of the company and its twins whose items are listed (entries in C100,
+-- C400, C500 and D500 by entry date, outputs also in D100 by issue date). FAT_CONV is the largest
+-- factor (1 when none), rounded to the six decimals the field holds; the bar code the highest of
+-- the lines' GTIN (unless "SEM GTIN"), else the product's (unless the material's pattern is
+-- "UI"). One line per unit, ordered by it.
+SELECT '0220' REG,
+       u.UNID UNID_CONV,
+       ROUND(NVL(MAX(cv.FATOR_CONVERSAO), 1), 6) FAT_CONV,
+       MAX(CASE WHEN TRIM(u.GTIN) IS NOT NULL AND UPPER(TRIM(u.GTIN)) <> 'SEM GTIN' THEN TRIM(u.GTIN)
+                WHEN NVL(m.PADRAO_CODIGO_BARRA, ' ') <> 'UI' THEN TRIM(p.CODIGO_BARRA) END) COD_BARRA
+  FROM (SELECT TRIM(i.UNIDADE_MEDIDA) UNID, i.GTIN
+          FROM KELVO_NFE.ITEM_NOTA i
+          JOIN KELVO_NFE.NOTA_FISCAL n ON n.ID_NOTA_FISCAL = i.ID_NOTA_FISCAL
+          JOIN KELVO_FIS.MODELO_DOCUMENTO_EFD md ON md.CODIGO = n.MODELO
+         WHERE (i.CODIGO_MATERIAL = :codigo_material OR i.CODIGO_PRODUTO = :codigo_produto)
+           AND n.CODIGO_EMPRESA IN (/*@include grupo_empresa*/)
+           AND n.GERAREGISTROITEM = 1
+           AND NVL(n.SITUACAO, 'A') NOT IN ('C', 'G', 'I')
+           AND ((n.TIPO_DOCUMENTO = 0 AND n.DATA_SAIDA_ENTRADA BETWEEN :data_inicial AND :data_final
+                 AND md.REGISTRO_EFD IN ('C100', 'C400', 'C500', 'D500'))
+                OR (n.TIPO_DOCUMENTO = 1 AND n.DATA_EMISSAO BETWEEN :data_inicial AND :data_final
+                    AND md.REGISTRO_EFD IN ('C100', 'C400', 'C500', 'D100', 'D500')))
+           AND TRIM(i.UNIDADE_MEDIDA) <> NVL(:unidade_inventario, ' ')
+           AND (i.CODIGO_PRODUTO = :codigo_produto
+                OR EXISTS (SELECT 1
+                             FROM KELVO_MAT.CONVERSAO_UNIDADE c
+                            WHERE c.CODIGO_MATERIAL = :codigo_material
+                              AND TRIM(c.UNIDADE_MEDIDA_CONVERSAO) = TRIM(i.UNIDADE_MEDIDA)))) u
+  LEFT JOIN KELVO_MAT.CONVERSAO_UNIDADE cv ON cv.CODIGO_MATERIAL = :codigo_material
+                                          AND TRIM(cv.UNIDADE_MEDIDA_CONVERSAO) = u.UNID
+  LEFT JOIN KELVO_MAT.MATERIAL m ON m.CODIGO_MATERIAL = :codigo_material
+  LEFT JOIN KELVO_VEN.PRODUTO p ON p.SEQUENCIAL_PRODUTO = (SELECT MIN(p2.SEQUENCIAL_PRODUTO)
+                                                             FROM KELVO_VEN.PRODUTO p2
+                                                            WHERE p2.CODIGO_PRODUTO = :codigo_produto)
+ GROUP BY u.UNID
+ ORDER BY u.UNID

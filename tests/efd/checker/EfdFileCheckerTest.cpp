@@ -1,10 +1,13 @@
 // The structural checker on a small sound layout-018 file and on copies of it with one defect
-// each: every defect gives its finding, with its line and register.
+// each: every defect gives its finding, with its line and register. The same for the
+// cross-references: a file whose block 0 declares every code its lines name, and copies with one
+// broken reference or one key declared twice.
 
 #include "efdcheck/EfdFileChecker.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -148,6 +151,110 @@ TEST(EfdFileChecker, EachDefectGivesItsFindingWithLineAndRegister)
                 (c.line.empty() || f.line == lineOf(c.file, c.line)))
                 hit = true;
         EXPECT_TRUE(hit) << c.what << ":\n" << describe(found);
+    }
+}
+
+// A line of `reg` with `count` fields (REG included): `values` first, the rest empty.
+std::string rec(const std::string& reg, int count, const std::map<int, std::string>& values)
+{
+    std::string l = "|" + reg + "|";
+    for (int i = 2; i <= count; ++i) {
+        const auto v = values.find(i);
+        l += (v == values.end() ? std::string() : v->second) + "|";
+    }
+    return l;
+}
+
+// The sound file with block 0 declaring a participant, two units, an item with a conversion, an
+// asset and its component, a nature, a text, an observation, an account and a cost centre, and a
+// note in block C naming them.
+std::vector<std::string> bodyWithCodes()
+{
+    std::vector<std::string> b = body();
+    const std::vector<std::string> codes = {
+        "|0150|P1|PARTICIPANTE UM|01058|12345678000195|||3550308||RUA X|1||CENTRO|",
+        "|0190|UN|UNIDADE|",
+        "|0190|CX|CAIXA|",
+        "|0200|I1|ITEM UM|||UN|00|12345678||||||",
+        "|0220|CX|12,000000||",
+        "|0300|B1|1|BEM PRINCIPAL||C1|48|",
+        "|0305|CC1|USO|60|",
+        "|0300|B2|2|COMPONENTE|B1|C1|48|",
+        "|0305|CC1|USO|60|",
+        "|0400|N1|VENDA|",
+        "|0450|000001|TEXTO|",
+        "|0460|000002|OBSERVACAO|",
+        "|0500|01012024|01|A|5|C1|CONTA|",
+        "|0600|01012024|CC1|CENTRO DE CUSTO|",
+    };
+    b.insert(b.begin() + 4, codes.begin(), codes.end());
+    auto c = std::find(b.begin(), b.end(), "|C001|1|");
+    *c = "|C001|0|";
+    const std::vector<std::string> note = {
+        rec("C100", 29, {{2, "0"}, {3, "1"}, {4, "P1"}}),
+        "|C110|000001|TEXTO|",
+        rec("C170", 38, {{2, "1"}, {3, "I1"}, {6, "UN"}, {12, "N1"}, {37, "C1"}}),
+        "|C195|000002|OBSERVACAO|",
+    };
+    b.insert(c + 1, note.begin(), note.end());
+    return b;
+}
+
+TEST(EfdFileChecker, AFileWhoseBlock0DeclaresEveryCodeItNamesHasNoFinding)
+{
+    const std::string file = assemble(bodyWithCodes());
+    EXPECT_EQ(describe(checkFile(guide018(), file, {"01012024", "31012024"})), "");
+}
+
+TEST(EfdFileChecker, EachBrokenReferenceAndEachKeyDeclaredTwiceGivesItsFinding)
+{
+    auto with = [](const std::string& from, const std::string& to) {
+        std::vector<std::string> b = bodyWithCodes();
+        auto at = std::find(b.begin(), b.end(), from);
+        if (at == b.end())
+            throw std::runtime_error("no line " + from);
+        *at = to;
+        return std::make_pair(assemble(b), to);
+    };
+    auto adding = [](const std::string& after, const std::string& line) {
+        std::vector<std::string> b = bodyWithCodes();
+        b.insert(std::find(b.begin(), b.end(), after) + 1, line);
+        return std::make_pair(assemble(b), line);
+    };
+    const std::string c170 = rec("C170", 38, {{2, "1"}, {3, "I1"}, {6, "UN"}, {12, "N1"}, {37, "C1"}});
+    struct Case {
+        const char* what;
+        std::pair<std::string, std::string> fileAndLine;
+        std::string reg;
+        std::string message;
+    } cases[] = {
+        {"COD_PART", with(rec("C100", 29, {{2, "0"}, {3, "1"}, {4, "P1"}}), rec("C100", 29, {{2, "0"}, {3, "1"}, {4, "P9"}})),
+         "C100", "field COD_PART \"P9\" names no 0150 line"},
+        {"COD_ITEM", with(c170, rec("C170", 38, {{2, "1"}, {3, "I9"}, {6, "UN"}, {12, "N1"}, {37, "C1"}})), "C170",
+         "field COD_ITEM \"I9\" names no 0200 line"},
+        {"UNID", with(c170, rec("C170", 38, {{2, "1"}, {3, "I1"}, {6, "KG"}, {12, "N1"}, {37, "C1"}})), "C170",
+         "field UNID \"KG\" names no 0190 line"},
+        {"COD_NAT", with(c170, rec("C170", 38, {{2, "1"}, {3, "I1"}, {6, "UN"}, {12, "N9"}, {37, "C1"}})), "C170",
+         "field COD_NAT \"N9\" names no 0400 line"},
+        {"COD_INF", with("|C110|000001|TEXTO|", "|C110|000009|TEXTO|"), "C110", "field COD_INF \"000009\" names no 0450 line"},
+        {"COD_OBS", with("|C195|000002|OBSERVACAO|", "|C195|000009|OBSERVACAO|"), "C195",
+         "field COD_OBS \"000009\" names no 0460 line"},
+        {"COD_CTA", with(c170, rec("C170", 38, {{2, "1"}, {3, "I1"}, {6, "UN"}, {12, "N1"}, {37, "C9"}})), "C170",
+         "field COD_CTA \"C9\" names no 0500 line"},
+        {"COD_CCUS", with("|0305|CC1|USO|60|", "|0305|CC9|USO|60|"), "0305", "field COD_CCUS \"CC9\" names no 0600 line"},
+        {"COD_PRNC", with("|0300|B2|2|COMPONENTE|B1|C1|48|", "|0300|B2|2|COMPONENTE|B9|C1|48|"), "0300",
+         "field COD_PRNC \"B9\" names no 0300 line"},
+        {"a key twice", adding("|0190|CX|CAIXA|", "|0190|UN|UNIDADE OUTRA VEZ|"), "0190", "declares UNID \"UN\" a second time"},
+    };
+    for (const Case& c : cases) {
+        const auto& [file, line] = c.fileAndLine;
+        const std::vector<Finding> found = checkFile(guide018(), file, {"01012024", "31012024"});
+        bool hit = false;
+        for (const Finding& f : found)
+            if (f.reg == c.reg && f.message.find(c.message) != std::string::npos && f.line == lineOf(file, line))
+                hit = true;
+        EXPECT_TRUE(hit) << c.what << ":\n" << describe(found);
+        EXPECT_EQ(found.size(), 1u) << c.what << ":\n" << describe(found);
     }
 }
 

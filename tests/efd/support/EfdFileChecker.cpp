@@ -126,6 +126,30 @@ std::vector<char> EfdGuide::blocks() const
 
 namespace {
 
+// The registers of block 0 that declare a code, with the field that holds it. Each but 0300
+// declares its code once.
+const std::map<std::string, std::string>& declaringRegisters()
+{
+    static const std::map<std::string, std::string> m = {
+        {"0150", "COD_PART"}, {"0190", "UNID"},    {"0200", "COD_ITEM"}, {"0300", "COD_IND_BEM"}, {"0400", "COD_NAT"},
+        {"0450", "COD_INF"},  {"0460", "COD_OBS"}, {"0500", "COD_CTA"},  {"0600", "COD_CCUS"},
+    };
+    return m;
+}
+
+// The fields that name a code declared in block 0, by field name, with the register declaring it.
+const std::map<std::string, std::string>& referencingFields()
+{
+    static const std::map<std::string, std::string> m = {
+        {"COD_PART", "0150"},      {"COD_PART_IP", "0150"},   {"COD_PART_IT", "0150"},   {"COD_ITEM", "0200"},
+        {"COD_ITEM_COMP", "0200"}, {"COD_ITEM_ORI", "0200"},  {"COD_ITEM_DEST", "0200"}, {"COD_INS_SUBST", "0200"},
+        {"COD_ITEM_IPM", "0200"},  {"UNID", "0190"},          {"UNID_INV", "0190"},      {"UNID_CONV", "0190"},
+        {"COD_NAT", "0400"},       {"COD_INF", "0450"},       {"COD_OBS", "0460"},       {"COD_CTA", "0500"},
+        {"COD_CCUS", "0600"},      {"COD_IND_BEM", "0300"},   {"COD_PRNC", "0300"},
+    };
+    return m;
+}
+
 class Checker {
 public:
     Checker(const EfdGuide& g, const Expected& e) : g_(g), e_(e), blocks_(g.blocks()) {}
@@ -219,6 +243,28 @@ private:
 
         fieldValues(n, *r, fields);
         special(n, reg, fields);
+        codes(n, *r, fields);
+    }
+
+    // The codes block 0 declares (each once) and the fields of every line that name one.
+    void codes(int n, const GuideRegister& r, const std::vector<std::string>& fields)
+    {
+        const auto declaring = declaringRegisters().find(r.reg);
+        const std::size_t count = std::min(fields.size(), r.fields.size());
+        for (std::size_t i = 1; i < count; ++i) {
+            const std::string& v = fields[i];
+            const std::string& name = r.fields[i].name;
+            if (v.empty())
+                continue;
+            if (declaring != declaringRegisters().end() && declaring->second == name) {
+                if (!declared_[r.reg].insert(v).second && r.reg != "0300")
+                    add(n, r.reg, r.reg + " declares " + name + " \"" + v + "\" a second time");
+                continue;
+            }
+            const auto target = referencingFields().find(name);
+            if (target != referencingFields().end())
+                references_.push_back({n, r.reg, name, v, target->second});
+        }
     }
 
     void fieldValues(int n, const GuideRegister& r, const std::vector<std::string>& fields)
@@ -321,6 +367,10 @@ private:
 
     void finish(int total)
     {
+        for (const Reference& ref : references_)
+            if (!declared_[ref.target].count(ref.value))
+                add(ref.line, ref.reg, ref.reg + " field " + ref.field + " \"" + ref.value + "\" names no " + ref.target + " line");
+
         // 9900: one per register present, with its count, in code order.
         std::set<std::string> seen;
         std::string previous;
@@ -374,6 +424,10 @@ private:
         int line;
         std::string reg, count;
     };
+    struct Reference {
+        int line;
+        std::string reg, field, value, target;
+    };
     struct Closing {
         int line = 0;
         std::string reg, value;
@@ -393,6 +447,8 @@ private:
     int indMovLine_ = 0;
     Closing closing_;
     std::vector<Listed> listed_;
+    std::map<std::string, std::set<std::string>> declared_;
+    std::vector<Reference> references_;
     int line9990_ = 0, line9999_ = 0;
     std::string value9990_, value9999_;
 };

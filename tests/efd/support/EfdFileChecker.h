@@ -3,7 +3,12 @@
 // (tests/data/efd/guide/registers-NNN.tsv and fields-NNN.tsv): line form, registers and field
 // counts, block and register order, parents and levels, occurrences, the X001 indicator against
 // the block's content, the closing counts, block 9, the registers every file holds, the period of
-// 0000, and every non-empty field by its type and size. Each finding names its line and register.
+// 0000, and every non-empty field by its type and size. Then the cross-references: every code a
+// line names by its field (COD_PART, COD_ITEM and the other item fields, UNID, UNID_INV, UNID_CONV,
+// COD_NAT, COD_INF, COD_OBS, COD_CTA, COD_CCUS, COD_IND_BEM, COD_PRNC) is declared in block 0 by
+// its register (0150, 0200, 0190, 0400, 0450, 0460, 0500, 0600, 0300), and the keys of 0150, 0190,
+// 0200, 0400, 0450, 0460, 0500 and 0600 are declared once. Each finding names its line and
+// register.
 
 #include <map>
 #include <string>

@@ -463,6 +463,7 @@ int main(int argc, char** argv)
         "i.TIPO TIPO_ITEM, i.NCM COD_NCM, NULL EX_IPI, SUBSTR(i.NCM, 1, 2) COD_GEN, NULL COD_LST, "
         "REPLACE(TO_CHAR(i.ALIQ, 'FM990.00'), '.', ',') ALIQ_ICMS, i.CEST CEST, i.ID "
         "FROM KELVO.BENCH_ITEM i WHERE i.ID <= :n ORDER BY i.ID";
+    files->files["Q_Bench0190"] = "SELECT * FROM (SELECT '0190' REG, 'KG' UNID, 'UNIDADE KG' DESCR FROM DUAL UNION ALL SELECT '0190' REG, 'UN' UNID, 'UNIDADE UN' DESCR FROM DUAL UNION ALL SELECT '0190' REG, 'CX' UNID, 'UNIDADE CX' DESCR FROM DUAL UNION ALL SELECT '0190' REG, 'U0' UNID, 'UNIDADE U0' DESCR FROM DUAL UNION ALL SELECT '0190' REG, 'U1' UNID, 'UNIDADE U1' DESCR FROM DUAL UNION ALL SELECT '0190' REG, 'U2' UNID, 'UNIDADE U2' DESCR FROM DUAL UNION ALL SELECT '0190' REG, 'U3' UNID, 'UNIDADE U3' DESCR FROM DUAL UNION ALL SELECT '0190' REG, 'U4' UNID, 'UNIDADE U4' DESCR FROM DUAL UNION ALL SELECT '0190' REG, 'U5' UNID, 'UNIDADE U5' DESCR FROM DUAL UNION ALL SELECT '0190' REG, 'U6' UNID, 'UNIDADE U6' DESCR FROM DUAL UNION ALL SELECT '0190' REG, 'U7' UNID, 'UNIDADE U7' DESCR FROM DUAL UNION ALL SELECT '0190' REG, 'U8' UNID, 'UNIDADE U8' DESCR FROM DUAL UNION ALL SELECT '0190' REG, 'U9' UNID, 'UNIDADE U9' DESCR FROM DUAL) ORDER BY UNID";
     files->files["Q_Bench0220"] = "SELECT '0220' REG, c.UNID UNID_CONV, c.FATOR FAT_CONV, NULL COD_BARRA "
                                   "FROM KELVO.BENCH_CONV c WHERE c.ID_ITEM = :ID ORDER BY c.SEQ";
     efd::LayoutRegistry registry(files);
@@ -473,7 +474,11 @@ int main(int argc, char** argv)
             efd::NodeSpec item = efd::node("0200", "Q_Bench0200", 13).bind("n", efd::lit(db::Value(n)));
             if (children)
                 item.children({efd::node("0220", "Q_Bench0220", 4).bind("ID", efd::row("0200", "ID"))});
-            b.insertAfter("0100", item);
+            // The synthetic items stand in for 018's own, with the units they name declared.
+            b.remove("0190");
+            b.remove("0200");
+            b.insertAfter("0100", efd::node("0190", "Q_Bench0190", 3));
+            b.insertAfter("0190", item);
         };
     };
     registry.add("B100K", "018", items(100000, false));

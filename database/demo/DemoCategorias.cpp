@@ -75,33 +75,7 @@ void referencias(db::Connection& conn)
         insere(conn, "KELVO_MAT.TIPO_MOVIMENTACAO",
                {{"CODIGO_TIPO_MOVIMENTACAO", n(codigo)}, {"DESCRICAO", t(descricao)}, {"OPERACAO", t(operacao)}});
 
-    // A small chart: synthetic groups and the leaf accounts entries use.
-    if (vazia(conn, "KELVO_FIS.CONTA_CONTABIL"))
-    for (const auto& [id, conta, descricao, classificacao, centro] :
-         std::vector<std::tuple<int, int, const char*, const char*, int>>{
-             {1, 1, "ATIVO", "1", 0},
-             {2, 11, "ATIVO CIRCULANTE", "1.1", 0},
-             {3, 1101, "ESTOQUE DE MERCADORIAS", "1.1.01", 0},
-             {4, 12, "ATIVO NÃO CIRCULANTE", "1.2", 0},
-             {5, 1201, "MÁQUINAS E EQUIPAMENTOS", "1.2.01", 0},
-             {6, 3, "DESPESAS", "3", 0},
-             {7, 31, "DESPESAS OPERACIONAIS", "3.1", 1},
-             {8, 3101, "FRETES E CARRETOS", "3.1.01", 1},
-             {9, 3102, "MATERIAL DE USO E CONSUMO", "3.1.02", 1},
-             {10, 3103, "ENERGIA ELÉTRICA", "3.1.03", 0}})
-        insere(conn, "KELVO_FIS.CONTA_CONTABIL",
-               {{"CODIGO_CONTA_CONTABIL", n(id)}, {"CONTA", db::Value(std::to_string(conta))}, {"DESCRICAO", t(descricao)},
-                {"CLASSIFICACAO", t(classificacao)}, {"CODIGO_EMPRESA", n(kDemoCompany)}, {"ATIVA", n(1)},
-                {"POSSUI_CENTRO_CUSTO", n(centro)}});
-
-    for (const auto& [codigo, descricao, ativo] : std::vector<std::tuple<int, const char*, int>>{
-             {10, "ADMINISTRATIVO", 1}, {20, "LOGÍSTICA", 1}, {30, "PRODUÇÃO", 1}, {40, "COMERCIAL", 1},
-             {90, "PROJETO ENCERRADO", 0}})
-        insere(conn, "KELVO_GER.OBJETO_CUSTO",
-               {{"CODIGO_OBJETO_CUSTO", n(codigo)}, {"DESCRICAO", t(descricao)}, {"ATIVO", n(ativo)}});
-    for (const auto& [conta, objeto] : std::vector<std::pair<int, int>>{{8, 20}, {9, 10}, {9, 30}})
-        insere(conn, "KELVO_FIS.CONTA_CONTABIL_OBJETO_CUSTO",
-               {{"CODIGO_CONTA_CONTABIL", n(conta)}, {"CODIGO_OBJETO_CUSTO", n(objeto)}});
+    planoDeContas(conn);
 
     for (const auto& [codigo, descricao, tipo] : std::vector<std::tuple<int, const char*, const char*>>{
              {1, "DESPESAS", "D"}, {2, "NÃO OPERACIONAIS", "I"}, {3, "RECEITAS", "R"}})
@@ -433,6 +407,41 @@ void filhos(db::Connection& conn)
 }
 
 } // namespace
+
+// A small chart: synthetic groups and the leaf accounts entries use; the cost objects; the
+// accounts' cost objects. Each is written when its table is empty, so that the demo generator
+// (whose fixed asset names an account and a cost centre) and the categories' options share them.
+void planoDeContas(db::Connection& conn)
+{
+    if (vazia(conn, "KELVO_FIS.CONTA_CONTABIL"))
+    for (const auto& [id, conta, descricao, classificacao, centro] :
+         std::vector<std::tuple<int, int, const char*, const char*, int>>{
+             {1, 1, "ATIVO", "1", 0},
+             {2, 11, "ATIVO CIRCULANTE", "1.1", 0},
+             {3, 1101, "ESTOQUE DE MERCADORIAS", "1.1.01", 0},
+             {4, 12, "ATIVO NÃO CIRCULANTE", "1.2", 0},
+             {5, 1201, "MÁQUINAS E EQUIPAMENTOS", "1.2.01", 0},
+             {6, 3, "DESPESAS", "3", 0},
+             {7, 31, "DESPESAS OPERACIONAIS", "3.1", 1},
+             {8, 3101, "FRETES E CARRETOS", "3.1.01", 1},
+             {9, 3102, "MATERIAL DE USO E CONSUMO", "3.1.02", 1},
+             {10, 3103, "ENERGIA ELÉTRICA", "3.1.03", 0}})
+        insere(conn, "KELVO_FIS.CONTA_CONTABIL",
+               {{"CODIGO_CONTA_CONTABIL", n(id)}, {"CONTA", db::Value(std::to_string(conta))}, {"DESCRICAO", t(descricao)},
+                {"CLASSIFICACAO", t(classificacao)}, {"CODIGO_EMPRESA", n(kDemoCompany)}, {"ATIVA", n(1)},
+                {"POSSUI_CENTRO_CUSTO", n(centro)}});
+
+    if (vazia(conn, "KELVO_GER.OBJETO_CUSTO"))
+    for (const auto& [codigo, descricao, ativo] : std::vector<std::tuple<int, const char*, int>>{
+             {10, "ADMINISTRATIVO", 1}, {20, "LOGÍSTICA", 1}, {30, "PRODUÇÃO", 1}, {40, "COMERCIAL", 1},
+             {90, "PROJETO ENCERRADO", 0}})
+        insere(conn, "KELVO_GER.OBJETO_CUSTO",
+               {{"CODIGO_OBJETO_CUSTO", n(codigo)}, {"DESCRICAO", t(descricao)}, {"ATIVO", n(ativo)}});
+    if (vazia(conn, "KELVO_FIS.CONTA_CONTABIL_OBJETO_CUSTO"))
+    for (const auto& [conta, objeto] : std::vector<std::pair<int, int>>{{8, 20}, {9, 10}, {9, 30}})
+        insere(conn, "KELVO_FIS.CONTA_CONTABIL_OBJETO_CUSTO",
+               {{"CODIGO_CONTA_CONTABIL", n(conta)}, {"CODIGO_OBJETO_CUSTO", n(objeto)}});
+}
 
 bool fillDemoCategorias(db::Connection& conn)
 {

@@ -15,4 +15,8 @@ namespace database::demo {
 // False (and nothing written) when the categories have their options already.
 bool fillDemoCategorias(db::Connection& conn);
 
+// The small chart of accounts, the cost objects and the accounts' cost objects, each when its
+// table is empty (the demo generator's fixed asset names an account and a cost centre of them).
+void planoDeContas(db::Connection& conn);
+
 } // namespace database::demo

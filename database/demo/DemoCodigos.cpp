@@ -1,5 +1,7 @@
 #include "database/demo/DemoCodigos.h"
 
+#include "database/demo/DemoCategorias.h"
+
 #include "base/DateTime.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
@@ -125,6 +127,46 @@ void itens(db::Connection& c, const base::DateTime& inicio)
                     {"para", db::Value(std::string("Arroz tipo 1 pacote 5 kg"))}, {"d", db::Value(inicio.addDays(14))}});
 }
 
+db::Value primeiro(db::Connection& c, const char* sql)
+{
+    db::Statement st(c, sql);
+    return st.execute() ? st.value(0) : db::Value();
+}
+
+// The demo's fixed asset (DemoParticipantes.cpp), the packing machine bought in the month, is the
+// principal of a component, its dosing scale, bought with it on the same entry line; both have
+// their credit instalment in the month, the category whose acquisition account is the chart's
+// machines account, the production cost centre, a location and a useful life of 10 years.
+void bens(db::Connection& c, const base::DateTime& inicio)
+{
+    if (primeiro(c, "SELECT COUNT(*) FROM KELVO_FIS.BEM WHERE ID_BEM = 1").toInt64() == 0 ||
+        primeiro(c, "SELECT COUNT(*) FROM KELVO_FIS.CATEGORIA").toInt64() > 0)
+        return;
+    planoDeContas(c);
+    const db::Value conta = primeiro(c, "SELECT MIN(CODIGO_CONTA_CONTABIL) FROM KELVO_FIS.CONTA_CONTABIL "
+                                        "WHERE CLASSIFICACAO = '1.2.01' AND CODIGO_EMPRESA = 1");
+    c.execute("UPDATE KELVO_FIS.CONTA_CONTABIL SET GRUPO_CONTAS = '01', DATA_CRIACAO = :d WHERE CODIGO_CONTA_CONTABIL = :c",
+              {{"d", db::Value(base::DateTime::fromParts(2015, 1, 2))}, {"c", conta}});
+    c.execute("INSERT INTO KELVO_FIS.CATEGORIA (ID_CATEGORIA, DESCRICAO, CODIGO_CONTA_AQUISICAO) "
+              "VALUES (1, 'MÁQUINAS E EQUIPAMENTOS', :c)",
+              {{"c", conta}});
+    const db::Value centro = primeiro(c, "SELECT MIN(CODIGO_OBJETO_CUSTO) FROM KELVO_GER.OBJETO_CUSTO WHERE DESCRICAO = 'PRODUÇÃO'");
+    c.execute("UPDATE KELVO_GER.OBJETO_CUSTO SET DATA_CRIACAO = :d WHERE CODIGO_OBJETO_CUSTO = :o",
+              {{"d", db::Value(base::DateTime::fromParts(2015, 1, 2))}, {"o", centro}});
+    c.execute("UPDATE KELVO_FIS.BEM SET ID_CATEGORIA = 1, CODIGO_OBJETO_CUSTO = :o, OBSERVACAO_LOCAL = 'Linha de embalagem', "
+              "VIDA_UTIL = 10 WHERE ID_BEM = 1",
+              {{"o", centro}});
+    c.execute("INSERT INTO KELVO_FIS.BEM (ID_BEM, CODIGO_EMPRESA, CODIGO_BEM, DESCRICAO, ID_CATEGORIA, CODIGO_OBJETO_CUSTO, "
+              "OBSERVACAO_LOCAL, VIDA_UTIL, DATA_AQUISICAO, SEQUENCIAL_ITEM_ENTRADA) "
+              "SELECT 2, CODIGO_EMPRESA, 'ATV-0001-01', 'Balança dosadora da empacotadora', 1, :o, 'Linha de embalagem', 10, "
+              "DATA_AQUISICAO, SEQUENCIAL_ITEM_ENTRADA FROM KELVO_FIS.BEM WHERE ID_BEM = 1",
+              {{"o", centro}});
+    c.execute("INSERT INTO KELVO_FIS.BEM_AGREGADO (ID_BEM, ID_AGREGADO) VALUES (1, 2)");
+    c.execute("INSERT INTO KELVO_FIS.CONTA_CORRENTE_CIAP (ID_CONTA_CORRENTE_CIAP, ID_BEM, DATA_REFERENCIA, "
+              "NUMERO_PARCELA, VALOR, ATIVO) VALUES (2, 2, :d, 1, 37.50, 1)",
+              {{"d", db::Value(inicio)}});
+}
+
 } // namespace
 
 void completaCodigos(db::Connection& c, int ano, int mes)
@@ -142,6 +184,7 @@ void completaCodigos(db::Connection& c, int ano, int mes)
     const base::DateTime inicio = base::DateTime::fromParts(ano, mes, 1);
     const base::DateTime fim = inicio.addMonths(1).addDays(-1);
     itens(c, inicio);
+    bens(c, inicio);
     // The notes' own observations: a tenth of the month's notes.
     c.execute("UPDATE KELVO_NFE.NOTA_FISCAL SET OBSERVACOES = 'Pedido ' || TO_CHAR(ID_NOTA_FISCAL) || "
               "' - mercadoria conferida no recebimento.' WHERE MOD(ID_NOTA_FISCAL, 10) = 0 AND OBSERVACOES IS NULL "

@@ -3,7 +3,8 @@
 // unit of measure and every CFOP the demo uses, the products of its item codes with their bar
 // codes and CEST, its materials' item types, a conversion of boxes, a description changed twice,
 // the notes' own observations on a tenth of the month's notes, and book observations on a few of
-// company 1's notes (one longer than the field, with line breaks).
+// company 1's notes (one longer than the field, with line breaks), and the fixed asset's category,
+// account, cost centre and its component.
 
 namespace db {
 class Connection;

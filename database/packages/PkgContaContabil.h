@@ -5,6 +5,8 @@
 //                                          continues its classification ("1.1" has the child
 //                                          "1.1.01"), a synthetic account; 0 for a leaf account,
 //                                          an account without classification or an unknown one.
+//   NIVEL(classificacao)                   the level of a classification: its number of parts
+//                                          separated by dots ("1.2.01" is 3); NULL for NULL.
 
 namespace db {
 class Connection;

@@ -68,7 +68,7 @@ protected:
                   {"CC", db::Value(cc)}});
         for (auto [c, d, a] : std::vector<std::tuple<int, const char*, int>>{
                  {10, "ADMINISTRATIVO", 1}, {20, "LOGISTICA", 1}, {90, "ENCERRADO", 0}})
-            exec("INSERT INTO KELVO_GER.OBJETO_CUSTO VALUES (:C, :D, :A)",
+            exec("INSERT INTO KELVO_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (:C, :D, :A)",
                  {{"C", db::Value(c)}, {"D", db::Value(d)}, {"A", db::Value(a)}});
         exec("INSERT INTO KELVO_FIS.CONTA_CONTABIL_OBJETO_CUSTO VALUES (2, 20)");
         for (auto [c, d, t] : std::vector<std::tuple<int, const char*, const char*>>{

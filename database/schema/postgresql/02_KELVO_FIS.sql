@@ -158,3 +158,11 @@ $$ SELECT P.PRECO
       AND P.DATA_VIGENCIA < DATE_TRUNC('day', $3) + INTERVAL '1 day'
     ORDER BY P.DATA_VIGENCIA DESC
     LIMIT 1 $$;
+
+-- @version 17
+-- PKG_CONTA_CONTABIL.NIVEL: the level of an account classification, its number of parts
+-- separated by dots ("1.2.01" is 3); NULL for NULL (the client's stand-in:
+-- database/packages/PkgContaContabil.cpp).
+CREATE OR REPLACE FUNCTION KELVO_FIS.PKG_CONTA_CONTABIL__NIVEL(CLASSIFICACAO VARCHAR) RETURNS NUMERIC
+LANGUAGE SQL IMMUTABLE PARALLEL SAFE AS
+$$ SELECT LENGTH(CLASSIFICACAO) - LENGTH(REPLACE(CLASSIFICACAO, '.', '')) + 1 $$;

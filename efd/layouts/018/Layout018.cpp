@@ -146,7 +146,8 @@ Step block0()
                        .bind(periodEnd())
                        .afterRow("DefineInscricaoEstadual.0150"));
     body.push_back(node("0150", "Q_Registro0150", 13));
-    // The codes the other blocks name: units, items, operation natures and the notes' texts.
+    // The codes the other blocks name: units, items, fixed assets, operation natures, the notes'
+    // texts, accounts and cost centres.
     body.push_back(node("0190", "Q_Registro0190", 3).bind(company()).bind(periodStart()).bind(periodEnd()));
     // The items, each checked for its NCM.
     body.push_back(node("0200", "Q_Registro0200", 13)
@@ -172,9 +173,31 @@ Step block0()
                                .bind("codigo_produto", row("0200", "COD_ITEM"))
                                .bind("unidade_inventario", row("0200", "UNID_INV")),
                        }));
+    // The ICMS credit of the fixed assets, kept for block G; the assets and their accounts and cost
+    // centres stand only when it has its row.
+    body.push_back(node("G110.0", "Q_RegistroG110", 10)
+                       .prepass()
+                       .rows(Rows::First)
+                       .cursor(Cursor::Kept)
+                       .bind(company())
+                       .bind(periodStart())
+                       .bind(periodEnd()));
+    const Cond withAssets = hasRows("Q_RegistroG110");
+    body.push_back(node("0300", "Q_Registro0300", 7)
+                       .when(withAssets)
+                       .bind(company())
+                       .bind(periodStart())
+                       .bind(periodEnd())
+                       .children({
+                           node("0305", "Q_Registro0305", 4)
+                               .rows(Rows::First)
+                               .bind("id_bem", row("0300", "ID_BEM"), db::Kind::Int64),
+                       }));
     body.push_back(node("0400", "Q_Registro0400", 3).bind(company()).bind(periodStart()).bind(periodEnd()));
     body.push_back(node("0450", "Q_Registro0450", 3).bind(company()).bind(periodStart()).bind(periodEnd()));
     body.push_back(node("0460", "Q_Registro0460", 3).bind(company()).bind(periodStart()).bind(periodEnd()));
+    body.push_back(node("0500", "Q_Registro0500", 7).when(withAssets).bind(company()).bind(periodStart()).bind(periodEnd()));
+    body.push_back(node("0600", "Q_Registro0600", 4).when(withAssets).bind(company()).bind(periodStart()).bind(periodEnd()));
     body.push_back(clearKeys("limpa.3", {3}));
     return blockStep(blockOf('0', {}, std::move(body)));
 }

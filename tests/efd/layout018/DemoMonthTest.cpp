@@ -44,7 +44,7 @@ TEST_F(DemoMonthTest, EachClosedMonthOfCompanyOneIsAStructurallySoundFile)
         if (id != ids.back())
             continue;
         // The demo month declares the codes its documents name, and the texts of its notes.
-        for (const char* reg : {"0150", "0190", "0200", "0205", "0220", "0400", "0450", "0460"})
+        for (const char* reg : {"0150", "0190", "0200", "0205", "0220", "0300", "0305", "0400", "0450", "0460", "0500", "0600"})
             EXPECT_NE(bytes.find(std::string("\r\n|") + reg + "|"), std::string::npos) << reg;
     }
 }

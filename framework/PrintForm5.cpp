@@ -144,10 +144,27 @@ void TF_Print_Form5::defineAbridorPlanilha(AbridorPlanilha abridor)
     abridorAtual() = std::move(abridor);
 }
 
+bool TF_Print_Form5::AbreComProgramaPadrao(const QString& arquivo)
+{
+    return abridorAtual() ? abridorAtual()(arquivo) : QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
+}
+
+void TF_Print_Form5::mostraBotao(QToolButton* botao, bool visivel)
+{
+    mostraNaBarra(ToolBar1, botao, visivel);
+}
+
+bool TF_Print_Form5::botaoVisivel(const QToolButton* botao) const
+{
+    for (QAction* a : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(a) == botao)
+            return a->isVisible();
+    return false;
+}
+
 void TF_Print_Form5::AbreArquivoPlanilha(const QString& arquivo)
 {
-    const bool aberto = abridorAtual() ? abridorAtual()(arquivo) : QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
-    if (aberto)
+    if (AbreComProgramaPadrao(arquivo))
         return;
     ui::Dialogs::instance().warning(QStringLiteral("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\n"
                                                    "Verifique se algum destes softwares estão instalado!"),

@@ -68,10 +68,17 @@ public:
     void exportar_relatorio(db::Query* Q_Registro, const Relatorio& ppRelatorio, int NumeroTotalColunas);
     // Opens a spreadsheet file with the desktop's program for it.
     void AbreArquivoPlanilha(const QString& caminho);
+    // Opens a file with the desktop's default program for its kind (the shell's "open"); false
+    // when none could be started.
+    static bool AbreComProgramaPadrao(const QString& caminho);
 
-    // How spreadsheets are opened; the desktop's file association when not set (tests replace it).
+    // How files are opened; the desktop's file association when not set (tests replace it).
     using AbridorPlanilha = std::function<bool(const QString& caminho)>;
     static void defineAbridorPlanilha(AbridorPlanilha abridor);
+
+    // A toolbar button shown or hidden (a tool bar shows its widgets through actions).
+    void mostraBotao(QToolButton* botao, bool visivel);
+    bool botaoVisivel(const QToolButton* botao) const;
 
     // Controls.
     QToolBar* ToolBar1 = nullptr;

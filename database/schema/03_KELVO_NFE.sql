@@ -133,3 +133,8 @@ CREATE SEQUENCE KELVO_NFE.SQ_NOTA_FISCAL_AJUSTE START WITH 1 INCREMENT BY 1;
 -- @version 11
 -- The rural property a producer's note names (the DIPAM-B city of a producer's entry).
 ALTER TABLE KELVO_NFE.NOTA_FISCAL ADD (ID_PROPRIEDADE_RURAL NUMBER(12));
+
+-- @version 18
+-- The note's freight mode as the NF-e gives it (modFrete: 0 by the sender, 1 by the addressee, 2
+-- by a third party, 3 and 4 own transport, 9 no transport).
+ALTER TABLE KELVO_NFE.NOTA_FISCAL ADD (MODALIDADE_FRETE NUMBER(1));

@@ -1,5 +1,6 @@
 #include "declarations/gia/GeracaoGia.h"
 
+#include "declarations/common/Apuracao.h"
 #include "declarations/common/Registro.h"
 #include "declarations/gia/Consultas.h"
 #include "declarations/gia/ms/EscritaGiaMs.h"
@@ -113,31 +114,18 @@ std::optional<framework::GeracaoArquivo::Resultado> geraGiaDaApuracao(db::Connec
                                                                       const std::string& arquivo, const Opcoes& opcoes,
                                                                       ui::Dialogs& dialogs)
 {
-    db::Statement q(conexao, "SELECT a.CODIGO_EMPRESA, a.DATA_INICIAL, a.DATA_FINAL, a.DATA_FECHAMENTO, e.VERSAO_PREF "
-                             "FROM KELVO_FIS.APURACAO_ICMS a "
-                             "JOIN KELVO_FIS.EMPRESA e ON e.CODIGO_EMPRESA = a.CODIGO_EMPRESA "
-                             "WHERE a.ID_APURACAO_ICMS = :id_apuracao_icms");
-    q.bind("id_apuracao_icms", db::Value(apuracao));
-    if (!q.execute() || q.value(0).toInt() <= 0)
-        throw RecusaDeclaracao("Não existe a apuração " + std::to_string(apuracao) + ".");
+    const ApuracaoDeclaracao a = leApuracao(conexao, apuracao);
     Entradas e;
-    e.empresa = q.value(0).toInt();
+    e.empresa = a.empresa;
     e.apuracao = apuracao;
-    e.inicio = q.value(1).toDateTime();
-    e.fim = q.value(2).toDateTime();
-    const bool fechada = !q.value(3).isNull();
-    const Classe classe = base::text::trim(q.value(4).toString()) == "0210" ? Classe::Atual : Classe::Antiga;
-    q.reset();
-    if (!fechada) {
-        dialogs.information(QStringLiteral("Atenção! Para gerar o Arquivo GIA é necessário que a Apuração ICMS para "
-                                           "este período esteja Fechada! Por favor, verifique! "));
+    e.inicio = a.inicio;
+    e.fim = a.fim;
+    const Classe classe = a.versaoPref == "0210" ? Classe::Atual : Classe::Antiga;
+    if (const std::string motivo = motivoSemArquivo(a, arquivo, "GIA"); !motivo.empty()) {
+        dialogs.information(QString::fromStdString(motivo));
         return std::nullopt;
     }
     e.arquivo = base::text::trim(arquivo);
-    if (e.arquivo.empty()) {
-        dialogs.information(QStringLiteral("Por favor especifique o caminho do arquivo antes de continuar."));
-        return std::nullopt;
-    }
     auto resultado = geraArquivoGia(conexao, classe, e, opcoes, dialogs);
     if (resultado.caminho.empty())
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "tools/kelvo-declaracao/DeclaracaoConsole.h"
 
 #include "declarations/gia/GeracaoGia.h"
+#include "declarations/sintegra/GeracaoSintegra.h"
 
 #include "db/Database.h"
 #include "db/Statement.h"
@@ -11,19 +12,22 @@
 
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 namespace tools {
 
 namespace {
 
 constexpr const char* kUsage =
-    "Uso: kelvo-declaracao --database BANCO --apuracao ID --declaracao gia --arquivo CAMINHO\n"
+    "Uso: kelvo-declaracao --database BANCO --apuracao ID --declaracao gia|sintegra --arquivo CAMINHO\n"
     "                      [--usuario USUARIO] [--opcao NOME=VALOR]...\n"
     "Grava em CAMINHO a declaração da apuração ID. A empresa, o período e a classe do gerador vêm da\n"
-    "apuração; --opcao dá uma das opções da declaração (pelo nome do seu parâmetro), as outras ficam\n"
-    "com as do formulário. BANCO é um arquivo que existe ou um endereço postgresql://. As mensagens do\n"
-    "gerador vão para a saída de erros. Saída: 0 arquivo gravado; 1 a geração falhou ou foi recusada;\n"
-    "2 erro de uso.\n";
+    "apuração; --opcao dá uma das opções da declaração, as outras ficam com as do formulário: na gia\n"
+    "pelo nome do seu parâmetro, na sintegra pelo nome do seu controle (Edit1, CheckBox1, CheckBox2,\n"
+    "Edit_Data_Base AAAA-MM-DD, CheckBox3, rdgCodigoOperacao, ComboBox1, tpArquivo E|S|A; caixas 0\n"
+    "ou 1). BANCO é um arquivo que existe ou um endereço postgresql://. As mensagens do gerador vão\n"
+    "para a saída de erros; as listas de inconsistências da sintegra ficam ao lado de CAMINHO.\n"
+    "Saída: 0 arquivo gravado; 1 a geração falhou ou foi recusada; 2 erro de uso.\n";
 
 // Why the option's value is refused (empty when its control offers it, or takes any value).
 std::string recusaDaOpcao(const std::string& nome, const std::string& valor)
@@ -57,7 +61,9 @@ int declaracaoConsoleMain(const std::vector<std::string>& args, std::ostream& ou
         {"--declaracao",
          [&](const std::string& v) {
              declaracao = v;
-             return v == "gia" ? std::string() : "A declaração \"" + v + "\" não existe; este programa grava: gia.";
+             return v == "gia" || v == "sintegra"
+                        ? std::string()
+                        : "A declaração \"" + v + "\" não existe; este programa grava: gia, sintegra.";
          },
          true},
         {"--opcao",
@@ -66,12 +72,31 @@ int declaracaoConsoleMain(const std::vector<std::string>& args, std::ostream& ou
              if (eq == std::string::npos || eq == 0)
                  return "A opção --opcao pede NOME=VALOR, não \"" + o + "\".";
              opcoes.emplace_back(o.substr(0, eq), o.substr(eq + 1));
-             return recusaDaOpcao(opcoes.back().first, opcoes.back().second);
+             return std::string();
          }},
     };
     AssessmentArgs options("kelvo-declaracao", kUsage);
     if (const auto status = options.read(args, proprias, out, err))
         return *status;
+    // The options are checked once the declaration is known, whatever the order they came in.
+    const bool sintegra = declaracao == "sintegra";
+    declaracoes::sintegra::Opcoes opcoesSintegra;
+    std::string recusa;
+    if (sintegra) {
+        try {
+            opcoesSintegra = declaracoes::sintegra::leOpcoes(opcoes);
+        } catch (const std::invalid_argument& e) {
+            recusa = e.what();
+        }
+    } else {
+        for (const auto& [nome, valor] : opcoes)
+            if (recusa.empty())
+                recusa = recusaDaOpcao(nome, valor);
+    }
+    if (!recusa.empty()) {
+        err << "kelvo-declaracao: " << recusa << " Veja kelvo-declaracao --help.\n";
+        return 2;
+    }
 
     ConsoleDialogs dialogs(err);
     ui::DialogsScope scope(dialogs);
@@ -82,6 +107,15 @@ int declaracaoConsoleMain(const std::vector<std::string>& args, std::ostream& ou
         db::Database component("Data_Base");
         component.adoptHandle(conn);
 
+        if (sintegra) {
+            const auto result = declaracoes::sintegra::geraSintegraDaApuracao(*conn, options.apuracao(), options.arquivo(),
+                                                                              opcoesSintegra, ui::Dialogs::instance());
+            if (!result)
+                return 1;
+            out << result->arquivo.caminho << ": " << result->arquivo.linhas << " linhas, " << result->arquivo.bytes
+                << " bytes\n";
+            return 0;
+        }
         db::Statement clock(*conn, "SELECT SYSDATE FROM DUAL");
         clock.execute();
         declaracoes::gia::Opcoes valores = declaracoes::gia::opcoesPadrao(clock.value(0).toDateTime());

@@ -38,10 +38,7 @@ dm::Item item(int cfop, double valor, const char* cst)
 
 std::string conteudo(const std::string& caminho)
 {
-    std::ifstream in(caminho, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testsupport::conteudoArquivo(caminho);
 }
 
 void comparaComTabela(const std::vector<const textfile::RecordLayout*>& registros, const std::string& caminho)

@@ -40,6 +40,14 @@ RecordFileChecker::RecordFileChecker(std::map<std::string, std::vector<CampoTabe
 {
 }
 
+std::string conteudoArquivo(const std::string& caminho)
+{
+    std::ifstream in(caminho, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 std::vector<LinhaLida> RecordFileChecker::linhas(const std::string& caminho) const
 {
     std::ifstream in(caminho, std::ios::binary);
@@ -196,8 +204,6 @@ RecordFileChecker checkerGiaMs(const std::string& tabela)
                              contagens);
 }
 
-namespace {
-
 const char* tipoDoCampo(const textfile::Field& f)
 {
     if (f.isConstant())
@@ -209,8 +215,6 @@ const char* tipoDoCampo(const textfile::Field& f)
     default: return "text";
     }
 }
-
-} // namespace
 
 std::vector<std::string> diferencasDaTabela(const std::vector<const textfile::RecordLayout*>& layouts,
                                             const std::string& tabela)
@@ -311,6 +315,46 @@ RecordFileChecker checkerDime(const std::string& tabela)
     };
     return RecordFileChecker(leTabelaRegistros(tabela), [](std::string_view linha) { return std::string(linha.substr(0, 2)); },
                              contagens);
+}
+
+RecordFileChecker checkerSintegra(const std::string& tabela)
+{
+    auto tipo = [](std::string_view linha) -> std::string {
+        const std::string t(linha.substr(0, 2));
+        if (t == "88" && linha.size() > 4) {
+            if (linha.substr(2, 3) == "SME" || linha.substr(2, 3) == "SMS")
+                return "88 " + std::string(linha.substr(2, 3));
+            const std::string sub(linha.substr(2, 2));
+            if (sub == "01" || sub == "02" || sub == "ST" || sub == "EC" || sub == "SF")
+                return "88 " + sub;
+            return "88 " + std::string(linha.substr(2, 1));
+        }
+        if (t == "90" && linha.size() > 32)
+            return linha.substr(30, 2) == "50" ? "90 1" : "90 2";
+        return t;
+    };
+    auto contagens = [](const std::vector<LinhaLida>& ls, std::vector<std::string>& faltas) {
+        std::map<std::string, int> total;
+        for (const LinhaLida& l : ls)
+            ++total[l.registro.substr(0, 2)];
+        for (const LinhaLida& l : ls) {
+            if (l.registro != "90 1" && l.registro != "90 2")
+                continue;
+            const int pares = l.registro == "90 1" ? 9 : 7;
+            for (int i = 0; i < pares; ++i) {
+                const std::size_t p = 30 + static_cast<std::size_t>(i) * 10;
+                const std::string t = l.texto.substr(p, 2);
+                const int declarado = numero(l, static_cast<int>(p) + 3, 8);
+                const int linhas = t == "99" ? static_cast<int>(ls.size()) : total[t];
+                if (declarado != linhas)
+                    faltas.push_back("linha " + std::to_string(l.numero) + " (" + l.registro + "), tipo " + t + ": " +
+                                     std::to_string(declarado) + " declarados, " + std::to_string(linhas) + " no arquivo");
+            }
+        }
+        if (total["90"] != 2)
+            faltas.push_back("o arquivo tem " + std::to_string(total["90"]) + " registros 90, não 2");
+    };
+    return RecordFileChecker(leTabelaRegistros(tabela), tipo, contagens);
 }
 
 } // namespace testsupport

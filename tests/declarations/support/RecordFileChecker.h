@@ -24,6 +24,9 @@ struct CampoTabela {
     std::string tipo; // constant, digits, amount, date, text
 };
 
+// The bytes of a file, empty when it cannot be read.
+std::string conteudoArquivo(const std::string& caminho);
+
 // The table's fields by record, in field order.
 std::map<std::string, std::vector<CampoTabela>> leTabelaRegistros(const std::string& caminho);
 
@@ -50,6 +53,10 @@ private:
     Contagens contagens_;
 };
 
+// A layout's field by the kind the record tables give it: "constant", "digits", "amount", "date"
+// or "text".
+const char* tipoDoCampo(const textfile::Field& f);
+
 // Where the writer's record layouts differ from the table: a record the table lacks or the layouts
 // lack, a field of another name, start, width or kind ("constant", "digits", "amount", "date",
 // "text"). Empty when they are the same; the record's name is the last word of its layout's.
@@ -74,5 +81,10 @@ RecordFileChecker checkerDma(const std::string& tabela);
 // record 99's of every line, and the total lines of quadros 46 ("990"), 47 ("99999"), 49 and 50
 // ("TT") against the sums of their lines.
 RecordFileChecker checkerDime(const std::string& tabela);
+
+// The checker of the Sintegra file (record type: the line's first two characters, with the
+// sub-type of a record 88, "90 1" and "90 2" for the two records 90), with its counts: every pair
+// of the records 90 against the lines of its type, and the "99" total against the file's lines.
+RecordFileChecker checkerSintegra(const std::string& tabela);
 
 } // namespace testsupport

@@ -1,0 +1,14 @@
+-- Record 88 "01" of Mato Grosso do Sul: the entry items of categories that write it.
+SELECT v.DATA_SAIDA_ENTRADA CAMPO03, v.DESCRICAO CAMPO05, NVL(TRUNC(v.CFOP), 0) CAMPO06, v.UF CAMPO07,
+       v.UNIDADE_MEDIDA CAMPO08, NVL(v.QUANTIDADE, 0) CAMPO09, NVL(v.VALOR_CONTABIL, 0) CAMPO10,
+       NVL(v.BASE_CALCULO_ICMS, 0) CAMPO11, NVL(v.VALOR_ICMS, 0) CAMPO12, NVL(v.ALIQUOTA_ICMS, 0) CAMPO13,
+       v.SERIE, v.DOCUMENTO, v.DATA_SAIDA_ENTRADA DATA
+  FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS v
+ WHERE v.CODIGO_EMPRESA IN (/*@include grupo_empresa*/)
+   AND v.DATA_SAIDA_ENTRADA BETWEEN :data_inicial AND :data_final
+   AND :entrada = 'S'
+   AND (NVL(:uf, ' ') = ' ' OR v.UF = :uf)
+   AND :registro_88_grf = 1
+   AND v.REGISTRO_88 = 1
+   AND v.TIPO_REGISTRO_88 IN ('I', 'L', 'E', 'A')
+ ORDER BY v.DESCRICAO, v.UNIDADE_MEDIDA, NVL(TRUNC(v.CFOP), 0), v.QUANTIDADE

@@ -1,0 +1,13 @@
+-- Record 88 "02" of Mato Grosso do Sul: the exit items of categories that write it.
+SELECT v.DATA_EMISSAO CAMPO03, v.DESCRICAO CAMPO05, NVL(TRUNC(v.CFOP), 0) CAMPO06, v.UNIDADE_MEDIDA CAMPO07,
+       NVL(v.QUANTIDADE, 0) CAMPO08, NVL(v.VALOR_CONTABIL, 0) CAMPO10, NVL(v.BASE_CALCULO_ICMS, 0) CAMPO11,
+       NVL(v.VALOR_ICMS, 0) CAMPO12, NVL(v.ALIQUOTA_ICMS, 0) CAMPO13, v.SERIE, v.DOCUMENTO, v.DATA_EMISSAO DATA
+  FROM KELVO_FIS.V_NOTA_SAIDA_ICMS v
+ WHERE v.CODIGO_EMPRESA IN (/*@include grupo_empresa*/)
+   AND v.DATA_EMISSAO BETWEEN :data_inicial AND :data_final
+   AND :saida = 'S'
+   AND (NVL(:uf, ' ') = ' ' OR v.UF = :uf)
+   AND :registro_88_grf = 1
+   AND v.REGISTRO_88 = 1
+   AND v.TIPO_REGISTRO_88 IN ('C', 'R', 'I')
+ ORDER BY v.DESCRICAO, v.UNIDADE_MEDIDA, NVL(TRUNC(v.CFOP), 0), v.QUANTIDADE

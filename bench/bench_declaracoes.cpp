@@ -11,6 +11,14 @@
 // the clock of each run). Targets: the median of five runs within 1.3 times the median of five
 // replays in processor time; the peak resident memory of the run over the month of 1,000,000
 // documents at most 16 MB above that of the run over the month before (100,000 documents).
+//
+// The Sintegra file of the head office with records 54 and 75 (geraArquivoSintegra: every query of
+// the set through the statements, the field forms, the record layouts, the staged file and its
+// commit) against a bare walk of the same queries in the same order through plain sqlite3 calls
+// on the same connection, each row's columns joined as texts into a line of 126 characters and
+// written through one buffer: the floor of the queries' cost, whose lines are not the writer's
+// (the forms are left out), so the outputs are compared by their line counts only. Targets as the
+// GIA's: the processor-time ratio at most 1.3, the memory growth at most 16 MB.
 
 #include "BareSqlite.h"
 #include "Medida.h"
@@ -19,6 +27,7 @@
 #include "declarations/gia/GeracaoGia.h"
 #include "declarations/gia/sp/EscritaGiaSp.h"
 #include "declarations/gia/sp/Registros.h"
+#include "declarations/sintegra/GeracaoSintegra.h"
 
 #include "base/DateTime.h"
 #include "base/Decimal.h"
@@ -465,6 +474,147 @@ declaracoes::gia::Entradas mes(db::Connection& conn, const base::DateTime& inici
     return e;
 }
 
+// The bare walk of the Sintegra queries of the head office's run with records 54 and 75.
+class ReplaySintegra {
+public:
+    ReplaySintegra(db::Connection& conn, const declaracoes::sintegra::Entradas& e)
+        : conn_(conn), e_(e), h_(db::sqlite::nativeHandle(conn.driver()))
+    {
+    }
+    ~ReplaySintegra()
+    {
+        for (auto& [nome, c] : consultas_)
+            sqlite3_finalize(c.stmt);
+    }
+
+    void executa(const std::string& caminho)
+    {
+        saida_.clear();
+        saida_.reserve(1 << 16);
+        linhas_ = 0;
+        // In the writer's order; 50, 51, 54 and 75 take the GRF switch direct, the others inverted.
+        const std::pair<const char*, bool> consultas[] = {
+            {"Q_Registro10", false}, {"Q_Registro11", false}, {"Q_Registro50", true},  {"Q_Registro51", true},
+            {"Q_Registro53", false}, {"Q_Registro54", true},  {"Q_Registro61", false}, {"Q_Registro70", false},
+            {"Q_Registro71", false}, {"Q_Registro75", true},  {"Q_Registro76", false}, {"Q_Registro77", false},
+            {"Q_Registro85", false}, {"Q_Registro86", false}, {"Q_Registro8801", false}, {"Q_Registro8802", false},
+            {"Q_Registro88ST", false}};
+        for (const auto& [nome, direto] : consultas)
+            anda(nome, direto);
+        saida_ += "90\r\n90\r\n";
+        linhas_ += 2;
+        const std::string temporario = caminho + ".tmp";
+        std::FILE* f = std::fopen(temporario.c_str(), "wb");
+        std::fwrite(saida_.data(), 1, saida_.size(), f);
+        std::fflush(f);
+        ::fsync(::fileno(f));
+        std::fclose(f);
+        std::filesystem::rename(temporario, caminho);
+    }
+    long linhas() const { return linhas_; }
+
+private:
+    struct Consulta {
+        sqlite3_stmt* stmt = nullptr;
+        std::vector<std::string> params;
+    };
+
+    void anda(const char* nome, bool direto)
+    {
+        Consulta& c = consultas_[nome];
+        if (!c.stmt) {
+            const auto adaptado = conn_.adapt(db::SqlSet::get(declaracoes::sintegra::kConjunto).text(nome));
+            sqlite3_prepare_v2(h_, adaptado.sql.c_str(), -1, &c.stmt, nullptr);
+            c.params = adaptado.paramNames;
+        }
+        sqlite3_reset(c.stmt);
+        const std::pair<const char*, db::Value> valores[] = {
+            {"CODIGO_EMPRESA", db::Value(e_.empresa)}, {"DATA_INICIAL", db::Value(e_.inicio)},
+            {"DATA_FINAL", db::Value(e_.fim)},         {"UF", db::Value()},
+            {"SAIDA", db::Value("S")},                 {"ENTRADA", db::Value("S")},
+            {"REGISTRO_88_GRF", db::Value(direto ? 0 : 1)}, {"DATA_BASE", db::Value()},
+            {"REGISTRO_74", db::Value("N")}};
+        for (std::size_t i = 0; i < c.params.size(); ++i)
+            for (const auto& [n, v] : valores)
+                if (db::upper(c.params[i]) == n)
+                    bench::bindBare(c.stmt, static_cast<int>(i) + 1, v);
+        const int colunas = sqlite3_column_count(c.stmt);
+        std::string l;
+        while (sqlite3_step(c.stmt) == SQLITE_ROW) {
+            l.clear();
+            for (int i = 0; i < colunas; ++i)
+                if (const unsigned char* t = sqlite3_column_text(c.stmt, i))
+                    l.append(reinterpret_cast<const char*>(t));
+            l.resize(126, ' ');
+            saida_ += l;
+            saida_ += "\r\n";
+            ++linhas_;
+        }
+    }
+
+    db::Connection& conn_;
+    declaracoes::sintegra::Entradas e_;
+    sqlite3* h_;
+    std::map<std::string, Consulta> consultas_;
+    std::string saida_;
+    long linhas_ = 0;
+};
+
+// The Sintegra half of the benchmark; true within the targets.
+bool benchSintegra(db::Connection& conn, const std::filesystem::path& dir, int notas, int vezes,
+                   const base::DateTime& junho)
+{
+    namespace sg = declaracoes::sintegra;
+    const std::string out = (dir / "sintegra.txt").string(), bare = (dir / "sintegra-bare.txt").string();
+    auto entradas = [&](const base::DateTime& inicio) {
+        sg::Entradas e;
+        e.empresa = 1;
+        e.inicio = inicio;
+        e.fim = inicio.addMonths(1).addDays(-1);
+        e.arquivo = out;
+        e.ufEmpresa = "SP";
+        return e;
+    };
+    const sg::Entradas atual = entradas(junho), anterior = entradas(junho.addMonths(-1));
+    sg::Opcoes opcoes;
+    opcoes.registros54e75 = true;
+    std::int64_t linhasWriter = 0;
+    auto sintegra = [&](const sg::Entradas& e) {
+        linhasWriter = sg::geraArquivoSintegra(conn, e, opcoes, ui::Dialogs::instance()).arquivo.linhas;
+    };
+    sintegra(anterior);
+    sintegra(anterior);
+    const long mesAnterior = bench::peakKb();
+    sintegra(atual);
+    const long mesAtual = bench::peakKb();
+    const double growthMb = (mesAtual - mesAnterior) / 1024.0;
+    std::printf("peak resident memory: %.1f MB after the Sintegra file of the month before, %.1f MB after the demo "
+                "month's (%d documents): growth %.1f MB, limit 16 MB %s\n",
+                mesAnterior / 1024.0, mesAtual / 1024.0, notas, growthMb, growthMb <= 16 ? "ok" : "OVER");
+
+    ReplaySintegra replay(conn, atual);
+    std::vector<double> runs, bares, runsCpu, baresCpu;
+    for (int i = 0; i < vezes; ++i) {
+        const bench::Timing e = bench::timed([&] { sintegra(atual); });
+        const bench::Timing r = bench::timed([&] { replay.executa(bare); });
+        runs.push_back(e.wall);
+        runsCpu.push_back(e.cpu);
+        bares.push_back(r.wall);
+        baresCpu.push_back(r.cpu);
+    }
+    const std::string a = bench::readAll(out);
+    const long linhasArquivo = static_cast<long>(std::count(a.begin(), a.end(), '\n'));
+    const bool same = linhasArquivo == replay.linhas() && linhasArquivo == linhasWriter;
+    const double ratio = bench::median(runsCpu) / bench::median(baresCpu);
+    std::printf("Sintegra of the head office with records 54 and 75, %d documents: %zu bytes, %ld lines\n  writer "
+                "median %.3f s elapsed, %.3f s processor; bare walk median %.3f s elapsed, %.3f s processor\n  ratio "
+                "%.2f in processor time (limit 1.30) %s, %.2f elapsed; line counts %s (%ld, bare %ld)\n",
+                notas, a.size(), linhasArquivo, bench::median(runs), bench::median(runsCpu), bench::median(bares),
+                bench::median(baresCpu), ratio, ratio <= 1.3 ? "ok" : "OVER", bench::median(runs) / bench::median(bares),
+                same ? "equal" : "DIFFER", linhasArquivo, replay.linhas());
+    return same && ratio <= 1.3 && growthMb <= 16;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -532,6 +682,7 @@ int main(int argc, char** argv)
         std::ofstream(dir.string() + ".bare.txt", std::ios::binary) << b;
         std::printf("  kept as %s.gia.txt and %s.bare.txt\n", dir.c_str(), dir.c_str());
     }
+    const bool sintegraOk = benchSintegra(*conn, dir, notas, vezes, junho);
     fs::remove_all(dir);
-    return same && ratio <= 1.3 && growthMb <= 16 ? 0 : 1;
+    return same && ratio <= 1.3 && growthMb <= 16 && sintegraOk ? 0 : 1;
 }

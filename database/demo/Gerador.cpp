@@ -5,6 +5,7 @@
 #include "database/demo/DemoCodigos.h"
 #include "database/demo/DemoData.h"
 #include "database/demo/DemoParticipantes.h"
+#include "database/demo/DemoSintegra.h"
 #include "database/demo/Documentos.h"
 #include "database/demo/Lancamentos.h"
 #include "database/demo/MesFechado.h"
@@ -1302,6 +1303,8 @@ void Gerador::gera()
         parcial();
     completaParticipantes(conn_, writer_, o_.ano, o_.mes, participantes_ > 0);
     completaCodigos(conn_, o_.ano, o_.mes);
+    if (completo_)
+        completaSintegra(conn_, o_.ano, o_.mes);
     if (completo_)
         apuraMes();
     if (o_.fechaMes)

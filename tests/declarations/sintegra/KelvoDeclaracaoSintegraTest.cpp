@@ -45,18 +45,9 @@ protected:
     }
     std::string tipos()
     {
-        std::ifstream in(caminho, std::ios::binary);
         std::string r;
-        for (std::string l; std::getline(in, l);) {
-            std::string t = l.substr(0, 2);
-            if (t == "88") {
-                const std::string tres = l.substr(2, 3), dois = l.substr(2, 2);
-                const bool longo = dois == "01" || dois == "02" || dois == "ST" || dois == "EC" || dois == "SF";
-                t = l.substr(0, tres == "SME" || tres == "SMS" ? 5 : longo ? 4 : 3);
-            }
-            if (r.find(" " + t + " ") == std::string::npos)
-                r += " " + t + " ";
-        }
+        for (const std::string& t : sintegratest::tiposDoArquivo(caminho))
+            r += " " + t + " ";
         return r;
     }
 

@@ -4,6 +4,8 @@
 
 #include "db/Statement.h"
 
+#include <fstream>
+
 namespace sintegratest {
 
 namespace dm = database::demo;
@@ -33,6 +35,22 @@ std::int64_t sequencial(db::Connection& conn, const char* tabela, std::int64_t i
 }
 
 } // namespace
+
+std::set<std::string> tiposDoArquivo(const std::string& caminho)
+{
+    std::set<std::string> r;
+    std::ifstream in(caminho, std::ios::binary);
+    for (std::string l; std::getline(in, l);) {
+        std::string t = l.substr(0, 2);
+        if (t == "88") {
+            const std::string tres = l.substr(2, 3), dois = l.substr(2, 2);
+            const bool longo = dois == "01" || dois == "02" || dois == "ST" || dois == "EC" || dois == "SF";
+            t = l.substr(0, tres == "SME" || tres == "SMS" ? 5 : longo ? 4 : 3);
+        }
+        r.insert(t);
+    }
+    return r;
+}
 
 declaracoes::sintegra::Entradas entradas(int empresa, const std::string& arquivo)
 {

@@ -17,6 +17,7 @@
 #include "base/DateTime.h"
 #include "db/Connection.h"
 
+#include <set>
 #include <string>
 
 namespace sintegratest {
@@ -26,6 +27,9 @@ inline base::DateTime inicio() { return base::DateTime::fromParts(2024, 1, 1); }
 inline base::DateTime fim() { return base::DateTime::fromParts(2024, 1, 31); }
 
 void montaMes(db::Connection& conn);
+
+// The record types of a file's lines ("10", "88C", "8801", "88SME", ...).
+std::set<std::string> tiposDoArquivo(const std::string& caminho);
 
 // The generation's inputs for a company of the month.
 declaracoes::sintegra::Entradas entradas(int empresa, const std::string& arquivo);

@@ -38,11 +38,12 @@ public:
     {
         return add(Field::amount(nome(), inicio_, largura, decimais).round(), largura);
     }
+    // A date; an optional one is blanks when there is none.
     Campos& data(bool opcional = false, const char* formato = "YYYYMMDD")
     {
         Field f = Field::date(nome(), inicio_, formato);
         if (opcional)
-            f.optional();
+            f.optional().fill(' ');
         const int largura = static_cast<int>(std::string(formato).size());
         return add(std::move(f), largura);
     }

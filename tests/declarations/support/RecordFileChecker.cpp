@@ -106,7 +106,9 @@ std::vector<std::string> RecordFileChecker::verifica(const std::string& caminho)
         for (const CampoTabela& c : campos) {
             const std::string v = l.texto.substr(static_cast<std::size_t>(c.inicio - 1), static_cast<std::size_t>(c.largura));
             const bool digitos = std::all_of(v.begin(), v.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-            if ((c.tipo == "digits" || c.tipo == "amount" || c.tipo == "date") && !digitos)
+            // A date of blanks is no date (the layouts that allow none write it so).
+            const bool semData = c.tipo == "date" && v.find_first_not_of(' ') == std::string::npos;
+            if ((c.tipo == "digits" || c.tipo == "amount" || c.tipo == "date") && !digitos && !semData)
                 faltas.push_back(rotulo + ", campo " + c.coluna + ": \"" + v + "\" não é só de algarismos");
             if (c.tipo == "date" && digitos && c.largura == 8) {
                 // YYYYMMDD or DDMMYYYY, as the layouts write them.

@@ -2,8 +2,8 @@
 // A check of a written declaration file against the record table transcribed from the official
 // layout (tests/data/declaracoes/<declaração>/registros.tsv: record, field, column, start, width,
 // kind): every line of an unknown type or of the wrong length, every digits, amount or date field
-// holding other characters, and the declaration's own counts. Each
-// fault is one text naming the line ("linha 3 (CR10): ...").
+// holding other characters (a date of blanks is no date, and passes), and the declaration's own
+// counts. Each fault is one text naming the line ("linha 3 (CR10): ...").
 
 #include "textfile/RecordLayout.h"
 

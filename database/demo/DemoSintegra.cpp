@@ -31,14 +31,16 @@ void completaSintegra(db::Connection& c, int ano, int mes)
     const base::DateTime atual = base::DateTime::fromParts(ano, mes, 1);
     const base::DateTime anterior = atual.addMonths(-1);
 
-    // The switches: every category writes its documents' items, products and records 88.
-    // A switch a category already holds is kept.
+    // The switches: every category writes its documents' items, products and records 88, the exit
+    // categories their IPI (record 51) and exports (85, 86). A switch a category already holds (the
+    // transport, communication and consumer-sale categories of the month before) is kept.
     const char* switches = "REGISTRO_50 = NVL(REGISTRO_50, 1), REGISTRO_51 = NVL(REGISTRO_51, 1), "
                            "REGISTRO_53 = NVL(REGISTRO_53, 1), REGISTRO_54 = NVL(REGISTRO_54, 1), "
                            "TIPO_REGISTRO_54 = NVL(TIPO_REGISTRO_54, 'I'), REGISTRO_75 = NVL(REGISTRO_75, 1), "
                            "TIPO_REGISTRO_75 = NVL(TIPO_REGISTRO_75, 'I'), REGISTRO_88 = NVL(REGISTRO_88, 1), "
                            "TIPO_REGISTRO_88 = NVL(TIPO_REGISTRO_88, 'I'), LIVRO_FISCAL = NVL(LIVRO_FISCAL, 1)";
-    c.execute(std::string("UPDATE KELVO_VEN.CATEGORIA_PEDIDO SET ") + switches);
+    c.execute(std::string("UPDATE KELVO_VEN.CATEGORIA_PEDIDO SET ") + switches +
+              ", INCIDE_IPI = NVL(INCIDE_IPI, 1), REGISTRO_85 = NVL(REGISTRO_85, 1), REGISTRO_86 = NVL(REGISTRO_86, 1)");
     c.execute(std::string("UPDATE KELVO_MAT.CATEGORIA_NOTA_ENTRADA SET ") + switches);
     c.execute("UPDATE KELVO_MAT.CATEGORIA_NOTA_ENTRADA SET REGISTRO_70 = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 6");
     c.execute("UPDATE KELVO_MAT.CATEGORIA_NOTA_ENTRADA SET REGISTRO_88_GRF = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
@@ -59,14 +61,18 @@ void completaSintegra(db::Connection& c, int ano, int mes)
               "UF_PLACA) VALUES (1, 'Transportadora Demonstração Ltda', '11444777000161', 'SP', '110042490114', 'DEM1A23', 'SP')");
 
     // The materials' products, GRF codes, stock at the head office and the stock price table.
+    // (After the products of the notes' item codes: their sequentials come first.)
+    const db::Value ultimo = um(c, "SELECT NVL(MAX(SEQUENCIAL_PRODUTO), 0) FROM KELVO_VEN.PRODUTO");
     c.execute("INSERT INTO KELVO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, CODIGO_MATERIAL, PRINCIPAL, DESCRICAO, "
-              "CODIGO_UNIDADE_MEDIDA) SELECT m.CODIGO_MATERIAL, TO_CHAR(m.CODIGO_MATERIAL), m.CODIGO_MATERIAL, 1, m.NOME, "
-              "m.CODIGO_UNIDADE_MEDIDA FROM KELVO_MAT.MATERIAL m");
+              "CODIGO_UNIDADE_MEDIDA) SELECT :u + m.CODIGO_MATERIAL, TO_CHAR(m.CODIGO_MATERIAL), m.CODIGO_MATERIAL, 1, m.NOME, "
+              "m.CODIGO_UNIDADE_MEDIDA FROM KELVO_MAT.MATERIAL m",
+              {{"u", ultimo}});
     c.execute("INSERT INTO KELVO_FIS.PRODUTO_SEFAZ_GRF (CODIGO_MATERIAL, CODIGO_PRODUTO_GRF) "
               "SELECT m.CODIGO_MATERIAL, 'GRF' || TO_CHAR(m.CODIGO_MATERIAL) FROM KELVO_MAT.MATERIAL m");
     c.execute("INSERT INTO KELVO_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO) VALUES (1, 1, 'Estoque')");
     c.execute("INSERT INTO KELVO_VEN.PRECO_TABELA_PRODUTO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, DATA_VIGENCIA, PRECO) "
-              "SELECT 1, p.SEQUENCIAL_PRODUTO, :d, 10 + p.SEQUENCIAL_PRODUTO FROM KELVO_VEN.PRODUTO p",
+              "SELECT 1, p.SEQUENCIAL_PRODUTO, :d, 10 + p.CODIGO_MATERIAL FROM KELVO_VEN.PRODUTO p "
+              "WHERE p.CODIGO_MATERIAL IS NOT NULL",
               {{"d", db::Value(anterior.addMonths(-1))}});
     c.execute("INSERT INTO KELVO_MAT.MOVIMENTACAO_ESTOQUE (ID_MOVIMENTACAO_ESTOQUE, CODIGO_EMPRESA, CODIGO_MATERIAL, "
               "DATA_MOVIMENTACAO, QUANTIDADE) SELECT m.CODIGO_MATERIAL, 1, m.CODIGO_MATERIAL, :d, 100 + m.CODIGO_MATERIAL "

@@ -250,6 +250,7 @@ private:
     void documentoDoMix(bool maisEntradas);
     void documentosDosFundos();
     void documentosDasDeclaracoes();
+    void documentosDoSintegra();
     std::int64_t sequencialSaida(std::int64_t idNota);
     std::vector<int> empresasApuradas() const;
     void mesAnterior();
@@ -1138,7 +1139,8 @@ void Gerador::documentosDasDeclaracoes()
     Nota exporta = saida(1, cliente(3), 7101);
     exporta.itens.push_back(item(7101, "41", 800, 22.00));
     const std::int64_t seqExporta = sequencialSaida(grava(exporta));
-    exec("INSERT INTO KELVO_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, PAIS_DESTINO) VALUES (2, 1, 249)", {});
+    // To the United States (KELVO_FIS.PAIS 3, BACEN 2496).
+    exec("INSERT INTO KELVO_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, PAIS_DESTINO) VALUES (2, 1, 3)", {});
     exec("INSERT INTO KELVO_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA, TIPO_DECLARACAO_EXP, NUMERO_DECLARACAO_EXP, "
          "DATA_DECLARACAO_EXP, NUMERO_RE, NUMERO_BL, DATA_BL, DATA_AVERBACAO_SD) VALUES (2, 2, '1', '24BR000123456-7', "
          ":DECLARACAO, '240012345001', 'BL2024-0042', :BL, :AVERBACAO)",
@@ -1159,6 +1161,100 @@ void Gerador::documentosDasDeclaracoes()
          "DATA_EMISSAO, CODIGO_EMPRESA, SERIE, NUMERO_CTRC, ID_CIDADE_COLETA, ID_CIDADE_ENTREGA, VALOR_TOTAL) "
          "VALUES (2, :SEQ, :SEQ, :DATA, 6, '1', 3405, 5, 1, 940.00)",
          {{"SEQ", db::Value(seqMt)}, {"DATA", db::Value(inicio.addDays(8))}});
+}
+
+// The month before's documents of the Sintegra records the mix does not give: a transport service
+// (records 70 and 71) and a communication service (76 and 77) of categories of their own, two sales
+// to consumers on model 02 (61), a sale under tax substitution (53) and company 4's purchase of
+// cattle from a Mato Grosso do Sul producer (88 "ST", made one by completaSintegra).
+void Gerador::documentosDoSintegra()
+{
+    const base::DateTime inicio = base::DateTime::fromParts(ano_, mes_, 1);
+    const auto categoria = [&](const char* descricao, const char* operacao, const char* registros) {
+        db::Statement maior(conn_, "SELECT NVL(MAX(SEQUENCIAL_CATEGORIA_PEDIDO), 0) + 1 FROM KELVO_VEN.CATEGORIA_PEDIDO");
+        maior.execute();
+        const std::int64_t id = maior.value(0).toInt64();
+        maior.reset();
+        exec("INSERT INTO KELVO_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ISENTA_VALOR_CONTABIL, "
+             "OPERACAO, LIVRO_FISCAL) VALUES (:ID, :D, 0, :O, 1)",
+             {{"ID", db::Value(id)}, {"D", db::Value(descricao)}, {"O", operacao ? db::Value(operacao) : db::Value()}});
+        conn_.execute(std::string("UPDATE KELVO_VEN.CATEGORIA_PEDIDO SET REGISTRO_50 = 0, REGISTRO_51 = 0, REGISTRO_53 = 0, "
+                                  "REGISTRO_54 = 0, REGISTRO_75 = 0, REGISTRO_88 = 0, ") +
+                          registros + " WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :ID",
+                      {{"ID", db::Value(id)}});
+        return id;
+    };
+    const auto servico = [](const char* descricao, int cfop, double valor) {
+        Item i;
+        i.descricao = descricao;
+        i.quantidade = 1;
+        i.valorUnitario = valor;
+        i.cfop = cfop;
+        i.cstIpi = "53";
+        return i;
+    };
+
+    Nota transporte = notaSaida(1, ufEmpresa_[1], cliente(0, "SP").id, "SP", inicio.addDays(9));
+    transporte.cnpjEmitente = cnpjEmpresa_[1];
+    transporte.numero = ++numero_[1];
+    transporte.modelo = "57";
+    transporte.especie = "CTE";
+    transporte.categoria = categoria("Prestação de serviço de transporte", nullptr, "REGISTRO_70 = 1, REGISTRO_71 = 1");
+    transporte.itens.push_back(servico("Frete de mercadorias", 5352, 865.40));
+    grava(transporte);
+
+    Nota comunicacao = notaSaida(1, ufEmpresa_[1], cliente(0, "SP").id, "SP", inicio.addDays(12));
+    comunicacao.cnpjEmitente = cnpjEmpresa_[1];
+    comunicacao.numero = ++numero_[1];
+    comunicacao.modelo = "22";
+    comunicacao.especie = "NFST";
+    comunicacao.categoria = categoria("Serviço de comunicação", nullptr,
+                                      "REGISTRO_76 = 1, REGISTRO_77 = 1, TIPO_REGISTRO_76 = 1, TIPO_REGISTRO_77 = 1");
+    Item dados = servico("Serviço de comunicação de dados", 5303, 412.00);
+    dados.codigoProduto = "COM-1";
+    comunicacao.itens.push_back(dados);
+    grava(comunicacao);
+
+    const std::int64_t consumidor = categoria("Venda a consumidor", "V", "REGISTRO_61 = 1");
+    for (int k = 0; k < 2; ++k) {
+        Nota venda = notaSaida(1, ufEmpresa_[1], cliente(1, "SP").id, "SP", inicio.addDays(14));
+        venda.cnpjEmitente = cnpjEmpresa_[1];
+        venda.numero = ++numero_[1];
+        venda.modelo = "02";
+        venda.especie = "NFVC";
+        venda.serie = "D1";
+        venda.consumidorFinal = true;
+        venda.indIeDest = 9;
+        venda.categoria = consumidor;
+        Item i = itemProduto(5102, "00");
+        i.aliquotaIpi = 0;
+        i.acessorios = {};
+        venda.itens.push_back(i);
+        grava(venda);
+    }
+
+    Nota st = saida(1, cliente(0, "SP"), 5401);
+    Item comSt = itemProduto(5401, "10", true);
+    comSt.aliquotaIpi = 0;
+    comSt.acessorios = {};
+    st.itens.push_back(comSt);
+    grava(st);
+
+    Nota gado = entrada(4, fornecedor(0, "MS"));
+    gado.categoria = 2;
+    gado.entrada = inicio.addDays(6);
+    gado.emissao = gado.entrada;
+    Item bois;
+    bois.descricao = "Boi gordo para abate";
+    bois.ncm = "01022990";
+    bois.unidade = "CB";
+    bois.quantidade = 30;
+    bois.valorUnitario = 3150.00;
+    bois.cfop = 1101;
+    bois.cst = "90";
+    bois.cstIpi = "03";
+    gado.itens.push_back(bois);
+    grava(gado);
 }
 
 void Gerador::documentos()
@@ -1212,6 +1308,7 @@ void Gerador::mesAnterior()
     // Beyond the smallest demo: what the state declarations of the month read.
     if (completo_) {
         documentosDasDeclaracoes();
+        documentosDoSintegra();
         lancamentosDoMesAnterior(conn_, porEmpresa,
                                  {fornecedores_[0].id, fornecedores_[1].ie, anterior, atual.addDays(-1)});
     }

@@ -1,7 +1,7 @@
 // The demo's closed previous month through the Sintegra file, as the dispatch starts it: the head
 // office with records 54/75 and 74, then in GRF mode, and the Mato Grosso do Sul company with its
-// records 88; every file passes the record file checker. (The demo's month has no IPI line for
-// record 51 and no cattle entry of company 4 for 88 "ST": those are the fixture's.)
+// records 88; between them every record type the file writes (86 never is), each file passing the
+// record file checker.
 
 #include "SintegraFixture.h"
 #include "declcheck/RecordFileChecker.h"
@@ -34,9 +34,9 @@ TEST(DemoSintegra, ThePreviousMonthsFilesPassTheChecker)
         bool grf;
         std::vector<std::string> presentes;
     } casos[] = {
-        {1, false, {"10", "11", "50", "54", "70", "74", "75", "90"}},
+        {1, false, {"10", "11", "50", "51", "53", "54", "61", "70", "71", "74", "75", "76", "77", "85", "90"}},
         {1, true, {"10", "50", "54", "75", "88C", "88D", "88E", "88T", "90"}},
-        {4, false, {"10", "11", "50", "54", "75", "8801", "8802", "88EC", "88SF", "90"}},
+        {4, false, {"10", "11", "50", "54", "75", "8801", "8802", "88ST", "88EC", "88SF", "90"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::to_string(c.empresa) + (c.grf ? " GRF" : ""));

@@ -220,6 +220,9 @@ GradeResumo::Painel GradeResumo::criaPainel(int pos)
     g->addWidget(new QLabel(QStringLiteral("   Código Obrigação"), p.quadro), linha, 0);
     p.obrigacao = new ComboItensValores(p.quadro);
     p.obrigacao->setObjectName(nomeObrigacao_);
+    // The obligation's long descriptions show whole in the list; closed, the box keeps the panel's width.
+    p.obrigacao->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    p.obrigacao->setMinimumContentsLength(16);
     g->addWidget(p.obrigacao, linha++, 1, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("   Código Receita"), p.quadro), linha, 0);
     p.receita = new QLineEdit(p.quadro);
@@ -257,10 +260,11 @@ GradeResumo::Painel GradeResumo::criaPainel(int pos)
 
 void GradeResumo::ajustaLarguras()
 {
-    // Four panels fill the visible width; more scroll sideways.
+    // Four panels fill the visible width; more scroll sideways. A panel is never narrower than its
+    // titles and values need, so that none of them is cut.
     const int largura = std::max(300, (viewport()->width() - 4 - grade_->spacing() * (kPainelsPorLinha - 1)) / kPainelsPorLinha);
     for (const Painel& p : paineis_)
-        p.quadro->setMinimumWidth(largura);
+        p.quadro->setMinimumWidth(std::max(largura, p.quadro->layout()->minimumSize().width()));
 }
 
 void GradeResumo::resizeEvent(QResizeEvent* event)

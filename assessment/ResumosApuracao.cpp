@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace assessment {
 
 namespace {
@@ -100,7 +102,8 @@ ResumosApuracao::ResumosApuracao(TF_ApuracaoIcmsIPIDetalhe& detalhe, QVBoxLayout
         w->setEnabled(false);
         d_.controlesObrigacao.push_back(w);
     }
-    d_.pnlResultadoApuracao->setMaximumWidth(640);
+    // At most 640 pixels, the rest for the per-state panels; never narrower than its longest title.
+    d_.pnlResultadoApuracao->setMaximumWidth(std::max(640, d_.pnlResultadoApuracao->minimumSizeHint().width()));
     linha->addWidget(d_.pnlResultadoApuracao);
 
     d_.cxPageControl1 = ui::make<QTabWidget>(d_.GpB_ResultadoApuracao, "cxPageControl1");

@@ -5,7 +5,12 @@
 #include "db/Query.h"
 #include "report/ElementStyle.h"
 #include "report/MemoryDataSource.h"
+#include "report/TextMeasurer.h"
 #include "ui/DataGrid.h"
+
+#include <QStringList>
+
+#include <algorithm>
 
 namespace framework {
 
@@ -72,19 +77,53 @@ void TF_Listagem5::CriaRelatorio(db::Query* dataSet, ListingGridKind tipo, const
                                                             : report::PageSetup::Orientation::Portrait);
     montaMoldura(layout_.footerShiftMm);
 
-    report::Band cabecalho(alturaCabecalhoColunasMm);
+    // A title wider than its column wraps at its blanks onto a second line, in a smaller type when
+    // a word of it is still too wide, so that every title prints whole; the header band then
+    // grows to the tallest title.
+    report::TextMeasurer medida;
+    struct Titulo {
+        QFont fonte;
+        bool quebra = false;
+    };
+    std::vector<Titulo> titulos;
+    double alturaCabecalho = alturaCabecalhoColunasMm;
+    for (const ListingPlacedColumn& c : layout_.columns) {
+        const double largura = c.widthMm - 2 * (c.widthMm > 4 ? 1.0 : 0.0);
+        Titulo t{report::ElementStyle::makeFont(9, true)};
+        int fonte = medida.fontId(t.fonte);
+        if (largura > 0 && medida.widthMm(fonte, c.caption) > largura) {
+            t.quebra = true;
+            const QStringList palavras = c.caption.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (double pontos = 9; pontos >= 6; pontos -= 0.5) {
+                t.fonte.setPointSizeF(pontos);
+                fonte = medida.fontId(t.fonte);
+                double maisLarga = 0;
+                for (const QString& p : palavras)
+                    maisLarga = std::max(maisLarga, medida.widthMm(fonte, p));
+                if (maisLarga <= largura && medida.wrappedHeightMm(fonte, largura, c.caption)
+                                                < 2.5 * medida.lineHeightMm(fonte))
+                    break;
+            }
+            alturaCabecalho = std::max(alturaCabecalho, medida.wrappedHeightMm(fonte, largura, c.caption) + 1.0);
+        }
+        titulos.push_back(t);
+    }
+
+    report::Band cabecalho(alturaCabecalho);
     cabecalho.background = QColor(192, 192, 192);
     report::Band detalhe(alturaDetalheMm);
     detalhe.background = Qt::white;
-    for (const ListingPlacedColumn& c : layout_.columns) {
+    for (std::size_t i = 0; i < layout_.columns.size(); ++i) {
+        const ListingPlacedColumn& c = layout_.columns[i];
         const Qt::Alignment alinhamento = (c.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         // The text keeps a millimetre from each edge of its column, so neighbours never touch.
         const double folga = c.widthMm > 4 ? 1.0 : 0.0;
         const double esquerda = c.leftMm + folga;
         const double largura = c.widthMm - 2 * folga;
-        cabecalho.add(report::Element::label(c.caption, {esquerda, 0, largura, alturaCabecalhoColunasMm})
-                          .withFont(report::ElementStyle::makeFont(9, true))
-                          .aligned(alinhamento));
+        const QRectF area{esquerda, 0, largura, alturaCabecalho};
+        report::Element titulo = titulos[i].quebra ? report::Element::memo({}, area, c.caption)
+                                                   : report::Element::label(c.caption, area);
+        cabecalho.add(titulo.withFont(titulos[i].fonte).aligned(alinhamento));
         if (dataSet->findField(c.fieldName.toStdString()))
             detalhe.add(report::Element::field(c.fieldName, {esquerda, 0, largura, alturaDetalheMm})
                             .named(c.fieldName)

@@ -3,7 +3,10 @@
 #include "ui/GridModel.h"
 
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionHeader>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -48,11 +51,37 @@ QString BandedHeader::bandCaption(int logicalIndex) const
     return band < 0 ? QString() : grid_->bands()[static_cast<std::size_t>(band)].caption;
 }
 
+QSize BandedHeader::sizeHint() const
+{
+    QSize size = QHeaderView::sizeHint();
+    const QFontMetrics metrics = fontMetrics();
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    int extra = 0;
+    for (int i = 0; i < count(); ++i) {
+        if (isSectionHidden(i))
+            continue;
+        const QString caption = model() ? model()->headerData(i, Qt::Horizontal).toString() : QString();
+        const int room = sectionSize(i) - 2 * margin;
+        if (caption.isEmpty() || room <= 0 || metrics.horizontalAdvance(caption) <= room)
+            continue;
+        const int wrapped = metrics.boundingRect(QRect(0, 0, room, 1 << 16), Qt::TextWordWrap, caption).height();
+        extra = std::max(extra, wrapped - metrics.height());
+    }
+    size.rheight() += extra;
+    return size;
+}
+
 QSize BandedHeader::sectionSizeFromContents(int logicalIndex) const
 {
     QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
     size.rheight() += bandRowHeight();
     return size;
+}
+
+void BandedHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const
+{
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    option->textAlignment = Qt::Alignment(option->textAlignment.toInt() | Qt::TextWordWrap);
 }
 
 // Each column paints its part of its band's caption cell: the cell spans the neighbouring visible

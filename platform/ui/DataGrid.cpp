@@ -6,6 +6,7 @@
 #include "BandedHeader.h"
 #include "GridFooter.h"
 
+#include <QHeaderView>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -271,7 +272,8 @@ void DataGrid::updateFooter()
 // The footer stands at the bottom of the rows, above the horizontal scroll bar when it shows. (The
 // scroll area lays its scroll bars out over the whole widget, whatever its contents margins, and
 // the table view resets the viewport's margins to its headers' at every layout: the footer covers
-// the bottom of the viewport.)
+// the bottom of the viewport.) The vertical range is made for the room above the footer, so that
+// the last row scrolls clear of it.
 void DataGrid::updateGeometries()
 {
     QTableView::updateGeometries();
@@ -283,6 +285,15 @@ void DataGrid::updateGeometries()
     footer_->setGeometry(fw, v.bottom() + 1 - h, v.right() + 1 - fw, h);
     footer_->raise();
     footer_->update();
+
+    // Scrolled per item, a table view puts its last row at the viewport's bottom, under the
+    // footer; so a grid with a footer scrolls per pixel, over the room above the footer.
+    if (verticalScrollMode() != ScrollPerPixel)
+        setVerticalScrollMode(ScrollPerPixel);
+    const int room = std::max(0, viewport()->height() - h);
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, verticalHeader()->length() - room));
+    bar->setPageStep(room);
 }
 
 void DataGrid::scrollContentsBy(int dx, int dy)

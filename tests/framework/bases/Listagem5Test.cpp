@@ -5,6 +5,7 @@
 #include "report/PagePainter.h"
 #include "report/PdfExporter.h"
 #include "report/TextDump.h"
+#include "report/TextMeasurer.h"
 #include "testsupport/FormSnapshot.h"
 #include "ui/DataGrid.h"
 
@@ -159,6 +160,48 @@ TEST_F(Listagem5Test, WideGridTurnsLandscapeMovesTheFooterAndLeavesOutWhatStillD
             EXPECT_TRUE(prim.flags & Qt::AlignRight) << "a text column of a view prints right-aligned";
         }
     }
+}
+
+// A title wider than its column prints whole: on two lines at its blanks, in a smaller type when
+// one word is still too wide, inside its column and inside the header band, which grows for it; a
+// title that fits keeps one line in the header's type.
+TEST_F(Listagem5Test, TitlesWiderThanTheirColumnsPrintWholeOnTwoLines)
+{
+    TF_Listagem5 l;
+    l.CriaRelatorio(&q, ListingGridKind::PlainGrid,
+                    {{QStringLiteral("Código"), QStringLiteral("ID"), 60, true, db::FieldType::Integer},
+                     {QStringLiteral("Imprime NF Dev."), QStringLiteral("NOME"), 70, true, db::FieldType::String},
+                     {QStringLiteral("Transporte"), QStringLiteral("PRECO"), 70, true, db::FieldType::Float},
+                     {QStringLiteral("Outras Tributações"), QStringLiteral("CRIADO"), 70, true, db::FieldType::DateTime}});
+    const auto doc = l.prepara();
+    report::TextMeasurer medida;
+    std::map<QString, report::Primitive> titulos;
+    for (const auto& prim : doc.pages.at(0).primitives)
+        if (prim.kind == report::Primitive::Kind::Text)
+            titulos.emplace(prim.text, prim);
+    struct Caso {
+        QString titulo;
+        bool quebra;
+        bool menor;
+    };
+    for (const Caso& c : std::vector<Caso>{{QStringLiteral("Código"), false, false},
+                                         {QStringLiteral("Imprime NF Dev."), true, false},
+                                         {QStringLiteral("Transporte"), true, true},
+                                         {QStringLiteral("Outras Tributações"), true, true}}) {
+        SCOPED_TRACE(c.titulo.toStdString());
+        ASSERT_TRUE(titulos.count(c.titulo));
+        const report::Primitive& p = titulos.at(c.titulo);
+        const int fonte = medida.fontId(p.font);
+        for (const QString& palavra : c.titulo.split(QLatin1Char(' ')))
+            EXPECT_LE(medida.widthMm(fonte, palavra), p.rectMm.width() + 0.01);
+        EXPECT_LE(medida.wrappedHeightMm(fonte, p.rectMm.width(), c.titulo), p.rectMm.height() + 0.01);
+        EXPECT_EQ((p.flags & Qt::TextWordWrap) != 0, c.quebra);
+        EXPECT_EQ(p.font.pointSizeF() < 9, c.menor);
+        EXPECT_TRUE(p.font.bold());
+    }
+    EXPECT_GT(titulos.at(QStringLiteral("Código")).rectMm.height(), 2 * medida.lineHeightMm(medida.fontId(
+                                                                              titulos.at(QStringLiteral("Imprime NF Dev.")).font)))
+        << "the header band grows to the two-line titles";
 }
 
 TEST_F(Listagem5Test, BandedViewListsOnlyVisibleColumns)

@@ -47,6 +47,18 @@ protected:
 
     QString text(int row, int column) const { return grid->model()->index(row, column).data().toString(); }
 
+    // The grid shown offscreen at the size, its rows open, with a sum of the prices in its footer.
+    const QWidget* showWithSumFooter(int width, int height)
+    {
+        grid->setColumnSummary(price, {ui::SummaryKind::Sum, ",0.00"});
+        grid->resize(width, height);
+        grid->setAttribute(Qt::WA_DontShowOnScreen, true);
+        grid->show();
+        items.open();
+        QApplication::processEvents();
+        return grid->findChild<QWidget*>(u"qt_gridfooter"_s);
+    }
+
     ui::DataGrid* grid = nullptr;
     int id = 0, name = 0, price = 0, created = 0, active = 0;
 };
@@ -84,13 +96,7 @@ TEST_F(DataGridTest, ShowsFormattedValuesAlignedByType)
 // of its font, also when the font grows after it was shown (as a picture's fixed font makes it).
 TEST_F(DataGridTest, TheFooterStandsAboveTheScrollBar)
 {
-    grid->setColumnSummary(price, {ui::SummaryKind::Sum, ",0.00"});
-    grid->resize(200, 120);
-    grid->setAttribute(Qt::WA_DontShowOnScreen, true);
-    grid->show();
-    items.open();
-    QApplication::processEvents();
-    const QWidget* footer = grid->findChild<QWidget*>(u"qt_gridfooter"_s);
+    const QWidget* footer = showWithSumFooter(200, 120);
     ASSERT_NE(footer, nullptr);
     for (const int scale : {1, 2}) {
         SCOPED_TRACE(scale);
@@ -104,6 +110,42 @@ TEST_F(DataGridTest, TheFooterStandsAboveTheScrollBar)
         EXPECT_EQ(footer->geometry().bottom(), grid->viewport()->geometry().bottom());
         EXPECT_LT(footer->geometry().bottom(), bar->mapTo(grid, QPoint(0, 0)).y());
         EXPECT_TRUE(footer->isVisible());
+    }
+}
+
+// A caption wider than its column wraps at its blanks: the header grows by a line for it, and
+// back when the column is widened to hold the caption on one line.
+TEST_F(DataGridTest, ACaptionWiderThanItsColumnWrapsAndTheHeaderGrows)
+{
+    items.open();
+    const int oneLine = grid->horizontalHeader()->sizeHint().height();
+    const int lineHeight = grid->horizontalHeader()->fontMetrics().height();
+    const int narrow = grid->addColumn(ui::GridColumn(u"NOTE"_s, u"Imprime NF Dev."_s, 40));
+    grid->setColumnWidth(narrow, 40);
+    EXPECT_GE(grid->horizontalHeader()->sizeHint().height(), oneLine + lineHeight);
+    grid->setColumnWidth(narrow, 300);
+    EXPECT_EQ(grid->horizontalHeader()->sizeHint().height(), oneLine);
+}
+
+// Scrolled to its end, the grid shows its last row whole above the footer, whichever scroll mode
+// it was given.
+TEST_F(DataGridTest, TheLastRowScrollsClearOfTheFooter)
+{
+    addItems(5, 60, ", NAME, PRICE", ", 'Item ' || N, N");
+    const QWidget* footer = showWithSumFooter(400, 200);
+    ASSERT_NE(footer, nullptr);
+    for (const auto mode : {QAbstractItemView::ScrollPerItem, QAbstractItemView::ScrollPerPixel}) {
+        SCOPED_TRACE(mode);
+        grid->setVerticalScrollMode(mode);
+        grid->scrollToBottom();
+        QApplication::processEvents();
+        const QModelIndex last = grid->model()->index(grid->model()->rowCount() - 1, name);
+        EXPECT_EQ(last.data().toString(), u"Item 60"_s);
+        const QRect row = grid->visualRect(last);
+        const int footerTop = grid->viewport()->mapFrom(grid, footer->geometry().topLeft()).y();
+        EXPECT_GT(row.height(), 0);
+        EXPECT_LE(row.bottom(), footerTop);
+        EXPECT_GE(row.top(), 0);
     }
 }
 

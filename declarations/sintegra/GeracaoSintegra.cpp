@@ -378,8 +378,11 @@ void Geracao::registros88Ms()
     escreve("Q_Registro88EC", r_.r88ec, {}, "88");
 
     // The software house: five settings, each refused when missing or malformed.
-    const auto ajuste = [](const char* coluna) {
-        const db::Value v = framework::BuscaConfiguracao(coluna);
+    db::Statement q = prepara("Q_Registro88SF");
+    const bool temAjustes = q.execute();
+    const Linha ajustes(q);
+    const auto ajuste = [&](const char* coluna) {
+        const db::Value v = temAjustes ? ajustes.valor(coluna) : db::Value();
         return v.isNull() ? std::string() : std::string(base::text::trim(v.toString()));
     };
     const auto recusa = [](const char* coluna, const char* motivo) {
@@ -401,6 +404,7 @@ void Geracao::registros88Ms()
         recusa("SOFTWARE_HOUSE_FONE", "não tem de 1 a 11 algarismos");
     if (email.empty())
         recusa("SOFTWARE_HOUSE_EMAIL", "não está preenchida");
+    q.reset();
     Record sf(r_.r88sf);
     sf.set("CAMPO03", nome).set("CAMPO04", cnpj).set("CAMPO05", cpf).set("CAMPO06", fone).set("CAMPO07", email);
     linha(sf, "software house", "88");

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -43,6 +42,7 @@ protected:
         return testsupport::checkerSintegra(std::string(KELVO_TEST_DATA) + "/declaracoes/sintegra/registros.tsv")
             .verifica(caminho);
     }
+    // The file's record types, each between blanks.
     std::string tipos()
     {
         std::string r;

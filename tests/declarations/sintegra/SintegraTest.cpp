@@ -10,6 +10,7 @@
 #include "declarations/sintegra/GeracaoSintegra.h"
 #include "declarations/sintegra/Registros.h"
 
+#include "database/demo/NotaBuilder.h"
 #include "framework/GeracaoArquivo.h"
 #include "testdb/TestDatabase.h"
 #include "testsupport/DialogScript.h"
@@ -297,15 +298,31 @@ TEST_F(SintegraTest, MatoGrossoDoSulsGroup)
     EXPECT_TRUE(doTipo("88SMS").empty());
 }
 
-TEST_F(SintegraTest, MatoGrossoDoSulsMonthWithoutExitsWritesTheNoMovementRecord)
+// A file of one direction has no movement of the other: "Entrada" writes 88 SMS, "Saída" 88 SME
+// (the entry test takes the entry flag, "N").
+TEST_F(SintegraTest, MatoGrossoDoSulsFileOfOneDirectionWritesTheOthersNoMovementRecord)
 {
-    sg::Opcoes o;
-    o.tipoArquivo = 'E';
-    geraConcluido(4, o);
-    EXPECT_TRUE(testsupport::fileMatchesGolden(arquivo, "declaracoes/sintegra/mes-ms-entradas.txt"));
-    EXPECT_EQ(faltas(), std::vector<std::string>());
-    EXPECT_EQ(doTipo("88SMS").size(), 1u);
-    EXPECT_TRUE(doTipo("8802").empty());
+    const struct {
+        char tipo;
+        const char* golden;
+        const char* semMovimento;
+        const char* outro;
+        const char* semDetalhe;
+    } casos[] = {
+        {'E', "declaracoes/sintegra/mes-ms-entradas.txt", "88SMS", "88SME", "8802"},
+        {'S', "declaracoes/sintegra/mes-ms-saidas.txt", "88SME", "88SMS", "8801"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        sg::Opcoes o;
+        o.tipoArquivo = c.tipo;
+        geraConcluido(4, o);
+        EXPECT_TRUE(testsupport::fileMatchesGolden(arquivo, c.golden));
+        EXPECT_EQ(faltas(), std::vector<std::string>());
+        EXPECT_EQ(doTipo(c.semMovimento).size(), 1u);
+        EXPECT_TRUE(doTipo(c.outro).empty());
+        EXPECT_TRUE(doTipo(c.semDetalhe).empty());
+    }
 }
 
 TEST_F(SintegraTest, TheRecords90CountTheLinesWritten)
@@ -358,6 +375,55 @@ TEST_F(SintegraTest, AValueThatDoesNotFitIsRefusedNamingItsRecordFieldAndDocumen
         {"UPDATE KELVO_NFE.ITEM_NOTA SET VALOR_CONTABIL = -1 WHERE CFOP = 5303",
          "UPDATE KELVO_NFE.ITEM_NOTA SET VALOR_CONTABIL = 199.9 WHERE CFOP = 5303", {},
          "Sintegra, registro 76, campo"},
+        // Record 76's number is written whole in its 10 positions: longer is refused.
+        {"UPDATE KELVO_NFE.NOTA_FISCAL SET NUMERO_DOCUMENTO = 12345678901 WHERE NUMERO_DOCUMENTO = 1003",
+         "UPDATE KELVO_NFE.NOTA_FISCAL SET NUMERO_DOCUMENTO = 1003 WHERE NUMERO_DOCUMENTO = 12345678901", {},
+         "Sintegra, registro 76, campo \"CAMPO07\""},
+        {"UPDATE KELVO_NFE.ITEM_NOTA SET CODIGO_PRODUTO = 'TEL0123456789' WHERE CODIGO_PRODUTO = 'TEL01'",
+         "UPDATE KELVO_NFE.ITEM_NOTA SET CODIGO_PRODUTO = 'TEL01' WHERE CODIGO_PRODUTO = 'TEL0123456789'", {},
+         "Sintegra, registro 77, campo \"CAMPO10\""},
+        // Record 85's declaration (11), registration (12) and country (4) are no longer cut.
+        {"UPDATE KELVO_VEN.INVOICE SET NUMERO_SD = '240012345678-9'", "UPDATE KELVO_VEN.INVOICE SET NUMERO_SD = '2400123456-7'",
+         {}, "Sintegra, registro 85, campo \"CAMPO02\""},
+        {"UPDATE KELVO_VEN.INVOICE SET NUMERO_RE = '24/0001234-0017'", "UPDATE KELVO_VEN.INVOICE SET NUMERO_RE = '24/0001234-001'",
+         {}, "Sintegra, registro 85, campo \"CAMPO05\""},
+        {"UPDATE KELVO_FIS.PAIS SET CODIGO_BACEN = '60761' WHERE ID_PAIS = 607",
+         "UPDATE KELVO_FIS.PAIS SET CODIGO_BACEN = '6076' WHERE ID_PAIS = 607", {}, "Sintegra, registro 85, campo \"CAMPO10\""},
+        // 88 "ST": the producer invoice over 7 digits, a producer without registration.
+        {"UPDATE KELVO_PEC.NOTA_FISCAL_PRODUTOR SET NUMERO_NOTA_FISCAL_PRODUTOR = 12345678",
+         "UPDATE KELVO_PEC.NOTA_FISCAL_PRODUTOR SET NUMERO_NOTA_FISCAL_PRODUTOR = 45678", {},
+         "Sintegra, registro 88 ST, campo \"CAMPO05\"", 4},
+        {"UPDATE KELVO_PEC.PROPRIEDADE_RURAL SET INSCRICAO_PRODUTOR = NULL",
+         "UPDATE KELVO_PEC.PROPRIEDADE_RURAL SET INSCRICAO_PRODUTOR = '283456789'", {},
+         "Sintegra, registro 88 ST, campo \"CAMPO06\": o produtor não tem inscrição estadual", 4},
+        // 88 "EC": the accountant's CPF and phone over 11 digits.
+        {"UPDATE KELVO_VEN.ENTIDADE SET CPF_CNPJ = '12345678000195' WHERE ID_ENTIDADE = 30",
+         "UPDATE KELVO_VEN.ENTIDADE SET CPF_CNPJ = '987.654.321-00' WHERE ID_ENTIDADE = 30", {},
+         "Sintegra, registro 88 EC, campo \"CAMPO04\"", 4},
+        {"UPDATE KELVO_VEN.ENTIDADE SET FONE = '+55 (67) 99876-5432' WHERE ID_ENTIDADE = 30",
+         "UPDATE KELVO_VEN.ENTIDADE SET FONE = '(67) 99876-5432' WHERE ID_ENTIDADE = 30", {},
+         "Sintegra, registro 88 EC, campo \"CAMPO06\"", 4},
+        // 88 "SF": each setting missing or malformed, named.
+        {"UPDATE KELVO.CONFIG_KELVO SET SOFTWARE_HOUSE_NOME = NULL",
+         "UPDATE KELVO.CONFIG_KELVO SET SOFTWARE_HOUSE_NOME = 'Kelvo Sistemas Ltda'", {},
+         "a configuração SOFTWARE_HOUSE_NOME não está preenchida", 4},
+        {"UPDATE KELVO.CONFIG_KELVO SET SOFTWARE_HOUSE_CNPJ = '44.555.666/0001'",
+         "UPDATE KELVO.CONFIG_KELVO SET SOFTWARE_HOUSE_CNPJ = '44.555.666/0001-77'", {},
+         "a configuração SOFTWARE_HOUSE_CNPJ não tem os 14 algarismos de um CNPJ", 4},
+        {"UPDATE KELVO.CONFIG_KELVO SET SOFTWARE_HOUSE_CPF_TECNICO = '111.444.777-355'",
+         "UPDATE KELVO.CONFIG_KELVO SET SOFTWARE_HOUSE_CPF_TECNICO = '111.444.777-35'", {},
+         "a configuração SOFTWARE_HOUSE_CPF_TECNICO não tem os 11 algarismos de um CPF", 4},
+        {"UPDATE KELVO.CONFIG_KELVO SET SOFTWARE_HOUSE_FONE = '+55 (11) 4004-1234'",
+         "UPDATE KELVO.CONFIG_KELVO SET SOFTWARE_HOUSE_FONE = '(11) 4004-1234'", {},
+         "a configuração SOFTWARE_HOUSE_FONE não tem de 1 a 11 algarismos", 4},
+        {"UPDATE KELVO.CONFIG_KELVO SET SOFTWARE_HOUSE_EMAIL = '  '",
+         "UPDATE KELVO.CONFIG_KELVO SET SOFTWARE_HOUSE_EMAIL = 'suporte@kelvo.com.br'", {},
+         "a configuração SOFTWARE_HOUSE_EMAIL não está preenchida", 4},
+        {"DELETE FROM KELVO.CONFIG_KELVO",
+         "INSERT INTO KELVO.CONFIG_KELVO (ATIVA_LOG_AUDITORIA, SOFTWARE_HOUSE_NOME, SOFTWARE_HOUSE_CNPJ, "
+         "SOFTWARE_HOUSE_CPF_TECNICO, SOFTWARE_HOUSE_FONE, SOFTWARE_HOUSE_EMAIL) VALUES (1, 'Kelvo Sistemas Ltda', "
+         "'44.555.666/0001-77', '111.444.777-35', '(11) 4004-1234', 'suporte@kelvo.com.br')",
+         {}, "a configuração SOFTWARE_HOUSE_NOME não está preenchida", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -375,6 +441,106 @@ TEST_F(SintegraTest, AValueThatDoesNotFitIsRefusedNamingItsRecordFieldAndDocumen
         EXPECT_EQ(testsupport::conteudoArquivo(lista54()), "lista anterior");
         t.execute(c.desfaz);
     }
+}
+
+// The company fields, numbers and dates the Part writes against their own form, each with the line
+// now written.
+TEST_F(SintegraTest, TheMendedFieldsOfTheCompanyNumbersAndDates)
+{
+    const char* empresa = "UPDATE KELVO_FIS.EMPRESA SET UF = 'SP', CGC = '12345678000195', INSCRICAO_ESTADUAL = "
+                          "'011004249114', FAX = '(11) 3123-4568' WHERE CODIGO_EMPRESA IN (1, 3)";
+    const char* numero = "UPDATE KELVO_NFE.NOTA_FISCAL SET NUMERO_DOCUMENTO = 1003 WHERE NUMERO_DOCUMENTO = 1234567";
+    struct Case {
+        const char* what;
+        const char* sql;
+        const char* desfaz;
+        const char* registro; // the line's first characters
+        std::size_t inicio, largura;
+        std::string esperado;
+    } cases[] = {
+        {"a Rondônia registration right-aligned with zeros",
+         "UPDATE KELVO_FIS.EMPRESA SET UF = 'RO', INSCRICAO_ESTADUAL = '0.001.234-5' WHERE CODIGO_EMPRESA IN (1, 3)", empresa,
+         "10", 16, 14, "00000000012345"},
+        {"a registration with a letter, as stored, zeros kept",
+         "UPDATE KELVO_FIS.EMPRESA SET INSCRICAO_ESTADUAL = 'P-011.004.249' WHERE CODIGO_EMPRESA IN (1, 3)", empresa, "10",
+         16, 14, "P011004249    "},
+        {"the same registration in the first record 90",
+         "UPDATE KELVO_FIS.EMPRESA SET INSCRICAO_ESTADUAL = 'P-011.004.249' WHERE CODIGO_EMPRESA IN (1, 3)", empresa, "90",
+         16, 14, "P011004249    "},
+        {"a short CNPJ padded in the first record 90",
+         "UPDATE KELVO_FIS.EMPRESA SET CGC = '1234567800019' WHERE CODIGO_EMPRESA IN (1, 3)", empresa, "90", 2, 14,
+         "1234567800019 "},
+        {"a short fax right-aligned with zeros",
+         "UPDATE KELVO_FIS.EMPRESA SET FAX = '3123-4568' WHERE CODIGO_EMPRESA IN (1, 3)", empresa, "10", 97, 10,
+         "0031234568"},
+        {"a number of 7 digits whole in record 76's 10",
+         "UPDATE KELVO_NFE.NOTA_FISCAL SET NUMERO_DOCUMENTO = 1234567 WHERE NUMERO_DOCUMENTO = 1003", numero, "76", 36, 10,
+         "0001234567"},
+        {"and in record 77's 10",
+         "UPDATE KELVO_NFE.NOTA_FISCAL SET NUMERO_DOCUMENTO = 1234567 WHERE NUMERO_DOCUMENTO = 1003", numero, "77", 22, 10,
+         "0001234567"},
+        {"the voided transport number's last 6 in record 70", nullptr, nullptr,
+         "7000000000000000", 45, 6, "234567"},
+        {"record 85's missing declaration date as blanks", "UPDATE KELVO_VEN.INVOICE SET DATA_SD = NULL",
+         "UPDATE KELVO_VEN.INVOICE SET DATA_SD = DATA_BL", "85", 13, 8, "        "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.sql)
+            t.execute(c.sql);
+        geraConcluido();
+        EXPECT_EQ(faltas(), std::vector<std::string>());
+        const auto ls = doTipo(c.registro);
+        ASSERT_FALSE(ls.empty());
+        EXPECT_EQ(ls.front().substr(c.inicio, c.largura), c.esperado) << ls.front();
+        if (c.desfaz)
+            t.execute(c.desfaz);
+    }
+}
+
+// 88 "EC" reads the configuration of the head company: the company itself when it is no branch
+// (company 4 of the month), its head company when it is one, none when that has no configuration.
+TEST_F(SintegraTest, TheAccountantOfTheHeadCompany)
+{
+    geraConcluido(4);
+    ASSERT_EQ(doTipo("88EC").size(), 1u);
+    EXPECT_EQ(doTipo("88EC")[0].substr(4, 39), "Carlos Contador" + std::string(24, ' '));
+    t.execute("INSERT INTO KELVO_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, COLIGADA) VALUES (1, 4, 0)");
+    geraConcluido(4);
+    EXPECT_TRUE(doTipo("88EC").empty());
+    t.execute("UPDATE KELVO_FIS.CONFIGURACAO_EXERCICIO SET CODIGO_EMPRESA = 1");
+    geraConcluido(4);
+    EXPECT_EQ(doTipo("88EC").size(), 1u);
+    EXPECT_EQ(faltas(), std::vector<std::string>());
+}
+
+// A document of more than 990 items would give item numbers that are record 54's freight (991),
+// complement (997) and expenses (999) lines: refused, naming the document.
+TEST_F(SintegraTest, ADocumentOfMoreThan990ItemsIsRefused)
+{
+    database::demo::NotaWriter writer(t.conn());
+    database::demo::Nota n = database::demo::notaEntrada(1, "SP", 21, "RJ", sintegratest::inicio().addDays(3));
+    n.numero = 4001;
+    n.categoria = 20;
+    for (int k = 0; k < 991; ++k) {
+        database::demo::Item i;
+        i.codigoProduto = "501";
+        i.quantidade = 1;
+        i.valorUnitario = 1;
+        i.cfop = 2102;
+        n.itens.push_back(i);
+    }
+    writer.grava(n);
+    std::ofstream(arquivo, std::ios::binary) << "anterior";
+    testsupport::DialogScript dialogs;
+    try {
+        gera(1, sg::leOpcoes({{"CheckBox1", "1"}}));
+        ADD_FAILURE() << "no refusal";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("registro 54: o documento tem mais de 990 itens"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("número 4001"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(testsupport::conteudoArquivo(arquivo), "anterior");
 }
 
 TEST_F(SintegraTest, AParticipantRegistrationOver14IsRefused)
@@ -429,6 +595,12 @@ TEST_F(SintegraTest, TheInconsistencyListsAreWrittenReplacedAndRemovedWithTheFil
     EXPECT_EQ(testsupport::conteudoArquivo(lista71()), "CTRC SEM NOTA FISCAL(SAIDA) QUE ACOBERTA A CARGA TRANSPORTADA N\xDAMERO CTRC: 001002\r\n");
     EXPECT_EQ(testsupport::conteudoArquivo(lista54()), "REGISTRO: 54 ORIGEM: ENTRADA NOTA: 002001 SERIE: 1 NATUREZA OPERA\xC7\xC3O: 0000 "
                                    "SITUA\xC7\xC3O TRIBUT\xC1RIA: 000\r\n");
+    // With records 54 off, a run finds no record-54 inconsistency: the old list goes with the commit.
+    const auto semItens = geraConcluido();
+    EXPECT_TRUE(semItens.inconsistencias);
+    EXPECT_FALSE(fs::exists(lista54()));
+    EXPECT_TRUE(fs::exists(lista71()));
+    geraConcluido(1, sg::leOpcoes({{"CheckBox1", "1"}}));
     // Mended, the next run removes both.
     t.execute("UPDATE KELVO_NFE.ITEM_NOTA SET CFOP = 2102 WHERE CFOP IS NULL");
     t.execute("DELETE FROM KELVO_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 11");

@@ -148,6 +148,18 @@ private:
         arquivo_.writeLine(declaracoes::linha(r, ref));
         ++contagem_[tipo];
     }
+    // A row's line; the row's reference is made only for a refusal.
+    void linha(const Record& r, const Linha& l, const char* tipo)
+    {
+        std::string texto;
+        try {
+            texto = r.layout().encode(r);
+        } catch (const textfile::RecordError&) {
+            texto = declaracoes::linha(r, referencia(l));
+        }
+        arquivo_.writeLine(texto);
+        ++contagem_[tipo];
+    }
     bool temLinhas(const char* consulta) const
     {
         db::Statement q = prepara(consulta);
@@ -211,7 +223,7 @@ int Geracao::escreve(const char* consulta, const RecordLayout& layout, std::vect
                 r.set(d.campo, aplica(d.forma, *l));
         if (gancho && !gancho(r, *l))
             continue;
-        linha(r, referencia(*l), tipo);
+        linha(r, *l, tipo);
         ++n;
     }
     contagem_[tipo] += 0;
@@ -334,7 +346,10 @@ void Geracao::executa()
 
     // Record 85. Key 3 of the key list holds the numbers of the exports whose field 4 is not "1",
     // for record 86; as field 4 always is "1", the key stays empty and no record 86 is written.
-    framework::LimpaClausulaIN(3);
+    // (LimpaClausulaIN's statement on the writer's own connection.)
+    db::Statement limpa(conexao_, framework::SqlLimpaClausulaIN);
+    limpa.bind("Chave", db::Value(3));
+    limpa.execute();
     escreve("Q_Registro85", r_.r85, {{"CAMPO13", Forma::Numero6}, {"CAMPO16", Forma::Serie}}, "85");
     escreve("Q_Registro86", r_.r86,
             {{"CAMPO04", Forma::Cnpj}, {"CAMPO05", Forma::Inscricao}, {"CAMPO07", Forma::Numero6}, {"CAMPO10", Forma::Serie}},

@@ -14,11 +14,10 @@
 //
 // The Sintegra file of the head office with records 54 and 75 (geraArquivoSintegra: every query of
 // the set through the statements, the field forms, the record layouts, the staged file and its
-// commit) against a bare walk of the same queries in the same order through plain sqlite3 calls
-// on the same connection, each row's columns joined as texts into a line of 126 characters and
-// written through one buffer: the floor of the queries' cost, whose lines are not the writer's
-// (the forms are left out), so the outputs are compared by their line counts only. Targets as the
-// GIA's: the processor-time ratio at most 1.3, the memory growth at most 16 MB.
+// commit) against a replay of the same queries in the same order through plain sqlite3 calls on
+// the same connection, the field forms applied to the raw columns and each line concatenated from
+// its fields' widths, written through one buffer: both outputs must be the same bytes. Targets as
+// the GIA's: the processor-time ratio at most 1.3, the memory growth at most 16 MB.
 
 #include "BareSqlite.h"
 #include "Medida.h"
@@ -27,15 +26,20 @@
 #include "declarations/gia/GeracaoGia.h"
 #include "declarations/gia/sp/EscritaGiaSp.h"
 #include "declarations/gia/sp/Registros.h"
+#include "declarations/sintegra/FormasCampo.h"
 #include "declarations/sintegra/GeracaoSintegra.h"
+#include "declarations/sintegra/Registros.h"
 
 #include "base/DateTime.h"
 #include "base/Decimal.h"
+#include "database/packages/KelvoTexto.h"
 #include "db/Connection.h"
 #include "db/SqlSet.h"
 #include "db/Statement.h"
 #include "db/Value.h"
 #include "db/sqlite/SqliteHandle.h"
+#include "framework/RotinasArquivo.h"
+#include "framework/RotinasBanco.h"
 #include "textfile/RecordLayout.h"
 #include "textfile/Windows1252.h"
 #include "ui/Dialogs.h"
@@ -70,6 +74,7 @@ struct Campo {
     std::string fixo;    // a constant's text
     bool constante;
     int coluna = -1;
+    int decimais = 2;    // an amount's
 };
 
 // A layout's fields for the replay. A constant's text is read from a line the layout writes with
@@ -89,9 +94,19 @@ std::vector<Campo> campos(const textfile::RecordLayout& layout)
         }
     }
     const std::string linha = layout.encode(neutro);
+    // An amount's implied decimals: the zeros after the 1 of a unit.
+    textfile::Record um = neutro;
+    for (const textfile::Field& f : layout.fields())
+        if (!f.isConstant() && f.kind() == FieldKind::Amount)
+            um.set(f.name(), std::int64_t{1});
+    const std::string linhaUm = layout.encode(um);
     std::vector<Campo> out;
     for (const textfile::Field& f : layout.fields()) {
         Campo c{f.name(), f.kind(), f.width(), {}, {}, f.isConstant()};
+        if (!f.isConstant() && f.kind() == FieldKind::Amount) {
+            const std::string t = linhaUm.substr(static_cast<std::size_t>(f.start() - 1), static_cast<std::size_t>(f.width()));
+            c.decimais = static_cast<int>(t.size() - t.find('1') - 1);
+        }
         if (f.isConstant())
             c.fixo = linha.substr(static_cast<std::size_t>(f.start() - 1), static_cast<std::size_t>(f.width()));
         if (f.kind() == FieldKind::Date) {
@@ -474,7 +489,11 @@ declaracoes::gia::Entradas mes(db::Connection& conn, const base::DateTime& inici
     return e;
 }
 
-// The bare walk of the Sintegra queries of the head office's run with records 54 and 75.
+// The bare replay of the Sintegra file of the head office with records 54 and 75: the writer's
+// queries in its order through plain sqlite3 calls, each line concatenated from its fields'
+// widths and kinds, the field forms applied to the raw columns as the writer applies them, the
+// records 90 counted from the lines; written in Windows-1252 through one buffer to a temporary
+// file that is synced and renamed.
 class ReplaySintegra {
 public:
     ReplaySintegra(db::Connection& conn, const declaracoes::sintegra::Entradas& e)
@@ -485,47 +504,36 @@ public:
     {
         for (auto& [nome, c] : consultas_)
             sqlite3_finalize(c.stmt);
+        sqlite3_finalize(limpa_);
     }
 
-    void executa(const std::string& caminho)
-    {
-        saida_.clear();
-        saida_.reserve(1 << 16);
-        linhas_ = 0;
-        // In the writer's order; 50, 51, 54 and 75 take the GRF switch direct, the others inverted.
-        const std::pair<const char*, bool> consultas[] = {
-            {"Q_Registro10", false}, {"Q_Registro11", false}, {"Q_Registro50", true},  {"Q_Registro51", true},
-            {"Q_Registro53", false}, {"Q_Registro54", true},  {"Q_Registro61", false}, {"Q_Registro70", false},
-            {"Q_Registro71", false}, {"Q_Registro75", true},  {"Q_Registro76", false}, {"Q_Registro77", false},
-            {"Q_Registro85", false}, {"Q_Registro86", false}, {"Q_Registro8801", false}, {"Q_Registro8802", false},
-            {"Q_Registro88ST", false}};
-        for (const auto& [nome, direto] : consultas)
-            anda(nome, direto);
-        saida_ += "90\r\n90\r\n";
-        linhas_ += 2;
-        const std::string temporario = caminho + ".tmp";
-        std::FILE* f = std::fopen(temporario.c_str(), "wb");
-        std::fwrite(saida_.data(), 1, saida_.size(), f);
-        std::fflush(f);
-        ::fsync(::fileno(f));
-        std::fclose(f);
-        std::filesystem::rename(temporario, caminho);
-    }
-    long linhas() const { return linhas_; }
+    void executa(const std::string& caminho);
 
 private:
     struct Consulta {
         sqlite3_stmt* stmt = nullptr;
         std::vector<std::string> params;
+        std::vector<Campo> campos;
+        std::map<std::string, int> colunas; // by upper-case name
     };
+    // The fields a line takes from elsewhere than its columns: the text of a form, or an ISO date.
+    using Dados = std::vector<std::pair<const char*, std::string>>;
 
-    void anda(const char* nome, bool direto)
+    Consulta& abre(const char* nome, const textfile::RecordLayout& layout, bool direto)
     {
         Consulta& c = consultas_[nome];
         if (!c.stmt) {
             const auto adaptado = conn_.adapt(db::SqlSet::get(declaracoes::sintegra::kConjunto).text(nome));
             sqlite3_prepare_v2(h_, adaptado.sql.c_str(), -1, &c.stmt, nullptr);
             c.params = adaptado.paramNames;
+            c.campos = campos(layout);
+            for (int i = 0; i < sqlite3_column_count(c.stmt); ++i) {
+                const std::string coluna = db::upper(sqlite3_column_name(c.stmt, i));
+                c.colunas[coluna] = i;
+                for (Campo& f : c.campos)
+                    if (f.nome == coluna && !f.constante)
+                        f.coluna = i;
+            }
         }
         sqlite3_reset(c.stmt);
         const std::pair<const char*, db::Value> valores[] = {
@@ -538,27 +546,290 @@ private:
             for (const auto& [n, v] : valores)
                 if (db::upper(c.params[i]) == n)
                     bench::bindBare(c.stmt, static_cast<int>(i) + 1, v);
-        const int colunas = sqlite3_column_count(c.stmt);
-        std::string l;
-        while (sqlite3_step(c.stmt) == SQLITE_ROW) {
-            l.clear();
-            for (int i = 0; i < colunas; ++i)
-                if (const unsigned char* t = sqlite3_column_text(c.stmt, i))
-                    l.append(reinterpret_cast<const char*>(t));
-            l.resize(126, ' ');
-            saida_ += l;
-            saida_ += "\r\n";
-            ++linhas_;
+        return c;
+    }
+
+    // The text of a column of the current row ("" for none or null).
+    static std::string texto(const Consulta& c, const char* coluna)
+    {
+        const auto it = c.colunas.find(coluna);
+        if (it == c.colunas.end())
+            return {};
+        const unsigned char* t = sqlite3_column_text(c.stmt, it->second);
+        return t ? reinterpret_cast<const char*>(t) : std::string();
+    }
+    static bool nulo(const Consulta& c, const char* campo)
+    {
+        for (const Campo& f : c.campos)
+            if (f.nome == campo)
+                return f.coluna < 0 || sqlite3_column_type(c.stmt, f.coluna) == SQLITE_NULL;
+        return true;
+    }
+    // The form of a field the query leaves empty.
+    static void forma(const Consulta& c, Dados& d, const char* campo, std::string valor)
+    {
+        if (nulo(c, campo))
+            d.emplace_back(campo, std::move(valor));
+    }
+
+    // An amount of `decimais` implied decimals, without point or leading zeros.
+    static std::string quantia(sqlite3_stmt* s, int i, int decimais)
+    {
+        if (sqlite3_column_type(s, i) == SQLITE_INTEGER)
+            return sqlite3_column_int64(s, i) == 0 ? "0" : std::to_string(sqlite3_column_int64(s, i)) + std::string(static_cast<std::size_t>(decimais), '0');
+        std::string t = base::decimal::format(base::decimal::round(base::decimal::normalize(sqlite3_column_double(s, i)), decimais),
+                                              decimais, '.', 0);
+        t.erase(std::remove(t.begin(), t.end(), '.'), t.end());
+        const auto p = t.find_first_not_of('0');
+        return p == std::string::npos ? "0" : t.substr(p);
+    }
+    static void textoFixo(std::string& l, std::string_view utf8, int largura)
+    {
+        const std::size_t antes = l.size();
+        textfile::appendWindows1252(utf8, l);
+        const std::size_t n = l.size() - antes;
+        if (n > static_cast<std::size_t>(largura))
+            l.resize(antes + static_cast<std::size_t>(largura));
+        else
+            l.append(static_cast<std::size_t>(largura) - n, ' ');
+    }
+
+    void linha(const Consulta& c, const Dados& dados, const char* tipo)
+    {
+        std::string& l = saida_;
+        for (const Campo& f : c.campos) {
+            if (f.constante) {
+                l += f.fixo;
+                continue;
+            }
+            const auto dado = std::find_if(dados.begin(), dados.end(), [&](const auto& d) { return f.nome == d.first; });
+            if (dado != dados.end()) {
+                switch (f.tipo) {
+                case FieldKind::Date: data(l, dado->second, f.formato); break;
+                case FieldKind::Digits: zerosAEsquerda(l, dado->second, f.largura); break;
+                default: textoFixo(l, dado->second, f.largura); break;
+                }
+                continue;
+            }
+            sqlite3_stmt* s = c.stmt;
+            if (f.coluna < 0 || sqlite3_column_type(s, f.coluna) == SQLITE_NULL) {
+                l.append(static_cast<std::size_t>(f.largura), f.tipo == FieldKind::Digits || f.tipo == FieldKind::Amount ? '0' : ' ');
+                continue;
+            }
+            switch (f.tipo) {
+            case FieldKind::Text: textoFixo(l, reinterpret_cast<const char*>(sqlite3_column_text(s, f.coluna)), f.largura); break;
+            case FieldKind::Digits: zerosAEsquerda(l, inteiro(s, f.coluna), f.largura); break;
+            case FieldKind::Amount: zerosAEsquerda(l, quantia(s, f.coluna, f.decimais), f.largura); break;
+            case FieldKind::Date: data(l, reinterpret_cast<const char*>(sqlite3_column_text(s, f.coluna)), f.formato); break;
+            }
         }
+        l += "\r\n";
+        ++contagem_[tipo];
+    }
+
+    // Every row of the query as a line, the forms of `dados` set by the hook.
+    void anda(const char* nome, const textfile::RecordLayout& layout, const char* tipo, bool direto,
+              const std::function<void(const Consulta&, Dados&)>& formas)
+    {
+        Consulta& c = abre(nome, layout, direto);
+        Dados d;
+        while (sqlite3_step(c.stmt) == SQLITE_ROW) {
+            d.clear();
+            formas(c, d);
+            linha(c, d, tipo);
+        }
+    }
+
+    // The participant's forms of a record: CNPJ, registration, model, series, number (6), issuer,
+    // situation, at the fields each record gives them.
+    static void participante(const Consulta& c, Dados& d, const char* cnpj, const char* inscricao, bool semEspacos = false)
+    {
+        if (cnpj)
+            forma(c, d, cnpj, declaracoes::sintegra::cnpjParticipante(texto(c, "CPF_CNPJ"), texto(c, "UF")));
+        if (inscricao)
+            forma(c, d, inscricao,
+                  declaracoes::sintegra::inscricaoParticipante(texto(c, "RG_INSCRICAO"), texto(c, "TIPO_ENTIDADE"),
+                                                               texto(c, "UF"), semEspacos));
+    }
+    static std::string emitente(const Consulta& c)
+    {
+        const auto it = c.colunas.find("EMITENTE");
+        const bool semValor = it == c.colunas.end() || sqlite3_column_type(c.stmt, it->second) == SQLITE_NULL;
+        return declaracoes::sintegra::emitente(semValor ? 1 : sqlite3_column_int64(c.stmt, it->second));
+    }
+    void empresa(const Consulta& c, Dados& d, const char* cnpj, const char* inscricao) const
+    {
+        d.emplace_back(cnpj, declaracoes::sintegra::inscricaoEmpresa(texto(c, "CGC")));
+        std::string ie = declaracoes::sintegra::inscricaoEmpresa(texto(c, "INSCRICAO_ESTADUAL"));
+        if (texto(c, "UF") == "RO" && !ie.empty() && ie.size() < 14)
+            ie.insert(0, 14 - ie.size(), '0');
+        d.emplace_back(inscricao, ie);
     }
 
     db::Connection& conn_;
     declaracoes::sintegra::Entradas e_;
     sqlite3* h_;
     std::map<std::string, Consulta> consultas_;
+    std::map<std::string, long> contagem_;
     std::string saida_;
-    long linhas_ = 0;
+    sqlite3_stmt* limpa_ = nullptr;
 };
+
+void ReplaySintegra::executa(const std::string& caminho)
+{
+    namespace sg = declaracoes::sintegra;
+    const sg::Registros& r = sg::registros();
+    saida_.clear();
+    saida_.reserve(1 << 20);
+    contagem_.clear();
+    const std::string inicio = e_.inicio.toIso(), fim = e_.fim.toIso();
+    anda("Q_Registro10", r.r10, "10", false, [&](const Consulta& c, Dados& d) {
+        empresa(c, d, "CAMPO02", "CAMPO03");
+        const std::string fax = database::soNumero(texto(c, "FAX"));
+        d.emplace_back("CAMPO07", fax.empty() ? "0" : fax);
+        d.emplace_back("CAMPO08", inicio);
+        d.emplace_back("CAMPO09", fim);
+        d.emplace_back("CAMPO11", "3");
+        d.emplace_back("CAMPO12", "1");
+    });
+    anda("Q_Registro11", r.r11, "11", false, [&](const Consulta& c, Dados& d) {
+        const std::string fone = database::soNumero(texto(c, "FONE"));
+        d.emplace_back("CAMPO08", fone.empty() ? "0" : fone);
+    });
+    anda("Q_Registro50", r.r50, "50", true, [&](const Consulta& c, Dados& d) {
+        participante(c, d, "CAMPO02", "CAMPO03", true);
+        forma(c, d, "CAMPO06", sg::modelo(texto(c, "ESPECIE")));
+        forma(c, d, "CAMPO07", sg::serie(texto(c, "SERIE")));
+        forma(c, d, "CAMPO08", sg::numero6(texto(c, "DOCUMENTO")));
+        forma(c, d, "CAMPO10", emitente(c));
+        forma(c, d, "CAMPO17", sg::situacao(texto(c, "SITUACAO_NFE")));
+    });
+    anda("Q_Registro51", r.r51, "51", true, [&](const Consulta& c, Dados& d) {
+        participante(c, d, "CAMPO02", "CAMPO03", true);
+        forma(c, d, "CAMPO06", sg::serie(texto(c, "SERIE")));
+        forma(c, d, "CAMPO07", sg::numero6(texto(c, "DOCUMENTO")));
+        forma(c, d, "CAMPO14", sg::situacao(texto(c, "SITUACAO_NFE")));
+    });
+    anda("Q_Registro53", r.r53, "53", false, [&](const Consulta& c, Dados& d) {
+        participante(c, d, "CAMPO02", "CAMPO03");
+        forma(c, d, "CAMPO06", sg::modelo(texto(c, "ESPECIE")));
+        forma(c, d, "CAMPO07", sg::serie(texto(c, "SERIE")));
+        forma(c, d, "CAMPO08", sg::numero6(texto(c, "DOCUMENTO")));
+        forma(c, d, "CAMPO10", emitente(c));
+        forma(c, d, "CAMPO14", sg::situacao(texto(c, "SITUACAO_NFE")));
+    });
+    anda("Q_Registro54", r.r54, "54", true, [&](const Consulta& c, Dados& d) {
+        participante(c, d, "CAMPO02", nullptr);
+        forma(c, d, "CAMPO03", sg::modelo(texto(c, "ESPECIE")));
+        forma(c, d, "CAMPO04", sg::serie(texto(c, "SERIE")));
+        forma(c, d, "CAMPO05", sg::numero6(texto(c, "DOCUMENTO")));
+        std::string cst = texto(c, "CST_ICMS");
+        if (cst.empty())
+            cst = "0";
+        if (cst.size() < 3)
+            cst.insert(0, 3 - cst.size(), '0');
+        d.emplace_back("CAMPO07", std::atoll(texto(c, "CAMPO08").c_str()) > 990 ? "   " : cst);
+    });
+    anda("Q_Registro61", r.r61, "61", false, [&](const Consulta& c, Dados& d) {
+        d.emplace_back("CAMPO08", sg::numero6(texto(c, "DOCUMENTO_INICIAL")));
+        d.emplace_back("CAMPO09", sg::numero6(texto(c, "DOCUMENTO_FINAL")));
+    });
+    anda("Q_Registro70", r.r70, "70", false, [&](const Consulta& c, Dados& d) {
+        participante(c, d, "CAMPO02", "CAMPO03");
+        forma(c, d, "CAMPO07", sg::letraSerie(texto(c, "SERIE")));
+        forma(c, d, "CAMPO08", sg::subSerie(texto(c, "SERIE")));
+        forma(c, d, "CAMPO09", sg::numero6(texto(c, "DOCUMENTO")));
+        forma(c, d, "CAMPO17", sg::situacao(texto(c, "SITUACAO_NFE")));
+        d.emplace_back("CAMPO05", texto(c, "UF"));
+    });
+    anda("Q_Registro71", r.r71, "71", false, [&](const Consulta& c, Dados& d) {
+        participante(c, d, "CAMPO02", "CAMPO03");
+        forma(c, d, "CAMPO07", sg::letraSerie(texto(c, "SERIE")));
+        forma(c, d, "CAMPO08", sg::subSerie(texto(c, "SERIE")));
+        forma(c, d, "CAMPO09", sg::numero6(texto(c, "DOCUMENTO")));
+        participante(c, d, "CAMPO11", "CAMPO12");
+        forma(c, d, "CAMPO16", sg::numero6(texto(c, "DOCUMENTO")));
+        d.emplace_back("CAMPO05", texto(c, "UF"));
+        d.emplace_back("CAMPO10", texto(c, "UF"));
+        d.emplace_back("CAMPO13", texto(c, "CAMPO04"));
+    });
+    anda("Q_Registro75", r.r75, "75", true, [&](const Consulta& c, Dados& d) {
+        d.emplace_back("CAMPO02", inicio);
+        d.emplace_back("CAMPO03", fim);
+        // The description cut to 53 characters, its lines joined.
+        const std::string descricao = texto(c, "DESCRICAO");
+        std::size_t i = 0, vistos = 0;
+        while (i < descricao.size() && !((static_cast<unsigned char>(descricao[i]) & 0xC0) != 0x80 && vistos++ == 53))
+            ++i;
+        const std::string cortada = descricao.substr(0, i);
+        const std::string junta = framework::JuntaLinhas(cortada);
+        d.emplace_back("CAMPO06", junta.empty() ? cortada : framework::PreencheEspacos(junta, 53));
+    });
+    anda("Q_Registro76", r.r76, "76", false, [&](const Consulta& c, Dados& d) {
+        participante(c, d, "CAMPO02", "CAMPO03");
+        forma(c, d, "CAMPO05", sg::letraSerie(texto(c, "SERIE")));
+        forma(c, d, "CAMPO06", sg::subSerie(texto(c, "SERIE")));
+        forma(c, d, "CAMPO18", sg::situacao(texto(c, "SITUACAO_NFE")));
+    });
+    anda("Q_Registro77", r.r77, "77", false, [&](const Consulta& c, Dados& d) {
+        participante(c, d, "CAMPO02", nullptr);
+        forma(c, d, "CAMPO04", sg::letraSerie(texto(c, "SERIE")));
+        forma(c, d, "CAMPO05", sg::subSerie(texto(c, "SERIE")));
+    });
+    // Key 3 of the key list cleared, as the writer clears it for record 86.
+    if (!limpa_) {
+        const auto adaptado = conn_.adapt(framework::SqlLimpaClausulaIN);
+        sqlite3_prepare_v2(h_, adaptado.sql.c_str(), -1, &limpa_, nullptr);
+    }
+    sqlite3_reset(limpa_);
+    sqlite3_bind_int64(limpa_, 1, 3);
+    sqlite3_step(limpa_);
+    anda("Q_Registro85", r.r85, "85", false, [&](const Consulta& c, Dados& d) {
+        forma(c, d, "CAMPO13", sg::numero6(texto(c, "DOCUMENTO")));
+        forma(c, d, "CAMPO16", sg::serie(texto(c, "SERIE")));
+    });
+    anda("Q_Registro86", r.r86, "86", false, [&](const Consulta& c, Dados& d) {
+        participante(c, d, "CAMPO04", "CAMPO05");
+        forma(c, d, "CAMPO07", sg::numero6(texto(c, "DOCUMENTO")));
+        forma(c, d, "CAMPO10", sg::serie(texto(c, "SERIE")));
+    });
+
+    // The records 90, with the counts of the lines written.
+    Consulta& q90 = abre("Q_Registro90", r.r90a, false);
+    Consulta segundo = q90; // the same row, the second record's fields
+    segundo.campos = campos(r.r90b);
+    if (sqlite3_step(q90.stmt) == SQLITE_ROW) {
+        Dados a, b;
+        empresa(q90, a, "CAMPO02", "CAMPO03");
+        empresa(q90, b, "CAMPO02", "CAMPO03");
+        long total = 2;
+        for (const auto& [tipo, n] : contagem_)
+            total += n;
+        const auto conta = [&](Dados& d, std::initializer_list<const char*> tipos, long ultimo) {
+            int campo = 5;
+            static const char* const nomes[] = {"CAMPO05", "CAMPO07", "CAMPO09", "CAMPO11", "CAMPO13",
+                                                "CAMPO15", "CAMPO17", "CAMPO19", "CAMPO21"};
+            for (const char* tipo : tipos) {
+                const auto it = contagem_.find(tipo);
+                d.emplace_back(nomes[(campo - 5) / 2], std::to_string(it == contagem_.end() ? 0 : it->second));
+                campo += 2;
+            }
+            if (ultimo >= 0)
+                d.emplace_back("CAMPO17", std::to_string(ultimo));
+        };
+        conta(a, {"50", "51", "53", "54", "60", "61", "70", "71", "74"}, -1);
+        conta(b, {"75", "76", "77", "85", "86", "88"}, total);
+        linha(q90, a, "90");
+        linha(segundo, b, "90");
+    }
+    const std::string temporario = caminho + ".tmp";
+    std::FILE* f = std::fopen(temporario.c_str(), "wb");
+    std::fwrite(saida_.data(), 1, saida_.size(), f);
+    std::fflush(f);
+    ::fsync(::fileno(f));
+    std::fclose(f);
+    std::filesystem::rename(temporario, caminho);
+}
 
 // The Sintegra half of the benchmark; true within the targets.
 bool benchSintegra(db::Connection& conn, const std::filesystem::path& dir, int notas, int vezes,
@@ -602,16 +873,21 @@ bool benchSintegra(db::Connection& conn, const std::filesystem::path& dir, int n
         bares.push_back(r.wall);
         baresCpu.push_back(r.cpu);
     }
-    const std::string a = bench::readAll(out);
+    const std::string a = bench::readAll(out), b = bench::readAll(bare);
     const long linhasArquivo = static_cast<long>(std::count(a.begin(), a.end(), '\n'));
-    const bool same = linhasArquivo == replay.linhas() && linhasArquivo == linhasWriter;
+    const bool same = a == b && linhasArquivo == linhasWriter;
     const double ratio = bench::median(runsCpu) / bench::median(baresCpu);
     std::printf("Sintegra of the head office with records 54 and 75, %d documents: %zu bytes, %ld lines\n  writer "
-                "median %.3f s elapsed, %.3f s processor; bare walk median %.3f s elapsed, %.3f s processor\n  ratio "
-                "%.2f in processor time (limit 1.30) %s, %.2f elapsed; line counts %s (%ld, bare %ld)\n",
+                "median %.3f s elapsed, %.3f s processor; bare replay median %.3f s elapsed, %.3f s processor\n  ratio "
+                "%.2f in processor time (limit 1.30) %s, %.2f elapsed; outputs %s\n",
                 notas, a.size(), linhasArquivo, bench::median(runs), bench::median(runsCpu), bench::median(bares),
                 bench::median(baresCpu), ratio, ratio <= 1.3 ? "ok" : "OVER", bench::median(runs) / bench::median(bares),
-                same ? "equal" : "DIFFER", linhasArquivo, replay.linhas());
+                same ? "byte-identical" : "DIFFER");
+    if (!same) {
+        std::ofstream(dir.string() + ".sintegra.txt", std::ios::binary) << a;
+        std::ofstream(dir.string() + ".sintegra-bare.txt", std::ios::binary) << b;
+        std::printf("  kept as %s.sintegra.txt and %s.sintegra-bare.txt\n", dir.c_str(), dir.c_str());
+    }
     return same && ratio <= 1.3 && growthMb <= 16;
 }
 

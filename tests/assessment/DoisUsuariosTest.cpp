@@ -58,7 +58,6 @@ protected:
     std::shared_ptr<db::Connection> outro;
 };
 
-} // namespace
 
 // The detail keeps its one-row summary open; another user writes meanwhile (and holds the file a
 // moment longer): the save waits and goes through.
@@ -121,3 +120,5 @@ TEST_F(DoisUsuarios, AStaleFecharIsRefusedAndTheMonthStaysClosed)
     EXPECT_EQ(t.rows("SELECT USUARIO_FECHAMENTO, TO_CHAR(DATA_FECHAMENTO, 'DD/MM/YYYY') FROM KELVO_FIS.APURACAO_ICMS" + junho),
               std::vector<std::string>{"ANA|05/07/2024"});
 }
+
+} // namespace

@@ -115,7 +115,6 @@ protected:
     int id = 0;
 };
 
-} // namespace
 
 TEST_F(ApuracaoConcorrente, TwoRunsAtOnceGiveOneRunsRows)
 {
@@ -259,3 +258,5 @@ TEST_F(ApuracaoConcorrente, TwoCreationsOfTheSameMonthStoreOneRow)
     EXPECT_FALSE(criou) << "the second user's check saw the first one's month";
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 AND MES = 7").toInt(), 1);
 }
+
+} // namespace

@@ -77,7 +77,6 @@ protected:
     db::Query q;
 };
 
-} // namespace
 
 TEST_F(StoredRowCheckTest, ASaveOfAnUnchangedRowGoesThrough)
 {
@@ -161,3 +160,5 @@ TEST_F(StoredRowCheckTest, ARefusedSaveLeavesTheCallersTransactionOpenAndItsWork
     t.conn().commit();
     EXPECT_EQ(t.scalar("SELECT NOME FROM KELVO.T_FICHA WHERE ID = 3").toString(), "Sal");
 }
+
+} // namespace

@@ -116,22 +116,6 @@ RoutineKind Connection::routineKind(std::string_view qualifiedName) const
 
 namespace {
 
-// The dialect of the connection's backend: the one of the table of dialects that bears the
-// driver's name.
-const SqlDialect& dialectOf(const Driver& driver)
-{
-    static const SqlDialect* const dialects[] = {&sqliteDialect(), &postgresqlDialect()};
-    for (const SqlDialect* dialect : dialects) {
-        if (std::string_view(dialect->name) == driver.backendName())
-            return *dialect;
-    }
-    throw SqlError(std::string("The SQL adapter has no dialect for the backend ") + driver.backendName());
-}
-
-} // namespace
-
-namespace {
-
 // NUMBER(p) and NUMBER(p,s) as a column declares it (blanks allowed inside the parentheses);
 // nothing for any other type, NUMBER alone included.
 std::optional<std::pair<int, int>> numberBounds(std::string_view declared)
@@ -168,7 +152,7 @@ std::optional<std::pair<int, int>> numberBounds(std::string_view declared)
 
 std::vector<ColumnScale> Connection::tableColumns(std::string_view table) const
 {
-    const std::string name = table.find('.') == std::string_view::npos ? upper(table) : dialectOf(*driver_).objectName(table);
+    const std::string name = table.find('.') == std::string_view::npos ? upper(table) : driver_->dialect().objectName(table);
     std::unique_ptr<NativeStatement> st;
     try {
         st = driver_->prepare("SELECT * FROM " + name, {});
@@ -196,7 +180,7 @@ AdaptedSql Connection::adapt(std::string_view oracleSql)
     const std::string first = firstWords(oracleSql);
     if (first.rfind("CREATE ", 0) == 0 || first.rfind("ALTER ", 0) == 0 || first.rfind("DROP ", 0) == 0)
         adaptCache_.clear();
-    AdaptedSql adapted = adaptSql(oracleSql, *this, dialectOf(*driver_));
+    AdaptedSql adapted = adaptSql(oracleSql, *this, driver_->dialect());
     if (adaptCache_.size() > 4096)
         adaptCache_.clear();
     adaptCache_.emplace(std::move(key), adapted);
@@ -291,7 +275,7 @@ int Connection::lockRows(std::string_view oracleSelect, const std::vector<std::p
         throw SqlError("A lock of rows needs an open transaction: outside one it would end with the statement",
                        std::string(oracleSelect));
     settleCursors(this);
-    const SqlDialect& dialect = dialectOf(*driver_);
+    const SqlDialect& dialect = driver_->dialect();
     if (!dialect.lockingCount) {
         Statement st(*this, oracleSelect);
         for (const auto& [name, value] : params)

@@ -1,6 +1,13 @@
 #include "db/Driver.h"
 
+#include "db/SqlAdapter.h"
+
 namespace db {
+
+std::unique_ptr<NativeStatement> Driver::prepare(const AdaptedSql& adapted, const std::string& statement)
+{
+    return prepare(adapted.sql, statement);
+}
 
 void NativeStatement::readRow(RowSink& sink) const
 {

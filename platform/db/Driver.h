@@ -36,8 +36,10 @@
 namespace db {
 
 class Connection;
+struct AdaptedSql;
 struct RoutineDef;
 struct SequenceDef;
+struct SqlDialect;
 enum class RoutineKind;
 
 // How the backend holds a value of the current row.
@@ -113,6 +115,8 @@ public:
 
     // A short name of the backend for messages and tests ("SQLite", "PostgreSQL").
     virtual const char* backendName() const = 0;
+    // What the adapter writes for this backend (SqlDialect.h).
+    virtual const SqlDialect& dialect() const = 0;
     // Called once by the connection that owns the driver, before any other call: the driver reads
     // the session's user, clock, NLS and values, and calls routines, through it. The driver creates
     // the engine's own objects and installs the engine's functions here.
@@ -121,6 +125,10 @@ public:
     // Prepares one statement of the backend's dialect; raises db::SqlError (`statement` is the
     // module's own text, for the error).
     virtual std::unique_ptr<NativeStatement> prepare(const std::string& sql, const std::string& statement) = 0;
+    // The same for a statement the adapter wrote: what the adapter knows of it (its parameters)
+    // comes with it, so that the driver does not read the text again for it. The default prepares
+    // the text.
+    virtual std::unique_ptr<NativeStatement> prepare(const AdaptedSql& adapted, const std::string& statement);
     // Runs a text of the backend's own SQL (schema internals), several statements allowed.
     virtual void exec(const std::string& sql) = 0;
 

@@ -49,7 +49,7 @@ Statement::Statement(Connection& connection, std::string_view oracleSql)
     bound_.assign(paramNames_.size(), false);
     Driver& driver = connection.driver();
     try {
-        native_ = driver.prepare(adapted.sql, sql_);
+        native_ = driver.prepare(adapted, sql_);
     } catch (const SqlError& e) {
         // A working table that another program defined after this connection opened is made here
         // on first use, as every connection that opens the file later makes it.
@@ -57,7 +57,7 @@ Statement::Statement(Connection& connection, std::string_view oracleSql)
             || !connection.createMissingSessionTables())
             throw;
         // Adapted again: the columns the statement stores into are known now.
-        native_ = driver.prepare(connection.adapt(oracleSql).sql, sql_);
+        native_ = driver.prepare(connection.adapt(oracleSql), sql_);
     }
 }
 

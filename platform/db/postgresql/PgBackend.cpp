@@ -1,6 +1,7 @@
 #include "db/postgresql/PgBackend.h"
 
 #include "db/Connection.h"
+#include "db/SqlDialect.h"
 #include "db/SqlError.h"
 #include "db/postgresql/PgStatement.h"
 #include "db/postgresql/PgValues.h"
@@ -77,8 +78,8 @@ bool readWhole(std::string_view t, std::int64_t& value)
 // storage kinds.
 class PgNativeStatement final : public NativeStatement {
 public:
-    PgNativeStatement(PgBackend& backend, const std::string& sql, const std::string& statement)
-        : backend_(backend), sql_(sql), st_(backend.session(), backend.withSessionTables(sql), parameterCount(sql), statement)
+    PgNativeStatement(PgBackend& backend, const std::string& sql, int parameters, const std::string& statement)
+        : backend_(backend), sql_(sql), st_(backend.session(), backend.withSessionTables(sql), parameters, statement)
     {
     }
 
@@ -349,7 +350,18 @@ std::string PgBackend::withSessionTables(const std::string& sql) const
 
 std::unique_ptr<NativeStatement> PgBackend::prepare(const std::string& sql, const std::string& statement)
 {
-    return std::make_unique<PgNativeStatement>(*this, sql, statement);
+    return std::make_unique<PgNativeStatement>(*this, sql, parameterCount(sql), statement);
+}
+
+std::unique_ptr<NativeStatement> PgBackend::prepare(const AdaptedSql& adapted, const std::string& statement)
+{
+    return std::make_unique<PgNativeStatement>(*this, adapted.sql, static_cast<int>(adapted.paramNames.size()),
+                                               statement);
+}
+
+const SqlDialect& PgBackend::dialect() const
+{
+    return postgresqlDialect();
 }
 
 void PgBackend::exec(const std::string& sql)

@@ -44,9 +44,12 @@ public:
     void sync();
 
     const char* backendName() const override { return "PostgreSQL"; }
+    const SqlDialect& dialect() const override;
     void attach(Connection& connection) override;
 
+    // A text of the server's own SQL: its parameters ($1..$n) are counted in it.
     std::unique_ptr<NativeStatement> prepare(const std::string& sql, const std::string& statement) override;
+    std::unique_ptr<NativeStatement> prepare(const AdaptedSql& adapted, const std::string& statement) override;
     void exec(const std::string& sql) override;
 
     void begin() override;

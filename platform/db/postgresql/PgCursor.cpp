@@ -35,7 +35,7 @@ void PgCursor::open(const std::string& sql, const std::vector<PgParam>& params, 
             if (PgSession::succeeded(results[i]))
                 continue;
             if (session.ok())
-                PQclear(PQexec(session.raw(), "ROLLBACK"));
+                session.execDropped("ROLLBACK");
             session.raise(results[i].get(), statement_, commands[i].sql);
         }
         session.holdReadFor(name_, statement_);
@@ -86,8 +86,7 @@ void PgCursor::close() noexcept
     if (!session.ok())
         return;
     // A failed transaction has closed the cursor already; the error of CLOSE then says nothing.
-    const std::string sql = "CLOSE " + name_;
-    PQclear(PQexec(session.raw(), sql.c_str()));
+    session.execDropped("CLOSE " + name_);
 }
 
 } // namespace db::postgresql

@@ -132,7 +132,7 @@ void PgDriver::checkServer()
         session_->exec("CREATE EXTENSION IF NOT EXISTS orafce");
         session_->exec("COMMIT");
     } catch (const SqlError& e) {
-        PQclear(PQexec(session_->raw(), "ROLLBACK"));
+        session_->execDropped("ROLLBACK");
         throw SqlError(where + " não tem a extensão orafce, e este usuário não pode criá-la (o servidor respondeu: "
                        + e.cause() + "): execute CREATE EXTENSION orafce no banco como o seu dono.");
     }
@@ -184,7 +184,7 @@ void PgDriver::installEngine(const std::vector<std::string>& schemas)
         }
         session_->exec("COMMIT");
     } catch (const SqlError& e) {
-        PQclear(PQexec(session_->raw(), "ROLLBACK"));
+        session_->execDropped("ROLLBACK");
         throw SqlError("O banco de dados " + url() + " não pôde receber os objetos do motor: " + e.cause(),
                        e.statement(), e.detail());
     }
@@ -246,7 +246,7 @@ std::vector<PgResult> PgDriver::runAtomically(std::vector<PgSession::Command> co
             continue;
         // The statement undoes itself alone; the transaction goes on, as in Oracle.
         if (i > 0)
-            PQclear(PQexec(session_->raw(), "ROLLBACK TO SAVEPOINT kelvo_statement; RELEASE SAVEPOINT kelvo_statement"));
+            session_->execDropped("ROLLBACK TO SAVEPOINT kelvo_statement; RELEASE SAVEPOINT kelvo_statement");
         session_->raise(results[i].get(), statement, commands[i].sql);
     }
     results.erase(results.begin());
@@ -270,7 +270,7 @@ void PgDriver::runScript(const std::string& sql)
     try {
         session_->exec(sql);
     } catch (...) {
-        PQclear(PQexec(session_->raw(), "ROLLBACK TO SAVEPOINT kelvo_statement; RELEASE SAVEPOINT kelvo_statement"));
+        session_->execDropped("ROLLBACK TO SAVEPOINT kelvo_statement; RELEASE SAVEPOINT kelvo_statement");
         throw;
     }
     session_->exec("RELEASE SAVEPOINT kelvo_statement");

@@ -378,12 +378,15 @@ std::vector<PgResult> PgSession::pipeline(const std::vector<Command>& commands)
     return results;
 }
 
+void PgSession::execDropped(const std::string& sql) noexcept
+{
+    PQclear(PQexec(conn_, sql.c_str()));
+}
+
 void PgSession::deallocate(const std::string& name) noexcept
 {
-    if (!ok())
-        return;
-    const std::string sql = "DEALLOCATE " + name;
-    PQclear(PQexec(conn_, sql.c_str()));
+    if (ok())
+        execDropped("DEALLOCATE " + name);
 }
 
 bool PgSession::inTransaction() const
@@ -419,7 +422,7 @@ void PgSession::endHeldRead() noexcept
         heldFailure_ = e;
     }
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
-        PQclear(PQexec(conn_, "ROLLBACK"));
+        execDropped("ROLLBACK");
 }
 
 PgResult PgSession::fetchHeld(const std::string& sql, std::string_view statement)
@@ -430,7 +433,7 @@ PgResult PgSession::fetchHeld(const std::string& sql, std::string_view statement
     heldCursor_.clear();
     db::releaseRead(this);
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
-        PQclear(PQexec(conn_, "ROLLBACK"));
+        execDropped("ROLLBACK");
     raise(r.get(), statement, sql);
 }
 
@@ -441,7 +444,7 @@ void PgSession::closeHeld() noexcept
     const std::string sql = "CLOSE " + std::exchange(heldCursor_, {}) + "; COMMIT";
     db::releaseRead(this);
     if (ok())
-        PQclear(PQexec(conn_, sql.c_str()));
+        execDropped(sql);
 }
 
 std::optional<SqlError> PgSession::takeHeldFailure(const std::string& cursor)

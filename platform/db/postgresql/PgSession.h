@@ -53,6 +53,10 @@ public:
     // Runs a text of commands without parameters (several may be separated by ';'). `statement`
     // is what an error names (the module's own text), when it differs.
     PgResult exec(std::string_view sql, std::string_view statement = {});
+    // Runs a text whose result nobody reads: a step on the way out of a failure or of a read
+    // (ROLLBACK, CLOSE, DEALLOCATE), where the server's error, if any, adds nothing to the one
+    // being raised or to a state the session finds anyway. Never raises.
+    void execDropped(const std::string& sql) noexcept;
     // Runs one statement with parameters; the result in text form.
     PgResult execParams(std::string_view sql, const std::vector<PgParam>& params, std::string_view statement = {});
     PgResult execPrepared(const std::string& name, const std::vector<PgParam>& params, std::string_view statement = {});

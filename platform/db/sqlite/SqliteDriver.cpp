@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/Routines.h"
 #include "db/SqlAdapter.h"
+#include "db/SqlDialect.h"
 #include "db/sqlite/Sqlite.h"
 #include "db/sqlite/SqliteHandle.h"
 #include "sqlfuncs/SqlFunctions.h"
@@ -443,6 +444,11 @@ SqliteDriver::~SqliteDriver()
 {
     // Statements of datasets are finalised by their owners; close_v2 defers until they are.
     sqlite3_close_v2(db_);
+}
+
+const SqlDialect& SqliteDriver::dialect() const
+{
+    return sqliteDialect();
 }
 
 void SqliteDriver::attach(Connection& connection)

@@ -22,8 +22,10 @@ public:
     ~SqliteDriver() override;
 
     const char* backendName() const override { return "SQLite"; }
+    const SqlDialect& dialect() const override;
     void attach(Connection& connection) override;
 
+    using Driver::prepare;
     std::unique_ptr<NativeStatement> prepare(const std::string& sql, const std::string& statement) override;
     void exec(const std::string& sql) override;
 

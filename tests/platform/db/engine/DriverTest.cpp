@@ -97,6 +97,8 @@ public:
     bool failCommit = false;
 
     const char* backendName() const override { return inner_->backendName(); }
+    const db::SqlDialect& dialect() const override { return inner_->dialect(); }
+    using db::Driver::prepare;
     void attach(db::Connection& c) override { inner_->attach(c); }
     std::unique_ptr<db::NativeStatement> prepare(const std::string& sql, const std::string& st) override
     {

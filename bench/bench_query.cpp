@@ -20,8 +20,8 @@
 #include "db/ForwardQuery.h"
 #include "db/Query.h"
 #include "db/Statement.h"
-#include "db/postgresql/PgBackend.h"
 #include "db/postgresql/PgDriver.h"
+#include "db/postgresql/PgServerSession.h"
 #include "db/postgresql/PgStatement.h"
 #include "database/RoleSetting.h"
 
@@ -382,7 +382,7 @@ const char* const pgSelectSql =
     "SELECT id, code, qty, price, total, tax, name, descr, city, created FROM bench_rows";
 
 struct PgBench {
-    std::unique_ptr<db::postgresql::PgDriver> driver;
+    std::unique_ptr<db::postgresql::PgServerSession> driver;
     // A connection of the engine to the same database, behind the component "Pg_Base".
     std::shared_ptr<db::Connection> conn;
     std::unique_ptr<db::Database> database;
@@ -396,7 +396,7 @@ struct PgBench {
     {
         fill();
         const std::string url = std::getenv("KELVO_BENCH_POSTGRESQL");
-        conn = db::Connection::open(db::postgresql::PgBackend::open(url, database::serverPassword(), {}), url);
+        conn = db::Connection::open(db::postgresql::PgDriver::open(url, database::serverPassword(), {}), url);
         database = std::make_unique<db::Database>("Pg_Base");
         database->adoptHandle(conn);
         barePid = PQbackendPID(driver->session().raw());
@@ -413,7 +413,7 @@ struct PgBench {
 
     void fill()
     {
-        driver = db::postgresql::PgDriver::open(std::getenv("KELVO_BENCH_POSTGRESQL"), database::serverPassword(), {});
+        driver = db::postgresql::PgServerSession::open(std::getenv("KELVO_BENCH_POSTGRESQL"), database::serverPassword(), {});
         auto& s = driver->session();
         db::postgresql::PgResult have = s.exec("SELECT count(*) FROM pg_tables WHERE tablename = 'bench_rows'");
         if (have.text(0, 0) == "1") {
@@ -493,7 +493,7 @@ std::int64_t barePgWalk(PGconn* conn)
 }
 
 // The driver's statement: its cursor, every cell as a db::Value of its column's kind.
-std::int64_t pgStatementWalk(db::postgresql::PgDriver& driver)
+std::int64_t pgStatementWalk(db::postgresql::PgServerSession& driver)
 {
     db::postgresql::PgStatement st(driver, pgSelectSql, 0, "Q_Bench");
     const int columns = st.columnCount();

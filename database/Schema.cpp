@@ -12,7 +12,7 @@
 #include "db/SqlError.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
-#include "db/postgresql/PgBackend.h"
+#include "db/postgresql/PgDriver.h"
 #include "db/postgresql/PgSession.h"
 
 #include <algorithm>
@@ -318,7 +318,7 @@ std::shared_ptr<db::Connection> openDatabase(const std::string& name, db::Connec
     std::shared_ptr<db::Connection> conn;
     if (isServerAddress(name)) {
         // A server database has the suite's schemas as schemas of its own.
-        auto backend = db::postgresql::PgBackend::open(name, serverPassword(), schemaNames(), programSchemaVersion(),
+        auto backend = db::postgresql::PgDriver::open(name, serverPassword(), schemaNames(), programSchemaVersion(),
                                                        !options.createMissing);
         conn = db::Connection::open(std::move(backend), db::postgresql::displayUrl(name),
                                     connectionOptions(std::move(options)));

@@ -38,6 +38,10 @@ public:
 struct AdaptedSql {
     std::string sql;                      // the SQLite text
     std::vector<std::string> paramNames;  // distinct parameter names, upper case; name i is ?(i+1)
+    // The schema-qualified names of the tables, views and indexes the text names, upper case,
+    // once each: a backend that gives a session's working tables names of their own looks for
+    // them here, not in the text.
+    std::vector<std::string> objectNames;
     // CREATE GLOBAL TEMPORARY TABLE became CREATE TEMP TABLE: the table lives per connection, so the
     // statement must run on every connection that opens the database.
     bool temporaryTable = false;

@@ -761,7 +761,10 @@ std::size_t SqlRewriter::nameChain(std::size_t i, std::size_t last)
     if (parts >= 3 && isOperator(last + 1, "("))
         refuse(i, "The routine " + name + " is not registered");
     // SCHEMA.OBJECT is the backend's name of the object; a column after it follows as written.
-    emit(i, i + 2, dialect_.objectName(chainName(i, i + 2)));
+    std::string object = chainName(i, i + 2);
+    emit(i, i + 2, dialect_.objectName(object));
+    if (std::find(result_.objectNames.begin(), result_.objectNames.end(), object) == result_.objectNames.end())
+        result_.objectNames.push_back(std::move(object));
     return i + 3;
 }
 

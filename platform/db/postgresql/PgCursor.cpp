@@ -8,7 +8,7 @@ constexpr int largestBatch = 4096;
 
 } // namespace
 
-PgCursor::PgCursor(PgDriver& driver, std::string name) : driver_(driver), name_(std::move(name)) {}
+PgCursor::PgCursor(PgServerSession& driver, std::string name) : driver_(driver), name_(std::move(name)) {}
 
 PgCursor::~PgCursor()
 {

@@ -11,9 +11,9 @@
 // in a row the server computes at that moment fails the cursor's next fetch.
 //
 // The first batch travels with the DECLARE, in one round trip; a result that fits in it is closed
-// at once. Inside a transaction each round trip is atomic (PgDriver::runAtomically).
+// at once. Inside a transaction each round trip is atomic (PgServerSession::runAtomically).
 
-#include "db/postgresql/PgDriver.h"
+#include "db/postgresql/PgServerSession.h"
 #include "db/postgresql/PgResult.h"
 
 #include <cstdint>
@@ -26,7 +26,7 @@ namespace db::postgresql {
 class PgCursor {
 public:
     // `name` must be unique on the session while the cursor is open.
-    PgCursor(PgDriver& driver, std::string name);
+    PgCursor(PgServerSession& driver, std::string name);
     ~PgCursor();
     PgCursor(const PgCursor&) = delete;
     PgCursor& operator=(const PgCursor&) = delete;
@@ -45,7 +45,7 @@ public:
     int nextBatchSize() const { return batchSize_; }
 
 private:
-    PgDriver& driver_;
+    PgServerSession& driver_;
     std::string name_;
     std::string statement_;
     PgResult batch_;

@@ -1,541 +1,463 @@
 #include "db/postgresql/PgDriver.h"
 
-#include "base/Text.h"
-#include "base/Decimal.h"
 #include "db/Connection.h"
-#include "db/Params.h"
+#include "db/SqlDialect.h"
 #include "db/SqlError.h"
+#include "db/postgresql/PgStatement.h"
+#include "db/postgresql/PgValues.h"
 
-#include <ctime>
+#include "base/Text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace db::postgresql {
-
-const char* engineSql(); // EngineSql.cpp, generated from engine.sql
-
 namespace {
 
-// The advisory lock that serialises installing the engine's objects (any number, fixed).
-constexpr const char* kInstallLock = "7154118260471";
-
-// FNV-1a: a fingerprint of the engine's script and the schema list, to tell whether a database
-// has them as this program knows them.
-std::string fingerprint(std::string_view text)
+// The highest $n of a text in PostgreSQL's dialect (strings, quoted names and comments skipped).
+int parameterCount(std::string_view sql)
 {
-    std::uint64_t h = 1469598103934665603ULL;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ULL;
+    int highest = 0;
+    const std::size_t n = sql.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            const std::size_t close = sql.find(c, i + 1);
+            if (close == std::string_view::npos)
+                break;
+            i = close; // a doubled quote reads as two strings, which changes nothing here
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            i = sql.find('\n', i);
+            if (i == std::string_view::npos)
+                break;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            i = sql.find("*/", i + 2);
+            if (i == std::string_view::npos)
+                break;
+            ++i;
+        } else if (c == '$' && i + 1 < n && sql[i + 1] >= '0' && sql[i + 1] <= '9') {
+            int v = 0;
+            auto [end, ec] = std::from_chars(sql.data() + i + 1, sql.data() + n, v);
+            if (ec == std::errc())
+                highest = std::max(highest, v);
+            i = static_cast<std::size_t>(end - sql.data()) - 1;
+        }
     }
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-    return buf;
+    return highest;
 }
 
-// A session value in the text form the server functions read: numbers with '.', dates in ISO
-// form, texts as they are.
-std::string settingText(const Value& v)
+// A NUMERIC's text as a whole number: true, with its value, when it has no decimal point or
+// exponent and fits 64 bits. The server writes numbers plainly ("-12", "3.50"): up to 18 digits
+// are read here at once, a longer text by from_chars, which knows the limit.
+bool readWhole(std::string_view t, std::int64_t& value)
 {
-    switch (v.kind()) {
-    case Kind::Null: return {};
-    case Kind::Bool: return v.toBool() ? "1" : "0";
-    case Kind::Int32:
-    case Kind::Int64: return std::to_string(v.toInt64());
-    case Kind::Float:
-    case Kind::Currency: return base::decimal::toPlain(v.toDouble());
-    case Kind::DateTime: return v.dateTimeIf()->toIso();
-    case Kind::String: return v.stringRef();
-    case Kind::Blob: return v.toString();
+    const char* p = t.data();
+    const char* const end = p + t.size();
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    if (p == end)
+        return false;
+    if (end - p > 18) {
+        auto [stop, ec] = std::from_chars(t.data(), end, value);
+        return ec == std::errc() && stop == end;
     }
-    return {};
-}
-
-// The setting that mirrors a session value: kelvo.v_ and the key in lower case with its dots
-// written "__" (a setting's name is two identifiers joined by a dot).
-std::string settingName(std::string_view key)
-{
-    std::string name = "kelvo.v_";
-    for (char c : base::text::lower(key)) {
-        if (c == '.')
-            name += "__";
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')
-            name += c;
-        else
-            name += '_';
+    std::int64_t v = 0;
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned>(*p) - '0';
+        if (digit > 9)
+            return false;
+        v = v * 10 + digit;
     }
-    return name;
+    value = negative ? -v : v;
+    return true;
 }
 
-// Milliseconds that the client's local time stands ahead of UTC now, so that SYSDATE on the server
-// reads the client's clock, as the embedded database does.
-std::int64_t localOffsetMs()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return static_cast<std::int64_t>(local.tm_gmtoff) * 1000;
-}
+// One prepared statement: a PgStatement, its cells read from their text form into the engine's
+// storage kinds.
+class PgNativeStatement final : public NativeStatement {
+public:
+    // `named`: the objects the text names, when the adapter wrote it.
+    PgNativeStatement(PgDriver& backend, const std::string& sql, int parameters,
+                      std::optional<std::vector<std::string>> named, const std::string& statement)
+        : backend_(backend), sql_(sql), named_(std::move(named)),
+          st_(backend.session(), backend.withSessionTables(sql, named_ ? &*named_ : nullptr), parameters, statement)
+    {
+    }
 
-std::string quoteLiteral(PGconn* conn, std::string_view text)
-{
-    char* quoted = PQescapeLiteral(conn, text.data(), text.size());
-    if (!quoted)
-        throw SqlError(std::string("um texto não pôde ser preparado para o servidor: ") + PQerrorMessage(conn));
-    std::string out(quoted);
-    PQfreemem(quoted);
-    return out;
-}
+    void bind(int index, const Value& value) override
+    {
+        st_.bind(index, value);
+        decoded_ = -1;
+    }
+    void clearBindings() override { st_.clearBindings(); }
 
-// The qualified name of a sequence as PostgreSQL reads it unquoted (KELVO_FIS.SQ_X).
-std::string sequenceName(std::string_view name)
-{
-    return base::text::upper(name);
-}
+    bool step(const std::string&) override
+    {
+        decoded_ = -1;
+        if (!running_) {
+            backend_.sync();
+            running_ = true;
+            return madeOnFirstUse([this] { return st_.execute(); });
+        }
+        return st_.next();
+    }
+    void reset() noexcept override
+    {
+        running_ = false;
+        decoded_ = -1;
+        st_.reset();
+    }
+
+    void check() override
+    {
+        backend_.sync();
+        st_.check();
+    }
+
+    bool readOnly() const override { return st_.isQuery(); }
+    int changes() const override { return st_.changes(); }
+
+    int columnCount() const override
+    {
+        return madeOnFirstUse([this] { return st_.columnCount(); });
+    }
+    std::string columnName(int i) const override { return st_.columnName(i); }
+    std::string columnDeclType(int i) const override { return st_.columnDeclType(i); }
+
+    Storage storage(int i) const override
+    {
+        if (st_.isNull(i))
+            return Storage::Null;
+        switch (st_.columnOid(i)) {
+        case oid::Int2:
+        case oid::Int4:
+        case oid::Int8:
+        case oid::Oid:
+        case oid::Bool: return Storage::Integer;
+        case oid::Float4:
+        case oid::Float8: return Storage::Float;
+        case oid::Numeric: return isWhole(st_.text(i)) ? Storage::Integer : Storage::Float;
+        case oid::Bytea: return Storage::Blob;
+        default: return Storage::Text;
+        }
+    }
+    std::int64_t integerAt(int i) const override
+    {
+        const std::string_view t = st_.text(i);
+        if (st_.columnOid(i) == oid::Bool)
+            return t == "t" ? 1 : 0;
+        std::int64_t v = 0;
+        std::from_chars(t.data(), t.data() + t.size(), v);
+        return v;
+    }
+    double realAt(int i) const override
+    {
+        const std::string_view t = st_.text(i);
+        if (st_.columnOid(i) == oid::Bool)
+            return t == "t" ? 1 : 0;
+        double v = 0;
+        std::from_chars(t.data(), t.data() + t.size(), v);
+        return v;
+    }
+    std::string_view textAt(int i) const override
+    {
+        std::string_view t = st_.text(i);
+        // An Oracle DATE holds whole seconds: a TIMESTAMP's fraction is dropped.
+        const unsigned type = st_.columnOid(i);
+        if ((type == oid::Timestamp || type == oid::Timestamptz) && t.size() > 19)
+            t = t.substr(0, 19);
+        return t;
+    }
+    std::string_view blobAt(int i) const override
+    {
+        if (decoded_ != i) {
+            bytes_ = decodeBytea(st_.text(i)).value_or(std::string());
+            decoded_ = i;
+        }
+        return bytes_;
+    }
+
+    // The row in one pass over its cells: each cell's text is read from the result once and parsed
+    // once (the calls above read it again for each question).
+    void readRow(RowSink& sink) const override
+    {
+        const int n = st_.columnCount();
+        const PgResult& batch = st_.batch();
+        const int row = st_.rowInBatch();
+        for (int c = 0; c < n; ++c) {
+            if (batch.isNull(row, c)) {
+                sink.null(c);
+                continue;
+            }
+            const std::string_view t = batch.text(row, c);
+            const char* const end = t.data() + t.size();
+            switch (st_.columnOid(c)) {
+            case oid::Int2:
+            case oid::Int4:
+            case oid::Int8:
+            case oid::Oid: {
+                std::int64_t v = 0;
+                std::from_chars(t.data(), end, v);
+                sink.integer(c, v);
+                break;
+            }
+            case oid::Bool: sink.integer(c, t == "t" ? 1 : 0); break;
+            case oid::Float4:
+            case oid::Float8: {
+                double v = 0;
+                std::from_chars(t.data(), end, v);
+                sink.real(c, v);
+                break;
+            }
+            case oid::Numeric: {
+                std::int64_t whole = 0;
+                if (readWhole(t, whole)) {
+                    sink.integer(c, whole);
+                } else {
+                    double v = 0;
+                    std::from_chars(t.data(), end, v);
+                    sink.real(c, v);
+                }
+                break;
+            }
+            case oid::Bytea: sink.blob(c, blobAt(c)); break;
+            case oid::Timestamp:
+            case oid::Timestamptz: sink.text(c, t.size() > 19 ? t.substr(0, 19) : t); break;
+            default: sink.text(c, t); break;
+            }
+        }
+    }
+
+private:
+    // A NUMERIC text without a decimal point or exponent that fits 64 bits.
+    static bool isWhole(std::string_view t)
+    {
+        std::int64_t v = 0;
+        return readWhole(t, v);
+    }
+
+    // Runs `run`; where the server knows no table of the text and a working table that another
+    // session defined after this one opened is made here (as every session opened later makes
+    // it), the text names it as this session's table and runs again.
+    template <class Run>
+    decltype(std::declval<Run>()()) madeOnFirstUse(Run run) const
+    {
+        try {
+            return run();
+        } catch (const SqlError& e) {
+            if (e.detail().rfind("PostgreSQL SQLSTATE 42P01", 0) != 0 || !backend_.createMissingSessionTables())
+                throw;
+            std::string named = backend_.withSessionTables(sql_, named_ ? &*named_ : nullptr);
+            if (named == st_.sql())
+                throw;
+            st_.replaceText(std::move(named));
+            return run();
+        }
+    }
+
+    PgDriver& backend_;
+    std::string sql_; // as the adapter wrote it, before the working tables' names
+    std::optional<std::vector<std::string>> named_;
+    mutable PgStatement st_;
+    bool running_ = false;
+    mutable std::string bytes_;
+    mutable int decoded_ = -1;
+};
 
 } // namespace
 
 std::unique_ptr<PgDriver> PgDriver::open(const std::string& url, const std::string& password,
-                                         const std::vector<std::string>& schemas, int programSchemaVersion,
-                                         bool requireSchemas)
+                                           const std::vector<std::string>& schemas, int programSchemaVersion,
+                                           bool requireSchemas)
 {
-    std::unique_ptr<PgDriver> driver(new PgDriver(PgSession::connect(url, password)));
-    // Before the server check, which may create orafce: a refused database is left as it was.
-    if (programSchemaVersion > 0 || requireSchemas)
-        driver->checkSchemaVersion(programSchemaVersion, requireSchemas);
-    driver->checkServer();
-    driver->installEngine(schemas);
-    driver->loadSessionTables();
-    driver->createMissingSessionTables();
-    return driver;
+    return std::unique_ptr<PgDriver>(
+        new PgDriver(PgServerSession::open(url, password, schemas, programSchemaVersion, requireSchemas)));
 }
 
 PgDriver::~PgDriver() = default;
 
-void PgDriver::checkServer()
+void PgDriver::attach(Connection& connection)
 {
-    PgResult r = session_->exec("SELECT current_setting('server_encoding'), "
-                                "EXISTS (SELECT 1 FROM pg_extension WHERE extname = 'orafce'), "
-                                "EXISTS (SELECT 1 FROM pg_available_extensions WHERE name = 'orafce')");
-    const std::string where = "O banco de dados " + url();
-    if (r.text(0, 0) != "UTF8")
-        throw SqlError(where + " está na codificação " + std::string(r.text(0, 0))
-                       + "; o programa precisa de um banco em UTF8 (CREATE DATABASE ... ENCODING 'UTF8').");
-    if (r.text(0, 1) == "t")
-        return;
-    if (r.text(0, 2) != "t")
-        throw SqlError(where + " não tem a extensão orafce, e o servidor não a tem: instale no servidor o "
-                               "pacote postgresql-15-orafce e execute CREATE EXTENSION orafce no banco.");
-    // A second program opening the new database at the same moment waits for the first one's,
-    // as for the engine's objects, and then finds it there.
-    try {
-        session_->exec("BEGIN");
-        session_->exec(std::string("SELECT pg_advisory_xact_lock(") + kInstallLock + ")");
-        session_->exec("CREATE EXTENSION IF NOT EXISTS orafce");
-        session_->exec("COMMIT");
-    } catch (const SqlError& e) {
-        session_->execDropped("ROLLBACK");
-        throw SqlError(where + " não tem a extensão orafce, e este usuário não pode criá-la (o servidor respondeu: "
-                       + e.cause() + "): execute CREATE EXTENSION orafce no banco como o seu dono.");
-    }
+    connection_ = &connection;
 }
 
-void PgDriver::checkSchemaVersion(int programSchemaVersion, bool requireSchemas)
+void PgDriver::sync()
 {
-    // The schema loader keeps the version in KELVO_ENGINE_SCHEMA_VERSION, which the session's
-    // search path puts into kelvo_engine.
-    const auto noSchemas = [&] {
-        if (requireSchemas)
-            throw SqlError("O banco de dados " + url() + " não tem os esquemas do sistema.");
-    };
-    PgResult table = session_->exec("SELECT to_regclass('kelvo_engine.kelvo_engine_schema_version') IS NOT NULL");
-    if (table.text(0, 0) != "t")
-        return noSchemas();
-    PgResult v = session_->exec("SELECT max(version) FROM kelvo_engine.kelvo_engine_schema_version");
-    if (v.isNull(0, 0))
-        return noSchemas();
-    const int version = std::stoi(std::string(v.text(0, 0)));
-    if (programSchemaVersion > 0 && version > programSchemaVersion)
-        throw SqlError(newerDatabaseMessage(url(), version, programSchemaVersion));
+    if (!connection_)
+        return;
+    SessionState state;
+    state.user = connection_->user();
+    state.clockOffsetMs = connection_->clockOffsetMs();
+    const sqlfuncs::Nls& nls = connection_->nls();
+    state.decimal = nls.decimal;
+    state.group = nls.group;
+    state.dateFormat = nls.dateFormat;
+    state.values = &connection_->sessionValues();
+    server_->syncSession(state);
 }
 
-void PgDriver::installEngine(const std::vector<std::string>& schemas)
+std::string PgDriver::withSessionTables(const std::string& sql, const std::vector<std::string>* named) const
 {
-    std::string script = engineSql();
-    script += "\nCREATE TABLE IF NOT EXISTS kelvo_engine.session_tables (name text PRIMARY KEY, kind text NOT NULL, "
-              "table_name text NOT NULL, ddl text NOT NULL);\n";
-    for (const std::string& schema : schemas)
-        script += "CREATE SCHEMA IF NOT EXISTS " + base::text::upper(schema) + ";\n";
-    const std::string stamp = "kelvo engine " + fingerprint(script);
-    const char* check = "SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = 'kelvo_engine'";
-    auto installed = [&] {
-        PgResult r = session_->exec(check);
-        return r.rows() == 1 && !r.isNull(0, 0) && r.text(0, 0) == stamp;
+    const std::set<std::string>& tables = server_->sessionTables();
+    if (tables.empty())
+        return sql;
+    if (named && std::none_of(named->begin(), named->end(), [&](const std::string& name) {
+            return tables.count(name) || server_->sessionIndexes().count(name);
+        }))
+        return sql;
+    auto namePart = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$'
+            || c == '#';
     };
-    if (installed())
-        return;
-    // Another program may be installing at the same moment: the lock makes it wait, and it then
-    // finds the work done.
-    session_->exec("BEGIN");
-    try {
-        session_->exec(std::string("SELECT pg_advisory_xact_lock(") + kInstallLock + ")");
-        if (!installed()) {
-            session_->exec("SET LOCAL check_function_bodies = off");
-            session_->exec(script, "the engine's objects on the server (kelvo_engine)");
-            session_->exec("COMMENT ON SCHEMA kelvo_engine IS " + quoteLiteral(session_->raw(), stamp));
+    std::string out;
+    out.reserve(sql.size());
+    const std::size_t n = sql.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = sql[i];
+        std::size_t end = i + 1;
+        if (c == '\'' || c == '"') {
+            end = sql.find(c, i + 1);
+            end = end == std::string::npos ? n : end + 1;
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            end = sql.find('\n', i);
+            end = end == std::string::npos ? n : end;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            end = sql.find("*/", i + 2);
+            end = end == std::string::npos ? n : end + 2;
+        } else if (namePart(c) && !(c >= '0' && c <= '9') && (i == 0 || (!namePart(sql[i - 1]) && sql[i - 1] != '.'))) {
+            // A name SCHEMA.TABLE (a column may follow): the first two parts.
+            end = i;
+            while (end < n && namePart(sql[end]))
+                ++end;
+            if (end + 1 < n && sql[end] == '.' && namePart(sql[end + 1])) {
+                std::size_t second = end + 1;
+                while (second < n && namePart(sql[second]))
+                    ++second;
+                const std::string name = base::text::upper(std::string_view(sql).substr(i, second - i));
+                if (tables.count(name)) {
+                    out += PgServerSession::sessionTableName(name);
+                    i = second;
+                    continue;
+                }
+                // An index of a working table lives in the session's pg_temp, under its own name.
+                if (auto index = server_->sessionIndexes().find(name); index != server_->sessionIndexes().end()) {
+                    out += index->second;
+                    i = second;
+                    continue;
+                }
+            }
         }
-        session_->exec("COMMIT");
-    } catch (const SqlError& e) {
-        session_->execDropped("ROLLBACK");
-        throw SqlError("O banco de dados " + url() + " não pôde receber os objetos do motor: " + e.cause(),
-                       e.statement(), e.detail());
+        out.append(sql, i, end - i);
+        i = end;
     }
+    return out;
 }
 
-void PgDriver::syncSession(const SessionState& state)
+std::unique_ptr<NativeStatement> PgDriver::prepare(const std::string& sql, const std::string& statement)
 {
-    std::map<std::string, std::string> wanted;
-    wanted["kelvo.user"] = state.user;
-    wanted["kelvo.clock_offset_ms"] = std::to_string(localOffsetMs() + state.clockOffsetMs);
-    wanted["kelvo.nls_decimal"] = std::string(1, state.decimal);
-    wanted["kelvo.nls_group"] = std::string(1, state.group);
-    wanted["kelvo.nls_date_format"] = state.dateFormat;
-    if (state.values)
-        for (const auto& [key, value] : *state.values)
-            wanted[settingName(key)] = settingText(value);
-    // A value that went away is set empty (NULL to the server functions).
-    for (const auto& [name, value] : sent_)
-        if (!wanted.count(name) && !value.empty())
-            wanted[name] = std::string();
-
-    std::string sql;
-    std::vector<PgParam> params;
-    for (const auto& [name, value] : wanted) {
-        auto it = sent_.find(name);
-        if (it != sent_.end() && it->second == value)
-            continue;
-        PgParam n, v;
-        n.type = v.type = 25; // text
-        n.null = v.null = false;
-        n.text = name;
-        v.text = value;
-        params.push_back(std::move(n));
-        params.push_back(std::move(v));
-        sql += sql.empty() ? "SELECT " : ", ";
-        sql += "set_config($" + std::to_string(params.size() - 1) + ", $" + std::to_string(params.size()) + ", false)";
-    }
-    if (sql.empty())
-        return;
-    session_->execParams(sql, params, "the session's settings");
-    for (const auto& [name, value] : wanted)
-        sent_[name] = value;
+    return std::make_unique<PgNativeStatement>(*this, sql, parameterCount(sql), std::nullopt, statement);
 }
 
-std::vector<PgResult> PgDriver::runAtomically(std::vector<PgSession::Command> commands, std::string_view statement)
+std::unique_ptr<NativeStatement> PgDriver::prepare(const AdaptedSql& adapted, const std::string& statement)
 {
-    if (!inTransaction()) {
-        std::vector<PgResult> results = session_->pipeline(commands);
-        for (std::size_t i = 0; i < results.size(); ++i)
-            if (!PgSession::succeeded(results[i]))
-                session_->raise(results[i].get(), statement, commands[i].sql);
-        return results;
-    }
-    commands.insert(commands.begin(), PgSession::Command{"SAVEPOINT kelvo_statement", {}, {}});
-    commands.push_back(PgSession::Command{"RELEASE SAVEPOINT kelvo_statement", {}, {}});
-    std::vector<PgResult> results = session_->pipeline(commands);
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        if (PgSession::succeeded(results[i]))
-            continue;
-        // The statement undoes itself alone; the transaction goes on, as in Oracle.
-        if (i > 0)
-            session_->execDropped("ROLLBACK TO SAVEPOINT kelvo_statement; RELEASE SAVEPOINT kelvo_statement");
-        session_->raise(results[i].get(), statement, commands[i].sql);
-    }
-    results.erase(results.begin());
-    results.pop_back();
-    return results;
+    return std::make_unique<PgNativeStatement>(*this, adapted.sql, static_cast<int>(adapted.paramNames.size()),
+                                               adapted.objectNames, statement);
 }
 
-void PgDriver::runScript(const std::string& sql)
+const SqlDialect& PgDriver::dialect() const
 {
-    // Outside a transaction the server runs the statements of one query text as one transaction.
-    // A savepoint of the caller's (SAVEPOINT, RELEASE, ROLLBACK TO) goes as it is: inside a
-    // savepoint of the statement's own, its release would take the caller's with it.
-    const std::string first = sqlLeadingWord(sql);
-    if (!inTransaction() || first == "SAVEPOINT" || first == "RELEASE" || first == "ROLLBACK") {
-        session_->exec(sql);
-        if (first == "ROLLBACK")
-            sent_.clear(); // the settings made since the savepoint went with it
-        return;
-    }
-    session_->exec("SAVEPOINT kelvo_statement");
-    try {
-        session_->exec(sql);
-    } catch (...) {
-        session_->execDropped("ROLLBACK TO SAVEPOINT kelvo_statement; RELEASE SAVEPOINT kelvo_statement");
-        throw;
-    }
-    session_->exec("RELEASE SAVEPOINT kelvo_statement");
+    return postgresqlDialect();
+}
+
+void PgDriver::exec(const std::string& sql)
+{
+    sync();
+    server_->runScript(sql);
 }
 
 void PgDriver::begin()
 {
-    session_->exec("BEGIN");
+    server_->begin();
 }
 
 void PgDriver::commit()
 {
-    if (PQtransactionStatus(session_->raw()) == PQTRANS_INERROR) {
-        rollback();
-        throw SqlError("A transação falhou no servidor e foi desfeita; nada dela foi gravado.");
-    }
-    PgResult r = session_->exec("COMMIT");
-    // A COMMIT of a failed transaction rolls it back and says so.
-    if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK") {
-        sent_.clear();
-        throw SqlError("A transação falhou no servidor e foi desfeita; nada dela foi gravado.");
-    }
+    server_->commit();
 }
 
 void PgDriver::rollback()
 {
-    session_->exec("ROLLBACK");
-    sent_.clear();
+    server_->rollback();
 }
 
-std::string PgDriver::savepoint()
+void PgDriver::savepoint(const std::string& name)
 {
-    std::string name = nextName("kelvo_sp");
-    session_->exec("SAVEPOINT " + name);
-    return name;
+    server_->session().exec("SAVEPOINT " + name);
 }
 
 void PgDriver::releaseSavepoint(const std::string& name)
 {
-    session_->exec("RELEASE SAVEPOINT " + name);
+    server_->releaseSavepoint(name);
 }
 
 void PgDriver::rollbackToSavepoint(const std::string& name)
 {
-    session_->exec("ROLLBACK TO SAVEPOINT " + name);
-    sent_.clear();
+    server_->rollbackToSavepoint(name);
+    server_->releaseSavepoint(name);
 }
 
-void PgDriver::createSequence(const SequenceDef& def)
+void PgDriver::createSequence(const SequenceDef& definition)
 {
-    std::string sql = "CREATE SEQUENCE " + sequenceName(def.name) + " INCREMENT BY " + std::to_string(def.increment);
-    sql += def.minValue ? " MINVALUE " + std::to_string(*def.minValue) : std::string(" NO MINVALUE");
-    sql += def.maxValue ? " MAXVALUE " + std::to_string(*def.maxValue) : std::string(" NO MAXVALUE");
-    sql += " START WITH " + std::to_string(def.start);
-    sql += def.cycle ? " CYCLE" : " NO CYCLE";
-    runAtomically({{sql, {}, {}}}, "CREATE SEQUENCE " + def.name);
+    server_->createSequence(definition);
 }
 
 bool PgDriver::sequenceExists(std::string_view name)
 {
-    PgParam p;
-    p.type = 25;
-    p.null = false;
-    p.text = base::text::lower(name);
-    PgResult r = session_->execParams("SELECT to_regclass($1) IS NOT NULL AND "
-                                      "(SELECT relkind FROM pg_class WHERE oid = to_regclass($1)) = 'S'",
-                                      {p});
-    return r.text(0, 0) == "t";
+    return server_->sequenceExists(name);
 }
 
 void PgDriver::dropSequence(std::string_view name)
 {
-    runAtomically({{"DROP SEQUENCE " + sequenceName(name), {}, {}}}, "DROP SEQUENCE " + std::string(name));
+    server_->dropSequence(name);
 }
 
 std::int64_t PgDriver::nextval(std::string_view name)
 {
-    PgParam p;
-    p.type = 25;
-    p.null = false;
-    p.text = sequenceName(name);
-    std::vector<PgResult> r = runAtomically({{"SELECT nextval($1::regclass)", {}, {p}}}, "NEXTVAL " + std::string(name));
-    return std::stoll(std::string(r[0].text(0, 0)));
+    return server_->nextval(name);
 }
 
-std::string PgDriver::sessionTableName(std::string_view qualifiedName)
+void PgDriver::createTemporaryTable(std::string_view qualifiedName, const std::string& adaptedDdl)
 {
-    std::string out;
-    for (char c : base::text::upper(qualifiedName))
-        out += c == '.' ? std::string("__") : std::string(1, c);
-    return out;
-}
-
-void PgDriver::loadSessionTables()
-{
-    sessionTables_.clear();
-    PgResult r = session_->exec("SELECT name FROM kelvo_engine.session_tables WHERE kind = 'table'");
-    for (int i = 0; i < r.rows(); ++i)
-        sessionTables_.insert(std::string(r.text(i, 0)));
-    sessionIndexes_.clear();
-    PgResult ix = session_->exec("SELECT name, table_name FROM kelvo_engine.session_tables "
-                                 "WHERE kind = 'index' AND strpos(name, '.') = 0");
-    for (int i = 0; i < ix.rows(); ++i) {
-        const std::string table(ix.text(i, 1));
-        const std::string name(ix.text(i, 0));
-        sessionIndexes_[table.substr(0, table.find('.') + 1) + name] = name;
-    }
-}
-
-bool PgDriver::isSessionTable(std::string_view qualifiedName) const
-{
-    return sessionTables_.count(base::text::upper(qualifiedName)) > 0;
-}
-
-void PgDriver::defineSessionTable(std::string_view qualifiedName, const std::string& ddl)
-{
-    const std::string name = base::text::upper(qualifiedName);
-    PgParam n, d;
-    n.type = d.type = 25;
-    n.null = d.null = false;
-    n.text = name;
-    d.text = ddl;
-    // The table and its record go together: on a failure neither stays.
-    const bool own = !inTransaction();
-    if (own)
-        begin();
-    try {
-        runAtomically({{ddl, {}, {}},
-                       {"INSERT INTO kelvo_engine.session_tables (name, kind, table_name, ddl) VALUES ($1, 'table', $1, $2) "
-                        "ON CONFLICT (name) DO UPDATE SET ddl = EXCLUDED.ddl",
-                        {},
-                        {n, d}}},
-                      ddl);
-        if (own)
-            commit();
-    } catch (...) {
-        if (own && inTransaction())
-            rollback();
-        throw;
-    }
-    sessionTables_.insert(name);
-    createdHere_.insert(sessionTableName(name));
-}
-
-void PgDriver::defineSessionIndex(std::string_view indexName, std::string_view qualifiedTable, const std::string& ddl)
-{
-    PgParam n, t, d;
-    n.type = t.type = d.type = 25;
-    n.null = t.null = d.null = false;
-    n.text = base::text::upper(indexName);
-    t.text = base::text::upper(qualifiedTable);
-    d.text = ddl;
-    runAtomically({{ddl, {}, {}},
-                   {"INSERT INTO kelvo_engine.session_tables (name, kind, table_name, ddl) VALUES ($1, 'index', $2, $3) "
-                    "ON CONFLICT (name) DO UPDATE SET ddl = EXCLUDED.ddl, table_name = EXCLUDED.table_name",
-                    {},
-                    {n, t, d}}},
-                  ddl);
-    createdHere_.insert(sessionTableName(n.text));
+    server_->defineSessionTable(qualifiedName, adaptedDdl);
 }
 
 bool PgDriver::createMissingSessionTables()
 {
-    loadSessionTables();
-    PgResult r = session_->exec("SELECT kind, name, table_name, ddl FROM kelvo_engine.session_tables "
-                                "ORDER BY CASE kind WHEN 'table' THEN 0 ELSE 1 END, name");
-    bool made = false;
-    for (int i = 0; i < r.rows(); ++i) {
-        const std::string object = sessionTableName(r.text(i, 1));
-        if (createdHere_.count(object))
-            continue;
-        // An index waits for its table; a table this session made before it was recorded is there.
-        if (r.text(i, 0) != "table" && !createdHere_.count(sessionTableName(r.text(i, 2))))
-            continue;
-        PgResult exists = session_->exec("SELECT to_regclass('pg_temp." + base::text::lower(object) + "') IS NOT NULL");
-        if (exists.text(0, 0) != "t") {
-            const std::string ddl(r.text(i, 3));
-            runAtomically({{ddl, {}, {}}}, ddl);
-            made = true;
-        }
-        createdHere_.insert(object);
-    }
-    return made;
+    return server_->createMissingSessionTables();
 }
 
-void PgDriver::forgetSessionTable(std::string_view qualifiedName)
+void PgDriver::runDefinition(const std::function<void()>& run)
 {
-    PgParam n;
-    n.type = 25;
-    n.null = false;
-    n.text = base::text::upper(qualifiedName);
-    runAtomically({{"DELETE FROM kelvo_engine.session_tables WHERE name = $1 OR table_name = $1", {}, {n}}},
-                  "DROP TABLE " + std::string(qualifiedName));
-    sessionTables_.erase(n.text);
-    createdHere_.erase(sessionTableName(n.text));
+    const auto before = server_->sessionObjects();
+    run();
+    server_->recordSessionObjects(before);
 }
 
-std::map<std::string, PgDriver::SessionObject> PgDriver::sessionObjects()
-{
-    PgResult r = session_->exec(
-        "SELECT c.relname, coalesce(t.relname, ''), CASE WHEN c.relkind = 'i' THEN pg_get_indexdef(c.oid) ELSE '' END "
-        "FROM pg_class c LEFT JOIN pg_index x ON x.indexrelid = c.oid LEFT JOIN pg_class t ON t.oid = x.indrelid "
-        "WHERE c.relnamespace = pg_my_temp_schema() AND c.relkind IN ('r', 'i')");
-    std::map<std::string, SessionObject> out;
-    for (int i = 0; i < r.rows(); ++i)
-        out[std::string(r.text(i, 0))] = {std::string(r.text(i, 1)), std::string(r.text(i, 2))};
-    return out;
-}
+void PgDriver::installRoutine(const RoutineDef&) {}
 
-void PgDriver::recordSessionObjects(const std::map<std::string, SessionObject>& before)
-{
-    const std::map<std::string, SessionObject> after = sessionObjects();
-    // KELVO__CLAUSULA_IN -> KELVO.CLAUSULA_IN
-    auto oracleName = [](std::string_view serverName) {
-        std::string name = base::text::upper(serverName);
-        if (auto sep = name.find("__"); sep != std::string::npos)
-            name.replace(sep, 2, ".");
-        return name;
-    };
-    for (const auto& [name, object] : before) {
-        if (after.count(name))
-            continue;
-        if (object.definition.empty()) {
-            if (isSessionTable(oracleName(name)))
-                forgetSessionTable(oracleName(name));
-            continue;
-        }
-        PgParam n;
-        n.type = 25;
-        n.null = false;
-        n.text = base::text::upper(name);
-        runAtomically({{"DELETE FROM kelvo_engine.session_tables WHERE name = $1 AND kind = 'index'", {}, {n}}},
-                      "DROP INDEX " + name);
-        createdHere_.erase(n.text);
-    }
-    for (const auto& [name, object] : after) {
-        if (before.count(name) || object.definition.empty() || !isSessionTable(oracleName(object.table)))
-            continue;
-        // "CREATE INDEX ix ON pg_temp_3.kelvo__t USING btree (a)": the session's own temporary
-        // schema becomes every session's pg_temp.
-        std::string ddl = object.definition;
-        if (auto on = ddl.find(" ON pg_temp_"); on != std::string::npos) {
-            const std::size_t dot = ddl.find('.', on);
-            if (dot != std::string::npos)
-                ddl.replace(on + 4, dot - on - 4, "pg_temp");
-        }
-        PgParam n, t, d;
-        n.type = t.type = d.type = 25;
-        n.null = t.null = d.null = false;
-        n.text = base::text::upper(name);
-        t.text = oracleName(object.table);
-        d.text = ddl;
-        runAtomically({{"INSERT INTO kelvo_engine.session_tables (name, kind, table_name, ddl) VALUES ($1, 'index', $2, $3) "
-                        "ON CONFLICT (name) DO UPDATE SET ddl = EXCLUDED.ddl, table_name = EXCLUDED.table_name",
-                        {},
-                        {n, t, d}}},
-                      ddl);
-        createdHere_.insert(n.text);
-    }
-    loadSessionTables();
-}
+void PgDriver::uninstallRoutine(const std::string&, RoutineKind) {}
 
-std::string PgDriver::nextName(std::string_view prefix)
+void PgDriver::checkInPlace(const std::string&) const {}
+
+void PgDriver::copyFrom(Driver&)
 {
-    return std::string(prefix) + std::to_string(++names_);
+    throw SqlError("Um banco de dados do servidor é copiado pelo servidor (CREATE DATABASE ... TEMPLATE), não por uma sessão.");
 }
 
 } // namespace db::postgresql

@@ -1,130 +1,89 @@
 #pragma once
-// A session on a PostgreSQL server database, as the engine needs it: the engine's objects
-// installed (schema kelvo_engine, the suite's schemas), the module's session state mirrored into
-// server settings, transactions with savepoints, Oracle's statement-level atomicity inside a
-// transaction, sequences, and per-session working tables.
+// The PostgreSQL backend of the engine: the db::Driver over one PgServerSession, so that a
+// db::Connection (and every dataset, statement and block on it) runs on a server database.
 //
-// - Statement-level atomicity: in Oracle a failed statement undoes itself and the transaction goes
-//   on; in PostgreSQL it aborts the transaction. Inside a transaction every statement therefore runs
-//   between a savepoint and its release, sent in the same round trip; a failure rolls back to the
-//   savepoint and the transaction goes on, as in Oracle.
-// - Session state: the user, the clock and the NLS settings, and every session value of the
-//   stand-in packages, are copied into settings (kelvo.*) before a statement when they changed, for
-//   the engine's and the packages' server functions. A rollback undoes settings in PostgreSQL, so
-//   after one they are all set again.
-// - Working tables (Oracle's global temporary tables) are PostgreSQL temporary tables, one per
-//   session, named SCHEMA__TABLE; their definitions are recorded in kelvo_engine.session_tables so
-//   that every session creates its own.
+// - Texts arrive in PostgreSQL's dialect (the adapter's PostgreSQL table): placeholders $1..$n,
+//   schema-qualified names as they are, the engine's functions in schema kelvo_engine. A
+//   working table (KELVO.CLAUSULA_IN) is the session's temporary table KELVO__CLAUSULA_IN: where a
+//   text names a recorded one by its Oracle name, the backend writes the session's name
+//   (withSessionTables), the one rewrite it makes.
+// - Before each run the session state of the connection (user, clock offset, NLS, the stand-in
+//   packages' values) reaches the server as settings (PgServerSession::syncSession).
+// - Values come back in text form and are handed to the engine as the four storage kinds: a
+//   NUMERIC without decimals that fits 64 bits an integer, other numbers the nearest double, a
+//   TIMESTAMP its ISO text in whole seconds, a BYTEA its bytes.
+// - Functions called inside SQL text are server functions of schema/postgresql (SCHEMA.PKG__FN);
+//   a routine registered on the connection is therefore not installed on the server. Procedures
+//   called from anonymous blocks run on the client as on every backend.
+// - A copy of a server database is made by the server (CREATE DATABASE ... TEMPLATE), not through
+//   a session: copyFrom() refuses.
 
-#include "db/postgresql/PgSession.h"
-#include "db/SqlAdapter.h"
-#include "db/Value.h"
+#include "db/Driver.h"
+#include "db/postgresql/PgServerSession.h"
 
-#include <cstdint>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace db::postgresql {
 
-// What the server session mirrors of the module's session.
-struct SessionState {
-    std::string user;
-    std::int64_t clockOffsetMs = 0; // the offset the tests set on the client's clock
-    char decimal = ',';
-    char group = '.';
-    std::string dateFormat = "DD/MM/YYYY";
-    const std::map<std::string, Value, std::less<>>* values = nullptr; // upper-case keys
-};
-
-class PgDriver {
+class PgDriver final : public Driver {
 public:
-    // Connects, checks the server (version, encoding, orafce) and installs or updates the engine's
-    // objects and the given schemas. Raises db::SqlError with one line saying what is wrong. A
-    // database whose schema version (as the schema loader records it) is above
-    // `programSchemaVersion` is refused before anything is written to it; 0 checks nothing. With
-    // `requireSchemas` a database that holds no schema version yet (one no program of the suite
-    // has made) is refused in the same way, for the programs that only read or write into one.
+    // Connects to `url` with `password` (see PgServerSession::open); `schemas` are the suite's schemas. A
+    // database of a schema version above `programSchemaVersion` is refused (0 checks nothing), and
+    // with `requireSchemas` one that holds no schema version yet.
     static std::unique_ptr<PgDriver> open(const std::string& url, const std::string& password,
-                                          const std::vector<std::string>& schemas, int programSchemaVersion = 0,
-                                          bool requireSchemas = false);
-    ~PgDriver();
+                                           const std::vector<std::string>& schemas, int programSchemaVersion = 0,
+                                           bool requireSchemas = false);
+    ~PgDriver() override;
 
-    PgSession& session() { return *session_; }
-    const std::string& url() const { return session_->url(); }
+    PgServerSession& session() { return *server_; }
+    // The text with every recorded working table's Oracle name written as the session's
+    // temporary table; strings, quoted names and comments are left alone. `named`, when given, are
+    // the objects the adapter found in the text (AdaptedSql::objectNames): a text that names no
+    // working table is returned unread.
+    std::string withSessionTables(const std::string& sql, const std::vector<std::string>* named = nullptr) const;
+    // The session state, sent when it changed since the last statement.
+    void sync();
 
-    // The settings of the session state that changed since they were last sent, in one statement.
-    void syncSession(const SessionState& state);
+    const char* backendName() const override { return "PostgreSQL"; }
+    const SqlDialect& dialect() const override;
+    void attach(Connection& connection) override;
 
-    // Runs a statement between a savepoint and its release when a transaction is open; a failure
-    // undoes the statement alone and raises. `commands` are sent in one round trip; the results of
-    // the caller's commands are returned (without the savepoint's).
-    std::vector<PgResult> runAtomically(std::vector<PgSession::Command> commands, std::string_view statement);
-    // Runs a script of several statements without parameters (the server's own SQL: function
-    // bodies in dollar quotes) as one: a failure leaves nothing of it, the transaction goes on.
-    void runScript(const std::string& sql);
+    // A text of the server's own SQL: its parameters ($1..$n) are counted in it, and the working
+    // tables it names are looked for in it.
+    std::unique_ptr<NativeStatement> prepare(const std::string& sql, const std::string& statement) override;
+    std::unique_ptr<NativeStatement> prepare(const AdaptedSql& adapted, const std::string& statement) override;
+    void exec(const std::string& sql) override;
 
-    // Transactions (savepoints are named by the driver).
-    void begin();
-    void commit();
-    void rollback();
-    bool inTransaction() const { return session_->inTransaction(); }
-    std::string savepoint();
-    void releaseSavepoint(const std::string& name);
-    void rollbackToSavepoint(const std::string& name);
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override { return server_->inTransaction(); }
+    void savepoint(const std::string& name) override;
+    void releaseSavepoint(const std::string& name) override;
+    void rollbackToSavepoint(const std::string& name) override;
 
-    // Sequences, with Oracle's options; NEXTVAL is not undone by a rollback.
-    void createSequence(const SequenceDef& def);
-    bool sequenceExists(std::string_view name);
-    void dropSequence(std::string_view name);
-    std::int64_t nextval(std::string_view name);
+    bool sequenceReadsNeedWriteLock() const override { return false; }
+    void createSequence(const SequenceDef& definition) override;
+    bool sequenceExists(std::string_view name) override;
+    void dropSequence(std::string_view name) override;
+    std::int64_t nextval(std::string_view name) override;
 
-    // Working tables. `qualifiedName` is the Oracle name (KELVO.CLAUSULA_IN); `ddl` the PostgreSQL
-    // CREATE TEMP TABLE (or CREATE INDEX) text, which is recorded and run on this session.
-    static std::string sessionTableName(std::string_view qualifiedName); // KELVO__CLAUSULA_IN
-    void defineSessionTable(std::string_view qualifiedName, const std::string& ddl);
-    void defineSessionIndex(std::string_view indexName, std::string_view qualifiedTable, const std::string& ddl);
-    bool isSessionTable(std::string_view qualifiedName) const;
-    // The recorded working tables' Oracle names, upper case.
-    const std::set<std::string>& sessionTables() const { return sessionTables_; }
-    // The recorded indexes of working tables: the Oracle name (the table's schema and the index's
-    // name, KELVO.IX_CHAVES) and the index's name on the server (IX_CHAVES, in the session's pg_temp).
-    const std::map<std::string, std::string>& sessionIndexes() const { return sessionIndexes_; }
-    // Creates the recorded working tables this session lacks; true when it made any.
-    bool createMissingSessionTables();
-    // Forgets a working table dropped on this session, for every session.
-    void forgetSessionTable(std::string_view qualifiedName);
-    // This session's temporary tables and indexes: the name on the server, lower case, and for an
-    // index its table's name and definition.
-    struct SessionObject {
-        std::string table;
-        std::string definition;
-    };
-    std::map<std::string, SessionObject> sessionObjects();
-    // Records what a definition run since `before` made or dropped among them: an index made on a
-    // working table is made by every session that creates the table later, a table or index
-    // dropped is no longer made.
-    void recordSessionObjects(const std::map<std::string, SessionObject>& before);
+    void createTemporaryTable(std::string_view qualifiedName, const std::string& adaptedDdl) override;
+    bool createMissingSessionTables() override;
+    void runDefinition(const std::function<void()>& run) override;
 
-    // Names unique on the session.
-    std::string nextName(std::string_view prefix);
+    void installRoutine(const RoutineDef& routine) override;
+    void uninstallRoutine(const std::string& qualifiedName, RoutineKind kind) override;
+
+    void checkInPlace(const std::string& statement) const override;
+    void copyFrom(Driver& source) override;
 
 private:
-    explicit PgDriver(std::unique_ptr<PgSession> session) : session_(std::move(session)) {}
-    void checkServer();
-    void checkSchemaVersion(int programSchemaVersion, bool requireSchemas);
-    void installEngine(const std::vector<std::string>& schemas);
-    void loadSessionTables();
+    explicit PgDriver(std::unique_ptr<PgServerSession> server) : server_(std::move(server)) {}
 
-    std::unique_ptr<PgSession> session_;
-    std::map<std::string, std::string> sent_; // setting -> value last sent
-    std::set<std::string> sessionTables_;    // Oracle names, upper case, recorded in the database
-    std::map<std::string, std::string> sessionIndexes_;
-    std::set<std::string> createdHere_;      // PostgreSQL names made on this session
-    std::uint64_t names_ = 0;
+    std::unique_ptr<PgServerSession> server_;
+    Connection* connection_ = nullptr;
 };
 
 } // namespace db::postgresql

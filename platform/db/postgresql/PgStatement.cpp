@@ -68,7 +68,7 @@ bool anyUntyped(const std::vector<unsigned>& types)
 
 } // namespace
 
-PgStatement::PgStatement(PgDriver& driver, std::string sql, int paramCount, std::string statement)
+PgStatement::PgStatement(PgServerSession& driver, std::string sql, int paramCount, std::string statement)
     : driver_(driver), sql_(std::move(sql)), statement_(std::move(statement)), query_(startsQuery(sql_)),
       params_(static_cast<std::size_t>(paramCount)), bound_(static_cast<std::size_t>(paramCount), false)
 {

@@ -6,10 +6,10 @@
 // guesses a number's type from its context. A query is read through a server-side cursor
 // (PgCursor) in batches; other statements run as prepared statements and report the rows they
 // changed. Inside a transaction each run, and the server's reading of the text, is atomic as in
-// Oracle (see PgDriver).
+// Oracle (see PgServerSession).
 
 #include "db/postgresql/PgCursor.h"
-#include "db/postgresql/PgDriver.h"
+#include "db/postgresql/PgServerSession.h"
 #include "db/postgresql/PgValues.h"
 #include "db/Statement.h"
 
@@ -23,7 +23,7 @@ namespace db::postgresql {
 class PgStatement {
 public:
     // `sql` with placeholders $1..$`paramCount`; `statement` is the module's own text, for errors.
-    PgStatement(PgDriver& driver, std::string sql, int paramCount, std::string statement);
+    PgStatement(PgServerSession& driver, std::string sql, int paramCount, std::string statement);
     ~PgStatement();
     PgStatement(const PgStatement&) = delete;
     PgStatement& operator=(const PgStatement&) = delete;
@@ -81,7 +81,7 @@ private:
     // it prepared with.
     std::vector<unsigned> prepareWithoutRunning();
 
-    PgDriver& driver_;
+    PgServerSession& driver_;
     std::string sql_;
     std::string statement_;
     bool query_ = false;

@@ -1,7 +1,7 @@
 #include "testdb/EmptyDatabase.h"
 
 #include "database/Schema.h"
-#include "db/postgresql/PgBackend.h"
+#include "db/postgresql/PgDriver.h"
 #include "db/postgresql/PgSession.h"
 #include "testdb/ServerDatabases.h"
 
@@ -24,7 +24,7 @@ std::shared_ptr<db::Connection> EmptyDatabase::open(db::ConnectionOptions option
 {
     if (backend_ == Backend::Sqlite)
         return db::Connection::open(name_, database::connectionOptions(std::move(options)));
-    auto backend = db::postgresql::PgBackend::open(name_, server::password(), database::schemaNames());
+    auto backend = db::postgresql::PgDriver::open(name_, server::password(), database::schemaNames());
     return db::Connection::open(std::move(backend), db::postgresql::displayUrl(name_),
                                 database::connectionOptions(std::move(options)));
 }

@@ -1,6 +1,6 @@
 #include "base/Text.h"
 #include "db/SqlError.h"
-#include "db/postgresql/PgDriver.h"
+#include "db/postgresql/PgServerSession.h"
 #include "EngineFixture.h"
 #include "testdb/EmptyDatabase.h"
 
@@ -14,7 +14,7 @@ bool sessionHasIndex(db::Connection& c, const std::string& sql, const std::strin
     const bool server = onServer(c);
     const std::string text =
         server ? "SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE i.indrelid = "
-                 "to_regclass('pg_temp." + base::text::lower(db::postgresql::PgDriver::sessionTableName(table)) + "')"
+                 "to_regclass('pg_temp." + base::text::lower(db::postgresql::PgServerSession::sessionTableName(table)) + "')"
                : "EXPLAIN QUERY PLAN " + c.adapt(sql).sql;
     auto rows = c.driver().prepare(text, text);
     bool found = false;

@@ -1,252 +1,247 @@
-#include "db/postgresql/PgDriver.h"
-#include "db/postgresql/PgStatement.h"
+// The PostgreSQL backend behind the engine's driver seam: a db::Connection over a server session,
+// its statements read into the engine's storage kinds, its session state on the server, and its
+// transactions, sequences and working tables.
 
+#include "db/postgresql/PgDriver.h"
+#include "db/postgresql/PgSession.h"
+
+#include "db/Connection.h"
 #include "db/SqlError.h"
 #include "testdb/ServerDatabases.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <cstdlib>
 
 namespace db::postgresql {
 namespace {
+
+std::shared_ptr<Connection> connect(const std::string& url, std::string user = "KELVO_USER_DEMO")
+{
+    ConnectionOptions options;
+    options.user = std::move(user);
+    options.schemas = {"KELVO", "KELVO_FIS"};
+    return Connection::open(PgDriver::open(url, testdb::server::password(), options.schemas), displayUrl(url),
+                            options);
+}
+
+// The first column of every row, as the engine reads it.
+std::vector<std::string> column(Connection& conn, const std::string& sql)
+{
+    auto st = conn.driver().prepare(sql, sql);
+    std::vector<std::string> out;
+    while (st->step(sql)) {
+        switch (st->storage(0)) {
+        case Storage::Null: out.push_back("NULL"); break;
+        case Storage::Integer: out.push_back("i:" + std::to_string(st->integerAt(0))); break;
+        case Storage::Float: out.push_back("f:" + std::to_string(st->realAt(0))); break;
+        case Storage::Text: out.push_back("t:" + std::string(st->textAt(0))); break;
+        case Storage::Blob: out.push_back("b:" + std::string(st->blobAt(0))); break;
+        }
+    }
+    return out;
+}
+
+// The cells of a row as texts of the same form, whichever way they were handed over.
+struct CellTexts final : RowSink {
+    std::vector<std::string> cells;
+    void null(int) override { cells.push_back("NULL"); }
+    void integer(int, std::int64_t v) override { cells.push_back("i:" + std::to_string(v)); }
+    void real(int, double v) override { cells.push_back("f:" + std::to_string(v)); }
+    void text(int, std::string_view v) override { cells.push_back("t:" + std::string(v)); }
+    void blob(int, std::string_view v) override { cells.push_back("b:" + std::string(v)); }
+};
 
 struct PgDriverTest : ::testing::Test {
     testdb::server::ScratchDatabase database;
-    std::unique_ptr<PgDriver> driver = PgDriver::open(database.url(), testdb::server::password(), {"KELVO", "KELVO_FIS"});
-
-    std::unique_ptr<PgDriver> secondSession() { return PgDriver::open(database.url(), testdb::server::password(), {"KELVO"}); }
-
-    std::string scalar(PgDriver& d, const std::string& sql)
-    {
-        PgStatement st(d, sql, 0, sql);
-        if (!st.execute())
-            return "no row";
-        return st.isNull(0) ? "NULL" : st.value(0, ColumnType::String).toString();
-    }
+    std::shared_ptr<Connection> conn = connect(database.url());
 };
 
-TEST_F(PgDriverTest, TheSessionStateReachesTheServer)
+TEST_F(PgDriverTest, ValuesGoOutTypedAndComeBackAsTheEnginesStorageKinds)
 {
-    std::map<std::string, Value, std::less<>> values{{"KELVO.PKG_KELVO.EMPRESA", Value(std::int64_t{7})}};
-    SessionState state;
-    state.user = "KELVO_USER_DEMO";
-    state.clockOffsetMs = 3LL * 86400 * 1000;
-    state.values = &values;
-    driver->syncSession(state);
-    EXPECT_EQ(scalar(*driver, "SELECT kelvo_engine.session_user_name()"), "KELVO_USER_DEMO");
-    EXPECT_EQ(scalar(*driver, "SELECT current_setting('kelvo.v_kelvo__pkg_kelvo__empresa')"), "7");
-    const base::DateTime expected = base::DateTime::now().addDays(3);
-    PgStatement st(*driver, "SELECT kelvo_engine.sysdate()", 0, "SYSDATE");
-    ASSERT_TRUE(st.execute());
-    EXPECT_LE(std::llabs(st.value(0).toDateTime().msecs() - expected.msecs()), 2000);
+    EXPECT_STREQ(conn->driver().backendName(), "PostgreSQL");
+    conn->executeNative("CREATE TABLE KELVO.NOTA (ID NUMERIC(9), VALOR NUMERIC(15,2), NOME VARCHAR(20), "
+                        "DATA TIMESTAMP(0), FOTO BYTEA, GRANDE NUMERIC(20))");
+    auto insert = conn->driver().prepare("INSERT INTO KELVO.NOTA VALUES ($1, $2, $3, $4, $5, $6)", "INSERT");
+    EXPECT_FALSE(insert->readOnly());
+    insert->bind(0, Value(7));
+    insert->bind(1, Value(1234.5));
+    insert->bind(2, Value(std::string("Café")));
+    insert->bind(3, Value(base::DateTime::fromParts(2024, 2, 29, 13, 5, 9)));
+    insert->bind(4, Value(Blob{std::string("\x00\x01\xff", 3)}));
+    insert->bind(5, Value(std::int64_t{1} << 40));
+    EXPECT_FALSE(insert->step("INSERT"));
+    EXPECT_EQ(insert->changes(), 1);
+    insert->reset();
+    for (int i = 0; i < 6; ++i)
+        insert->bind(i, Value());
+    EXPECT_FALSE(insert->step("INSERT"));
 
-    // A rollback undoes the settings made in the transaction; they are sent again.
-    driver->begin();
-    values["KELVO.PKG_KELVO.EMPRESA"] = Value(std::int64_t{8});
-    driver->syncSession(state);
-    driver->rollback();
-    EXPECT_EQ(scalar(*driver, "SELECT current_setting('kelvo.v_kelvo__pkg_kelvo__empresa')"), "7");
-    driver->syncSession(state);
-    EXPECT_EQ(scalar(*driver, "SELECT current_setting('kelvo.v_kelvo__pkg_kelvo__empresa')"), "8");
-    values.erase("KELVO.PKG_KELVO.EMPRESA");
-    driver->syncSession(state);
-    EXPECT_EQ(scalar(*driver, "SELECT nullif(current_setting('kelvo.v_kelvo__pkg_kelvo__empresa', true), '')"), "NULL");
-}
+    const struct {
+        const char* column;
+        std::vector<std::string> values;
+    } cases[] = {
+        {"ID", {"i:7", "NULL"}},
+        {"VALOR", {"f:1234.500000", "NULL"}},
+        {"NOME", {"t:Café", "NULL"}},
+        {"DATA", {"t:2024-02-29 13:05:09", "NULL"}},
+        {"FOTO", {"b:" + std::string("\x00\x01\xff", 3), "NULL"}},
+        {"GRANDE", {"i:1099511627776", "NULL"}},
+        {"DATA + INTERVAL '0.4 second'", {"t:2024-02-29 13:05:09", "NULL"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(column(*conn, std::string("SELECT ") + c.column + " FROM KELVO.NOTA ORDER BY ID NULLS LAST"), c.values)
+            << c.column;
 
-TEST_F(PgDriverTest, AFailedStatementInsideATransactionUndoesItselfAlone)
-{
-    PgStatement create(*driver, "CREATE TABLE KELVO.T (ID NUMERIC(9) PRIMARY KEY)", 0, "CREATE");
-    create.execute();
-    driver->begin();
-    PgStatement insert(*driver, "INSERT INTO KELVO.T (ID) VALUES ($1)", 1, "INSERT INTO KELVO.T (ID) VALUES (:ID)");
-    insert.bind(0, Value(1));
-    insert.execute();
-    EXPECT_EQ(insert.changes(), 1);
-    EXPECT_THROW(insert.execute(), SqlError); // the same key again
-    insert.bind(0, Value(2));
-    insert.execute();
-    driver->commit();
-    EXPECT_EQ(scalar(*driver, "SELECT COUNT(*) FROM KELVO.T"), "2");
-}
-
-TEST_F(PgDriverTest, ParametersAreTypedByTheValuesBound)
-{
-    PgStatement st(*driver, "SELECT $1 * 2 AS dobro, $1 AS \"Valor\"", 1, "SELECT :V * 2 DOBRO, :V \"Valor\" FROM DUAL");
-    st.bind(0, Value(21));
-    ASSERT_TRUE(st.execute());
-    EXPECT_EQ(st.value(0).toDouble(), 42);
-    EXPECT_EQ(st.columnName(0), "DOBRO");
-    EXPECT_EQ(st.columnName(1), "vALOR"); // the adapter sends "Valor" as "vALOR"
-    st.bind(0, Value(1.25));
-    ASSERT_TRUE(st.execute());
-    EXPECT_EQ(st.value(0).toDouble(), 2.5);
-    st.bind(0, Value(base::DateTime::fromParts(2024, 1, 31)));
-    EXPECT_THROW(st.execute(), SqlError); // a date times two
-}
-
-TEST_F(PgDriverTest, ColumnsAreKnownBeforeTheFirstRunAndKeepTheirDeclaredTypes)
-{
-    PgStatement create(*driver,
-                       "CREATE TABLE KELVO.NOTA (NUMERO NUMERIC(9), VALOR NUMERIC(15,2), NOME VARCHAR(40), DATA TIMESTAMP(0))",
-                       0, "CREATE");
-    create.execute();
-    PgStatement st(*driver, "SELECT NUMERO, VALOR, NOME, DATA, NUMERO + 1 FROM KELVO.NOTA WHERE NUMERO = $1", 1, "Q");
-    ASSERT_EQ(st.columnCount(), 5);
-    EXPECT_EQ(st.columnDeclType(0), "NUMBER(9,0)");
-    EXPECT_EQ(st.columnType(0), ColumnType::Integer);
-    EXPECT_EQ(st.columnDeclType(1), "NUMBER(15,2)");
-    EXPECT_EQ(st.columnType(1), ColumnType::Float);
-    EXPECT_EQ(st.columnDeclType(2), "VARCHAR2(40)");
-    EXPECT_EQ(st.columnType(3), ColumnType::DateTime);
-    EXPECT_EQ(st.columnDeclType(4), "");
-    EXPECT_EQ(st.columnType(4), ColumnType::Float);
-}
-
-TEST_F(PgDriverTest, SequencesAreNotUndoneByARollback)
-{
-    SequenceDef def;
-    def.name = "KELVO_FIS.SQ_TESTE";
-    def.start = 10;
-    def.increment = 5;
-    driver->createSequence(def);
-    EXPECT_TRUE(driver->sequenceExists("kelvo_fis.sq_teste"));
-    EXPECT_FALSE(driver->sequenceExists("KELVO_FIS.SQ_OUTRA"));
-    driver->begin();
-    EXPECT_EQ(driver->nextval("KELVO_FIS.SQ_TESTE"), 10);
-    driver->rollback();
-    EXPECT_EQ(driver->nextval("KELVO_FIS.SQ_TESTE"), 15);
-    EXPECT_EQ(secondSession()->nextval("KELVO_FIS.SQ_TESTE"), 20);
-}
-
-TEST_F(PgDriverTest, WorkingTablesHoldEachSessionsRowsAlone)
-{
-    driver->defineSessionTable("KELVO.CLAUSULA_IN", "CREATE TEMP TABLE KELVO__CLAUSULA_IN (CHAVE NUMERIC(10) NOT NULL)");
-    driver->defineSessionIndex("KELVO.IX_CLAUSULA", "KELVO.CLAUSULA_IN",
-                               "CREATE INDEX KELVO__IX_CLAUSULA ON pg_temp.KELVO__CLAUSULA_IN (CHAVE)");
-    EXPECT_TRUE(driver->isSessionTable("kelvo.clausula_in"));
-    auto other = secondSession();
-    EXPECT_TRUE(other->isSessionTable("KELVO.CLAUSULA_IN"));
-    PgStatement mine(*driver, "INSERT INTO pg_temp.KELVO__CLAUSULA_IN (CHAVE) VALUES (1), (2)", 0, "I");
-    mine.execute();
-    PgStatement theirs(*other, "INSERT INTO pg_temp.KELVO__CLAUSULA_IN (CHAVE) VALUES (3)", 0, "I");
-    theirs.execute();
-    EXPECT_EQ(scalar(*driver, "SELECT string_agg(CHAVE::text, ',' ORDER BY CHAVE) FROM pg_temp.KELVO__CLAUSULA_IN"), "1,2");
-    EXPECT_EQ(scalar(*other, "SELECT string_agg(CHAVE::text, ',' ORDER BY CHAVE) FROM pg_temp.KELVO__CLAUSULA_IN"), "3");
-    EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'kelvo__ix_clausula' "
-                             "AND schemaname::regnamespace = pg_my_temp_schema()"), "1");
-    // Rows stay across commits, as ON COMMIT PRESERVE ROWS keeps them.
-    driver->begin();
-    driver->commit();
-    EXPECT_EQ(scalar(*driver, "SELECT COUNT(*) FROM pg_temp.KELVO__CLAUSULA_IN"), "2");
-}
-
-// A program that ends in the middle of a transaction (killed, its connection dropped) leaves
-// nothing of it: the server rolls the transaction back.
-TEST_F(PgDriverTest, ATransactionOfAProgramThatIsKilledLeavesNothing)
-{
-    PgStatement create(*driver, "CREATE TABLE KELVO.T (ID NUMERIC(9))", 0, "CREATE");
-    create.execute();
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Its own session, opened after the fork.
-        close(ready[0]);
-        try {
-            auto mine = PgDriver::open(database.url(), testdb::server::password(), {"KELVO"});
-            mine->begin();
-            PgStatement insert(*mine, "INSERT INTO KELVO.T (ID) SELECT generate_series(1, 1000)", 0, "INSERT");
-            insert.execute();
-            const char done = 'x';
-            if (write(ready[1], &done, 1) != 1)
-                _exit(2);
-            pause(); // killed here, the transaction open
-        } catch (...) {
-        }
-        _exit(1);
+    // A whole row handed to a sink at once (as a dataset reads it) is the row read cell by cell.
+    const std::string all = "SELECT ID, VALOR, NOME, DATA, FOTO, GRANDE, DATA + INTERVAL '0.4 second', ID = 7, "
+                            "CAST(VALOR AS FLOAT8), -VALOR, CAST(ID AS INTEGER) AS INTEIRO FROM KELVO.NOTA ORDER BY 1 NULLS LAST";
+    auto rows = conn->driver().prepare(all, all);
+    int rowCount = 0;
+    while (rows->step(all)) {
+        CellTexts atOnce, oneByOne;
+        rows->readRow(atOnce);
+        rows->NativeStatement::readRow(oneByOne);
+        EXPECT_EQ(atOnce.cells, oneByOne.cells) << "row " << rowCount;
+        ++rowCount;
     }
-    close(ready[1]);
-    char done = 0;
-    const bool started = read(ready[0], &done, 1) == 1;
-    close(ready[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(started) << "the second program did not begin its transaction";
-    ASSERT_TRUE(WIFSIGNALED(status));
-    // Uncommitted rows are invisible anyway: what counts is that the killed session's server
-    // process ends (the server rolls its transaction back) and no row appears after it.
-    std::string sessions;
-    for (int i = 0; i < 200; ++i) {
-        sessions = scalar(*driver, "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()");
-        if (sessions == "1")
-            break;
-        usleep(25'000);
-    }
-    EXPECT_EQ(sessions, "1");
-    EXPECT_EQ(scalar(*driver, "SELECT COUNT(*) FROM KELVO.T"), "0");
+    EXPECT_EQ(rowCount, 2);
+
+    auto query = conn->driver().prepare("SELECT ID, VALOR, NOME, DATA, 1 + 1 AS DOIS FROM KELVO.NOTA", "Q");
+    EXPECT_TRUE(query->readOnly());
+    ASSERT_EQ(query->columnCount(), 5);
+    EXPECT_EQ(query->columnName(0), "ID");
+    EXPECT_EQ(query->columnName(4), "DOIS");
+    EXPECT_EQ(query->columnDeclType(0), "NUMBER(9,0)");
+    EXPECT_EQ(query->columnDeclType(2), "VARCHAR2(20)");
+    EXPECT_EQ(query->columnDeclType(3), "DATE");
+    EXPECT_EQ(query->columnDeclType(4), "");
 }
 
-} // namespace
-} // namespace db::postgresql
-
-namespace db::postgresql {
-namespace {
-
-// A database that a newer program upgraded is refused before this program writes to it: its
-// engine objects stay as the newer program left them.
-TEST(PgDriverOpen, RefusesANewerSchemaBeforeWritingAnything)
+// A NUMERIC is an integer when it is whole and fits 64 bits, else a real; read cell by cell or as a
+// row alike.
+TEST_F(PgDriverTest, ANumericIsAnIntegerWhenItIsWholeAndFitsElseAReal)
 {
-    testdb::server::ScratchDatabase database;
-    {
-        auto newer = PgDriver::open(database.url(), testdb::server::password(), {"KELVO"});
-        newer->session().exec("CREATE TABLE kelvo_engine.kelvo_engine_schema_version (version integer NOT NULL)");
-        newer->session().exec("INSERT INTO kelvo_engine.kelvo_engine_schema_version VALUES (99)");
-        newer->session().exec("COMMENT ON SCHEMA kelvo_engine IS 'kelvo engine of a newer program'");
+    const struct {
+        const char* number;
+        const char* read;
+    } cases[] = {
+        {"0", "i:0"},
+        {"-12", "i:-12"},
+        {"123456789012345678", "i:123456789012345678"},
+        {"9223372036854775807", "i:9223372036854775807"},
+        {"-9223372036854775808", "i:-9223372036854775808"},
+        {"9223372036854775808", "f:9223372036854775808.000000"},
+        {"-0.5", "f:-0.500000"},
+        {"3.50", "f:3.500000"},
+    };
+    for (const auto& c : cases) {
+        const std::string sql = std::string("SELECT CAST('") + c.number + "' AS NUMERIC)";
+        EXPECT_EQ(column(*conn, sql), std::vector<std::string>{c.read}) << c.number;
+        auto st = conn->driver().prepare(sql, sql);
+        ASSERT_TRUE(st->step(sql));
+        CellTexts row;
+        st->readRow(row);
+        EXPECT_EQ(row.cells, std::vector<std::string>{c.read}) << c.number;
     }
+}
+
+// A condition's truth (a LIKE, a comparison) is 1 or 0 however the engine reads it: as an integer,
+// or as a number where the column's type is unknown.
+TEST_F(PgDriverTest, ATruthValueIsOneOrZeroAsAnIntegerAndAsANumber)
+{
+    auto st = conn->driver().prepare("SELECT 'abc' LIKE 'a%', 1 = 2", "SELECT");
+    ASSERT_TRUE(st->step("SELECT"));
+    EXPECT_EQ(st->storage(0), Storage::Integer);
+    EXPECT_EQ(st->integerAt(0), 1);
+    EXPECT_EQ(st->realAt(0), 1.0);
+    EXPECT_EQ(st->integerAt(1), 0);
+    EXPECT_EQ(st->realAt(1), 0.0);
+}
+
+TEST_F(PgDriverTest, TheConnectionsSessionReachesTheServerBeforeEachStatement)
+{
+    conn->setSessionValue("KELVO.PKG_KELVO.EMPRESA", Value(12));
+    conn->setClockOffsetMs(-2LL * 86400 * 1000);
+    conn->nls().dateFormat = "DD/MM/YYYY HH24:MI";
+    EXPECT_EQ(column(*conn, "SELECT current_setting('kelvo.v_kelvo__pkg_kelvo__empresa')::numeric"),
+              std::vector<std::string>{"i:12"});
+    EXPECT_EQ(column(*conn, "SELECT kelvo_engine.session_user_name()"), std::vector<std::string>{"t:KELVO_USER_DEMO"});
+    EXPECT_EQ(column(*conn, "SELECT current_setting('kelvo.nls_date_format')"),
+              std::vector<std::string>{"t:DD/MM/YYYY HH24:MI"});
+    const auto sysdate = column(*conn, "SELECT kelvo_engine.sysdate()");
+    ASSERT_EQ(sysdate.size(), 1u);
+    const auto expected = base::DateTime::now().addDays(-2);
+    const auto got = base::DateTime::parseIso(sysdate[0].substr(2));
+    ASSERT_TRUE(got) << sysdate[0];
+    EXPECT_LE(std::llabs(got->msecs() - expected.msecs()), 2000) << sysdate[0];
+    conn->setUser("OUTRO");
+    EXPECT_EQ(column(*conn, "SELECT kelvo_engine.session_user_name()"), std::vector<std::string>{"t:OUTRO"});
+}
+
+TEST_F(PgDriverTest, SequencesAreNotUndoneByARollbackAndFailuresKeepTheTransaction)
+{
+    conn->createSequence("KELVO.SQ_NOTA", 5, 1);
+    EXPECT_TRUE(conn->sequenceExists("KELVO.SQ_NOTA"));
+    conn->executeNative("CREATE TABLE KELVO.T (ID NUMERIC(9) PRIMARY KEY)");
+    conn->startTransaction();
+    EXPECT_EQ(conn->nextval("KELVO.SQ_NOTA"), 5);
+    conn->executeNative("INSERT INTO KELVO.T VALUES (1)");
     try {
-        PgDriver::open(database.url(), testdb::server::password(), {"KELVO", "KELVO_FIS"}, 3);
+        conn->executeNative("INSERT INTO KELVO.T VALUES (1)");
         FAIL() << "no error";
     } catch (const SqlError& e) {
-        EXPECT_NE(e.cause().find("foi feito por uma versão mais nova deste programa (versão 99 do esquema; este "
-                                 "programa conhece até a versão 3)"),
-                  std::string::npos)
-            << e.cause();
-        EXPECT_EQ(e.cause().find('\n'), std::string::npos) << e.cause();
+        EXPECT_EQ(e.category(), SqlError::Category::Constraint);
+        EXPECT_NE(e.detail().find("SQLSTATE 23505"), std::string::npos) << e.detail();
     }
-    auto look = PgSession::connect(database.url(), testdb::server::password());
-    PgResult stamp = look->exec("SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace "
-                                "WHERE nspname = 'kelvo_engine'");
-    EXPECT_EQ(stamp.text(0, 0), "kelvo engine of a newer program");
-    PgResult fis = look->exec("SELECT count(*) FROM pg_namespace WHERE nspname = 'kelvo_fis'");
-    EXPECT_EQ(fis.text(0, 0), "0");
+    conn->executeNative("INSERT INTO KELVO.T VALUES (2)"); // the transaction goes on, as in Oracle
+    conn->rollback();
+    EXPECT_EQ(conn->nextval("KELVO.SQ_NOTA"), 6);
+    EXPECT_EQ(conn->currval("KELVO.SQ_NOTA"), 6);
+    EXPECT_EQ(column(*conn, "SELECT count(*) FROM KELVO.T"), std::vector<std::string>{"i:0"});
 }
 
-} // namespace
-} // namespace db::postgresql
-
-namespace db::postgresql {
-namespace {
-
-// A parameter whose type the text leaves open (:X IS NULL) is described as a text before a value
-// is bound, and runs with the type of the value bound.
-TEST(PgStatementDescribe, AParameterOfNoTypeInTheTextIsDescribedAsAText)
+// The module's SQL names a working table by its Oracle name; on the server it is the session's
+// temporary table SCHEMA__TABLE.
+TEST_F(PgDriverTest, TheModulesSqlReachesAWorkingTableByItsOracleName)
 {
-    testdb::server::ScratchDatabase database;
-    auto driver = PgDriver::open(database.url(), testdb::server::password(), {});
-    PgStatement st(*driver, "SELECT CASE WHEN $1 IS NULL THEN 'nulo' ELSE 'valor' END AS R", 1, "Q");
-    ASSERT_EQ(st.columnCount(), 1);
-    EXPECT_EQ(st.columnName(0), "R");
-    st.bind(0, Value(5));
-    ASSERT_TRUE(st.execute());
-    EXPECT_EQ(st.value(0).toString(), "valor");
-    st.bind(0, Value());
-    ASSERT_TRUE(st.execute());
-    EXPECT_EQ(st.value(0).toString(), "nulo");
+    conn->execute("CREATE GLOBAL TEMPORARY TABLE KELVO.LISTA (CHAVE NUMBER(10), NOME VARCHAR2(20)) ON COMMIT PRESERVE ROWS");
+    conn->execute("INSERT INTO KELVO.LISTA (CHAVE, NOME) VALUES (:C, 'kelvo.lista')", {{"C", Value(1)}});
+    auto& backend = dynamic_cast<PgDriver&>(conn->driver());
+    EXPECT_EQ(column(*conn, backend.withSessionTables("SELECT NOME FROM KELVO.LISTA L WHERE L.CHAVE = 1")),
+              std::vector<std::string>{"t:kelvo.lista"});
+    EXPECT_EQ(backend.withSessionTables("SELECT 'KELVO.LISTA', \"KELVO.LISTA\", kelvo.lista.CHAVE, X.KELVO FROM KELVO.LISTA "
+                                        "/* KELVO.LISTA */ -- KELVO.LISTA"),
+              "SELECT 'KELVO.LISTA', \"KELVO.LISTA\", KELVO__LISTA.CHAVE, X.KELVO FROM KELVO__LISTA "
+              "/* KELVO.LISTA */ -- KELVO.LISTA");
+    EXPECT_EQ(backend.withSessionTables("SELECT A FROM KELVO.NOTA"), "SELECT A FROM KELVO.NOTA") << "a table of the schema";
+}
+
+// Two programs on one server database fill their key lists at once; neither sees the other's.
+TEST_F(PgDriverTest, TwoSessionsFillTheirWorkingTablesAtOnceApart)
+{
+    conn->driver().createTemporaryTable("KELVO.CLAUSULA_IN",
+                                        "CREATE TEMP TABLE KELVO__CLAUSULA_IN (CHAVE NUMERIC(18) NOT NULL) "
+                                        "ON COMMIT PRESERVE ROWS");
+    auto other = connect(database.url(), "KELVO_USER_OUTRO");
+    conn->startTransaction();
+    other->startTransaction();
+    conn->executeNative("INSERT INTO pg_temp.KELVO__CLAUSULA_IN SELECT generate_series(1, 500)");
+    other->executeNative("INSERT INTO pg_temp.KELVO__CLAUSULA_IN SELECT generate_series(1001, 1200)");
+    conn->commit();
+    EXPECT_EQ(column(*other, "SELECT count(*) FROM pg_temp.KELVO__CLAUSULA_IN"), std::vector<std::string>{"i:200"});
+    other->commit();
+    EXPECT_EQ(column(*conn, "SELECT count(*) || ' ' || max(CHAVE) FROM pg_temp.KELVO__CLAUSULA_IN"),
+              std::vector<std::string>{"t:500 500"});
+    EXPECT_EQ(column(*other, "SELECT count(*) || ' ' || max(CHAVE) FROM pg_temp.KELVO__CLAUSULA_IN"),
+              std::vector<std::string>{"t:200 1200"});
+}
+
+// A copy of a server database is the server's work: a session refuses it.
+TEST_F(PgDriverTest, ACopyThroughASessionIsRefused)
+{
+    auto other = connect(database.url());
+    EXPECT_THROW(conn->copyDatabaseFrom(*other), SqlError);
 }
 
 } // namespace

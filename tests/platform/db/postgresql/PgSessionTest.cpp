@@ -1,5 +1,5 @@
 #include "db/postgresql/PgCursor.h"
-#include "db/postgresql/PgDriver.h"
+#include "db/postgresql/PgServerSession.h"
 #include "db/postgresql/PgSession.h"
 
 #include "db/HeldReads.h"
@@ -190,7 +190,7 @@ int openCursors(PgSession& s)
 
 struct CursorTest : ::testing::Test {
     testdb::server::ScratchDatabase database;
-    std::unique_ptr<PgDriver> driver = PgDriver::open(database.url(), testdb::server::password(), {});
+    std::unique_ptr<PgServerSession> driver = PgServerSession::open(database.url(), testdb::server::password(), {});
 };
 
 TEST_F(CursorTest, ReadsALargeResultInBatchesAndClosesAtTheEnd)
@@ -246,7 +246,7 @@ TEST_F(CursorTest, AFailingQueryRaisesAtOpenAndLeavesTheTransactionUsable)
 // The state of a session as the server sees it, from another session: "idle", or "idle in
 // transaction" while it holds a read.
 struct Observer {
-    explicit Observer(PgDriver& watched, const std::string& url)
+    explicit Observer(PgServerSession& watched, const std::string& url)
         : pid(PQbackendPID(watched.session().raw())), session(PgSession::connect(url, testdb::server::password()))
     {
     }

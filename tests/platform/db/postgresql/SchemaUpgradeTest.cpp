@@ -6,7 +6,7 @@
 #include "database/SchemaFiles.h"
 #include "db/Connection.h"
 #include "db/SqlError.h"
-#include "db/postgresql/PgBackend.h"
+#include "db/postgresql/PgDriver.h"
 #include "db/postgresql/PgResult.h"
 #include "db/postgresql/PgSession.h"
 #include "testdb/ServerDatabases.h"
@@ -55,7 +55,7 @@ std::vector<SchemaFile> programFiles(int version, bool gated = false)
 std::shared_ptr<db::Connection> openProgram(const std::string& url)
 {
     return db::Connection::open(
-        db::postgresql::PgBackend::open(url, testdb::server::password(), database::schemaNames()),
+        db::postgresql::PgDriver::open(url, testdb::server::password(), database::schemaNames()),
         db::postgresql::displayUrl(url), database::connectionOptions());
 }
 
@@ -159,7 +159,7 @@ TEST(SchemaUpgradeOnAServer, AProgramOlderThanTheDatabaseIsRefusedWritingNothing
         << outcome;
     EXPECT_FALSE(older->inTransaction());
     // A program that knows its version refuses the database as it connects.
-    EXPECT_THROW(db::postgresql::PgBackend::open(database.url(), testdb::server::password(), database::schemaNames(), 2),
+    EXPECT_THROW(db::postgresql::PgDriver::open(database.url(), testdb::server::password(), database::schemaNames(), 2),
                  db::SqlError);
     EXPECT_EQ(upgradedContents(*watcher), kUpgraded);
 }

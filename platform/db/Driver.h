@@ -127,7 +127,8 @@ public:
     virtual std::unique_ptr<NativeStatement> prepare(const std::string& sql, const std::string& statement) = 0;
     // The same for a statement the adapter wrote: what the adapter knows of it (its parameters,
     // the objects it names) comes with it, so that the driver does not read the text again for
-    // it. The default prepares the text.
+    // it. The default prepares the text; a driver whose dialect rounds stored values when they are
+    // bound (SqlDialect::storedNumberAtBind) must take the adapter's storedParams here.
     virtual std::unique_ptr<NativeStatement> prepare(const AdaptedSql& adapted, const std::string& statement);
     // Runs a text of the backend's own SQL (schema internals), several statements allowed.
     virtual void exec(const std::string& sql) = 0;

@@ -2,6 +2,7 @@
 // Rewrites the module's Oracle SQL (the subset the project allows) into SQLite SQL. Works on
 // tokens, so string literals, quoted names and comments are never touched by a rule.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,16 @@ public:
     virtual std::vector<ColumnScale> tableColumns(std::string_view) const { return {}; }
 };
 
+// A parameter that a statement stores, as the whole value and at its one place in the text, in a
+// NUMBER(p) or NUMBER(p,s) column, where the dialect has the driver round bound values
+// (SqlDialect::storedNumberAtBind): the text does not call the storing function for it.
+struct StoredParam {
+    std::size_t index = 0; // in AdaptedSql::paramNames
+    int precision = 0;
+    int scale = 0;
+    std::string column; // "KELVO_FIS.ITEM_NOTA.VALOR_ICMS", for a refusal
+};
+
 struct AdaptedSql {
     std::string sql;                      // the SQLite text
     std::vector<std::string> paramNames;  // distinct parameter names, upper case; name i is ?(i+1)
@@ -42,6 +53,9 @@ struct AdaptedSql {
     // once each: a backend that gives a session's working tables names of their own looks for
     // them here, not in the text.
     std::vector<std::string> objectNames;
+    // The parameters whose bound value the driver rounds to their column's scale, and refuses
+    // beyond its precision, as the storing function would.
+    std::vector<StoredParam> storedParams;
     // CREATE GLOBAL TEMPORARY TABLE became CREATE TEMP TABLE: the table lives per connection, so the
     // statement must run on every connection that opens the database.
     bool temporaryTable = false;

@@ -189,6 +189,7 @@ const SqlDialect& sqliteDialect()
         "KELVO_NUMBER", // a SQLite column keeps whatever number it is given
         nullptr, // BEGIN IMMEDIATE took the file's write lock: another writer waits for the commit
         nullptr,
+        true, // the driver rounds a bound value stored whole (SqliteStatement)
     };
     return dialect;
 }
@@ -226,6 +227,7 @@ const SqlDialect& postgresqlDialect()
         "",
         serverLockWait,
         serverLockingCount,
+        false,
     };
     return dialect;
 }

@@ -103,6 +103,10 @@ struct SqlDialect {
     // write transaction holds the whole database already, and the query only counts.
     std::string (*lockWait)(int ms);
     std::string (*lockingCount)(std::string_view adaptedSelect);
+    // A parameter bound as the whole value stored, at its one place in the text, is rounded by the
+    // driver as it is bound (AdaptedSql::storedParams) instead of through storedNumber: once per
+    // value bound, not once per row the statement writes through a function call.
+    bool storedNumberAtBind = false;
 };
 
 // The SQLite file: qualified names as one quoted name, ?N, the engine's SQL functions.

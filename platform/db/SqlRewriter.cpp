@@ -146,6 +146,10 @@ AdaptedSql SqlRewriter::run()
     if (defaultEnd_ == tokens_.size())
         result_.sql += ')';
     result_.sql.append(sql_.substr(copied_));
+    for (auto& [name, stored] : storedParams_) {
+        stored.index = paramIndex_.at(name) - 1;
+        result_.storedParams.push_back(std::move(stored));
+    }
     return std::move(result_);
 }
 
@@ -439,11 +443,15 @@ void SqlRewriter::storedInsert(std::size_t k, const std::vector<ColumnScale>& ta
             columns.push_back(&c);
     }
     if (isWord(k, "VALUES")) {
+        // Each row of VALUES is written: a value refused when bound is refused where Oracle
+        // refuses it (an UPDATE may write no row, and a query's value is no parameter).
+        valuesRow_ = true;
         for (std::size_t open = k + 1; isOperator(open, "("); open = match_[open] + 2) {
             storeTuple(open, columns);
             if (!isOperator(match_[open] + 1, ","))
                 break;
         }
+        valuesRow_ = false;
         return;
     }
     if (!isWord(k, "SELECT") && !isWord(k, "WITH"))
@@ -509,6 +517,20 @@ void SqlRewriter::storeValue(std::size_t first, std::size_t last, const ColumnSc
 {
     if (!column || !column->bounded() || (first == last && isWord(first, "DEFAULT")))
         return;
+    // A parameter stored whole in a row of VALUES, and used nowhere else (its one value is bound
+    // once for every place), is rounded by the driver as it is bound.
+    if (dialect_.storedNumberAtBind && valuesRow_ && first == last && isKind(first, Kind::Parameter)) {
+        std::string name = base::text::upper(tokens_[first].text.substr(1));
+        const auto uses = std::count_if(tokens_.begin(), tokens_.end(), [&](const SqlToken& t) {
+            return t.kind == Kind::Parameter && base::text::equalsIgnoreCase(t.text.substr(1), name);
+        });
+        if (uses == 1) {
+            std::string columnName = storedTable_ + "." + column->name;
+            storedParams_.emplace_back(std::move(name),
+                                       StoredParam{0, column->precision, column->scale, std::move(columnName)});
+            return;
+        }
+    }
     prefix_[first].insert(0, std::string(dialect_.storedNumber) + "(");
     suffix_[last] += storedArguments(*column);
 }

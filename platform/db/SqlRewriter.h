@@ -89,6 +89,10 @@ private:
     std::size_t copied_ = 0; // source offset up to which the output is written
     bool tableDefinition_ = false;                       // CREATE TABLE or ALTER TABLE
     std::string storedTable_;                            // the table INSERT or UPDATE writes to
+    // Parameters the driver rounds when bound (SqlDialect::storedNumberAtBind), by name: their
+    // indexes are known once every parameter is numbered.
+    std::vector<std::pair<std::string, StoredParam>> storedParams_;
+    bool valuesRow_ = false; // storing the values of a row of INSERT ... VALUES
     std::size_t defaultEnd_ = static_cast<std::size_t>(-1); // a column default closes before it
 };
 

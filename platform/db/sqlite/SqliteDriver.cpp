@@ -505,6 +505,14 @@ std::unique_ptr<NativeStatement> SqliteDriver::prepare(const std::string& sql, c
     return std::make_unique<SqliteStatement>(db_, stmt);
 }
 
+std::unique_ptr<NativeStatement> SqliteDriver::prepare(const AdaptedSql& adapted, const std::string& statement)
+{
+    auto native = prepare(adapted.sql, statement);
+    if (!adapted.storedParams.empty())
+        static_cast<SqliteStatement&>(*native).storeRounded(adapted.storedParams);
+    return native;
+}
+
 void SqliteDriver::exec(const std::string& sql)
 {
     char* err = nullptr;

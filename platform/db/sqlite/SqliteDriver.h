@@ -25,8 +25,9 @@ public:
     const SqlDialect& dialect() const override;
     void attach(Connection& connection) override;
 
-    using Driver::prepare;
     std::unique_ptr<NativeStatement> prepare(const std::string& sql, const std::string& statement) override;
+    // With the parameters the adapter left for the statement to round when bound.
+    std::unique_ptr<NativeStatement> prepare(const AdaptedSql& adapted, const std::string& statement) override;
     void exec(const std::string& sql) override;
 
     void begin() override { exec("BEGIN IMMEDIATE"); }

@@ -1,14 +1,88 @@
 #include "SqliteStatement.h"
 
 #include "SqliteErrors.h"
+#include "StoredNumber.h"
 
+#include "base/Decimal.h"
+
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <optional>
 
 namespace db::sqlite {
+
+void SqliteStatement::storeRounded(std::vector<StoredParam> params)
+{
+    stored_ = std::move(params);
+    refused_.assign(stored_.size(), {});
+}
+
+void SqliteStatement::clearBindings()
+{
+    sqlite3_clear_bindings(stmt_);
+    std::fill(refused_.begin(), refused_.end(), std::string());
+}
+
+// The value as KELVO_NUMBER would store it, bound; false for a value it passes on as it is.
+bool SqliteStatement::bindStored(const StoredParam& stored, int n, const Value& value)
+{
+    std::string& refused = refused_[static_cast<std::size_t>(&stored - stored_.data())];
+    refused.clear();
+    std::optional<double> number;
+    std::string shown;
+    switch (value.kind()) {
+    case Kind::Null:
+        return false;
+    case Kind::Bool:
+    case Kind::Int32:
+    case Kind::Int64: {
+        if (stored.scale < 0) {
+            number = static_cast<double>(value.toInt64());
+            break;
+        }
+        if (!storedWholeFits(value.toInt64(), stored.precision, stored.scale))
+            refused = tooLargeMessage(stored.column, stored.precision, stored.scale, std::to_string(value.toInt64()));
+        return false;
+    }
+    case Kind::Float:
+    case Kind::Currency:
+        number = value.toDouble();
+        break;
+    case Kind::DateTime:
+    case Kind::String: {
+        // As the storing function reads a bound text: '.' for the point.
+        const std::string text = value.kind() == Kind::String ? value.stringRef() : value.dateTimeIf()->toIso();
+        number = base::decimal::parse(text);
+        if (!number) {
+            refused = notANumberMessage(stored.column, text);
+            return false;
+        }
+        break;
+    }
+    case Kind::Blob:
+        refused = blobMessage(stored.column);
+        return false;
+    }
+    const auto rounded = storedReal(*number, stored.precision, stored.scale);
+    if (!rounded) {
+        refused = tooLargeMessage(stored.column, stored.precision, stored.scale,
+                                  std::isfinite(*number) ? base::decimal::toPlain(*number) : std::to_string(*number));
+        return false;
+    }
+    const int rc = sqlite3_bind_double(stmt_, n, *rounded);
+    if (rc != SQLITE_OK)
+        raise(db_, rc, {}, {}, "bind: ");
+    return true;
+}
 
 void SqliteStatement::bind(int index, const Value& value)
 {
     const int n = index + 1;
+    for (const StoredParam& stored : stored_) {
+        if (stored.index == static_cast<std::size_t>(index) && bindStored(stored, n, value))
+            return;
+    }
     int rc = SQLITE_OK;
     switch (value.kind()) {
     case Kind::Null: rc = sqlite3_bind_null(stmt_, n); break;
@@ -39,6 +113,10 @@ void SqliteStatement::bind(int index, const Value& value)
 
 bool SqliteStatement::step(const std::string& statement)
 {
+    for (const std::string& refused : refused_) {
+        if (!refused.empty())
+            throw errorOf(db_, SQLITE_ERROR, refused, statement);
+    }
     if (!running_) {
         running_ = true;
         changes_ = 0;

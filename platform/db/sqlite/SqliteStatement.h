@@ -2,8 +2,12 @@
 // One prepared statement of the SQLite driver: the holder of its sqlite3_stmt (finalised with it).
 
 #include "db/Driver.h"
+#include "db/SqlAdapter.h"
 
 #include <sqlite3.h>
+
+#include <string>
+#include <vector>
 
 namespace db::sqlite {
 
@@ -15,8 +19,13 @@ public:
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
+    // The parameters that the statement stores whole in a NUMBER(p,s) column
+    // (AdaptedSql::storedParams): bound rounded to the column's scale; one beyond its precision
+    // fails the next step, as the storing function fails a row.
+    void storeRounded(std::vector<StoredParam> params);
+
     void bind(int index, const Value& value) override;
-    void clearBindings() override { sqlite3_clear_bindings(stmt_); }
+    void clearBindings() override;
     bool step(const std::string& statement) override;
     void reset() noexcept override;
     bool readOnly() const override { return sqlite3_stmt_readonly(stmt_) != 0; }
@@ -44,11 +53,15 @@ public:
     void readRow(RowSink& sink) const override;
 
 private:
+    bool bindStored(const StoredParam& stored, int n, const Value& value);
+
     sqlite3* db_;
     sqlite3_stmt* stmt_;
     bool running_ = false;
     sqlite3_int64 totalChangesBefore_ = 0;
     int changes_ = 0;
+    std::vector<StoredParam> stored_;
+    std::vector<std::string> refused_; // per stored parameter: why its bound value is refused
 };
 
 } // namespace db::sqlite

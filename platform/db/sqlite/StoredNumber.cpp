@@ -27,17 +27,45 @@ std::string columnText(sqlite3_value* column)
     return text ? std::string(text) : std::string("?");
 }
 
-void tooLarge(sqlite3_context* context, sqlite3_value** argv, const std::string& value)
+void fail(sqlite3_context* context, const std::string& message)
 {
-    const std::string message = "ORA-01438: value larger than specified precision allowed for this column ("
-        + columnText(argv[3]) + " NUMBER(" + std::to_string(sqlite3_value_int(argv[1])) + ","
-        + std::to_string(sqlite3_value_int(argv[2])) + "): " + value + ")";
     sqlite3_result_error(context, message.c_str(), static_cast<int>(message.size()));
 }
 
-// A whole number fits when it has at most `digits` digits.
-bool fits(std::int64_t value, int digits)
+void tooLarge(sqlite3_context* context, sqlite3_value** argv, const std::string& value)
 {
+    fail(context, tooLargeMessage(columnText(argv[3]), sqlite3_value_int(argv[1]), sqlite3_value_int(argv[2]), value));
+}
+
+void storeReal(sqlite3_context* context, sqlite3_value** argv, double value, bool keepArgument)
+{
+    const auto rounded = storedReal(value, sqlite3_value_int(argv[1]), sqlite3_value_int(argv[2]));
+    if (!rounded) {
+        tooLarge(context, argv, std::isfinite(value) ? base::decimal::toPlain(value) : std::to_string(value));
+        return;
+    }
+    if (keepArgument && *rounded == value)
+        sqlite3_result_value(context, argv[0]);
+    else
+        sqlite3_result_double(context, *rounded);
+}
+
+} // namespace
+
+std::optional<double> storedReal(double value, int precision, int scale)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double rounded = roundToScale(value, scale);
+    if (std::fabs(rounded) >= powerOfTen(precision - scale))
+        return std::nullopt;
+    return rounded;
+}
+
+// A whole number fits when it has at most p - s digits.
+bool storedWholeFits(std::int64_t value, int precision, int scale)
+{
+    const int digits = precision - scale;
     if (digits >= 19)
         return true;
     if (digits <= 0)
@@ -46,26 +74,21 @@ bool fits(std::int64_t value, int digits)
     return value > -limit && value < limit;
 }
 
-void storeReal(sqlite3_context* context, sqlite3_value** argv, double value, bool keepArgument)
+std::string tooLargeMessage(std::string_view column, int precision, int scale, const std::string& value)
 {
-    const int precision = sqlite3_value_int(argv[1]);
-    const int scale = sqlite3_value_int(argv[2]);
-    if (!std::isfinite(value)) {
-        tooLarge(context, argv, std::to_string(value));
-        return;
-    }
-    const double rounded = roundToScale(value, scale);
-    if (std::fabs(rounded) >= powerOfTen(precision - scale)) {
-        tooLarge(context, argv, base::decimal::toPlain(value));
-        return;
-    }
-    if (keepArgument && rounded == value)
-        sqlite3_result_value(context, argv[0]);
-    else
-        sqlite3_result_double(context, rounded);
+    return "ORA-01438: value larger than specified precision allowed for this column (" + std::string(column)
+        + " NUMBER(" + std::to_string(precision) + "," + std::to_string(scale) + "): " + value + ")";
 }
 
-} // namespace
+std::string notANumberMessage(std::string_view column, std::string_view text)
+{
+    return "ORA-01722: invalid number ('" + std::string(text) + "' for " + std::string(column) + ")";
+}
+
+std::string blobMessage(std::string_view column)
+{
+    return "ORA-00932: inconsistent datatypes: expected NUMBER got BLOB (" + std::string(column) + ")";
+}
 
 double roundToScale(double value, int scale)
 {
@@ -97,7 +120,7 @@ void storedNumberFunction(sqlite3_context* context, int, sqlite3_value** argv)
             storeReal(context, argv, static_cast<double>(whole), true);
             return;
         }
-        if (!fits(whole, sqlite3_value_int(argv[1]) - scale)) {
+        if (!storedWholeFits(whole, sqlite3_value_int(argv[1]), scale)) {
             tooLarge(context, argv, std::to_string(whole));
             return;
         }
@@ -113,19 +136,15 @@ void storedNumberFunction(sqlite3_context* context, int, sqlite3_value** argv)
                                     static_cast<std::size_t>(sqlite3_value_bytes(value)));
         const auto number = base::decimal::parse(text);
         if (!number) {
-            const std::string message = "ORA-01722: invalid number ('" + std::string(text) + "' for "
-                + columnText(argv[3]) + ")";
-            sqlite3_result_error(context, message.c_str(), static_cast<int>(message.size()));
+            fail(context, notANumberMessage(columnText(argv[3]), text));
             return;
         }
         storeReal(context, argv, *number, false);
         return;
     }
-    case SQLITE_BLOB: {
-        const std::string message = "ORA-00932: inconsistent datatypes: expected NUMBER got BLOB (" + columnText(argv[3]) + ")";
-        sqlite3_result_error(context, message.c_str(), static_cast<int>(message.size()));
+    case SQLITE_BLOB:
+        fail(context, blobMessage(columnText(argv[3])));
         return;
-    }
     default:
         sqlite3_result_null(context);
         return;

@@ -462,6 +462,34 @@ TEST_P(RewriteTest, RewritesOracleForEachBackend)
 
 INSTANTIATE_TEST_SUITE_P(Rules, RewriteTest, ::testing::ValuesIn(rewriteCases));
 
+TEST(AdaptSql, LeavesAParameterStoredWholeInARowOfValuesForTheDriverToRound)
+{
+    // :V is the whole value of VALOR in a row of VALUES: SQLite's driver rounds it as it is bound.
+    // :N is no number's, :I is stored in two places (one value bound for both), :W is computed on,
+    // and an UPDATE may write no row: these stay in the text's own storing.
+    FakeCatalog catalog;
+    const db::AdaptedSql insert = db::adaptSql(
+        "INSERT INTO KELVO_FIS.VALORES (ID, NOME, VALOR) VALUES (:I, :N, :V), (:I, 'b', :W + 1)", catalog);
+    EXPECT_EQ(insert.sql, "INSERT INTO \"KELVO_FIS.VALORES\" (ID, NOME, VALOR) VALUES (KELVO_NUMBER(?1, 9, 0, "
+                          "'KELVO_FIS.VALORES.ID'), ?2, ?3), (KELVO_NUMBER(?1, 9, 0, 'KELVO_FIS.VALORES.ID'), 'b', "
+                          "KELVO_NUMBER(KELVO_ADD(?4, 1), 15, 2, 'KELVO_FIS.VALORES.VALOR'))");
+    ASSERT_EQ(insert.storedParams.size(), 1u);
+    EXPECT_EQ(insert.storedParams[0].index, 2u);
+    EXPECT_EQ(insert.storedParams[0].precision, 15);
+    EXPECT_EQ(insert.storedParams[0].scale, 2);
+    EXPECT_EQ(insert.storedParams[0].column, "KELVO_FIS.VALORES.VALOR");
+    EXPECT_EQ(insert.objectNames, std::vector<std::string>{"KELVO_FIS.VALORES"});
+    const db::AdaptedSql update = db::adaptSql("UPDATE KELVO_FIS.VALORES SET VALOR = :V WHERE ID = 1", catalog);
+    EXPECT_EQ(update.sql, "UPDATE \"KELVO_FIS.VALORES\" SET VALOR = KELVO_NUMBER(?1, 15, 2, 'KELVO_FIS.VALORES.VALOR') "
+                          "WHERE ID = 1");
+    EXPECT_TRUE(update.storedParams.empty());
+    // The server's NUMERIC(p,s) rounds: nothing is left to its driver.
+    const db::AdaptedSql server = db::adaptSql("INSERT INTO KELVO_FIS.VALORES (VALOR) VALUES (:V)", catalog,
+                                               db::postgresqlDialect());
+    EXPECT_EQ(server.sql, "INSERT INTO KELVO_FIS.VALORES (VALOR) VALUES ($1)");
+    EXPECT_TRUE(server.storedParams.empty());
+}
+
 TEST(AdaptSql, MarksOnlyGlobalTemporaryTablesAsPerConnection)
 {
     FakeCatalog catalog;

@@ -98,11 +98,14 @@ public:
 
     const char* backendName() const override { return inner_->backendName(); }
     const db::SqlDialect& dialect() const override { return inner_->dialect(); }
-    using db::Driver::prepare;
     void attach(db::Connection& c) override { inner_->attach(c); }
     std::unique_ptr<db::NativeStatement> prepare(const std::string& sql, const std::string& st) override
     {
         return inner_->prepare(sql, st);
+    }
+    std::unique_ptr<db::NativeStatement> prepare(const db::AdaptedSql& adapted, const std::string& st) override
+    {
+        return inner_->prepare(adapted, st);
     }
     void exec(const std::string& sql) override { inner_->exec(sql); }
     void begin() override { inner_->begin(); }

@@ -140,6 +140,31 @@ TEST_F(StoredNumber, ARefusedRowLeavesTheStatementsOtherRowsUnstored)
     EXPECT_EQ(t.rows("SELECT ID, DOIS FROM KELVO.T_STORED ORDER BY ID"), (std::vector<std::string>{"1|5", "2|50"}));
 }
 
+TEST_F(StoredNumber, ARefusedBoundValueFailsItsRunAndTheStatementStoresTheNext)
+{
+    // A value bound into a row of VALUES is rounded once, as it is bound: a refused one fails that
+    // run and stores nothing, and the same statement stores the next value bound.
+    db::Statement insert(*conn, "INSERT INTO KELVO.T_STORED (ID, DOIS) VALUES (:ID, :V)");
+    insert.bind("ID", Value(1));
+    insert.bind("V", Value(10000000000000.0));
+    try {
+        insert.execute();
+        ADD_FAILURE() << "a value of 14 digits before the point was stored in a NUMBER(15,2)";
+    } catch (const db::SqlError& e) {
+        EXPECT_EQ(e.cause().rfind("ORA-01438", 0), 0u) << e.cause();
+    }
+    EXPECT_EQ(t.rows("SELECT ID FROM KELVO.T_STORED"), std::vector<std::string>{});
+    insert.bind("V", Value(1.005));
+    insert.execute();
+    insert.bind("ID", Value(2));
+    insert.bind("V", Value());
+    insert.execute();
+    // One parameter in two columns goes to each column's own scale.
+    conn->execute("INSERT INTO KELVO.T_STORED (ID, DOIS, QUATRO) VALUES (:ID, :V, :V)", {{"ID", 3}, {"V", 1.23455}});
+    EXPECT_EQ(t.rows("SELECT ID, DOIS, QUATRO FROM KELVO.T_STORED ORDER BY ID"),
+              (std::vector<std::string>{"1|1,01|", "2||", "3|1,23|1,2346"}));
+}
+
 TEST_F(StoredNumber, StoresEachColumnOfARowAndOfAQueryByItsOwnScale)
 {
     // Columns named in another order than the table's, a row value and a query with a WITH and a

@@ -100,10 +100,13 @@ void itens(db::Connection& c, const base::DateTime& inicio)
             arroz = id;
         const std::string barra = codigo.rfind("P12-", 0) == 0 ? std::string("SEM GTIN")
                                                                 : "789100" + std::to_string(100000 + id * 37);
+        db::Value cestValor; // null where the item has no CEST
+        if (!cest.empty())
+            cestValor = db::Value(cest);
         c.execute("INSERT INTO KELVO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, PRINCIPAL, DESCRICAO, CODIGO_BARRA, "
                   "CODIGO_CEST, DATA_CADASTRO) VALUES (:id, :c, 1, :d, :b, :cest, :cad)",
                   {{"id", db::Value(id)}, {"c", db::Value(codigo)}, {"d", db::Value(descricao)}, {"b", db::Value(barra)},
-                   {"cest", cest.empty() ? db::Value() : db::Value(cest)},
+                   {"cest", cestValor},
                    {"cad", db::Value(base::DateTime::fromParts(2020, 2, 3))}});
     }
     for (const auto& [material, tipo] : kTiposMaterial)

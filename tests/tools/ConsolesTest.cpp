@@ -149,9 +149,11 @@ TEST_F(Consoles, EveryCommandOfKelvoBoletoHasItsOwnHelp)
         EXPECT_EQ(o.exitCode, 0) << o.err;
         EXPECT_EQ(o.out.rfind(c.usage, 0), 0u) << o.out;
         EXPECT_NE(o.out.find(c.option), std::string::npos) << o.out;
-        for (const char* other : {"codigo", "valida", "pdf", "imagem", "remessa", "retorno"})
-            if (other != c.args.front())
+        for (const char* other : {"codigo", "valida", "pdf", "imagem", "remessa", "retorno"}) {
+            if (other != c.args.front()) {
                 EXPECT_EQ(o.out.find(std::string("kelvo-boleto ") + other), std::string::npos) << other << " in: " << o.out;
+            }
+        }
         EXPECT_EQ(o.err, "");
     }
     EXPECT_EQ(entries(), before);

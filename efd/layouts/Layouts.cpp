@@ -3,6 +3,7 @@
 #include "efd/engine/SqlSetFiles.h"
 #include "efd/layouts/hooks/NcmCheck.h"
 #include "efd/layouts/hooks/ParticipantHooks.h"
+#include "efd/layouts/hooks/TextCodes.h"
 
 #include <memory>
 
@@ -25,6 +26,7 @@ void addLayoutHooks(Hooks& hooks)
 {
     addParticipantHooks(hooks);
     addNcmCheck(hooks);
+    addTextCodes(hooks);
 }
 
 const Layout& layout(std::string_view code)

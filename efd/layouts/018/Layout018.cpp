@@ -194,7 +194,11 @@ Step block0()
                                .bind("id_bem", row("0300", "ID_BEM"), db::Kind::Int64),
                        }));
     body.push_back(node("0400", "Q_Registro0400", 3).bind(company()).bind(periodStart()).bind(periodEnd()));
+    // The texts' codes, chosen before their lines so that two identifiers ending in the same six
+    // digits do not share one.
+    body.push_back(hookNode("codigos.0450", "CodigosTexto.0450"));
     body.push_back(node("0450", "Q_Registro0450", 3).bind(company()).bind(periodStart()).bind(periodEnd()));
+    body.push_back(hookNode("codigos.0460", "CodigosTexto.0460"));
     body.push_back(node("0460", "Q_Registro0460", 3).bind(company()).bind(periodStart()).bind(periodEnd()));
     body.push_back(node("0500", "Q_Registro0500", 7).when(withAssets).bind(company()).bind(periodStart()).bind(periodEnd()));
     body.push_back(node("0600", "Q_Registro0600", 4).when(withAssets).bind(company()).bind(periodStart()).bind(periodEnd()));
@@ -279,7 +283,7 @@ void declare018(LayoutBuilder& b)
         return start >= base::DateTime::fromParts(2024, 1, 1) ? std::string("018") : std::string("017");
     };
     o.codVerRule = "018 from 2024-01-01, else 017";
-    o.keysCleared = {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 77, 92};
+    o.keysCleared = {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 77, 92};
     o.form.caption = "Escrituração Fiscal Digital - V. 3.1.6";
     o.form.objectName = "F_ExportacaoEFD316";
 

@@ -1,13 +1,12 @@
 -- Register 0450, the notes' own observations: one line per valid entry or output note of the
--- period carried in C100, C500, D100 or D500 (outputs of model 65 left out) with an observation.
--- COD_INF is the last six digits of the note's identifier, zero-padded (the code C110 names);
--- the text is trimmed and cut to 247. Ordered by note.
+-- period carried in C100, C500, D100 or D500 (outputs of model 65 left out) with an observation
+-- (fragment textos_0450). COD_INF is the last six digits of the note's identifier, zero-padded,
+-- unless an earlier note of the file ends in the same digits (fragment codigos_0450): the code
+-- C110 names. The text is trimmed and cut to 247. Ordered by note.
 SELECT '0450' REG,
-       LPAD(TO_CHAR(MOD(n.ID_NOTA_FISCAL, 1000000)), 6, '0') COD_INF,
+       NVL(ci.COD_INF, LPAD(TO_CHAR(MOD(n.ID_NOTA_FISCAL, 1000000)), 6, '0')) COD_INF,
        SUBSTR(TRIM(n.OBSERVACOES), 1, 247) TXT
   FROM KELVO_NFE.NOTA_FISCAL n
- WHERE n.ID_NOTA_FISCAL IN (SELECT p.ID_NOTA_FISCAL
-                              FROM (/*@include notas_validas*/) p
-                             WHERE p.REGISTRO_EFD IN ('C100', 'C500', 'D100', 'D500'))
-   AND TRIM(n.OBSERVACOES) IS NOT NULL
+  LEFT JOIN (/*@include codigos_0450*/) ci ON ci.ID_NOTA_FISCAL = n.ID_NOTA_FISCAL
+ WHERE n.ID_NOTA_FISCAL IN (SELECT t.ID_NOTA_FISCAL FROM (/*@include textos_0450*/) t)
  ORDER BY n.ID_NOTA_FISCAL

@@ -240,6 +240,15 @@ void completaParticipantes(db::Connection& c, NotaWriter& writer, int ano, int m
         carregada.categoria = 1;
         carregada.transportador = transportador.toInt64();
         carregada.itens.push_back(item(5102, 12, 24.90, "P1-1", "PCT"));
+        // And a kit of samples, finished goods of the company's own whose material has no fiscal
+        // classification yet: the file lists it without NCM and reports it.
+        c.execute("INSERT INTO KELVO_MAT.MATERIAL (CODIGO_MATERIAL, NOME, SITUACAO, CODIGO_UNIDADE_MEDIDA, TIPO_MATERIAL, "
+                  "ID_TIPO_ITEM_EFD) SELECT 90, 'Kit de amostras', 'A', 'UN', 'M', t.ID_TIPO_ITEM_EFD "
+                  "FROM KELVO_FIS.TIPO_ITEM_EFD t WHERE t.CODIGO_TIPO_EFD = '04'");
+        Item kit = item(5102, 2, 15.00, "", "UN");
+        kit.codigoMaterial = 90;
+        kit.descricao = "Kit de amostras";
+        carregada.itens.push_back(kit);
         writer.grava(carregada);
     }
 

@@ -46,6 +46,12 @@ TEST_F(DemoMonthTest, EachClosedMonthOfCompanyOneIsAStructurallySoundFile)
         // The demo month declares the codes its documents name, and the texts of its notes.
         for (const char* reg : {"0150", "0190", "0200", "0205", "0220", "0300", "0305", "0400", "0450", "0460", "0500", "0600"})
             EXPECT_NE(bytes.find(std::string("\r\n|") + reg + "|"), std::string::npos) << reg;
+        // The kit of samples, of type 04 without NCM, is listed without it and reported by its
+        // material; the producer's milk, without material or NCM, by its description (under its
+        // product code and under its DIPAM code).
+        EXPECT_NE(bytes.find("\r\n|0200|M90|Kit de amostras|||UN|04|||||"), std::string::npos);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM KELVO.CLAUSULA_IN WHERE CHAVE = 8 AND NUMERO = 90").toInt64(), 1);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM KELVO.CLAUSULA_IN WHERE CHAVE = 9 AND CARACTER = 'Mercadoria'").toInt64(), 2);
     }
 }
 

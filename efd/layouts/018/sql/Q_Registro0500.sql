@@ -1,11 +1,11 @@
 -- Register 0500, the acquisition accounts of the categories of the assets register 0300 lists
 -- (fragment bens_0300): DT_ALT the account's creation date, else the server's date; COD_NAT_CC its
--- group; IND_CTA "A" for an account without children (PKG_CONTA_CONTABIL.POSSUI_FILHOS 0), else
--- "S"; NIVEL the classification's level; COD_CTA the classification; NOME_CTA without accents, cut
--- to 60. Ordered by classification.
+-- group, zero-padded to the field's two characters; IND_CTA "A" for an account without children
+-- (PKG_CONTA_CONTABIL.POSSUI_FILHOS 0), else "S"; NIVEL the classification's level; COD_CTA the
+-- classification; NOME_CTA without accents, cut to 60. Ordered by classification.
 SELECT '0500' REG,
        TO_CHAR(NVL(ct.DATA_CRIACAO, SYSDATE), 'DDMMYYYY') DT_ALT,
-       ct.GRUPO_CONTAS COD_NAT_CC,
+       LPAD(TRIM(ct.GRUPO_CONTAS), 2, '0') COD_NAT_CC,
        CASE WHEN KELVO_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(ct.CODIGO_CONTA_CONTABIL) = 0 THEN 'A' ELSE 'S' END IND_CTA,
        TO_CHAR(KELVO_FIS.PKG_CONTA_CONTABIL.NIVEL(ct.CLASSIFICACAO)) NIVEL,
        ct.CLASSIFICACAO COD_CTA,

@@ -148,7 +148,15 @@ Step block0()
     body.push_back(node("0150", "Q_Registro0150", 13));
     // The codes the other blocks name: units, items, fixed assets, operation natures, the notes'
     // texts, accounts and cost centres.
-    body.push_back(node("0190", "Q_Registro0190", 3).bind(company()).bind(periodStart()).bind(periodEnd()));
+    // The units, the inventory's among them when block H is asked for.
+    body.push_back(node("0190", "Q_Registro0190", 3)
+                       .bind(company())
+                       .bind(periodStart())
+                       .bind(periodEnd())
+                       .bind("enviar_inventario", flag(eq(run(RunValue::BlockH), db::Value(1)), "S", "N"))
+                       .bind("data_base", run(RunValue::BaseDate))
+                       .bind("ultimo_processamento", flag(eq(run(RunValue::Inclusion), db::Value(0)), "N", "S"))
+                       .bind("situacao", flag(eq(run(RunValue::SkipInactive), db::Value(1)), "B", "T")));
     // The items, each checked for its NCM.
     body.push_back(node("0200", "Q_Registro0200", 13)
                        .bind(company())

@@ -3,9 +3,14 @@
 -- D500, outputs also in D100) and their materials' own units; the units of the entry lines of the
 -- fixed assets with an ICMS credit instalment in the period (not written off before it); the
 -- units of the electricity entries (C500, listed or not); the units of the lines of outputs with
--- a transport document (not cancelled or denied) whose service starts in Mato Grosso; and the
--- units of key 11 (registers 1400 and 1110). A unit without its row in KELVO_MAT.UNIDADE_MEDIDA
--- is described by its code. The inventory's units come with the inventory.
+-- a transport document (not cancelled or denied) whose service starts in Mato Grosso; the units
+-- of key 11 (registers 1400 and 1110); and, with block H (:enviar_inventario 'S'), the inventory's:
+-- from the system's values (:ultimo_processamento 'N') the units of the stocked materials of
+-- families printed in the inventory, not of direct application and not of the situation
+-- :situacao, the principal products of type 'P' of key 10 and the materials of type 'M' of key 6;
+-- from the last processing ('S') the units of the stored inventory rows of the company and its
+-- twins for the period and the base date :data_base. A unit without its row in
+-- KELVO_MAT.UNIDADE_MEDIDA is described by its code.
 SELECT '0190' REG,
        u.UNID,
        NVL(MIN(TRIM(um.DESCRICAO)), u.UNID) DESCR
@@ -39,7 +44,37 @@ SELECT '0190' REG,
         UNION
         SELECT TRIM(k.CARACTER)
           FROM KELVO.CLAUSULA_IN k
-         WHERE k.CHAVE = 11) u
+         WHERE k.CHAVE = 11
+        UNION
+        SELECT TRIM(m.CODIGO_UNIDADE_MEDIDA)
+          FROM KELVO_MAT.MATERIAL m
+          JOIN KELVO_MAT.FAMILIA fa ON fa.CODIGO_FAMILIA = m.CODIGO_FAMILIA
+         WHERE :enviar_inventario = 'S'
+           AND :ultimo_processamento = 'N'
+           AND fa.IMPRIME_INVENTARIO = 1
+           AND NVL(m.APLICACAO_DIRETA, 0) <> 1
+           AND m.SITUACAO <> :situacao
+           AND EXISTS (SELECT 1 FROM KELVO_MAT.ESTOQUE es WHERE es.CODIGO_MATERIAL = m.CODIGO_MATERIAL)
+           AND ((m.TIPO_MATERIAL = 'P'
+                 AND EXISTS (SELECT 1
+                               FROM KELVO_VEN.PRODUTO pi
+                              WHERE pi.CODIGO_MATERIAL = m.CODIGO_MATERIAL
+                                AND pi.PRINCIPAL = 1
+                                AND TRIM(pi.CODIGO_PRODUTO) IN (SELECT TRIM(k.CARACTER) FROM KELVO.CLAUSULA_IN k WHERE k.CHAVE = 10)))
+                OR (m.TIPO_MATERIAL = 'M'
+                    AND m.CODIGO_MATERIAL IN (SELECT k.NUMERO FROM KELVO.CLAUSULA_IN k WHERE k.CHAVE = 6)))
+        UNION
+        SELECT TRIM(inv.UNID)
+          FROM KELVO_FIS.INVENTARIO_EFD inv
+         WHERE :enviar_inventario = 'S'
+           AND :ultimo_processamento = 'S'
+           AND EXISTS (SELECT 1
+                         FROM KELVO_FIS.EMPRESA eg
+                        WHERE eg.CODIGO_EMPRESA IN (/*@include grupo_empresa*/)
+                          AND TO_CHAR(eg.CODIGO_EMPRESA) = TRIM(inv.EMPRESA))
+           AND inv.DATA_INICIAL = :data_inicial
+           AND inv.DATA_FINAL = :data_final
+           AND TRUNC(inv.DATA_BASE) = :data_base) u
   LEFT JOIN KELVO_MAT.UNIDADE_MEDIDA um ON TRIM(um.CODIGO_UNIDADE_MEDIDA) = u.UNID
  WHERE u.UNID IS NOT NULL
  GROUP BY u.UNID

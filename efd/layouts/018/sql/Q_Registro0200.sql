@@ -10,11 +10,18 @@
 --     assessment's UTILIZA_DATA_AVERBACAO_1100 is 1);
 --   5 the entry lines of the fixed assets with an ICMS credit instalment in the period, not
 --     written off before it;
+--   6 the lines of the notes of registers C197 and D197: of companies that write C197, the valid
+--     entries carried in C100 with a rate differential and a book observation and the valid
+--     outputs carried in C100 with a FUNDERSUL value; the valid electricity entries whose
+--     category has a book observation text; of companies that write D197, the valid entries and
+--     outputs carried in D100 with a book observation;
 --   7 the materials of key 6 and 8 the principal products of materials of type 'P' in key 10 (the
 --     inventory's).
 -- An item's code is the product code, or "M" and the material code for a material without a
--- product; a line with neither names no item. Of the rows of one code, the one of the lowest source and then the lowest note line
--- (POSICAO: the source times 10^12 plus the line, material or product) gives the line.
+-- product; a line with neither names no item. A livestock entry line's material is the material
+-- its species is received as (KELVO_PEC.ITEM_ESPECIE_NOTA, KELVO_PEC.ESPECIE_GADO), when the
+-- species has one. Of the rows of one code, the one of the lowest source and then the lowest
+-- note line (POSICAO: the source times 10^12 plus the line, material or product) gives the line.
 -- Fields: the description (the product's, else the material's, else the line's) without accents,
 -- line breaks and tabs, cut to 250; the product's bar code; the unit (the material's, else the
 -- line's) cut to 6; the item type (the material's EFD type, else "07" for a material without a
@@ -47,7 +54,11 @@ SELECT '0200' REG,
                SUBSTR(KELVO.SO_NUMERO(COALESCE(x.NCM, cfp.CODIGO_NCM, cfm.CODIGO_NCM)), 1, 8) NCM
           FROM (SELECT f.COD_ITEM, f.POSICAO,
                        CASE WHEN f.POSICAO < 7000000000000 THEN MOD(f.POSICAO, 1000000000000) END ID_ITEM_NOTA,
-                       COALESCE((SELECT p1.CODIGO_MATERIAL FROM KELVO_VEN.PRODUTO p1
+                       COALESCE((SELECT eg.CODIGO_MATERIAL_RECEBIMENTO
+                                   FROM KELVO_PEC.ITEM_ESPECIE_NOTA ies
+                                   JOIN KELVO_PEC.ESPECIE_GADO eg ON eg.ID_ESPECIE_GADO = ies.ID_ESPECIE_GADO
+                                  WHERE f.POSICAO < 7000000000000 AND ies.ID_ITEM_NOTA = MOD(f.POSICAO, 1000000000000)),
+                                (SELECT p1.CODIGO_MATERIAL FROM KELVO_VEN.PRODUTO p1
                                   WHERE p1.SEQUENCIAL_PRODUTO = (SELECT MIN(p2.SEQUENCIAL_PRODUTO) FROM KELVO_VEN.PRODUTO p2
                                                                   WHERE p2.CODIGO_PRODUTO = f.COD_ITEM)),
                                 (SELECT il.CODIGO_MATERIAL FROM KELVO_NFE.ITEM_NOTA il
@@ -73,10 +84,14 @@ SELECT '0200' REG,
                                                     WHERE pd.CODIGO_EMPRESA = v.CODIGO_EMPRESA
                                                       AND pd.SEQUENCIAL_CATEGORIA_ENTRADA = v.CATEGORIA)
                                 UNION ALL
-                                SELECT NVL(TRIM(il.CODIGO_PRODUTO), CASE WHEN il.CODIGO_MATERIAL IS NOT NULL THEN 'M' || TO_CHAR(il.CODIGO_MATERIAL) END),
+                                SELECT NVL(TRIM(il.CODIGO_PRODUTO),
+                                           CASE WHEN NVL(eg.CODIGO_MATERIAL_RECEBIMENTO, il.CODIGO_MATERIAL) IS NOT NULL
+                                                THEN 'M' || TO_CHAR(NVL(eg.CODIGO_MATERIAL_RECEBIMENTO, il.CODIGO_MATERIAL)) END),
                                        2000000000000 + l.ID_ITEM_NOTA
                                   FROM (/*@include itens_listados*/) l
                                   JOIN KELVO_NFE.ITEM_NOTA il ON il.ID_ITEM_NOTA = l.ID_ITEM_NOTA
+                                  LEFT JOIN KELVO_PEC.ITEM_ESPECIE_NOTA ies ON ies.ID_ITEM_NOTA = il.ID_ITEM_NOTA
+                                  LEFT JOIN KELVO_PEC.ESPECIE_GADO eg ON eg.ID_ESPECIE_GADO = ies.ID_ESPECIE_GADO
                                 UNION ALL
                                 SELECT s4.COD_ITEM_IPM, 3000000000000 + s4.ID_ITEM_NOTA
                                   FROM (/*@include fontes_1400*/) s4
@@ -99,6 +114,10 @@ SELECT '0200' REG,
                                   FROM (/*@include bens_do_periodo*/) b
                                   JOIN KELVO_MAT.ITEM_ENTRADA ie ON ie.SEQUENCIAL_ITEM_ENTRADA = b.SEQUENCIAL_ITEM_ENTRADA
                                   JOIN KELVO_NFE.ITEM_NOTA ia ON ia.ID_ITEM_NOTA = ie.ID_ITEM_NOTA
+                                UNION ALL
+                                SELECT NVL(TRIM(i6.CODIGO_PRODUTO), CASE WHEN i6.CODIGO_MATERIAL IS NOT NULL THEN 'M' || TO_CHAR(i6.CODIGO_MATERIAL) END),
+                                       6000000000000 + i6.ID_ITEM_NOTA
+                                  FROM (/*@include itens_197*/) i6
                                 UNION ALL
                                 SELECT 'M' || TO_CHAR(mk.CODIGO_MATERIAL), 7000000000000 + mk.CODIGO_MATERIAL
                                   FROM KELVO_MAT.MATERIAL mk

@@ -212,11 +212,10 @@ TEST_F(ModuleBlocks, AssessmentStepPassesBindsInCallOrderWithTheirTypes)
 
 TEST_F(ModuleBlocks, InventoryDeleteBlockWithCommentsAndTruncCommits)
 {
-    conn->execute("CREATE TABLE KELVO_FIS.INVENTARIO_EFD (EMPRESA VARCHAR2(10), DATA_INICIAL DATE, DATA_FINAL DATE)");
-    conn->execute("INSERT INTO KELVO_FIS.INVENTARIO_EFD VALUES ('1', TO_DATE('01/01/2024','DD/MM/YYYY'), "
-                  "TO_DATE('31/01/2024','DD/MM/YYYY'))");
-    conn->execute("INSERT INTO KELVO_FIS.INVENTARIO_EFD VALUES ('1', TO_DATE('01/02/2024','DD/MM/YYYY'), "
-                  "TO_DATE('29/02/2024','DD/MM/YYYY'))");
+    conn->execute("INSERT INTO KELVO_FIS.INVENTARIO_EFD (ID_INVENTARIO_EFD, EMPRESA, DATA_INICIAL, DATA_FINAL) "
+                  "VALUES (1, '1', TO_DATE('01/01/2024','DD/MM/YYYY'), TO_DATE('31/01/2024','DD/MM/YYYY'))");
+    conn->execute("INSERT INTO KELVO_FIS.INVENTARIO_EFD (ID_INVENTARIO_EFD, EMPRESA, DATA_INICIAL, DATA_FINAL) "
+                  "VALUES (2, '1', TO_DATE('01/02/2024','DD/MM/YYYY'), TO_DATE('29/02/2024','DD/MM/YYYY'))");
     const std::string block = std::string("  BEGIN ") + "   DELETE /*PRG# 8819*/ kelvo_fis.inventario_efd "
         + "    WHERE empresa LIKE :empresa " + "      AND data_inicial = trunc(:data_inicial) "
         + "      AND data_final = trunc(:data_final); " + "   COMMIT; " + " END; ";

@@ -196,6 +196,18 @@ Linha calculaLinha(const Nota& n, const Item& i)
         l.estornoDebitoIndevido = l.valorIcms;
     if (i.fundersulPorTonelada > 0)
         l.fundersul = arredonda(i.quantidade * i.fundersulPorTonelada);
+    // PIS and COFINS on the line's total at the given rates; the operation's own poverty fund on
+    // the substitution base of a substitution line, else on the ICMS base.
+    if (i.aliquotaPis > 0) {
+        l.basePis = l.totalItem;
+        l.valorPis = imposto(l.basePis, i.aliquotaPis);
+    }
+    if (i.aliquotaCofins > 0) {
+        l.baseCofins = l.totalItem;
+        l.valorCofins = imposto(l.baseCofins, i.aliquotaCofins);
+    }
+    if (i.aliquotaFcpOperacao > 0)
+        l.valorFcp = imposto(l.baseSt > 0 ? l.baseSt : l.baseIcms, i.aliquotaFcpOperacao);
     return l;
 }
 
@@ -228,6 +240,8 @@ struct NotaWriter::Statements {
     db::Statement itemServico;
     db::Statement notaEntrada;
     db::Statement itemEntrada;
+    db::Statement notaBlocoC;
+    db::Statement itemBlocoC;
 
     explicit Statements(db::Connection& c)
         : nota(c, "INSERT INTO KELVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, EMITENTE, "
@@ -278,7 +292,17 @@ struct NotaWriter::Statements {
           itemEntrada(c, "INSERT INTO KELVO_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
                          "ID_ITEM_NOTA, CODIGO_MATERIAL, COD_AJUSTE_CREDITO_PRESUMIDO, ID_HISTORICO_CRED_PRESUMIDO, "
                          "COD_AJUSTE_PRESUMIDO_APURACAO) VALUES (:ID, :NOTA, :ITEM, :MATERIAL, :COD_CP, :HIST_CP, "
-                         ":COD_CP_APUR)")
+                         ":COD_CP_APUR)"),
+          // What block C of the EFD file declares of the note and its lines.
+          notaBlocoC(c, "UPDATE KELVO_NFE.NOTA_FISCAL SET FORMA_PAGAMENTO = :PAGAMENTO, MODALIDADE_FRETE = :FRETE, "
+                        "PLACA_VEICULO = :PLACA, UF_PLACA = :UF_PLACA, QUANTIDADE_VOLUMES = :VOLUMES, PESO_BRUTO = :BRUTO, "
+                        "PESO_LIQUIDO = :LIQUIDO, ID_NOTA_FISCAL_REFERENCIADA = :REFERENCIADA, TIPO_LIGACAO = :LIGACAO, "
+                        "GRUPO_TENSAO = :TENSAO WHERE ID_NOTA_FISCAL = :ID"),
+          itemBlocoC(c, "UPDATE KELVO_NFE.ITEM_NOTA SET CST_PIS = :CST_PIS, BASE_CALCULO_PIS = :BASE_PIS, "
+                        "ALIQUOTA_PIS = :ALIQ_PIS, VALOR_PIS = :PIS, CST_COFINS = :CST_COFINS, BASE_CALCULO_COFINS = :BASE_COFINS, "
+                        "ALIQUOTA_COFINS = :ALIQ_COFINS, VALOR_COFINS = :COFINS, IND_MOV = :IND_MOV, ALIQUOTA_FCP = :ALIQ_FCP, "
+                        "VALOR_FCP = :FCP, IMPORTACAO = :IMPORTACAO, TIPO_DI = :TIPO_DI, NUMERO_DI = :NUMERO_DI, "
+                        "NUMERO_ACDRAW = :ACDRAW WHERE ID_ITEM_NOTA = :ID")
     {
     }
 };
@@ -352,6 +376,19 @@ std::int64_t NotaWriter::grava(const Nota& n)
     nota.bind("LISTA_ITENS", db::Value(n.emitente == 0 && (n.modelo == "55" || n.modelo == "65") ? 0 : 1));
     nota.bind("OBSERVACOES", texto(n.observacoes));
     run(nota);
+    db::Statement& blocoC = st_->notaBlocoC;
+    blocoC.bind("ID", db::Value(idNota));
+    blocoC.bind("PAGAMENTO", db::Value(n.formaPagamento));
+    blocoC.bind("FRETE", db::Value(n.modalidadeFrete));
+    blocoC.bind("PLACA", texto(n.placa));
+    blocoC.bind("UF_PLACA", texto(n.ufPlaca));
+    blocoC.bind("VOLUMES", n.volumes > 0 ? db::Value(n.volumes) : db::Value());
+    blocoC.bind("BRUTO", n.pesoBruto > 0 ? db::Value(n.pesoBruto) : db::Value());
+    blocoC.bind("LIQUIDO", n.pesoLiquido > 0 ? db::Value(n.pesoLiquido) : db::Value());
+    blocoC.bind("REFERENCIADA", id(n.referenciada));
+    blocoC.bind("LIGACAO", n.tipoLigacao > 0 ? db::Value(n.tipoLigacao) : db::Value());
+    blocoC.bind("TENSAO", texto(n.grupoTensao));
+    run(blocoC);
 
     std::int64_t idModulo = 0;
     if (n.saida) {
@@ -442,6 +479,24 @@ std::int64_t NotaWriter::grava(const Nota& n)
         s.bind("BASE_CP", db::Value(l.baseCreditoPresumido));
         s.bind("CP", db::Value(l.valorCreditoPresumido));
         run(s);
+        db::Statement& c = st_->itemBlocoC;
+        c.bind("ID", db::Value(idItem));
+        c.bind("CST_PIS", texto(i.cstPis));
+        c.bind("BASE_PIS", db::Value(l.basePis));
+        c.bind("ALIQ_PIS", db::Value(i.aliquotaPis));
+        c.bind("PIS", db::Value(l.valorPis));
+        c.bind("CST_COFINS", texto(i.cstCofins));
+        c.bind("BASE_COFINS", db::Value(l.baseCofins));
+        c.bind("ALIQ_COFINS", db::Value(i.aliquotaCofins));
+        c.bind("COFINS", db::Value(l.valorCofins));
+        c.bind("IND_MOV", db::Value(i.semMovimento ? 1 : 0));
+        c.bind("ALIQ_FCP", db::Value(i.aliquotaFcpOperacao));
+        c.bind("FCP", db::Value(l.valorFcp));
+        c.bind("IMPORTACAO", db::Value(i.importacao ? 1 : 0));
+        c.bind("TIPO_DI", i.importacao ? db::Value(i.tipoDi) : db::Value());
+        c.bind("NUMERO_DI", texto(i.numeroDi));
+        c.bind("ACDRAW", texto(i.numeroAcdraw));
+        run(c);
 
         db::Statement& m = n.saida ? (i.servico ? st_->itemServico : st_->itemProduto) : st_->itemEntrada;
         const char* seq = n.saida ? (i.servico ? "KELVO_MAT.SQ_ITEM_NOTA_SERVICO" : "KELVO_VEN.SQ_ITEM_SAIDA_PRODUTO")

@@ -51,6 +51,17 @@ struct Item {
     double fundersulPorTonelada = 0;    // the quantity is in tonnes
     std::string motivoDesoneracao{};      // '7' SUFRAMA: relieved ICMS at the interstate rate
     bool servico = false;               // a service line of an exit (KELVO_MAT.ITEM_NOTA_SERVICO)
+    // PIS and COFINS: the situation and the rate on the line's total.
+    std::string cstPis{};
+    double aliquotaPis = 0;
+    std::string cstCofins{};
+    double aliquotaCofins = 0;
+    bool semMovimento = false;          // the goods do not move (IND_MOV 1)
+    double aliquotaFcpOperacao = 0;     // the operation's poverty fund (on the ST base under substitution)
+    bool importacao = false;            // a line of an import declaration
+    int tipoDi = 0;                     // 0 import declaration, 1 simplified
+    std::string numeroDi{};
+    std::string numeroAcdraw{};
 };
 
 struct Nota {
@@ -84,6 +95,18 @@ struct Nota {
     std::int64_t propriedadeRural = 0;
     std::int64_t transportador = 0;
     std::string observacoes{}; // the note's own observation (register 0450)
+    // What the invoice says of payment and transport: 0 cash, 1 instalments, 2 other; the freight
+    // mode (9 no freight), the vehicle and the load.
+    int formaPagamento = 0;
+    int modalidadeFrete = 9;
+    std::string placa{};
+    std::string ufPlaca{};
+    int volumes = 0;
+    double pesoBruto = 0;
+    double pesoLiquido = 0;
+    std::int64_t referenciada = 0; // the coupon, SAT coupon or NFC-e the note refers to
+    int tipoLigacao = 0;           // a utility bill's connection type and voltage group
+    std::string grupoTensao{};
     std::vector<Item> itens{};
 };
 
@@ -129,6 +152,11 @@ struct Linha {
     double valorCreditoPresumido = 0;
     double estornoDebitoIndevido = 0;
     double fundersul = 0;
+    double basePis = 0;
+    double valorPis = 0;
+    double baseCofins = 0;
+    double valorCofins = 0;
+    double valorFcp = 0;
 };
 
 Linha calculaLinha(const Nota& nota, const Item& item);

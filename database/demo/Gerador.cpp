@@ -2,6 +2,7 @@
 
 #include "base/DateTime.h"
 #include "database/apuracao/EscritaApuracao.h"
+#include "database/demo/DemoBlocoC.h"
 #include "database/demo/DemoCodigos.h"
 #include "database/demo/DemoData.h"
 #include "database/demo/DemoParticipantes.h"
@@ -1400,6 +1401,7 @@ void Gerador::gera()
         parcial();
     completaParticipantes(conn_, writer_, o_.ano, o_.mes, participantes_ > 0);
     completaCodigos(conn_, o_.ano, o_.mes);
+    completaBlocoC(conn_, o_.ano, o_.mes);
     if (completo_)
         completaSintegra(conn_, o_.ano, o_.mes);
     if (completo_)

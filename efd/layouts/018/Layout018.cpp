@@ -5,6 +5,7 @@
 // registers changes a condition, not the structure.
 
 #include "efd/layouts/Layouts.h"
+#include "efd/layouts/018/BlockC.h"
 
 #include "efd/engine/LayoutParts.h"
 
@@ -95,6 +96,13 @@ std::vector<Node> participantPrepasses()
                     .rows(Rows::First)
                     .bind("ID_NOTA_FISCAL", row("prep.C100", "ID_NOTA_FISCAL"), db::Kind::Int64)
                     .keys({keyOf(kParticipants, "prep.C160", "CODIGO_PARTICIPANTE")}),
+                // The participants of the documents a note refers to (the producers of a cattle
+                // settlement among them), before 0150 is written.
+                node("prep.C113", "Q_RegistroC113", 0)
+                    .prepass()
+                    .when(eq(row("prep.C100", "COM_FILHOS"), db::Value(1)) && notEmpty(row("prep.C100", "OBSERVACOES")))
+                    .bind("ID_NOTA_FISCAL", row("prep.C100", "ID_NOTA_FISCAL"), db::Kind::Int64)
+                    .keys({keyOf(kParticipants, "prep.C113", "CODIGO_PARTICIPANTE")}),
             }),
     };
 }
@@ -312,7 +320,7 @@ void declare018(LayoutBuilder& b)
 
     b.step(block0());
     b.step(blockB());
-    b.step(blockStep(emptyBlock('C')));
+    b.step(layout018::blockC());
     b.step(blockStep(emptyBlock('D')));
     b.step(blockE());
     b.step(blockStep(emptyBlock('G')));

@@ -57,6 +57,8 @@ TEST_F(Codes018Test, ObservationsOfValidNotesTrimmedAndCutTo247)
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "|0450|" + codeOfNote("MODELO = '01'") + "|" + longText + "|",
                          "|0450|" + codeOfNote("OBSERVACOES LIKE '%4411%'") + "|Entrega parcial do pedido 4411|",
+                         "|0450|" + codeOfNote("OBSERVACOES LIKE 'Devolu%'") + "|Devolução parcial da nota 1016|",
+                         "|0450|" + codeOfNote("OBSERVACOES LIKE 'Nota emitida%'") + "|Nota emitida para a venda ao consumidor|",
                      }));
 }
 

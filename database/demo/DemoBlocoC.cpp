@@ -1,0 +1,95 @@
+#include "database/demo/DemoBlocoC.h"
+
+#include "base/DateTime.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace database::demo {
+
+void completaBlocoC(db::Connection& c, int ano, int mes)
+{
+    const base::DateTime inicio = base::DateTime::fromParts(ano, mes, 1);
+    const base::DateTime fim = inicio.addMonths(1).addDays(-1);
+    const std::vector<std::pair<std::string, db::Value>> periodo = {{"ini", db::Value(inicio)}, {"fim", db::Value(fim)}};
+
+    // The carried output: a truck of the carrier with three volumes, delivered at the customer's
+    // warehouse in Campinas, paid by one bill of exchange a month on.
+    c.execute("UPDATE KELVO_NFE.NOTA_FISCAL SET PLACA_VEICULO = 'FRT-2A24', UF_PLACA = 'SP', QUANTIDADE_VOLUMES = 3, "
+              "PESO_BRUTO = 61.2, PESO_LIQUIDO = 60, MODALIDADE_FRETE = 0, FORMA_PAGAMENTO = 1, "
+              "OBSERVACOES = NVL(OBSERVACOES, 'Entrega no armazém do cliente em Campinas') "
+              "WHERE MODELO = '01' AND TIPO_DOCUMENTO = 1 AND ID_ENTIDADE_TRANSPORTADOR IS NOT NULL "
+              "AND DATA_EMISSAO BETWEEN :ini AND :fim",
+              periodo);
+    c.execute("INSERT INTO KELVO_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) "
+              "SELECT 90, 'DUP', 'Duplicata mercantil' FROM DUAL "
+              "WHERE NOT EXISTS (SELECT 1 FROM KELVO_FIN.ESPECIE_TITULO WHERE SEQUENCIAL_ESPECIE_TITULO = 90)");
+    c.execute("INSERT INTO KELVO_FIN.LOCAL_ENTREGA (SEQUENCIAL_LOCAL_ENTREGA, ID_ENTIDADE, ENDERECO, CODIGO_MUNICIPIO) "
+              "SELECT 1, n.ID_ENTIDADE, 'Rodovia Anhanguera km 92, armazém 4', 3509502 FROM KELVO_NFE.NOTA_FISCAL n "
+              "WHERE n.ID_NOTA_FISCAL = (SELECT MIN(m.ID_NOTA_FISCAL) FROM KELVO_NFE.NOTA_FISCAL m WHERE m.MODELO = '01' "
+              "AND m.TIPO_DOCUMENTO = 1 AND m.ID_ENTIDADE_TRANSPORTADOR IS NOT NULL AND m.DATA_EMISSAO BETWEEN :ini AND :fim)",
+              periodo);
+    c.execute("INSERT INTO KELVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, SITUACAO, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_LOCAL_ENTREGA) "
+              "SELECT (SELECT NVL(MAX(SEQUENCIAL_PEDIDO), 0) + 1 FROM KELVO_VEN.PEDIDO), 'F', s.SEQUENCIAL_NOTA_SAIDA, le.SEQUENCIAL_LOCAL_ENTREGA "
+              "FROM KELVO_FIN.LOCAL_ENTREGA le JOIN KELVO_NFE.NOTA_FISCAL n ON n.ID_ENTIDADE = le.ID_ENTIDADE "
+              "JOIN KELVO_MAT.NOTA_SAIDA s ON s.ID_NOTA_FISCAL = n.ID_NOTA_FISCAL "
+              "WHERE le.SEQUENCIAL_LOCAL_ENTREGA = 1 AND n.MODELO = '01' AND n.ID_ENTIDADE_TRANSPORTADOR IS NOT NULL "
+              "AND n.DATA_EMISSAO BETWEEN :ini AND :fim",
+              periodo);
+    c.execute("INSERT INTO KELVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, SEQUENCIAL_ESPECIE_TITULO, "
+              "DATA_VENCIMENTO, VALOR) SELECT s.SEQUENCIAL_NOTA_SAIDA, 'DM-' || TO_CHAR(n.NUMERO_DOCUMENTO), 90, "
+              "ADD_MONTHS(n.DATA_EMISSAO, 1), n.VALOR_TOTAL FROM KELVO_NFE.NOTA_FISCAL n "
+              "JOIN KELVO_MAT.NOTA_SAIDA s ON s.ID_NOTA_FISCAL = n.ID_NOTA_FISCAL "
+              "WHERE n.MODELO = '01' AND n.TIPO_DOCUMENTO = 1 AND n.DATA_EMISSAO BETWEEN :ini AND :fim",
+              periodo);
+    c.execute("INSERT INTO KELVO_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_RELACIONAMENTO, SEQUENCIAL_TITULO_RECEBER, "
+              "SEQUENCIAL_NOTA_SAIDA) SELECT t.SEQUENCIAL_TITULO_RECEBER, t.SEQUENCIAL_TITULO_RECEBER, "
+              "t.SEQUENCIAL_TITULO_RECEBER FROM KELVO_FIN.TITULO_RECEBER t "
+              "WHERE NOT EXISTS (SELECT 1 FROM KELVO_FIN.RELACIONAMENTO_TITULO_RECEBER r "
+              "WHERE r.SEQUENCIAL_TITULO_RECEBER = t.SEQUENCIAL_TITULO_RECEBER)");
+
+    // Company 1's returns of the month name the note of the same participant they return (the
+    // latest before them, of the other direction and not a return itself) in their observation.
+    db::Statement devolucoes(c, "SELECT d.ID_NOTA_FISCAL, (SELECT MAX(o.ID_NOTA_FISCAL) FROM KELVO_NFE.NOTA_FISCAL o "
+                                "WHERE o.CODIGO_EMPRESA = d.CODIGO_EMPRESA AND o.ID_ENTIDADE = d.ID_ENTIDADE "
+                                "AND o.TIPO_DOCUMENTO <> d.TIPO_DOCUMENTO AND NVL(o.FINALIDADE_EMISSAO, 1) <> 4 "
+                                "AND NVL(o.SITUACAO, 'A') = 'A' AND o.MODELO = '55' AND o.ID_NOTA_FISCAL < d.ID_NOTA_FISCAL) ORIGINAL "
+                                "FROM KELVO_NFE.NOTA_FISCAL d WHERE d.CODIGO_EMPRESA = 1 AND d.FINALIDADE_EMISSAO = 4 "
+                                "AND NVL(d.SITUACAO, 'A') = 'A' AND d.DATA_EMISSAO BETWEEN :ini AND :fim ORDER BY d.ID_NOTA_FISCAL");
+    for (const auto& [k, v] : periodo)
+        devolucoes.bind(k, v);
+    std::vector<std::pair<std::int64_t, std::int64_t>> pares;
+    for (bool row = devolucoes.execute(); row; row = devolucoes.next())
+        if (!devolucoes.value(1).isNull())
+            pares.emplace_back(devolucoes.value(0).toInt64(), devolucoes.value(1).toInt64());
+    std::int64_t chave = 0;
+    for (const auto& [devolucao, original] : pares) {
+        c.execute("INSERT INTO KELVO_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL_DEVOLUCAO_REF, ID_NOTA_FISCAL_DEVOLUCAO, "
+                  "ID_NOTA_FISCAL_REFERENCIADA) VALUES (:k, :d, :o)",
+                  {{"k", db::Value(++chave)}, {"d", db::Value(devolucao)}, {"o", db::Value(original)}});
+        c.execute("UPDATE KELVO_NFE.NOTA_FISCAL SET OBSERVACOES = NVL(OBSERVACOES, 'Devolução da nota ' || "
+                  "(SELECT TO_CHAR(o.NUMERO_DOCUMENTO) FROM KELVO_NFE.NOTA_FISCAL o WHERE o.ID_NOTA_FISCAL = :o)) "
+                  "WHERE ID_NOTA_FISCAL = :d",
+                  {{"d", db::Value(devolucao)}, {"o", db::Value(original)}});
+    }
+
+    // MG charges its 2 % poverty fund on the substitution base of company 1's substitution sales
+    // to MG; the production inputs bought credit PIS and COFINS (1,65 % and 7,6 %).
+    c.execute("UPDATE KELVO_NFE.ITEM_NOTA SET ALIQUOTA_FCP = 2, VALOR_FCP = ROUND(BASE_CALCULO_ST * 2 / 100, 2) "
+              "WHERE BASE_CALCULO_ST > 0 AND ID_NOTA_FISCAL IN (SELECT n.ID_NOTA_FISCAL FROM KELVO_NFE.NOTA_FISCAL n "
+              "JOIN KELVO_VEN.ENTIDADE e ON e.ID_ENTIDADE = n.ID_ENTIDADE WHERE n.CODIGO_EMPRESA = 1 AND n.TIPO_DOCUMENTO = 1 "
+              "AND e.UF = 'MG' AND n.DATA_EMISSAO BETWEEN :ini AND :fim)",
+              periodo);
+    c.execute("UPDATE KELVO_NFE.ITEM_NOTA SET CST_PIS = '50', ALIQUOTA_PIS = 1.65, BASE_CALCULO_PIS = TOTAL_ITEM, "
+              "VALOR_PIS = ROUND(TOTAL_ITEM * 1.65 / 100, 2), CST_COFINS = '50', ALIQUOTA_COFINS = 7.6, "
+              "BASE_CALCULO_COFINS = TOTAL_ITEM, VALOR_COFINS = ROUND(TOTAL_ITEM * 7.6 / 100, 2) "
+              "WHERE CFOP IN (1101, 2101) AND ID_NOTA_FISCAL IN (SELECT n.ID_NOTA_FISCAL FROM KELVO_NFE.NOTA_FISCAL n "
+              "WHERE n.CODIGO_EMPRESA = 1 AND n.TIPO_DOCUMENTO = 0 AND n.DATA_SAIDA_ENTRADA BETWEEN :ini AND :fim)",
+              periodo);
+}
+
+} // namespace database::demo

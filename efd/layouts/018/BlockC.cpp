@@ -1,0 +1,98 @@
+// Block C of layout 018: the invoices of models 01, 1B, 04, 55 and 65 in C100 with their children.
+// Every child sits under a C100 row whose COM_FILHOS is 1: a cancelled note is declared by its
+// identification alone. The C100 query's FCP column is the amount test of C191 as a flag; C191
+// is bound with its C190 group, so each group carries its own fund.
+
+#include "efd/layouts/018/BlockC.h"
+
+#include "efd/engine/LayoutParts.h"
+
+namespace efd::layout018 {
+
+namespace {
+
+Bind nota(const char* param = "ID_NOTA_FISCAL")
+{
+    return {param, row("C100", "ID_NOTA_FISCAL"), db::Kind::Int64};
+}
+
+Cond comFilhos()
+{
+    return eq(row("C100", "COM_FILHOS"), db::Value(1));
+}
+
+Node c100()
+{
+    return node("C100", "Q_RegistroC100", 29)
+        .bind(company())
+        .bind(periodStart())
+        .bind(periodEnd())
+        .children({
+            // The rate differential of a participant of another state than the company's.
+            node("C101", "Q_RegistroC101", 4)
+                .rows(Rows::First)
+                .when(comFilhos() && differs(row("C100", "UF"), header("UF")))
+                .bind(nota()),
+            // The note's observation, once; the documents it refers to under that one line.
+            node("C110", "Q_RegistroC110", 3)
+                .rows(Rows::First)
+                .when(comFilhos() && notEmpty(row("C100", "OBSERVACOES")))
+                .bind(nota())
+                .children({
+                    node("C113", "Q_RegistroC113", 0).when(firstRow("C110")).bind(nota()),
+                    node("C114", "Q_RegistroC114", 6).when(firstRow("C110")).bind(nota()),
+                    node("C115", "Q_RegistroC115", 10).when(firstRow("C110")).bind(nota()),
+                    node("C116", "Q_RegistroC116", 6).when(firstRow("C110")).bind(nota()),
+                }),
+            node("C120", "Q_RegistroC120", 6).when(comFilhos() && in(row("C100", "COD_MOD"), {"01"})).bind(nota()),
+            node("C130", "Q_RegistroC130", 8).rows(Rows::First).when(comFilhos()).bind(nota()),
+            node("C140", "Q_RegistroC140", 7)
+                .rows(Rows::First)
+                .when(comFilhos() && in(row("C100", "COD_MOD"), {"01"}))
+                .bind(nota())
+                .children({
+                    node("C141", "Q_RegistroC141", 4)
+                        .bind(nota())
+                        .bind("data_doc", row("C100", "data_documento"))
+                        .bind("CHAVE_TITULO", row("C140", "CHAVE"), db::Kind::Int64),
+                }),
+            node("C160", "Q_RegistroC160", 7)
+                .rows(Rows::First)
+                .when(comFilhos() && in(row("C100", "COD_MOD"), {"01", "04"}))
+                .bind(nota()),
+            node("C170", "Q_RegistroC170", 38)
+                .when(comFilhos() && in(row("C100", "COD_MOD"), {"01", "1B", "04", "55"})
+                      && eq(row("C100", "GERAREGISTROITEM"), db::Value(1)))
+                .bind(nota())
+                .children({
+                    node("C172", "Q_RegistroC172", 4)
+                        .rows(Rows::First)
+                        .when(in(row("C100", "COD_MOD"), {"01"}))
+                        .bind("id_item_nota", row("C170", "ID_ITEM_NOTA"), db::Kind::Int64),
+                }),
+            node("C190", "Q_RegistroC190", 12)
+                .when(comFilhos() && in(row("C100", "COD_MOD"), {"01", "1B", "04", "55", "65"}))
+                .bind(nota())
+                .children({
+                    node("C191", "Q_RegistroC191", 4)
+                        .rows(Rows::First)
+                        .when(eq(row("C100", "FCP"), db::Value(1)))
+                        .bind(nota())
+                        .bind("CST_ICMS", row("C190", "CST_GRUPO"))
+                        .bind("CFOP", row("C190", "CFOP_GRUPO"))
+                        .bind("ALIQUOTA_ICMS", row("C190", "ALIQUOTA_GRUPO")),
+                }),
+        });
+}
+
+} // namespace
+
+Step blockC()
+{
+    Block c = blockOf('C', openingOf('C'), {c100()});
+    c.openFirst = {"C100"};
+    c.hasData = hasRows("Q_RegistroC100");
+    return blockStep(std::move(c));
+}
+
+} // namespace efd::layout018

@@ -1,0 +1,18 @@
+-- Register C114, the fiscal-printer coupon an output refers to (the note of the coupon, carried in
+-- C400, named by ID_NOTA_FISCAL_REFERENCIADA): COD_MOD the terminal's document model ("2D" when
+-- none), ECF_FAB the terminal's serial (21), ECF_CX its till (3), NUM_DOC the coupon number (6),
+-- DT_DOC its date. Not for a note of model 65.
+SELECT 'C114' REG,
+       NVL(TRIM(m.CODIGO), '2D') COD_MOD,
+       SUBSTR(TRIM(p.NUMERO_SERIE), 1, 21) ECF_FAB,
+       SUBSTR(TRIM(p.CODIGO_PDV), 1, 3) ECF_CX,
+       SUBSTR(TO_CHAR(ref.NUMERO_DOCUMENTO), 1, 6) NUM_DOC,
+       TO_CHAR(ref.DATA_EMISSAO, 'DDMMYYYY') DT_DOC
+  FROM KELVO_NFE.NOTA_FISCAL n
+  JOIN KELVO_NFE.NOTA_FISCAL ref ON ref.ID_NOTA_FISCAL = n.ID_NOTA_FISCAL_REFERENCIADA
+  JOIN KELVO_FIS.MODELO_DOCUMENTO_EFD rm ON rm.CODIGO = ref.MODELO AND rm.REGISTRO_EFD = 'C400'
+  JOIN KELVO_MAT.NOTA_SAIDA s ON s.ID_NOTA_FISCAL = ref.ID_NOTA_FISCAL
+  JOIN KELVO_FIN.PDV p ON p.SEQUENCIAL_PDV = s.SEQUENCIAL_PDV
+  LEFT JOIN KELVO_FIS.MODELO_DOCUMENTO_EFD m ON m.ID_MODELO_DOCUMENTO_EFD = p.ID_MODELO_DOCUMENTO_EFD
+ WHERE n.ID_NOTA_FISCAL = :ID_NOTA_FISCAL
+   AND NVL(n.MODELO, ' ') <> '65'

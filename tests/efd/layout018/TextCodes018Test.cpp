@@ -7,6 +7,7 @@
 #include "efd/layouts/hooks/TextCodes.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,27 @@ TEST_F(TextCodes018Test, TwoBookObservationsEndingInTheSameDigitsGetTwoLinesAndT
         "LEFT JOIN KELVO.CLAUSULA_IN k ON k.CHAVE = 18 AND k.NUMERO = o.ID_OBSERVACAO_LIVRO "
         "WHERE o.ID_OBSERVACAO_LIVRO IN (1000005, 2000005) ORDER BY o.ID_OBSERVACAO_LIVRO");
     EXPECT_EQ(codes, (std::vector<std::string>{"000005", "000006"}));
+}
+
+// C110 names its note's text by the code register 0450 gave it: the six digits, or the code key 17
+// holds for the later of two notes that share them.
+TEST_F(TextCodes018Test, C110NamesTheCodeRegister0450GaveItsText)
+{
+    month = efdtest::buildF1(db().conn());
+    const db::Value nota = db().scalar(
+        "SELECT MIN(ID_NOTA_FISCAL) FROM KELVO_NFE.NOTA_FISCAL WHERE TRIM(OBSERVACOES) IS NOT NULL "
+        "AND NVL(SITUACAO, 'A') NOT IN ('C', 'G', 'I') AND NOT (TIPO_DOCUMENTO = 1 AND NVL(MODELO, ' ') = '65')");
+    ASSERT_FALSE(nota.isNull());
+    const auto codeOfC110 = [&] {
+        db::Statement st(db().conn(), efd::layout("018").sql->get("Q_RegistroC110").text().sql);
+        st.bind("ID_NOTA_FISCAL", nota);
+        return st.execute() ? st.value(1).toString() : std::string("no row");
+    };
+    char own[16];
+    std::snprintf(own, sizeof own, "%06lld", static_cast<long long>(nota.toInt64() % 1000000));
+    EXPECT_EQ(codeOfC110(), own);
+    db().execute("INSERT INTO KELVO.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (17, :n, '000777')", {{"n", nota}});
+    EXPECT_EQ(codeOfC110(), "000777");
 }
 
 } // namespace

@@ -125,10 +125,11 @@ void checkDatabaseFile(const std::string& name, bool createMissing)
         throw db::SqlError("O banco de dados " + name + " não existe.");
 }
 
-// CREATE UNIQUE INDEX <name> ON <table> (<columns>): the table and the columns as written.
+// CREATE UNIQUE INDEX <name> ON <table> (<columns>): the table and the columns as written (a
+// column may be an expression in parentheses).
 std::optional<std::pair<std::string, std::string>> uniqueIndex(const std::string& text)
 {
-    static const std::regex pattern(R"(CREATE\s+UNIQUE\s+INDEX\s+\S+\s+ON\s+([A-Za-z0-9_$#.]+)\s*\(([^()]*)\)\s*;?\s*$)",
+    static const std::regex pattern(R"(CREATE\s+UNIQUE\s+INDEX\s+\S+\s+ON\s+([A-Za-z0-9_$#.]+)\s*\(([\s\S]*)\)\s*;?\s*$)",
                                     std::regex::icase);
     std::smatch m;
     // The statement's text may begin with its comment lines.
@@ -142,11 +143,19 @@ std::optional<std::pair<std::string, std::string>> uniqueIndex(const std::string
 // stays is the office's decision, never the upgrade's. Rows with a NULL in the key never repeat it.
 void refuseRepeatedKeys(db::Connection& conn, const std::string& table, const std::string& columns)
 {
+    // The columns at the commas outside parentheses.
     std::vector<std::string> names;
-    for (std::size_t from = 0; from <= columns.size();) {
-        const std::size_t comma = std::min(columns.find(',', from), columns.size());
-        names.emplace_back(base::text::trim(std::string_view(columns).substr(from, comma - from)));
-        from = comma + 1;
+    std::string shown;
+    int depth = 0;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= columns.size(); ++i) {
+        const char c = i < columns.size() ? columns[i] : ',';
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (c != ',' || depth != 0)
+            continue;
+        names.emplace_back(base::text::trim(std::string_view(columns).substr(from, i - from)));
+        shown += (shown.empty() ? "" : ", ") + names.back();
+        from = i + 1;
     }
     std::string select = "SELECT ";
     std::string filled;
@@ -171,7 +180,7 @@ void refuseRepeatedKeys(db::Connection& conn, const std::string& table, const st
                     + " rows";
     }
     if (found > 0)
-        throw db::SqlError(table + " holds rows that repeat the unique key (" + columns + "): " + repeated
+        throw db::SqlError(table + " holds rows that repeat the unique key (" + shown + "): " + repeated
                            + ". Remove or merge the repeated rows and open the database again; nothing was changed");
 }
 

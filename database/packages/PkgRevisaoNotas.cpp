@@ -1,6 +1,7 @@
 #include "database/packages/PkgRevisaoNotas.h"
 
 #include "base/DateTime.h"
+#include "database/packages/ApuracaoComum.h"
 #include "db/Connection.h"
 #include "db/SqlError.h"
 #include "db/Statement.h"
@@ -77,6 +78,8 @@ std::string texto(const db::Value& v)
 // The target assessment: it exists, belongs to the company's group and is open.
 void confereApuracao(db::Connection& conn, std::int64_t id, std::int64_t empresa, bool consolidar)
 {
+    // As a run of the assessment: one at a time, its state read under the lock.
+    apuracao::travaApuracao(conn, id);
     db::Statement st(conn, std::string("SELECT DATA_FECHAMENTO, CASE WHEN CODIGO_EMPRESA IN (") + kGrupo
                                + ") THEN 1 ELSE 0 END DO_GRUPO FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :ID");
     st.bind("ID", db::Value(id));

@@ -256,15 +256,25 @@ TEST_F(ParcialCompleta, ThePreviousCreditIsTheLatestEarlierRowOfTheWindowButTheP
 {
     t.execute("UPDATE KELVO_FIS.APURACAO_ICMS SET SALDO_CREDOR_TRANSPORTAR = 50 WHERE ID_APURACAO_ICMS = :I",
               {{"I", db::Value(principal_)}});
-    t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, TIPO, DATA_INICIAL, DATA_FINAL, "
-              "SALDO_CREDOR_TRANSPORTAR) VALUES (9050, 1, 'P', DATE '2024-05-01', DATE '2024-05-31', 30)");
+    // The company's May (one assessment per month: the demo's own, or one made here).
+    if (t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 AND TIPO = 'P' "
+                 "AND DATA_INICIAL = DATE '2024-05-01' AND DATA_FINAL = DATE '2024-05-31'")
+            .toInt()
+        == 0)
+        t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, TIPO, DATA_INICIAL, DATA_FINAL) "
+                  "VALUES (9050, 1, 'P', DATE '2024-05-01', DATE '2024-05-31')");
+    const db::Value maio = t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 AND TIPO = 'P' "
+                                    "AND DATA_INICIAL = DATE '2024-05-01' AND DATA_FINAL = DATE '2024-05-31'");
+    t.execute("UPDATE KELVO_FIS.APURACAO_ICMS SET SALDO_CREDOR_TRANSPORTAR = 30 WHERE ID_APURACAO_ICMS = :M", {{"M", maio}});
     t.execute("UPDATE KELVO_FIS.APURACAO_IPI SET DATA_INICIAL = DATE '2024-06-01', SALDO_CREDOR_TRANSPORTAR = 4 "
               "WHERE ID_APURACAO_IPI = 9001");
+    t.execute("DELETE FROM KELVO_FIS.APURACAO_IPI WHERE ID_APURACAO_IPI IN (:I, :M)", {{"I", db::Value(principal_)}, {"M", maio}});
     t.execute("INSERT INTO KELVO_FIS.APURACAO_IPI (ID_APURACAO_IPI, CODIGO_EMPRESA, DATA_INICIAL, SALDO_CREDOR_TRANSPORTAR) "
               "VALUES (:I, 1, DATE '2024-06-01', 8)",
               {{"I", db::Value(principal_)}});
     t.execute("INSERT INTO KELVO_FIS.APURACAO_IPI (ID_APURACAO_IPI, CODIGO_EMPRESA, DATA_INICIAL, SALDO_CREDOR_TRANSPORTAR) "
-              "VALUES (9050, 1, DATE '2024-05-01', 3)");
+              "VALUES (:M, 1, DATE '2024-05-01', 3)",
+              {{"M", maio}});
     struct Caso {
         const char* nome;
         base::DateTime inicio;

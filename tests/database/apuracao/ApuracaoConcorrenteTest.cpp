@@ -182,7 +182,7 @@ TEST_F(ApuracaoConcorrente, ARunThatWaitsLongerThanTheBusyTimeoutIsRefusedInPort
     EXPECT_EQ(apura(*segundo), "") << "free again once the first user is done";
 }
 
-TEST_F(ApuracaoConcorrente, TheUniqueKeysRefuseASecondRowPerStateAndPerCopy)
+TEST_F(ApuracaoConcorrente, TheUniqueKeysRefuseWhatWouldDoubleAnAssessment)
 {
     ASSERT_EQ(apura(t.conn()), "");
     const struct {
@@ -201,7 +201,23 @@ TEST_F(ApuracaoConcorrente, TheUniqueKeysRefuseASecondRowPerStateAndPerCopy)
          "INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, ID_APURACAO_ICMS_ITEM_PARCIAL) "
          "SELECT KELVO_FIS.SQ_APURACAO_ICMS_ITEM.NEXTVAL, :A, 999999 FROM KELVO_FIS.APURACAO_ICMS_ST "
          "WHERE ID_APURACAO_ICMS = :A"},
+        {"a second assessment of the company's month",
+         "INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, TIPO, DATA_INICIAL, DATA_FINAL) "
+         "SELECT KELVO_FIS.SQ_APURACAO_ICMS.NEXTVAL, CODIGO_EMPRESA, TIPO, DATA_INICIAL, DATA_FINAL "
+         "FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :A"},
+        {"a second copy of each entry the run generated",
+         "INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, ID_HISTORICO_ICMS, OBSERVACAO, "
+         "VALOR, CODIGO_AJUSTE, ORIGEM, AUTOMATICO, TIPO_AJUSTE) SELECT KELVO_FIS.SQ_APURACAO_ICMS_ITEM.NEXTVAL, "
+         "ID_APURACAO_ICMS, ID_HISTORICO_ICMS, OBSERVACAO, VALOR + 1, CODIGO_AJUSTE, ORIGEM, 1, TIPO_AJUSTE "
+         "FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS = :A AND AUTOMATICO = 1 "
+         "AND ID_APURACAO_ICMS_ITEM_PARCIAL IS NULL"},
     };
+    ASSERT_GT(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS = :A AND AUTOMATICO = 1 "
+                       "AND ID_APURACAO_ICMS_ITEM_PARCIAL IS NULL",
+                       {{"A", id}})
+                  .toInt(),
+              0)
+        << "the demo month's run generates entries";
     ASSERT_GT(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ST WHERE ID_APURACAO_ICMS = :A", {{"A", id}}).toInt(), 1)
         << "the demo month has ST rows of several states";
     ASSERT_GT(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_DIFAL WHERE ID_APURACAO_ICMS = :A", {{"A", id}}).toInt(), 0);
@@ -257,6 +273,28 @@ TEST_F(ApuracaoConcorrente, TwoCreationsOfTheSameMonthStoreOneRow)
     EXPECT_EQ(erro, "");
     EXPECT_FALSE(criou) << "the second user's check saw the first one's month";
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 AND MES = 7").toInt(), 1);
+}
+
+// What the keys leave alone: typed entries that repeat one another, as a principal may hold one
+// history in several, and a partial inside the month beside the month's own assessment.
+TEST_F(ApuracaoConcorrente, TheUniqueKeysLeaveTypedEntriesAndPartialsAlone)
+{
+    for (int vez = 0; vez < 2; ++vez)
+        t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, ID_HISTORICO_ICMS, "
+                  "OBSERVACAO, VALOR, CODIGO_AJUSTE, ORIGEM, AUTOMATICO) VALUES (KELVO_FIS.SQ_APURACAO_ICMS_ITEM.NEXTVAL, :A, "
+                  "1, 'Ajuste digitado', 10, 'SP000001', 'M', 0)",
+                  {{"A", id}});
+    t.execute("INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, TIPO, DATA_INICIAL, DATA_FINAL) "
+              "VALUES (KELVO_FIS.SQ_APURACAO_ICMS.NEXTVAL, 1, 'P', DATE '2024-06-01', DATE '2024-06-15')");
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS = :A "
+                       "AND OBSERVACAO = 'Ajuste digitado'",
+                       {{"A", id}})
+                  .toInt(),
+              2);
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+                       "AND DATA_INICIAL = DATE '2024-06-01'")
+                  .toInt(),
+              2);
 }
 
 } // namespace

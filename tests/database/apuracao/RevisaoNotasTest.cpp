@@ -199,6 +199,8 @@ TEST_F(Revisao, PortariaCAT66OfEntriesCarriesTheSubstitutedSTAndReplacesItsEarli
 
 TEST_F(Revisao, PortariaCAT66RefusesAClosedAssessmentAndWritesNothing)
 {
+    // The company's June, closed (one assessment of a month: the open one goes).
+    t.execute("DELETE FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = 100");
     apuracao(101, 1, true);
     const std::int64_t n = nota(1, true, "SP", {item(5102, "40")});
     try {

@@ -243,6 +243,8 @@ TEST_F(Rotinas, EachKindOfGeneratedEntry)
         t.execute("DELETE FROM KELVO_NFE.ITEM_NOTA");
         t.execute("DELETE FROM KELVO_NFE.NOTA_FISCAL");
         t.execute("UPDATE KELVO_FIS.EMPRESA SET GERA_AJUSTE_DIFAL_E110 = :G WHERE CODIGO_EMPRESA = 1", {{"G", c.difalE110}});
+        // Each case on a June of its own: the company holds one assessment of a month.
+        t.execute("DELETE FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :ID", {{"ID", id}});
         apuracao(++id, empresa, kJun1, kJun30, 0, c.devDebito, c.devCredito);
         Item indevido = venda(1000);
         indevido.estornaDebitoIndevido = true; // the ICMS of the line, 18 % of 1000

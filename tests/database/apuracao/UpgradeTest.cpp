@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // The program's schema files as the first version had them, the backends' own included: every
@@ -52,36 +55,84 @@ std::vector<database::SchemaFile> ate(int version)
     return out;
 }
 
-// The unique keys of what a run generates, on a database that already holds a doubled state
-// row: the upgrade names the rows and stops, with nothing changed; once the office has removed
-// them, it goes through.
+// The unique keys of what a run generates, and of the assessment's period, on a database that
+// already holds doubled rows: the upgrade names the rows and stops, with nothing changed; once
+// the office has removed them, it goes through. Rows that the key leaves out (no state, typed
+// entries) repeat nothing.
 TEST(Upgrade, RepeatedRowsOfAUniqueKeyAreNamedAndTheUpgradeStops)
 {
-    testdb::EmptyDatabase empty;
-    auto conn = empty.open();
-    database::applySchema(*conn, ate(13));
-    ASSERT_EQ(database::databaseSchemaVersion(*conn), 13);
-    for (int st : {1, 2, 3})
-        conn->execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ST (ID_APURACAO_ICMS_ST, ID_APURACAO_ICMS, UF) VALUES (:ST, 12, :UF)",
-                      {{"ST", db::Value(st)}, {"UF", db::Value(st == 3 ? "MG" : "SP")}});
-    // Rows without a state repeat nothing.
-    for (int st : {4, 5})
-        conn->execute("INSERT INTO KELVO_FIS.APURACAO_ICMS_ST (ID_APURACAO_ICMS_ST, ID_APURACAO_ICMS) VALUES (:ST, 12)",
-                      {{"ST", db::Value(st)}});
-    try {
+    const struct {
+        const char* what;
+        int before; // the version the database holds
+        std::vector<std::string> rows;
+        const char* named; // in the refusal
+        const char* counted; // the rows, kept by the refusal
+        const char* kept;
+        const char* removal; // the office's
+    } cases[] = {
+        {"a state's substitution row",
+         13,
+         {"INSERT INTO KELVO_FIS.APURACAO_ICMS_ST (ID_APURACAO_ICMS_ST, ID_APURACAO_ICMS, UF) VALUES (1, 12, 'SP')",
+          "INSERT INTO KELVO_FIS.APURACAO_ICMS_ST (ID_APURACAO_ICMS_ST, ID_APURACAO_ICMS, UF) VALUES (2, 12, 'SP')",
+          "INSERT INTO KELVO_FIS.APURACAO_ICMS_ST (ID_APURACAO_ICMS_ST, ID_APURACAO_ICMS, UF) VALUES (3, 12, 'MG')",
+          "INSERT INTO KELVO_FIS.APURACAO_ICMS_ST (ID_APURACAO_ICMS_ST, ID_APURACAO_ICMS) VALUES (4, 12)",
+          "INSERT INTO KELVO_FIS.APURACAO_ICMS_ST (ID_APURACAO_ICMS_ST, ID_APURACAO_ICMS) VALUES (5, 12)"},
+         "KELVO_FIS.APURACAO_ICMS_ST holds rows that repeat the unique key (ID_APURACAO_ICMS, UF): (12, SP) in 2 rows. "
+         "Remove or merge the repeated rows",
+         "SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ST",
+         "5",
+         "DELETE FROM KELVO_FIS.APURACAO_ICMS_ST WHERE ID_APURACAO_ICMS_ST = 2"},
+        {"a company's month",
+         14,
+         {"INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, TIPO, DATA_INICIAL, DATA_FINAL) "
+          "VALUES (21, 3, 'P', DATE '2024-06-01', DATE '2024-06-30')",
+          "INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, TIPO, DATA_INICIAL, DATA_FINAL) "
+          "VALUES (22, 3, 'P', DATE '2024-06-01', DATE '2024-06-30')",
+          "INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, OBSERVACAO, AUTOMATICO) "
+          "VALUES (1, 21, 'digitado', 0)",
+          "INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, OBSERVACAO, AUTOMATICO) "
+          "VALUES (2, 21, 'digitado', 0)"},
+         "KELVO_FIS.APURACAO_ICMS holds rows that repeat the unique key (CODIGO_EMPRESA, TIPO, DATA_INICIAL, DATA_FINAL): "
+         "(3, P, ",
+         "SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS",
+         "2",
+         "DELETE FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = 22"},
+        {"an entry a run generated",
+         14,
+         {"INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, ID_HISTORICO_ICMS, OBSERVACAO, "
+          "ORIGEM, AUTOMATICO) VALUES (1, 21, 5, 'FUNDERSUL/MS - 06/2024', 'U', 1)",
+          "INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, ID_HISTORICO_ICMS, OBSERVACAO, "
+          "ORIGEM, AUTOMATICO) VALUES (2, 21, 5, 'FUNDERSUL/MS - 06/2024', 'U', 1)",
+          "INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, ID_HISTORICO_ICMS, OBSERVACAO, "
+          "ORIGEM, AUTOMATICO) VALUES (3, 21, 5, 'FUNDERSUL/MS - 06/2024', 'U', 0)",
+          "INSERT INTO KELVO_FIS.APURACAO_ICMS_ITEM (ID_APURACAO_ICMS_ITEM, ID_APURACAO_ICMS, ID_HISTORICO_ICMS, OBSERVACAO, "
+          "ORIGEM, AUTOMATICO) VALUES (4, 21, 5, 'FUNDERSUL/MS - 06/2024', 'U', 0)"},
+         "KELVO_FIS.APURACAO_ICMS_ITEM holds rows that repeat the unique key ((CASE WHEN AUTOMATICO = 1",
+         "SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ITEM",
+         "4",
+         "DELETE FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS_ITEM = 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testdb::EmptyDatabase empty;
+        auto conn = empty.open();
+        database::applySchema(*conn, ate(c.before));
+        ASSERT_EQ(database::databaseSchemaVersion(*conn), c.before);
+        for (const std::string& row : c.rows)
+            conn->execute(row);
+        try {
+            database::applySchema(*conn);
+            ADD_FAILURE() << "upgraded over the repeated rows";
+        } catch (const db::SqlError& e) {
+            EXPECT_NE(e.cause().find(c.named), std::string::npos) << e.cause();
+            EXPECT_NE(e.cause().find(" in 2 rows."), std::string::npos) << e.cause();
+        }
+        EXPECT_EQ(database::databaseSchemaVersion(*conn), c.before);
+        EXPECT_EQ(valor(*conn, c.counted), c.kept);
+        conn->execute(c.removal);
         database::applySchema(*conn);
-        FAIL() << "upgraded over the repeated rows";
-    } catch (const db::SqlError& e) {
-        EXPECT_NE(e.cause().find("KELVO_FIS.APURACAO_ICMS_ST holds rows that repeat the unique key (ID_APURACAO_ICMS, UF): "
-                                 "(12, SP) in 2 rows. Remove or merge the repeated rows"),
-                  std::string::npos)
-            << e.cause();
+        EXPECT_EQ(database::databaseSchemaVersion(*conn), database::programSchemaVersion());
     }
-    EXPECT_EQ(database::databaseSchemaVersion(*conn), 13);
-    EXPECT_EQ(valor(*conn, "SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ST"), "5");
-    conn->execute("DELETE FROM KELVO_FIS.APURACAO_ICMS_ST WHERE ID_APURACAO_ICMS_ST = 2");
-    database::applySchema(*conn);
-    EXPECT_EQ(database::databaseSchemaVersion(*conn), database::programSchemaVersion());
 }
 
 TEST(Upgrade, AVersionOneDatabaseKeepsItsRowsAndGainsTheAssessment)

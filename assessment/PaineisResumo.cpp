@@ -6,7 +6,9 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "db/SqlError.h"
 #include "db/UpdateSql.h"
+#include "framework/RecarregaRegistro.h"
 #include "ui/Controls.h"
 #include "ui/DBDateEdit.h"
 #include "ui/DBEdit.h"
@@ -176,9 +178,25 @@ void preparaResumoPorUF(db::Query& q, db::UpdateSql& u, const char* bloco, const
         u.setSql(k, "/* kept in the cache */");
     if (!bloco)
         return;
-    q.beforePost = [bloco, chave, chaveAntiga](db::Query& r) {
+    q.beforePost = [&u, bloco, chave, chaveAntiga](db::Query& r) {
         db::Database& base = db::Database::byName(r.databaseName());
         db::Transaction transacao(base);
+        // Written only over the row as this user read it: another user's payment data, or a run
+        // that made the state's rows again, is never overwritten.
+        std::vector<std::string> campos = {"DATA_VENCIMENTO_RECOLHER", "CODIGO_RECEITA_EFD", "ID_TABELA_OBRIGACAO_ICMS", chave};
+        std::vector<db::Value> lidos;
+        for (const std::string& c : campos)
+            lidos.push_back(r.fieldByName(c).oldValue());
+        try {
+            u.checkStoredRow(base.connection(), sql(bloco), campos, lidos);
+        } catch (const db::SqlError& e) {
+            // The grid shows the rows as stored now, and the refusal says so.
+            if (e.category() == db::SqlError::Category::Stale) {
+                transacao.rollback();
+                framework::RecarregaRegistro(r);
+            }
+            throw;
+        }
         db::runBlock(base.connection(), sql(bloco),
                      {{"DATA_VENCIMENTO_RECOLHER", r.fieldByName("DATA_VENCIMENTO_RECOLHER").value()},
                       {"CODIGO_RECEITA_EFD", r.fieldByName("CODIGO_RECEITA_EFD").value()},
@@ -186,6 +204,8 @@ void preparaResumoPorUF(db::Query& q, db::UpdateSql& u, const char* bloco, const
                       {chaveAntiga, r.fieldByName(chave).value()}});
         transacao.commit();
     };
+    // What the block wrote is the stored row now, the one the next edit begins from.
+    q.afterPost = [](db::Query& r) { r.commitUpdates(); };
 }
 
 void verificaPagamentoIcms(const db::Query& t, double aPagar)

@@ -98,6 +98,51 @@ std::optional<TargetRow> targetRow(std::string_view sql)
     return row;
 }
 
+// The statement of a text that finds the record's row: the text itself, or for a block of plain
+// writes (BEGIN DELETE ...; DELETE ...; END;) its last UPDATE or DELETE, the one over the row
+// itself after what hangs on it. Empty for a block that calls a procedure, nests a block or does
+// anything else, whose writes cannot be read from its text.
+std::string rowStatement(std::string_view sql)
+{
+    if (!isAnonymousBlock(sql))
+        return std::string(sql);
+    std::vector<SqlToken> tokens;
+    try {
+        tokens = SqlTokenizer::tokenize(sql);
+    } catch (const SqlError&) {
+        return {};
+    }
+    // BEGIN <statement>; ... <statement>; END [;]
+    std::size_t last = tokens.size();
+    if (last > 0 && tokens[last - 1].isOperator(";"))
+        --last;
+    if (tokens.size() < 3 || !word(tokens[0], "BEGIN") || !word(tokens[last - 1], "END"))
+        return {};
+    const std::size_t endAt = last - 1;
+    std::string row;
+    bool unreadable = false;
+    // The statement of tokens [from, to), when there is one.
+    const auto statement = [&](std::size_t from, std::size_t to) {
+        if (from == to)
+            return;
+        const SqlToken& first = tokens[from];
+        if (word(first, "UPDATE") || word(first, "DELETE"))
+            row = std::string(sql.substr(first.offset, tokens[to - 1].end() - first.offset));
+        else if (!word(first, "INSERT"))
+            unreadable = true;
+    };
+    std::size_t start = 1;
+    for (std::size_t i = 1; i < endAt; ++i)
+        if (tokens[i].isOperator(";")) {
+            statement(start, i);
+            start = i + 1;
+        }
+    statement(start, endAt);
+    if (unreadable)
+        return {};
+    return row;
+}
+
 bool absent(const Value& v)
 {
     return v.isNull() || (v.kind() == Kind::String && v.stringRef().empty());
@@ -119,6 +164,59 @@ bool sameStored(const Value& stored, const Value& old)
         return false;
     }
     return stored.toString() == old.toString();
+}
+
+// Refuses the write of `text` when the row it finds by the record's old values is gone, or a column
+// `modifyText` sets from a field no longer holds the field's old value.
+void checkRow(Connection& connection, const std::string& text, const std::string& modifyText,
+              const std::vector<std::string>& fieldNames, const std::vector<Value>& oldValues, const std::string& who)
+{
+    const std::optional<TargetRow> target = targetRow(text);
+    const std::optional<TargetRow> modify = targetRow(modifyText);
+    if (!target)
+        return;
+    // The columns the modify statement sets from a field, with the field each one comes from.
+    std::vector<std::pair<std::string, std::size_t>> columns;
+    if (modify && base::text::equalsIgnoreCase(modify->table, target->table))
+        for (const auto& [column, param] : modify->setFrom) {
+            if (param.compare(0, 4, "OLD_") == 0)
+                continue;
+            const auto at = std::find(fieldNames.begin(), fieldNames.end(), param);
+            if (at != fieldNames.end())
+                columns.emplace_back(column, static_cast<std::size_t>(at - fieldNames.begin()));
+        }
+    std::string select = "SELECT ";
+    if (columns.empty())
+        select += "1";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        select += (i ? ", " : "") + columns[i].first;
+    select += " FROM " + target->table + " " + target->where;
+
+    std::vector<std::pair<std::string, Value>> bound;
+    for (const auto& param : Params::namesIn(select)) {
+        std::string key = upper(param);
+        const bool old = key.size() > 4 && key.compare(0, 4, "OLD_") == 0;
+        const std::string field = old ? key.substr(4) : key;
+        auto at = std::find(fieldNames.begin(), fieldNames.end(), field);
+        if (at == fieldNames.end() || !old)
+            return; // a WHERE that reads the new values finds no stored row to compare
+        bound.emplace_back(key, oldValues[static_cast<std::size_t>(at - fieldNames.begin())]);
+    }
+    // Locked first on a server, so that no other session writes it between the reading and the write.
+    if (connection.inTransaction())
+        connection.lockRows(select, bound);
+    Statement st(connection, select);
+    for (const auto& [name, value] : bound)
+        st.bind(name, value);
+    if (!st.execute())
+        throw SqlError(who + ": the record was removed by another session since it was read", text, {}, 0,
+                       SqlError::Category::Stale);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (!sameStored(st.value(static_cast<int>(i)), oldValues[columns[i].second]))
+            throw SqlError(who + ": the record was changed by another session since it was read (" + columns[i].first
+                               + ")",
+                           text, {}, 0, SqlError::Category::Stale);
+    st.reset();
 }
 
 } // namespace
@@ -189,14 +287,15 @@ void UpdateSql::apply(UpdateKind kind, Connection& connection, const std::vector
     };
     const std::vector<std::pair<std::string, Value>> bound = bind(text, kind);
 
-    if (isAnonymousBlock(text)) {
-        runBlock(connection, text, bound);
-        return;
-    }
     // The stored row, checked and written in one transaction.
     Transaction transaction(connection);
     if (kind != UpdateKind::Insert)
-        checkStoredRow(kind, connection, text, fieldNames, oldValues);
+        checkStoredRow(kind, connection, rowStatement(text), fieldNames, oldValues);
+    if (isAnonymousBlock(text)) {
+        runBlock(connection, text, bound);
+        transaction.commit();
+        return;
+    }
     Statement st(connection, text);
     for (const auto& [name, value] : bound)
         st.bind(name, value);
@@ -215,7 +314,7 @@ void UpdateSql::apply(UpdateKind kind, Connection& connection, const std::vector
 std::vector<std::string> UpdateSql::keyFields() const
 {
     std::vector<std::string> out;
-    const std::optional<TargetRow> modify = targetRow(sqlText(UpdateKind::Modify));
+    const std::optional<TargetRow> modify = targetRow(rowStatement(sqlText(UpdateKind::Modify)));
     if (!modify)
         return out;
     for (const auto& param : Params::namesIn(modify->where)) {
@@ -229,53 +328,19 @@ std::vector<std::string> UpdateSql::keyFields() const
 void UpdateSql::checkStoredRow(UpdateKind kind, Connection& connection, const std::string& text,
                                const std::vector<std::string>& fieldNames, const std::vector<Value>& oldValues) const
 {
-    const std::optional<TargetRow> target = targetRow(text);
-    const std::optional<TargetRow> modify = kind == UpdateKind::Modify ? target : targetRow(sqlText(UpdateKind::Modify));
-    if (!target)
-        return;
-    // The columns the modify statement sets from a field, with the field each one comes from.
-    std::vector<std::pair<std::string, std::size_t>> columns;
-    if (modify && base::text::equalsIgnoreCase(modify->table, target->table))
-        for (const auto& [column, param] : modify->setFrom) {
-            if (param.compare(0, 4, "OLD_") == 0)
-                continue;
-            const auto at = std::find(fieldNames.begin(), fieldNames.end(), param);
-            if (at != fieldNames.end())
-                columns.emplace_back(column, static_cast<std::size_t>(at - fieldNames.begin()));
-        }
-    std::string select = "SELECT ";
-    if (columns.empty())
-        select += "1";
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        select += (i ? ", " : "") + columns[i].first;
-    select += " FROM " + target->table + " " + target->where;
+    checkRow(connection, text, kind == UpdateKind::Modify ? text : rowStatement(sqlText(UpdateKind::Modify)), fieldNames,
+             oldValues, "Update object" + (name_.empty() ? std::string() : " " + name_));
+}
 
-    std::vector<std::pair<std::string, Value>> bound;
-    for (const auto& param : Params::namesIn(select)) {
-        std::string key = upper(param);
-        const bool old = key.size() > 4 && key.compare(0, 4, "OLD_") == 0;
-        const std::string field = old ? key.substr(4) : key;
-        auto at = std::find(fieldNames.begin(), fieldNames.end(), field);
-        if (at == fieldNames.end() || !old)
-            return; // a WHERE that reads the new values finds no stored row to compare
-        bound.emplace_back(key, oldValues[static_cast<std::size_t>(at - fieldNames.begin())]);
-    }
-    const std::string who = "Update object" + (name_.empty() ? std::string() : " " + name_);
-    // Locked first on a server, so that no other session writes it between the reading and the write.
-    if (connection.inTransaction())
-        connection.lockRows(select, bound);
-    Statement st(connection, select);
-    for (const auto& [name, value] : bound)
-        st.bind(name, value);
-    if (!st.execute())
-        throw SqlError(who + ": the record was removed by another session since it was read", text, {}, 0,
-                       SqlError::Category::Stale);
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (!sameStored(st.value(static_cast<int>(i)), oldValues[columns[i].second]))
-            throw SqlError(who + ": the record was changed by another session since it was read (" + columns[i].first
-                               + ")",
-                           text, {}, 0, SqlError::Category::Stale);
-    st.reset();
+void UpdateSql::checkStoredRow(Connection& connection, std::string_view statement,
+                               const std::vector<std::string>& fieldNames, const std::vector<Value>& oldValues) const
+{
+    const std::string row = rowStatement(statement);
+    // In a transaction, as apply's check: the stored row read now, never through an older read
+    // that a half-read cursor of the connection still holds.
+    Transaction transaction(connection);
+    checkRow(connection, row, row, fieldNames, oldValues, "Update object" + (name_.empty() ? std::string() : " " + name_));
+    transaction.commit();
 }
 
 } // namespace db

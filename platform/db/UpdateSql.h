@@ -31,10 +31,12 @@ public:
 
     // Runs the statement of `kind` for one record. `fieldNames` are upper case, `values` and
     // `oldValues` in the same order. A DML statement must change exactly one row (else the
-    // record was changed or removed by someone else meanwhile); a block runs unchecked.
+    // record was changed or removed by someone else meanwhile).
     //
     // Before a modify or delete statement of the form UPDATE <table> SET <column> = :<FIELD>, ...
-    // WHERE ... (DELETE FROM <table> WHERE ...), the stored row is read by that WHERE and each
+    // WHERE ... (DELETE FROM <table> WHERE ...), or a block of plain writes whose last UPDATE or
+    // DELETE has that form (the row's own, after what hangs on it), the stored row is read by that
+    // WHERE and each
     // column the modify statement sets from a field is compared with the field's old value, in
     // the same transaction as the write (the row locked on a server): a row another session
     // changed since it was read, or removed, is refused with SqlError category Stale ("... was
@@ -46,6 +48,13 @@ public:
     // The fields whose old values the modify statement's WHERE reads (":OLD_ID" gives "ID"), upper
     // case: what finds the record again after a reload.
     std::vector<std::string> keyFields() const;
+
+    // The same check for a write the caller runs itself (a block of its own before the post):
+    // `statement` is an UPDATE or DELETE of that form, or such a block, and the columns compared
+    // are those it sets from a field. Raises the same Stale refusals; a statement of another kind
+    // is not checked.
+    void checkStoredRow(Connection& connection, std::string_view statement, const std::vector<std::string>& fieldNames,
+                        const std::vector<Value>& oldValues) const;
 
 private:
     // Refuses the write when the row the statement finds is no longer the one the record was read from.

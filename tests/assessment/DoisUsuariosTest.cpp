@@ -121,4 +121,38 @@ TEST_F(DoisUsuarios, AStaleFecharIsRefusedAndTheMonthStaysClosed)
               std::vector<std::string>{"ANA|05/07/2024"});
 }
 
+// The payment data of a state's substitution row is written by a block of its own: over the row
+// as this user read it only. A second change of the same row goes on from the first.
+TEST_F(DoisUsuarios, AStalePaymentOfAStateIsRefusedAndASecondOneOfTheUserGoesThrough)
+{
+    const int id = t.scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS" + junho + " AND DATA_FINAL = DATE '2024-06-30'")
+                       .toInt();
+    outro->execute("begin kelvo_fis.pkg_apuracao_icms_st.apurar_icms_st(:A); end;", {{"A", db::Value(id)}});
+    db::Value linha;
+    abre([&](TF_ApuracaoIcmsIPIDetalhe& d) {
+        db::Query& st = d.Q_ResumoIcmsST;
+        ASSERT_TRUE(st.active());
+        ASSERT_FALSE(st.isEmpty()) << "the demo month has substitution rows";
+        linha = st.fieldByName("ID_APURACAO_ICMS_ST").value();
+        const auto paga = [&](const char* receita) {
+            return recusa([&] {
+                st.edit();
+                st.fieldByName("CODIGO_RECEITA_EFD").setAsString(receita);
+                st.post();
+            });
+        };
+        EXPECT_EQ(paga("100-1"), "");
+        EXPECT_EQ(paga("100-2"), "") << "the user's own first change is the row it goes on from";
+        outro->execute("UPDATE KELVO_FIS.APURACAO_ICMS_ST SET CODIGO_RECEITA_EFD = '200-9' WHERE ID_APURACAO_ICMS_ST = :L",
+                       {{"L", linha}});
+        EXPECT_EQ(paga("100-3"), "O registro foi alterado por outro usuário. Os dados foram recarregados; confira e grave de novo.");
+        ASSERT_TRUE(st.locate("ID_APURACAO_ICMS_ST", linha));
+        EXPECT_EQ(st.fieldByName("CODIGO_RECEITA_EFD").asString(), "200-9") << "reloaded";
+    });
+    EXPECT_EQ(t.scalar("SELECT CODIGO_RECEITA_EFD FROM KELVO_FIS.APURACAO_ICMS_ST WHERE ID_APURACAO_ICMS_ST = :L",
+                       {{"L", linha}})
+                  .toString(),
+              "200-9");
+}
+
 } // namespace

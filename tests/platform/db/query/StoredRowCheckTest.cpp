@@ -161,4 +161,62 @@ TEST_F(StoredRowCheckTest, ARefusedSaveLeavesTheCallersTransactionOpenAndItsWork
     EXPECT_EQ(t.scalar("SELECT NOME FROM KELVO.T_FICHA WHERE ID = 3").toString(), "Sal");
 }
 
+// A deletion written as a block of plain deletes (what hangs on the row, then the row) is checked
+// by its last statement, the row's own: over a row another session changed or removed it deletes
+// nothing, the rows that hang on it included.
+TEST_F(StoredRowCheckTest, ABlockOfDeletesIsCheckedByTheRowsOwnStatement)
+{
+    t.execute("CREATE TABLE KELVO.T_FICHA_ITEM (ID_FICHA NUMBER(9), ITEM NUMBER(9))");
+    upd.setDeleteSql("BEGIN\n"
+                     "  DELETE FROM KELVO.T_FICHA_ITEM WHERE ID_FICHA = :OLD_ID;\n"
+                     "  DELETE FROM KELVO.T_FICHA WHERE ID = :OLD_ID;\n"
+                     "END;");
+    const struct {
+        const char* what;
+        const char* change; // another session's, before the deletion
+        const char* refusal;
+        int fichas, itens;  // left after it
+    } cases[] = {
+        {"an unchanged row", nullptr, "", 1, 0},
+        {"a row changed meanwhile", "UPDATE KELVO.T_FICHA SET VALOR = 11 WHERE ID = 1", "changed by another session", 2, 1},
+        {"a row removed meanwhile", "DELETE FROM KELVO.T_FICHA WHERE ID = 1", "removed by another session", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.execute("DELETE FROM KELVO.T_FICHA_ITEM");
+        t.execute("DELETE FROM KELVO.T_FICHA WHERE ID = 1");
+        t.execute("INSERT INTO KELVO.T_FICHA (ID, NOME, VALOR, DATA) VALUES (1, 'Arroz', 10.5, DATE '2024-06-30')");
+        t.execute("INSERT INTO KELVO.T_FICHA_ITEM (ID_FICHA, ITEM) VALUES (1, 7)");
+        q.close();
+        q.open();
+        if (c.change)
+            other->execute(c.change);
+        const std::string refused = refusal([&] {
+            q.deleteRecord();
+            q.applyUpdates();
+        });
+        if (*c.refusal)
+            EXPECT_THAT(refused, HasSubstr(c.refusal));
+        else
+            EXPECT_EQ(refused, "");
+        q.cancelUpdates();
+        EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO.T_FICHA").toInt(), c.fichas);
+        EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO.T_FICHA_ITEM").toInt(), c.itens);
+    }
+}
+
+// A caller that writes the record's change by a block of its own checks the row the same way.
+TEST_F(StoredRowCheckTest, ACallersOwnBlockIsCheckedAgainstTheRecordsOldValues)
+{
+    const std::string bloco = "BEGIN UPDATE KELVO.T_FICHA SET NOME = :NOME, VALOR = :VALOR WHERE ID = :OLD_ID; END;";
+    const std::vector<std::string> campos = {"ID", "NOME", "VALOR"};
+    const std::vector<db::Value> lidos = {db::Value(1), db::Value("Arroz"), db::Value(10.5)};
+    EXPECT_EQ(refusal([&] { upd.checkStoredRow(t.conn(), bloco, campos, lidos); }), "");
+    other->execute("UPDATE KELVO.T_FICHA SET VALOR = 12 WHERE ID = 1");
+    EXPECT_THAT(refusal([&] { upd.checkStoredRow(t.conn(), bloco, campos, lidos); }),
+                HasSubstr("changed by another session since it was read (VALOR)"));
+    // A block that calls a procedure cannot be read for its row: it is left unchecked.
+    EXPECT_EQ(refusal([&] { upd.checkStoredRow(t.conn(), "BEGIN KELVO.PKG_X.GRAVA(:OLD_ID); END;", campos, lidos); }), "");
+}
+
 } // namespace

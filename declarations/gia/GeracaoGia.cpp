@@ -8,6 +8,7 @@
 #include "declarations/gia/sp/EscritaGiaSp.h"
 
 #include "base/Text.h"
+#include "db/Snapshot.h"
 #include "db/Statement.h"
 #include "ui/Abort.h"
 #include "ui/Dialogs.h"
@@ -68,6 +69,8 @@ framework::GeracaoArquivo::Resultado geraArquivoGia(db::Connection& conexao, Cla
                                                     const Opcoes& opcoes, ui::Dialogs& dialogs)
 {
     const bool antigo = classe == Classe::Antiga;
+    // Every record from one state of the database, whatever another user commits meanwhile.
+    db::Snapshot snapshot(conexao);
     Entradas e = entradas;
     if (antigo)
         e.apuracao = 0;
@@ -106,6 +109,7 @@ framework::GeracaoArquivo::Resultado geraArquivoGia(db::Connection& conexao, Cla
             sp::escreveGiaSp(consultas, antigo, g.arquivo(), dialogs);
         g.conclui();
     });
+    snapshot.end();
     dialogs.information(QString::fromUtf8(kConcluido));
     return resultado;
 }
@@ -114,6 +118,8 @@ std::optional<framework::GeracaoArquivo::Resultado> geraGiaDaApuracao(db::Connec
                                                                       const std::string& arquivo, const Opcoes& opcoes,
                                                                       ui::Dialogs& dialogs)
 {
+    // The closed state checked here is the one the file is written from.
+    db::Snapshot snapshot(conexao);
     const ApuracaoDeclaracao a = leApuracao(conexao, apuracao);
     Entradas e;
     e.empresa = a.empresa;
@@ -127,6 +133,7 @@ std::optional<framework::GeracaoArquivo::Resultado> geraGiaDaApuracao(db::Connec
     }
     e.arquivo = base::text::trim(arquivo);
     auto resultado = geraArquivoGia(conexao, classe, e, opcoes, dialogs);
+    snapshot.end();
     if (resultado.caminho.empty())
         return std::nullopt;
     return resultado;

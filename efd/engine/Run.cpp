@@ -2,6 +2,7 @@
 
 #include "efd/engine/Walker.h"
 
+#include "db/Snapshot.h"
 #include "framework/GeracaoArquivo.h"
 #include "ui/Dialogs.h"
 
@@ -20,6 +21,9 @@ Result Run::execute()
 {
     committed_ = false;
     prepares_ = 0;
+    // Every register from one state of the database: a month another user reopens, changes or
+    // closes again while the file is written changes nothing in it.
+    db::Snapshot snapshot(conn_);
     RunContext ctx(conn_, layout_, inputs_, options_, dialogs_, trace_);
     Walker walker(ctx);
     Result result;
@@ -84,6 +88,7 @@ Result Run::execute()
         // A layout without a commit step writes nothing.
         ctx.attachFile(nullptr);
     });
+    snapshot.end();
     return result;
 }
 

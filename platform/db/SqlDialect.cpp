@@ -190,6 +190,8 @@ const SqlDialect& sqliteDialect()
         nullptr, // BEGIN IMMEDIATE took the file's write lock: another writer waits for the commit
         nullptr,
         true, // the driver rounds a bound value stored whole (SqliteStatement)
+        "BEGIN DEFERRED", // a read transaction: the journal's state at its first read, writers going on
+        "SELECT COUNT(*) FROM sqlite_master",
     };
     return dialect;
 }
@@ -228,6 +230,8 @@ const SqlDialect& postgresqlDialect()
         serverLockWait,
         serverLockingCount,
         false,
+        "BEGIN ISOLATION LEVEL REPEATABLE READ", // the snapshot of the first statement, to the end
+        "SELECT 1",
     };
     return dialect;
 }

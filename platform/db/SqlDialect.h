@@ -107,6 +107,10 @@ struct SqlDialect {
     // driver as it is bound (AdaptedSql::storedParams) instead of through storedNumber: once per
     // value bound, not once per row the statement writes through a function call.
     bool storedNumberAtBind = false;
+    // How db::Snapshot begins a read transaction that sees one state of the database to its end,
+    // and the read that fixes that state at once.
+    std::string_view beginSnapshot;
+    std::string_view fixSnapshot;
 };
 
 // The SQLite file: qualified names as one quoted name, ?N, the engine's SQL functions.

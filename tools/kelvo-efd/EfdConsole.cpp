@@ -4,6 +4,7 @@
 #include "efd/layouts/Layouts.h"
 
 #include "db/Database.h"
+#include "db/Snapshot.h"
 #include "db/Statement.h"
 #include "textfile/FileError.h"
 #include "tools/console/AssessmentArgs.h"
@@ -11,7 +12,6 @@
 #include "ui/Abort.h"
 #include "ui/Dialogs.h"
 
-#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -38,14 +38,6 @@ std::string nomeDeRascunho(const std::string& path)
     return path.substr(0, corte) + "-RASCUNHO" + path.substr(corte);
 }
 
-// The closing stamp of the assessment as stored now (null: open).
-db::Value fechamento(db::Connection& conn, int id)
-{
-    db::Statement q(conn, "SELECT DATA_FECHAMENTO FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :ID");
-    q.bind("ID", db::Value(id));
-    return q.execute() ? q.value(0) : db::Value();
-}
-
 } // namespace
 
 int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -68,6 +60,9 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
         db::Database component("Data_Base");
         component.adoptHandle(conn);
 
+        // The row and every register read from one state of the database: another user who
+        // reopens, changes and closes the month again meanwhile changes nothing in this file.
+        db::Snapshot snapshot(*conn);
         // The layout the period start asks for, as the assessment's dispatch chooses it.
         db::Statement q(*conn, "SELECT a.CODIGO_EMPRESA, a.DATA_INICIAL, a.DATA_FINAL, a.CODIGO_CONTA_CONTABIL, "
                                "KELVO_FIS.PKG_APURACAO_ICMS.BuscaVersaoEFDFiscal(a.DATA_INICIAL) VERSAO, a.DATA_FECHAMENTO "
@@ -103,15 +98,7 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
         defaults.baseDate = inputs.end;
         efd::Run run(*conn, efd::layout(version), inputs, defaults, ui::Dialogs::instance());
         const efd::Result result = run.execute();
-        // Reopened (and perhaps changed and closed again) by another user while the file was being
-        // written: the file matches no closed state, and goes.
-        if (!rascunho && !(fechamento(*conn, id) == fechada)) {
-            std::error_code ignorado;
-            std::filesystem::remove(result.path, ignorado);
-            err << "Erro: A apuração " << id << " foi reaberta por outro usuário enquanto o arquivo era gerado; "
-                << "gere o arquivo de novo.\n";
-            return 1;
-        }
+        snapshot.end();
         out << result.path << ": " << result.lines << " linhas, " << result.bytes << " bytes (leiaute " << version << ")\n";
         return 0;
     } catch (const ui::Abort&) {

@@ -1,4 +1,5 @@
 #include "db/Query.h"
+#include "db/Snapshot.h"
 #include "db/SqlError.h"
 #include "db/Transaction.h"
 #include "EngineFixture.h"
@@ -353,6 +354,31 @@ TEST_F(HalfReadDataset, ATransactionWaitsForAnotherSessionsWriterAndGoesOn)
     EXPECT_EQ(failure, "");
     EXPECT_TRUE(formWaits.happened()) << "the transaction never waited for the other writer";
     EXPECT_EQ(count(*other, "SELECT COUNT(*) FROM KELVO.T_LEITURA"), 6);
+}
+
+// A file written from the database reads it in one snapshot: another session's commit meanwhile
+// neither waits for it nor shows in it, and the session's key lists are written inside it.
+TEST_F(HalfReadDataset, ASnapshotReadsTheStateOfItsBeginningWhileAnotherSessionWrites)
+{
+    db::Connection& c = form.connection();
+    db::Snapshot snapshot(c);
+    EXPECT_TRUE(snapshot.owns());
+    EXPECT_EQ(count(c, "SELECT COUNT(*) FROM KELVO.T_LEITURA"), 3);
+    other->execute("INSERT INTO KELVO.T_LEITURA VALUES (4)");
+    EXPECT_FALSE(formWaits.happened());
+    EXPECT_EQ(count(c, "SELECT COUNT(*) FROM KELVO.T_LEITURA"), 3) << "the other session's row shows in the snapshot";
+    c.execute("INSERT INTO KELVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 7)");
+    {
+        db::Snapshot joined(c);
+        EXPECT_FALSE(joined.owns());
+        joined.end();
+        EXPECT_TRUE(c.inTransaction()) << "a joined snapshot leaves the transaction to its owner";
+    }
+    snapshot.end();
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(count(c, "SELECT COUNT(*) FROM KELVO.T_LEITURA"), 4);
+    EXPECT_EQ(count(c, "SELECT COUNT(*) FROM KELVO.CLAUSULA_IN WHERE CHAVE = 2"), 1);
+    EXPECT_EQ(count(*other, "SELECT COUNT(*) FROM KELVO.CLAUSULA_IN WHERE CHAVE = 2"), 0);
 }
 
 } // namespace

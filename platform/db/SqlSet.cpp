@@ -1,5 +1,7 @@
 #include "db/SqlSet.h"
 
+#include "base/Text.h"
+
 #include <algorithm>
 #include <set>
 
@@ -23,15 +25,6 @@ constexpr std::string_view kInclude = "/*@include";
 int lineAt(std::string_view text, std::size_t pos)
 {
     return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(pos), '\n'));
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
 }
 
 } // namespace
@@ -118,7 +111,7 @@ std::string SqlSet::expand(const Raw& raw, std::string_view name, bool fragment,
         const std::size_t close = text.find("*/", at + kInclude.size());
         if (close == std::string_view::npos)
             throw SqlError(path + ", line " + std::to_string(lineAt(text, at)) + ": an include without its \"*/\"");
-        const std::string_view fragmentName = trimmed(text.substr(at + kInclude.size(), close - at - kInclude.size()));
+        const std::string_view fragmentName = base::text::trim(text.substr(at + kInclude.size(), close - at - kInclude.size()));
         if (fragmentName.empty())
             throw SqlError(path + ", line " + std::to_string(lineAt(text, at)) + ": an include without a fragment name");
         if (std::find(stack.begin(), stack.end(), fragmentName) != stack.end()) {

@@ -166,6 +166,7 @@ int main(int argc, char** argv)
     conn->setUser("KELVO_USER_DEMO");
     db::Database base("Data_Base");
     base.adoptHandle(conn);
+    base.makeDefault();
     database::demo::fillDemoDatabase(*conn);
     categorias(*conn);
     db::runBlock(*conn, "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:empresa); END;", {{"empresa", db::Value(1)}});

@@ -143,6 +143,7 @@ Medida mede(int notas)
     conn->setUser("KELVO_USER_DEMO");
     db::Database base("Data_Base");
     base.adoptHandle(conn);
+    base.makeDefault();
     db::runBlock(*conn, "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:empresa); END;", {{"empresa", db::Value(1)}});
     sqlite3* h = db::sqlite::nativeHandle(conn->driver());
 

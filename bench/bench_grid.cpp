@@ -42,6 +42,7 @@ void createData()
     connection = db::Connection::open(":memory:");
     dataBase = std::make_unique<db::Database>("Data_Base");
     dataBase->adoptHandle(connection);
+    dataBase->makeDefault();
     connection->executeNative(
         "CREATE TABLE BENCH_ITEM (ID NUMBER(9) PRIMARY KEY, CODE VARCHAR2(10), NAME VARCHAR2(60), "
         "UNIT VARCHAR2(6), NCM VARCHAR2(10), CFOP NUMBER(4), CST VARCHAR2(3), ISSUED DATE, ENTERED DATE, "

@@ -52,6 +52,7 @@ Base& base()
         db::runBlock(*r.conn, "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:e); END;", {{"e", db::Value(1)}});
         r.base = std::make_unique<db::Database>("Data_Base");
         r.base->adoptHandle(r.conn);
+        r.base->makeDefault();
         db::Query q;
         // The demo month of the head office, the one open for entries (the month before is closed).
         q.setSql("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 AND TIPO = 'P' "

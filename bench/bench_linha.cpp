@@ -23,6 +23,7 @@ void BM_GravaLinhaArquivo(benchmark::State& state)
     auto conn = db::Connection::open(":memory:");
     db::Database database("Data_Base");
     database.adoptHandle(conn);
+    database.makeDefault();
     conn->executeNative(
         "CREATE TABLE REG (N NUMBER(9));"
         "WITH RECURSIVE S(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM S WHERE N < 100000) "

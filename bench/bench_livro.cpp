@@ -37,6 +37,7 @@ db::Database& dataBase()
     static db::Database& d = [] () -> db::Database& {
         static db::Database base("Data_Base");
         base.adoptHandle(bench::mesDemo());
+        base.makeDefault();
         return base;
     }();
     return d;

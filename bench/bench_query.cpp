@@ -60,6 +60,7 @@ struct BenchDatabase {
         conn = db::Connection::open(path.string());
         database = std::make_unique<db::Database>("Data_Base");
         database->adoptHandle(conn);
+        database->makeDefault();
         conn->execute("CREATE TABLE BENCH_ROWS (ID NUMBER(9), CODE NUMBER(9), QTY NUMBER(9), "
                       "PRICE NUMBER(15,2), TOTAL NUMBER(15,2), TAX NUMBER(15,2), NAME VARCHAR2(40), "
                       "DESCR VARCHAR2(40), CITY VARCHAR2(20), CREATED DATE)");

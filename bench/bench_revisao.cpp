@@ -87,6 +87,7 @@ int main(int argc, char** argv)
     conn->setUser("KELVO_USER_DEMO");
     db::Database base("Data_Base");
     base.adoptHandle(conn);
+    base.makeDefault();
     db::runBlock(*conn, "BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:e); END;", {{"e", db::Value(1)}});
 
     ui::ScriptedDialogs dialogs([](const QString& f) { std::fprintf(stderr, "dialog: %s\n", f.toUtf8().constData()); });

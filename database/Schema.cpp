@@ -4,6 +4,7 @@
 #include "database/DatabaseAddress.h"
 #include "database/RoleSetting.h"
 #include "database/SchemaFiles.h"
+#include "database/demo/DemoData.h"
 #include "database/packages/Packages.h"
 #include "base/Text.h"
 #include "db/Driver.h"
@@ -309,6 +310,8 @@ const std::vector<std::string>& schemaNames()
 db::ConnectionOptions connectionOptions(db::ConnectionOptions options)
 {
     options.schemas = schemaNames();
+    if (options.user.empty())
+        options.user = demo::kDemoUser;
     return options;
 }
 

@@ -27,7 +27,8 @@ int schemaVersionOf(const std::vector<SchemaFile>& files);
 
 // The schemas of the suite's database, the first names of its qualified names.
 const std::vector<std::string>& schemaNames();
-// Options for a connection to the suite's database: `options` with the suite's schemas.
+// Options for a connection to the suite's database: `options` with the suite's schemas, and the
+// demo's user (demo::kDemoUser) when they name none, as the host's settings default to.
 db::ConnectionOptions connectionOptions(db::ConnectionOptions options = {});
 
 // Opens the file (":memory:" for a private database) or the server database, applies the schema

@@ -55,6 +55,8 @@ TDataModule_Library::TDataModule_Library(QObject* parent)
         return database::openDatabase(path, options);
     };
     Database1.afterConnect = [this](db::Database& sender) { Database1AfterConnect(sender); };
+    // The module's queries name no database: they are on this one.
+    Database1.makeDefault();
 }
 
 TDataModule_Library::~TDataModule_Library()

@@ -23,7 +23,8 @@ public:
     explicit TDataModule_Library(QObject* parent = nullptr);
     ~TDataModule_Library() override;
 
-    // Engine session "Default", no login prompt, no parameters until DBSync gives them.
+    // Engine session "Default", no login prompt, no parameters until DBSync gives them; the
+    // default database of the module's datasets.
     db::Database Database1{"Data_Base", "Default"};
     ui::Translator& siLangDispatcher_Main;
     GridLocalizer& cxLocalizer;

@@ -28,7 +28,7 @@ namespace db {
 class Statement;
 
 struct ConnectionOptions {
-    std::string user = "KELVO_USER_DEMO"; // the database user (USER)
+    std::string user; // the database user (USER); the caller names it
     std::string engineSession = "Default"; // the database engine's session the handle belongs to
     int busyTimeoutMs = 10000;
     // The schemas of the database: the first names that make a name qualified (KELVO_FIS.EMPRESA),

@@ -16,6 +16,12 @@ std::vector<Database*>& registry()
     return list;
 }
 
+Database*& defaultOne()
+{
+    static Database* database = nullptr;
+    return database;
+}
+
 } // namespace
 
 Database::Database(std::string databaseName, std::string engineSession)
@@ -32,6 +38,8 @@ Database::~Database()
     }
     auto& r = registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    if (defaultOne() == this)
+        defaultOne() = nullptr;
 }
 
 void Database::setParams(std::vector<std::string> lines)
@@ -180,9 +188,24 @@ Database* Database::find(std::string_view name)
 
 Database& Database::byName(std::string_view name)
 {
+    if (name.empty()) {
+        if (auto* d = defaultDatabase())
+            return *d;
+        throw SqlError("A dataset names no database, and no database is the default");
+    }
     if (auto* d = find(name))
         return *d;
     throw SqlError("Unknown database: " + std::string(name));
+}
+
+void Database::makeDefault()
+{
+    defaultOne() = this;
+}
+
+Database* Database::defaultDatabase()
+{
+    return defaultOne();
 }
 
 } // namespace db

@@ -1,6 +1,6 @@
 #pragma once
-// The database component of the module: a name through which queries find it ("Data_Base",
-// matched without regard to case), a parameter list, and a connection that it either adopts from
+// The database component of the module: a name through which queries find it (matched without
+// regard to case; the datasets that name none find the one made the default), a parameter list, and a connection that it either adopts from
 // the host by handle (no connect event runs) or opens itself from its parameters (the
 // after-connect event runs). Transactions are started, committed and rolled back here.
 
@@ -24,7 +24,7 @@ public:
 
 class Database {
 public:
-    explicit Database(std::string databaseName = "Data_Base", std::string engineSession = "Default");
+    explicit Database(std::string databaseName, std::string engineSession = "Default");
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -70,8 +70,14 @@ public:
 
     // The database of that name, or nullptr.
     static Database* find(std::string_view name);
-    // The database of that name; raises an error naming it when there is none.
+    // The database of that name; raises an error naming it when there is none. An empty name is
+    // the default database.
     static Database& byName(std::string_view name);
+
+    // Makes this the database of the datasets that name none (the module's data module does it
+    // for its own). It stays so until another is made the default or this one ends.
+    void makeDefault();
+    static Database* defaultDatabase();
 
 private:
     std::string name_;

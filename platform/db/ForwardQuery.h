@@ -79,7 +79,7 @@ private:
 
 class ForwardQuery {
 public:
-    // On the database component of that name when opened ("Data_Base" unless set).
+    // On the database component of that name when opened (the default database unless set).
     explicit ForwardQuery(std::string name = {});
     // On a connection the caller holds.
     ForwardQuery(Connection& connection, std::string_view sql);
@@ -130,7 +130,7 @@ private:
     bool step(bool first);
 
     std::string name_;
-    std::string databaseName_ = "Data_Base";
+    std::string databaseName_; // empty: the default database
     Connection* fixedConnection_ = nullptr;
     std::shared_ptr<Connection> connection_;
     std::string sql_;

@@ -1,6 +1,6 @@
 #pragma once
 // The dataset of the module's forms and writers: SQL as lines with ":name" parameters, run on a
-// named database ("Data_Base" unless set); rows fetched as navigation needs them and kept in a
+// named database (the default database unless set); rows fetched as navigation needs them and kept in a
 // compact cache; fields with old and new values; browse/edit/insert states with the events the
 // forms hook into; master-detail through a data source; changes written only through an update
 // object, at once or held as cached updates until applyUpdates.
@@ -225,7 +225,7 @@ private:
     std::string name_;
     std::vector<std::string> sql_;
     Params params_;
-    std::string databaseName_ = "Data_Base";
+    std::string databaseName_; // empty: the default database
     std::shared_ptr<Connection> connection_;
     std::unique_ptr<Statement> statement_;
     std::string preparedSql_;

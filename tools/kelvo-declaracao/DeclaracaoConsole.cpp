@@ -106,6 +106,7 @@ int declaracaoConsoleMain(const std::vector<std::string>& args, std::ostream& ou
             return 1;
         db::Database component("Data_Base");
         component.adoptHandle(conn);
+        component.makeDefault();
 
         if (sintegra) {
             const auto result = declaracoes::sintegra::geraSintegraDaApuracao(*conn, options.apuracao(), options.arquivo(),

@@ -59,6 +59,7 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
             return 1;
         db::Database component("Data_Base");
         component.adoptHandle(conn);
+        component.makeDefault();
 
         // The row and every register read from one state of the database: another user who
         // reopens, changes and closes the month again meanwhile changes nothing in this file.

@@ -116,6 +116,7 @@ TestDatabase::TestDatabase(Options options) : options_(std::move(options))
     if (!options_.databaseName.empty()) {
         database_ = std::make_unique<db::Database>(options_.databaseName);
         database_->adoptHandle(connection_);
+        database_->makeDefault();
     }
 }
 

@@ -45,7 +45,7 @@ Backend defaultBackend();
 struct Options {
     Backend backend = defaultBackend();
     std::string user = "KELVO_USER_DEMO"; // the session's database user
-    std::string databaseName = "Data_Base"; // the component the datasets find; empty for none
+    std::string databaseName = "Data_Base"; // the default component the datasets find; empty for none
     // In a file of a temporary folder (removed at the end) instead of in memory, so that a second
     // session (openSession) can work on the same database. A server database always can.
     bool onFile = false;

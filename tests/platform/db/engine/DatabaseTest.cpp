@@ -1,4 +1,5 @@
 #include "db/SqlError.h"
+#include "db/Query.h"
 #include "EngineFixture.h"
 
 TEST(Database, QueriesFindItByNameWithoutRegardToCase)
@@ -73,4 +74,33 @@ TEST(Database, ClosingClosesEveryAttachedClient)
     d.close();
     EXPECT_EQ(a.closed, 1);
     EXPECT_EQ(b.closed, 0);
+}
+
+// A dataset that names no database is on the one its owner made the default, and only while that
+// one lives; before any is made the default it is refused with the reason.
+TEST(Database, ADatasetNamingNoDatabaseIsOnTheDefaultOne)
+{
+    testdb::TestDatabase t({.databaseName = {}});
+    db::Query q;
+    q.setSql("SELECT 7 N FROM DUAL");
+    {
+        db::Database first("Primeira");
+        first.adoptHandle(t.connection());
+        try {
+            q.open();
+            ADD_FAILURE() << "opened with no default database";
+        } catch (const db::SqlError& e) {
+            EXPECT_EQ(e.cause(), "A dataset names no database, and no database is the default");
+        }
+        first.makeDefault();
+        EXPECT_EQ(&db::Database::byName(""), &first);
+        db::Database second("Segunda");
+        second.adoptHandle(t.connection());
+        q.open();
+        EXPECT_EQ(q.fieldByName("N").asInteger(), 7);
+        q.close();
+        second.makeDefault();
+        EXPECT_EQ(&db::Database::byName(""), &second) << "the last one made the default";
+    }
+    EXPECT_EQ(db::Database::defaultDatabase(), nullptr) << "the default ended with its database";
 }

@@ -56,6 +56,7 @@ TEST(LostFile, AFileThatGoesAwayDuringATransactionIsNotCommitted)
     conn->execute("CREATE TABLE KELVO.T_LOST (A NUMBER(9))");
     db::Database base("Data_Base");
     base.adoptHandle(conn);
+    base.makeDefault();
     {
         db::TransactionGuard guard(base);
         conn->execute("INSERT INTO KELVO.T_LOST VALUES (1)");

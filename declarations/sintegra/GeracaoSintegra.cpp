@@ -9,6 +9,7 @@
 #include "base/Text.h"
 #include "database/packages/KelvoTexto.h"
 #include "db/Connection.h"
+#include "db/Snapshot.h"
 #include "db/SqlSet.h"
 #include "db/Statement.h"
 #include "framework/RotinasArquivo.h"
@@ -538,6 +539,8 @@ Resultado geraArquivoSintegra(db::Connection& conexao, const Entradas& entradas,
     Opcoes o = opcoes;
     o.uf = uf;
 
+    // Every record from one state of the database, whatever another user commits meanwhile.
+    db::Snapshot snapshot(conexao);
     Resultado resultado;
     framework::GeracaoArquivo geracao(entradas.arquivo, framework::FalhaArquivo::Repassa, dialogs);
     resultado.arquivo = geracao.executa([&](framework::GeracaoArquivo& g) {
@@ -547,6 +550,7 @@ Resultado geraArquivoSintegra(db::Connection& conexao, const Entradas& entradas,
         run.concluiListas();
         resultado.inconsistencias = run.inconsistencias();
     });
+    snapshot.end();
     dialogs.information(QString::fromUtf8(kConcluido));
     return resultado;
 }
@@ -618,6 +622,8 @@ Opcoes leOpcoes(const std::vector<std::pair<std::string, std::string>>& pares)
 std::optional<Resultado> geraSintegraDaApuracao(db::Connection& conexao, int apuracao, const std::string& arquivo,
                                                 const Opcoes& opcoes, ui::Dialogs& dialogs)
 {
+    // The closed state checked here is the one the file is written from.
+    db::Snapshot snapshot(conexao);
     const ApuracaoDeclaracao a = leApuracao(conexao, apuracao);
     Entradas e;
     e.empresa = a.empresa;
@@ -630,6 +636,7 @@ std::optional<Resultado> geraSintegraDaApuracao(db::Connection& conexao, int apu
     }
     e.arquivo = base::text::trim(arquivo);
     Resultado r = geraArquivoSintegra(conexao, e, opcoes, dialogs);
+    snapshot.end();
     if (r.arquivo.caminho.empty())
         return std::nullopt;
     return r;

@@ -100,8 +100,8 @@ TEST_F(Codes018Test, ItemsWithoutNcmAreReportedByMaterialOrDescription)
               (std::vector<std::string>{"Acucarcristalpara exportacao", "Mercadoria"}));
 }
 
-// The lines right after an item's 0200 line, up to the next 0200.
-std::vector<std::string> childrenOf(const std::vector<std::string>& all, const std::string& item)
+// The lines of register reg (0205 or 0220) right after an item's 0200 line, up to the next 0200.
+std::vector<std::string> childrenOf(const std::vector<std::string>& all, const std::string& item, const std::string& reg)
 {
     std::vector<std::string> out;
     bool inside = false;
@@ -110,7 +110,7 @@ std::vector<std::string> childrenOf(const std::vector<std::string>& all, const s
             inside = l.rfind("|0200|" + item + "|", 0) == 0;
             continue;
         }
-        if (inside && (l.rfind("|0205|", 0) == 0 || l.rfind("|0220|", 0) == 0))
+        if (inside && l.rfind("|" + reg + "|", 0) == 0)
             out.push_back(l);
     }
     return out;
@@ -122,12 +122,58 @@ TEST_F(Codes018Test, TheUnitsAnItemConvertsFromWithTheirFactorAndBarCode)
     const std::vector<std::string> all = efdtest::linesOf(textfile::fromWindows1252(write()));
     // DZ: a factor of a third, rounded to six decimals, and "SEM GTIN" gives the product's bar
     // code; FD: 12 with the line's GTIN; KG: a unit of the item without a conversion, factor 1.
-    const std::vector<std::string> p1 = childrenOf(all, "P1");
-    ASSERT_FALSE(p1.empty());
-    EXPECT_EQ(std::vector<std::string>(p1.begin() + 1, p1.end()),
+    EXPECT_EQ(childrenOf(all, "P1", "0220"),
               (std::vector<std::string>{"|0220|DZ|0,333333|7891234567895|", "|0220|FD|12|17891234567892|",
                                         "|0220|KG|1|7891234567895|"}));
-    EXPECT_EQ(childrenOf(all, "P100"), std::vector<std::string>{}) << "no unit besides its inventory unit";
+    EXPECT_EQ(childrenOf(all, "SPDIPAM25", "0220"), std::vector<std::string>{}) << "no unit besides its inventory unit";
+}
+
+TEST_F(Codes018Test, TheUnitsOfAnItemInRegister0200sOtherSources)
+{
+    // Each case gives an item a unit that only one of register 0200's sources besides the listed
+    // notes uses, and the lines that item's 0220 then has.
+    const struct {
+        const char* source;
+        std::vector<std::string> setup;
+        const char* item;
+        std::vector<std::string> lines;
+    } cases[] = {
+        // The export's own output lists no items: its unit, one no other note uses, only through
+        // register 1105.
+        {"1105", {"UPDATE KELVO_NFE.ITEM_NOTA SET UNIDADE_MEDIDA = 'BD' WHERE CODIGO_PRODUTO = 'P100' AND UNIDADE_MEDIDA = 'UN'"},
+         "P100", {"|0220|BD|1||"}},
+        // The producer's paddy under its DIPAM code, its material now stocked in kilos.
+        {"1400", {"UPDATE KELVO_MAT.MATERIAL SET CODIGO_UNIDADE_MEDIDA = 'KG' WHERE CODIGO_MATERIAL = 509"}, "SPDIPAM25",
+         {"|0220|ARR|1||"}},
+        // The fixed asset's entry of the month before, its item now of a material stocked in units.
+        {"fixed asset",
+         {"INSERT INTO KELVO_MAT.MATERIAL (CODIGO_MATERIAL, NOME, SITUACAO, CODIGO_UNIDADE_MEDIDA, TIPO_MATERIAL) "
+          "VALUES (610, 'Empacotadora', 'A', 'UN', 'M')",
+          "UPDATE KELVO_NFE.ITEM_NOTA SET CODIGO_MATERIAL = 610 WHERE CODIGO_PRODUTO = 'M1'"},
+         "M1", {"|0220|PC|1||"}},
+        // A rate differential on the supplier's entry (with a book observation, its items not
+        // listed), of a company that writes C197, in a unit no other note uses; the item is stocked in
+        // units.
+        {"C197",
+         {"UPDATE KELVO_FIS.EMPRESA SET GERAR_REGISTRO_C197 = 1 WHERE CODIGO_EMPRESA = 1",
+          "UPDATE KELVO_NFE.NOTA_FISCAL SET GERAREGISTROITEM = 0 WHERE OBSERVACOES LIKE '%4411%'",
+          "INSERT INTO KELVO_MAT.MATERIAL (CODIGO_MATERIAL, NOME, SITUACAO, CODIGO_UNIDADE_MEDIDA, TIPO_MATERIAL) "
+          "VALUES (611, 'Lapis', 'A', 'UN', 'M')",
+          "UPDATE KELVO_NFE.ITEM_NOTA SET CODIGO_PRODUTO = NULL, CODIGO_MATERIAL = 611, UNIDADE_MEDIDA = 'TON', "
+          "DIFERENCIAL_ALIQUOTA_ICMS = 6 WHERE ID_NOTA_FISCAL IN (SELECT ID_NOTA_FISCAL FROM KELVO_NFE.NOTA_FISCAL "
+          "WHERE OBSERVACOES LIKE '%4411%')"},
+         "M611", {"|0220|TON|1||"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        freshDatabase(); // each case on a month of its own
+        month = efdtest::buildF1(db().conn());
+        for (const std::string& sql : c.setup)
+            db().execute(sql);
+        const std::string bytes = write();
+        EXPECT_EQ(childrenOf(efdtest::linesOf(textfile::fromWindows1252(bytes)), c.item, "0220"), c.lines);
+        EXPECT_EQ(findings(bytes), "");
+    }
 }
 
 TEST_F(Codes018Test, ThePreviousDescriptionOnceWithItsPeriod)
@@ -143,20 +189,20 @@ TEST_F(Codes018Test, ThePreviousDescriptionOnceWithItsPeriod)
     };
     // P1: two changes, one line: the latest, from the day the earlier one set its previous value.
     std::vector<std::string> all = efdtest::linesOf(textfile::fromWindows1252(write()));
-    EXPECT_EQ(childrenOf(all, "P1").at(0), "|0205|Arroz Tipo 1 5 kg|05" + d + "|12" + d + "||");
+    EXPECT_EQ(childrenOf(all, "P1", "0205").at(0), "|0205|Arroz Tipo 1 5 kg|05" + d + "|12" + d + "||");
     // P100: a change logged with its value unchanged gives no line.
     log(10, "Açúcar", "Açúcar", 3);
     all = efdtest::linesOf(textfile::fromWindows1252(write()));
-    EXPECT_EQ(childrenOf(all, "P100"), std::vector<std::string>{});
+    EXPECT_EQ(childrenOf(all, "P100", "0205"), std::vector<std::string>{});
     // No previous value, no creation date: from the period start.
     log(11, nullptr, "Açúcar cristal", 8);
     all = efdtest::linesOf(textfile::fromWindows1252(write()));
-    EXPECT_EQ(childrenOf(all, "P100"), (std::vector<std::string>{"|0205|SEM DESCRICAO ANTERIOR|01" + d + "|08" + d + "||"}));
+    EXPECT_EQ(childrenOf(all, "P100", "0205"), (std::vector<std::string>{"|0205|SEM DESCRICAO ANTERIOR|01" + d + "|08" + d + "||"}));
     // With its creation date, from that date.
     db().execute("UPDATE KELVO_VEN.PRODUTO SET DATA_CADASTRO = :d WHERE SEQUENCIAL_PRODUTO = 2",
                  {{"d", db::Value(base::DateTime::fromParts(2022, 11, 30))}});
     all = efdtest::linesOf(textfile::fromWindows1252(write()));
-    EXPECT_EQ(childrenOf(all, "P100"), (std::vector<std::string>{"|0205|SEM DESCRICAO ANTERIOR|30112022|08" + d + "||"}));
+    EXPECT_EQ(childrenOf(all, "P100", "0205"), (std::vector<std::string>{"|0205|SEM DESCRICAO ANTERIOR|30112022|08" + d + "||"}));
 }
 
 TEST_F(Codes018Test, TheCestIsLeftOutBeforeTheDateItIsDeclaredFrom)

@@ -2,7 +2,9 @@
 -- the lines of the period's valid notes whose items are listed (entries in C100, C400, C500 and
 -- D500, outputs also in D100) and their materials' own units; the units of the entry lines of the
 -- fixed assets with an ICMS credit instalment in the period (not written off before it); the
--- units of the electricity entries (C500, listed or not); the units of the lines of outputs with
+-- units of the export lines of register 1105 and of the lines of the notes of registers C197 and
+-- D197 (register 0200 names their items, 0220 their units); the units of the electricity entries
+-- (C500, listed or not); the units of the lines of outputs with
 -- a transport document (not cancelled or denied) whose service starts in Mato Grosso; the units
 -- of key 11 (registers 1400 and 1110); and, with block H (:enviar_inventario 'S'), the inventory's:
 -- from the system's values (:ultimo_processamento 'N') the units of the stocked materials of
@@ -25,6 +27,13 @@ SELECT '0190' REG,
           FROM (/*@include bens_do_periodo*/) b
           JOIN KELVO_MAT.ITEM_ENTRADA ie ON ie.SEQUENCIAL_ITEM_ENTRADA = b.SEQUENCIAL_ITEM_ENTRADA
           JOIN KELVO_NFE.ITEM_NOTA i ON i.ID_ITEM_NOTA = ie.ID_ITEM_NOTA
+        UNION
+        SELECT TRIM(ex.UNIDADE_MEDIDA)
+          FROM (/*@include exportacao_periodo*/) ex
+        UNION
+        SELECT TRIM(i6.UNIDADE_MEDIDA)
+          FROM (/*@include itens_197*/) l6
+          JOIN KELVO_NFE.ITEM_NOTA i6 ON i6.ID_ITEM_NOTA = l6.ID_ITEM_NOTA
         UNION
         SELECT TRIM(ve.UNIDADE_MEDIDA)
           FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS ve

@@ -94,20 +94,10 @@ SELECT '0200' REG,
                                   LEFT JOIN KELVO_PEC.ESPECIE_GADO eg ON eg.ID_ESPECIE_GADO = ies.ID_ESPECIE_GADO
                                 UNION ALL
                                 SELECT s4.COD_ITEM_IPM, 3000000000000 + s4.ID_ITEM_NOTA
-                                  FROM (/*@include fontes_1400*/) s4
-                                  JOIN KELVO_FIN.CIDADE ci ON ci.ID_CIDADE = s4.ID_CIDADE
-                                  JOIN KELVO_FIS.EMPRESA emp ON emp.CODIGO_EMPRESA = :codigo_empresa
-                                 WHERE :gera_bloco_1400 = 1
-                                   AND ci.UF = emp.UF
-                                   AND (s4.COM_GIA = 0 OR TRIM(ci.CODIGO_GIA) IS NOT NULL)
+                                  FROM (/*@include itens_1400*/) s4
                                 UNION ALL
                                 SELECT TRIM(ex.CODIGO_PRODUTO), 4000000000000 + ex.ID_ITEM_NOTA
-                                  FROM (/*@include itens_exportacao*/) ex
-                                  JOIN KELVO_VEN.INVOICE iv ON iv.ID_INVOICE = ex.ID_INVOICE
-                                  JOIN KELVO_FIS.APURACAO_ICMS ap ON ap.ID_APURACAO_ICMS = :id_apuracao_icms
-                                 WHERE ex.SITUACAO_PEDIDO = 'F'
-                                   AND ((ap.UTILIZA_DATA_AVERBACAO_1100 = 1 AND iv.DATA_AVERBACAO_SD BETWEEN :data_inicial AND :data_final)
-                                        OR (NVL(ap.UTILIZA_DATA_AVERBACAO_1100, 0) <> 1 AND iv.DATA_BL BETWEEN :data_inicial AND :data_final))
+                                  FROM (/*@include exportacao_periodo*/) ex
                                 UNION ALL
                                 SELECT NVL(TRIM(ia.CODIGO_PRODUTO), CASE WHEN ia.CODIGO_MATERIAL IS NOT NULL THEN 'M' || TO_CHAR(ia.CODIGO_MATERIAL) END),
                                        5000000000000 + ia.ID_ITEM_NOTA

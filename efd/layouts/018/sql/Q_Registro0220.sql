@@ -2,10 +2,15 @@
 -- units of its material's lines (:codigo_material) that have a conversion in
 -- KELVO_MAT.CONVERSAO_UNIDADE, and every unit of the item's own lines (:codigo_produto), in the
 -- period's valid notes of the company and its twins whose items are listed (entries in C100,
--- C400, C500 and D500 by entry date, outputs also in D100 by issue date). FAT_CONV is the largest
--- factor (1 when none), rounded to the six decimals the field holds; the bar code the highest of
--- the lines' GTIN (unless "SEM GTIN"), else the product's (unless the material's pattern is
--- "UI"). One line per unit, ordered by it.
+-- C400, C500 and D500 by entry date, outputs also in D100 by issue date); and the units of the
+-- item's lines in register 0200's other sources: with :gera_bloco_1400 1 the lines of register
+-- 1400 coded by it, the export lines of 1105, the fixed assets' entry lines and the lines of the
+-- notes of C197 and D197 (a line without a product is the item of its material). FAT_CONV is the
+-- largest factor (1 when none), rounded to the six decimals the field holds; the bar code the
+-- highest of the lines' GTIN (unless "SEM GTIN"), else the product's (unless the material's
+-- pattern is "UI"). One line per unit, ordered by it. Each source is narrowed to the item by an
+-- indexed column of the line (its product or material) but register 1400's, whose code is the
+-- category's DIPAM code and which is read whole when the file writes 1400.
 SELECT '0220' REG,
        u.UNID UNID_CONV,
        ROUND(NVL(MAX(cv.FATOR_CONVERSAO), 1), 6) FAT_CONV,
@@ -28,7 +33,30 @@ SELECT '0220' REG,
                 OR EXISTS (SELECT 1
                              FROM KELVO_MAT.CONVERSAO_UNIDADE c
                             WHERE c.CODIGO_MATERIAL = :codigo_material
-                              AND TRIM(c.UNIDADE_MEDIDA_CONVERSAO) = TRIM(i.UNIDADE_MEDIDA)))) u
+                              AND TRIM(c.UNIDADE_MEDIDA_CONVERSAO) = TRIM(i.UNIDADE_MEDIDA)))
+        UNION ALL
+        SELECT TRIM(NVL(o.UNIDADE_MEDIDA, io.UNIDADE_MEDIDA)), io.GTIN
+          FROM (SELECT s4.ID_ITEM_NOTA, s4.UNIDADE_MEDIDA
+                  FROM (/*@include itens_1400*/) s4
+                 WHERE s4.COD_ITEM_IPM = :codigo_produto
+                UNION ALL
+                SELECT ex.ID_ITEM_NOTA, ex.UNIDADE_MEDIDA
+                  FROM (/*@include exportacao_periodo*/) ex
+                 WHERE ex.CODIGO_PRODUTO = :codigo_produto
+                UNION ALL
+                SELECT ia.ID_ITEM_NOTA, ia.UNIDADE_MEDIDA
+                  FROM KELVO_NFE.ITEM_NOTA ia
+                  JOIN KELVO_MAT.ITEM_ENTRADA ie ON ie.ID_ITEM_NOTA = ia.ID_ITEM_NOTA
+                 WHERE (ia.CODIGO_PRODUTO = :codigo_produto
+                        OR (ia.CODIGO_PRODUTO IS NULL AND ia.CODIGO_MATERIAL = :codigo_material))
+                   AND ie.SEQUENCIAL_ITEM_ENTRADA IN (SELECT b.SEQUENCIAL_ITEM_ENTRADA FROM (/*@include bens_do_periodo*/) b)
+                UNION ALL
+                SELECT i6.ID_ITEM_NOTA, NULL
+                  FROM (/*@include itens_197*/) i6
+                 WHERE i6.CODIGO_PRODUTO = :codigo_produto
+                    OR (i6.CODIGO_PRODUTO IS NULL AND i6.CODIGO_MATERIAL = :codigo_material)) o
+          JOIN KELVO_NFE.ITEM_NOTA io ON io.ID_ITEM_NOTA = o.ID_ITEM_NOTA
+         WHERE TRIM(NVL(o.UNIDADE_MEDIDA, io.UNIDADE_MEDIDA)) <> NVL(:unidade_inventario, ' ')) u
   LEFT JOIN KELVO_MAT.CONVERSAO_UNIDADE cv ON cv.CODIGO_MATERIAL = :codigo_material
                                           AND TRIM(cv.UNIDADE_MEDIDA_CONVERSAO) = u.UNID
   LEFT JOIN KELVO_MAT.MATERIAL m ON m.CODIGO_MATERIAL = :codigo_material

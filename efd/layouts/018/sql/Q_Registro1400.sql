@@ -1,6 +1,6 @@
 -- Register 1400, the values added per item and municipality, only when the assessment asks for
 -- it (:gera_bloco_1400 1), in the company's state, from four sources of the company and its twins
--- in the period, notes not cancelled or denied:
+-- in the period (fragment itens_1400), notes not cancelled or denied:
 -- - producer entries (origin 'FE') and supply entries ('ES') from rural producers not of person
 --   type 'A' or 'C' (a producer without a farmer row counts as 'J'), whose entry category has a
 --   DIPAM parameter, at the property's city (else the producer's postcode city) when it has a GIA
@@ -16,18 +16,13 @@
 -- units register 0190 must declare.
 SELECT '1400' REG,
        CASE WHEN :lista_unidade_medida = 'N' THEN s.COD_ITEM_IPM END COD_ITEM_IPM,
-       CASE WHEN :lista_unidade_medida = 'N' THEN LPAD(TO_CHAR(ci.CODIGO_MUNICIPIO_IBGE), 7, '0') END MUN,
+       CASE WHEN :lista_unidade_medida = 'N' THEN LPAD(TO_CHAR(s.CODIGO_MUNICIPIO_IBGE), 7, '0') END MUN,
        CASE WHEN :lista_unidade_medida = 'N'
             THEN REPLACE(TO_CHAR(TRUNC(SUM(s.VALOR), 2), 'FM9999999999999990.00'), '.', ',') END VALOR,
        CASE WHEN :lista_unidade_medida = 'S' THEN s.UNIDADE_MEDIDA END UNIDADE_MEDIDA
-  FROM (/*@include fontes_1400*/) s
-  JOIN KELVO_FIN.CIDADE ci ON ci.ID_CIDADE = s.ID_CIDADE
-  JOIN KELVO_FIS.EMPRESA emp ON emp.CODIGO_EMPRESA = :codigo_empresa
- WHERE :gera_bloco_1400 = 1
-   AND ci.UF = emp.UF
-   AND (s.COM_GIA = 0 OR TRIM(ci.CODIGO_GIA) IS NOT NULL)
-   AND (:lista_unidade_medida = 'N' OR s.UNIDADE_MEDIDA IS NOT NULL)
+  FROM (/*@include itens_1400*/) s
+ WHERE :lista_unidade_medida = 'N' OR s.UNIDADE_MEDIDA IS NOT NULL
  GROUP BY CASE WHEN :lista_unidade_medida = 'N' THEN s.COD_ITEM_IPM END,
-          CASE WHEN :lista_unidade_medida = 'N' THEN LPAD(TO_CHAR(ci.CODIGO_MUNICIPIO_IBGE), 7, '0') END,
+          CASE WHEN :lista_unidade_medida = 'N' THEN LPAD(TO_CHAR(s.CODIGO_MUNICIPIO_IBGE), 7, '0') END,
           CASE WHEN :lista_unidade_medida = 'S' THEN s.UNIDADE_MEDIDA END
  ORDER BY 2, 3, 5

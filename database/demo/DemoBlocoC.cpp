@@ -1,6 +1,7 @@
 #include "database/demo/DemoBlocoC.h"
 
 #include "base/DateTime.h"
+#include "db/BlockRunner.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
 
@@ -90,6 +91,41 @@ void completaBlocoC(db::Connection& c, int ano, int mes)
               "WHERE CFOP IN (1101, 2101) AND ID_NOTA_FISCAL IN (SELECT n.ID_NOTA_FISCAL FROM KELVO_NFE.NOTA_FISCAL n "
               "WHERE n.CODIGO_EMPRESA = 1 AND n.TIPO_DOCUMENTO = 0 AND n.DATA_SAIDA_ENTRADA BETWEEN :ini AND :fim)",
               periodo);
+
+    // The book records the rate differential of company 1's purchases for own use; their code of
+    // the assessment's table has 8 characters, not the 10 of a document adjustment.
+    c.execute("INSERT INTO KELVO_FIS.OBSERVACAO_LIVRO (ID_OBSERVACAO_LIVRO, DESCRICAO, ID_NOTA_FISCAL) "
+              "SELECT KELVO_FIS.SQ_OBSERVACAO_LIVRO.NEXTVAL, 'Dif. Aliquota no vr de ' || "
+              "REPLACE(TO_CHAR(d.VALOR, 'FM9999999990.00'), '.', ','), d.ID_NOTA_FISCAL "
+              "FROM (SELECT v.ID_NOTA_FISCAL, SUM(v.VALOR_ICMS_DIFERENCIAL) VALOR FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS v "
+              "WHERE v.CODIGO_EMPRESA = 1 AND v.DIFERENCIAL_ALIQUOTA_ICMS > 0 AND v.COD_AJUSTE_DIFAL IS NOT NULL "
+              "AND v.DATA_SAIDA_ENTRADA BETWEEN :ini AND :fim GROUP BY v.ID_NOTA_FISCAL) d",
+              periodo);
+
+}
+
+void ajustesPortariaCat66(db::Connection& c, int ano, int mes)
+{
+    const base::DateTime inicio = base::DateTime::fromParts(ano, mes, 1);
+    const base::DateTime fim = inicio.addMonths(1).addDays(-1);
+    const std::vector<std::pair<std::string, db::Value>> periodo = {{"ini", db::Value(inicio)}, {"fim", db::Value(fim)}};
+    db::Statement apuracao(c, "SELECT MAX(ID_APURACAO_ICMS) FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+                              "AND DATA_INICIAL = :ini AND DATA_FINAL = :fim");
+    for (const auto& [k, v] : periodo)
+        apuracao.bind(k, v);
+    const db::Value id = apuracao.execute() ? apuracao.value(0) : db::Value();
+    if (id.isNull())
+        return;
+    for (const char* tipo : {"E", "S"})
+        db::runBlock(c,
+                     "BEGIN KELVO_FIS.PKG_APURACAO_ICMS.ATUALIZA_PORTARIA_CAT66(:P_CODIGO_EMPRESA, :P_ID_APURACAO_ICMS, "
+                     ":P_DATA_INICIAL, :P_DATA_FINAL, :P_CONSOLIDAR_EMPRESA_CNPJ, :P_TIPO_NOTA); END;",
+                     {{"P_CODIGO_EMPRESA", db::Value(1.0)},
+                      {"P_ID_APURACAO_ICMS", db::Value(id.toDouble())},
+                      {"P_DATA_INICIAL", db::Value(inicio)},
+                      {"P_DATA_FINAL", db::Value(fim)},
+                      {"P_CONSOLIDAR_EMPRESA_CNPJ", db::Value(1.0)},
+                      {"P_TIPO_NOTA", db::Value(std::string(tipo))}});
 }
 
 } // namespace database::demo

@@ -1354,10 +1354,12 @@ void Gerador::apuraMes()
     lancamentosPorUF(conn_, apuracoesDoMes_.front());
 }
 
-// With --fecha-mes: the demo month run again and closed as the month before it, five days after its end.
+// With --fecha-mes: the demo month run again and closed as the month before it, five days after its end
+// (company 1 with its CAT 66 adjustments generated first).
 void Gerador::fechaMes()
 {
     const base::DateTime quando = base::DateTime::fromParts(o_.ano, o_.mes, 1).addMonths(1).addDays(4).addMsecs(10 * 3600 * 1000);
+    ajustesPortariaCat66(conn_, o_.ano, o_.mes);
     for (std::int64_t id : apuracoesDoMes_)
         apuraEFechaMes(conn_, id, quando);
 }

@@ -1,7 +1,9 @@
 // Block C of layout 018: the invoices of models 01, 1B, 04, 55 and 65 in C100 with their children.
 // Every child sits under a C100 row whose COM_FILHOS is 1: a cancelled note is declared by its
 // identification alone. The C100 query's FCP column is the amount test of C191 as a flag; C191
-// is bound with its C190 group, so each group carries its own fund.
+// is bound with its C190 group, so each group carries its own fund. C197 is two nodes of one
+// query, with no state between C195 rows: the note's own adjustments always under its first C195
+// line (whether or not that line is an assessment's), each tied observation's under its line.
 
 #include "efd/layouts/018/BlockC.h"
 
@@ -81,6 +83,23 @@ Node c100()
                         .bind("CST_ICMS", row("C190", "CST_GRUPO"))
                         .bind("CFOP", row("C190", "CFOP_GRUPO"))
                         .bind("ALIQUOTA_ICMS", row("C190", "ALIQUOTA_GRUPO")),
+                }),
+            // The book observations; the note's own adjustments under its first one, and each
+            // observation tied to an assessment with its own adjustments.
+            node("C195", "Q_RegistroC195", 0)
+                .when(comFilhos())
+                .bind(nota())
+                .children({
+                    node("C197_NOTA", "Q_RegistroC197", 8)
+                        .when(firstRow("C195"))
+                        .bind(nota())
+                        .bind("ID_OBSERVACAO_LIVRO", lit(db::Value(0)), db::Kind::Int64)
+                        .bind("GERA_CREDITO_PRESUMIDO_C197", header("GERA_REGISTRO_C197"), db::Kind::Int32),
+                    node("C197_AJUSTE", "Q_RegistroC197", 8)
+                        .when(gt(row("C195", "ID_OBSERVACAO_FISCAL_AJUSTE"), db::Value(0)))
+                        .bind(nota())
+                        .bind("ID_OBSERVACAO_LIVRO", row("C195", "ID_OBSERVACAO_FISCAL_AJUSTE"), db::Kind::Int64)
+                        .bind("GERA_CREDITO_PRESUMIDO_C197", header("GERA_REGISTRO_C197"), db::Kind::Int32),
                 }),
         });
 }

@@ -50,6 +50,7 @@ NodeSpec placeNode(std::string id)
 
 constexpr int kUnits = 11;
 constexpr int kParticipants = 13;
+constexpr int kDifalSemAjuste = 16;
 
 // The participant pre-passes before register 0150: the card and bank receipts of 1601, the
 // exports of 1100 with their indirect-export entries of 1110, and the carriers of C160.
@@ -309,7 +310,17 @@ void declare018(LayoutBuilder& b)
     b.step(clearKeysStep("LimpaChaves"));
     // The start-of-run checks (ECF series, rate differentials without an adjustment code) come
     // with the registers they report on.
-    b.step(prepassStep("ValidaRegistros"));
+    b.step(prepassStep("ValidaRegistros",
+                       {
+                           // The entry notes whose rate differential has no adjustment code of 10
+                           // characters: their C197 line is left out and the report names them.
+                           node("valida.C197", "Q_ValidaRegistroC197", 0)
+                               .prepass()
+                               .bind(company())
+                               .bind(periodStart())
+                               .bind(periodEnd())
+                               .keys({keyOf(kDifalSemAjuste, "valida.C197", "SEQUENCIAL_NOTA_ENTRADA")}),
+                       }));
     b.step(checkStep("Config0100", node("cfg.0100", "Q_Registro0100", 14).prepass().bind(assessment()),
                      "Não existe Configuração do Exercício cadastrada para o Ano relativo ao período selecionado! "));
     b.step(checkStep("Cidade0000", node("cep.0000", "Q_Cidade0000", 1).prepass().bind(assessment()),

@@ -344,19 +344,19 @@ double demoDatabase(const std::string& path, int notas)
 // Layout 018 with blocks B, C, D, G, H and K empty (E and 1 hold required registers), on the
 // closed demo month of 100,000 documents: the median of five engine runs against five replays of
 // its trace, and the peak memory against that of a run on a demo of 10,000 documents. Runs first,
-// before the other benchmarks raise the peak.
-bool blockZero(const std::filesystem::path& dir, const efdcheck::EfdGuide& guide)
+// before the other benchmarks raise the peak. With `blockC`, block C is written too (its
+// documents with up to 15 child executions per C100 row), against the same targets.
+bool demoBlocks(const std::filesystem::path& dir, const efdcheck::EfdGuide& guide, double generated, bool blockC)
 {
     framework::CaminhoDllInscricao = KELVO_PASTA_DLL;
     const std::string small = (dir / "demo10k.db").string(), large = (dir / "demo100k.db").string();
-    demoDatabase(small, 10000);
-    const double generated = demoDatabase(large, 100000);
 
     efd::LayoutRegistry registry(std::make_shared<BenchFiles>());
     efd::addLayoutHooks(registry.hooks());
     registry.add("018", "", efd::declare018);
-    registry.add("B0", "018", [](efd::LayoutBuilder& b) {
-        for (const char letter : std::string("BCDGHK"))
+    const std::string emptied = blockC ? "BDGHK" : "BCDGHK";
+    registry.add("B0", "018", [emptied](efd::LayoutBuilder& b) {
+        for (const char letter : emptied)
             for (const efd::Step& s : b.steps())
                 if (const efd::Block* k = s.block(); k && k->letter == letter) {
                     efd::Block empty = *k;
@@ -372,7 +372,8 @@ bool blockZero(const std::filesystem::path& dir, const efdcheck::EfdGuide& guide
     in.company = 1;
     in.start = base::DateTime::fromParts(2024, 6, 1);
     in.end = base::DateTime::fromParts(2024, 6, 30);
-    const std::string out = (dir / "b0.txt").string(), bare = (dir / "b0bare.txt").string();
+    const std::string out = (dir / (blockC ? "bc.txt" : "b0.txt")).string(),
+                      bare = (dir / (blockC ? "bcbare.txt" : "b0bare.txt")).string();
     auto engine = [&](db::Connection& conn, efd::Trace* trace = nullptr) {
         db::Statement month(conn, "SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
                                   "AND DATA_INICIAL = DATE '2024-06-01' AND DATA_FINAL = DATE '2024-06-30'");
@@ -408,9 +409,13 @@ bool blockZero(const std::filesystem::path& dir, const efdcheck::EfdGuide& guide
     const bool same = a == b;
     const auto findings = efdcheck::checkFile(guide, a, {efdtest::ddmmyyyy(in.start), efdtest::ddmmyyyy(in.end)});
     const double ratio = median(runsCpu) / median(baresCpu);
-    std::size_t lines0150 = 0;
+    std::size_t lines0150 = 0, linesC100 = 0;
     for (std::size_t at = a.find("\r\n|0150|"); at != std::string::npos; at = a.find("\r\n|0150|", at + 2))
         ++lines0150;
+    for (std::size_t at = a.find("\r\n|C100|"); at != std::string::npos; at = a.find("\r\n|C100|", at + 2))
+        ++linesC100;
+    if (blockC)
+        std::printf("block C (%zu C100 lines) with ", linesC100);
     std::printf("block 0 of the demo month of 100,000 documents (written in %.1f s): %zu bytes, %zu participants\n"
                 "  engine median %.3f s elapsed, %.3f s processor; bare replay median %.3f s elapsed, %.3f s processor\n"
                 "  ratio %.2f in processor time (limit 1.30) %s, %.2f elapsed; outputs %s; checker: %s\n"
@@ -428,7 +433,7 @@ bool blockZero(const std::filesystem::path& dir, const efdcheck::EfdGuide& guide
 int main(int argc, char** argv)
 {
     // --engine-only CODE or --replay-only CODE: five runs of one side for that layout (for a profiler);
-    // --block-zero: the block-0 run alone.
+    // --block-zero: the block-0 run alone; --block-c: the run of blocks 0 and C alone.
     const std::string mode = argc > 2 ? argv[1] : "";
     const std::string only = mode == "--engine-only" || mode == "--replay-only" ? argv[2] : "";
     QuietDialogs quiet;
@@ -436,20 +441,29 @@ int main(int argc, char** argv)
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("kelvo_bench_efd_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    // Block 0 in a process of its own, whose peak memory is its own.
+    // Block 0, then blocks 0 and C, each in a process of its own, whose peak memory is its own.
     bool blockZeroOk = true;
     if (only.empty()) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const bool ok = blockZero(dir, efdcheck::EfdGuide::load(KELVO_TEST_DATA "/efd/guide", "018"));
-            std::fflush(nullptr);
-            ::_exit(ok ? 0 : 1);
+        demoDatabase((dir / "demo10k.db").string(), 10000);
+        const double generated = demoDatabase((dir / "demo100k.db").string(), 100000);
+        for (const bool blockC : {false, true}) {
+            if (blockC && argc > 1 && std::string(argv[1]) == "--block-zero")
+                break;
+            if (!blockC && argc > 1 && std::string(argv[1]) == "--block-c")
+                continue;
+            const pid_t child = ::fork();
+            if (child == 0) {
+                const bool ok =
+                    demoBlocks(dir, efdcheck::EfdGuide::load(KELVO_TEST_DATA "/efd/guide", "018"), generated, blockC);
+                std::fflush(nullptr);
+                ::_exit(ok ? 0 : 1);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            blockZeroOk = blockZeroOk && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        blockZeroOk = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
-    if (argc > 1 && std::string(argv[1]) == "--block-zero") {
+    if (argc > 1 && (std::string(argv[1]) == "--block-zero" || std::string(argv[1]) == "--block-c")) {
         fs::remove_all(dir);
         return blockZeroOk ? 0 : 1;
     }

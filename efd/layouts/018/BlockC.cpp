@@ -1,4 +1,5 @@
-// Block C of layout 018: the invoices of models 01, 1B, 04, 55 and 65 in C100 with their children.
+// Block C of layout 018: the invoices of models 01, 1B, 04, 55 and 65 in C100 with their children,
+// then the utility bills in C500 with C510 and C590.
 // Every child sits under a C100 row whose COM_FILHOS is 1: a cancelled note is declared by its
 // identification alone. The C100 query's FCP column is the amount test of C191 as a flag; C191
 // is bound with its C190 group, so each group carries its own fund. C197 is two nodes of one
@@ -104,13 +105,29 @@ Node c100()
         });
 }
 
+// The utility bills: the lines of a bill of own issue (C510), then its analytic lines (C590);
+// a cancelled bill has neither.
+Node c500()
+{
+    const Bind bill{"ID_NOTA_FISCAL", row("C500", "ID_NOTA_FISCAL"), db::Kind::Int64};
+    const Cond valid = eq(row("C500", "COM_FILHOS"), db::Value(1));
+    return node("C500", "Q_RegistroC500", 40)
+        .bind(company())
+        .bind(periodStart())
+        .bind(periodEnd())
+        .children({
+            node("C510", "Q_RegistroC510", 21).when(valid && eq(row("C500", "SAIDA"), db::Value(1))).bind(bill),
+            node("C590", "Q_RegistroC590", 11).when(valid).bind(bill),
+        });
+}
+
 } // namespace
 
 Step blockC()
 {
-    Block c = blockOf('C', openingOf('C'), {c100()});
-    c.openFirst = {"C100"};
-    c.hasData = hasRows("Q_RegistroC100");
+    Block c = blockOf('C', openingOf('C'), {c100(), c500()});
+    c.openFirst = {"C100", "C500"};
+    c.hasData = hasRows("Q_RegistroC100") || hasRows("Q_RegistroC500");
     return blockStep(std::move(c));
 }
 

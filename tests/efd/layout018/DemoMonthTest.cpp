@@ -54,7 +54,7 @@ TEST_F(DemoMonthTest, EachClosedMonthOfCompanyOneIsAStructurallySoundFile)
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM KELVO.CLAUSULA_IN WHERE CHAVE = 9 AND CARACTER = 'Mercadoria'").toInt64(), 2);
         // Its invoices with their children of each kind the month has.
         for (const char* reg : {"C100", "C101", "C110", "C113", "C115", "C140", "C141", "C160", "C170", "C172", "C190",
-                                "C191", "C195", "C197"})
+                                "C191", "C195", "C197", "C500", "C590"})
             EXPECT_NE(bytes.find(std::string("\r\n|") + reg + "|"), std::string::npos) << reg;
     }
 }

@@ -188,7 +188,6 @@ Step block0()
                                .bind(periodStart())
                                .bind(periodEnd())
                                .bind(assessment())
-                               .bind("gera_bloco_1400", header("GERA_BLOCO_1400"), db::Kind::Int32)
                                .bind("codigo_material", row("0200", "CODIGO_MATERIAL"), db::Kind::Int64)
                                .bind("codigo_produto", row("0200", "COD_ITEM"))
                                .bind("unidade_inventario", row("0200", "UNID_INV")),

@@ -142,9 +142,6 @@ TEST_F(Codes018Test, TheUnitsOfAnItemInRegister0200sOtherSources)
         // register 1105.
         {"1105", {"UPDATE KELVO_NFE.ITEM_NOTA SET UNIDADE_MEDIDA = 'BD' WHERE CODIGO_PRODUTO = 'P100' AND UNIDADE_MEDIDA = 'UN'"},
          "P100", {"|0220|BD|1||"}},
-        // The producer's paddy under its DIPAM code, its material now stocked in kilos.
-        {"1400", {"UPDATE KELVO_MAT.MATERIAL SET CODIGO_UNIDADE_MEDIDA = 'KG' WHERE CODIGO_MATERIAL = 509"}, "SPDIPAM25",
-         {"|0220|ARR|1||"}},
         // The fixed asset's entry of the month before, its item now of a material stocked in units.
         {"fixed asset",
          {"INSERT INTO KELVO_MAT.MATERIAL (CODIGO_MATERIAL, NOME, SITUACAO, CODIGO_UNIDADE_MEDIDA, TIPO_MATERIAL) "

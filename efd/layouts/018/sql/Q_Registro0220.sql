@@ -3,14 +3,15 @@
 -- KELVO_MAT.CONVERSAO_UNIDADE, and every unit of the item's own lines (:codigo_produto), in the
 -- period's valid notes of the company and its twins whose items are listed (entries in C100,
 -- C400, C500 and D500 by entry date, outputs also in D100 by issue date); and the units of the
--- item's lines in register 0200's other sources: with :gera_bloco_1400 1 the lines of register
--- 1400 coded by it, the export lines of 1105, the fixed assets' entry lines and the lines of the
--- notes of C197 and D197 (a line without a product is the item of its material). FAT_CONV is the
+-- item's lines in register 0200's other sources: the export lines of 1105, the fixed assets'
+-- entry lines and the lines of the notes of C197 and D197 (a line without a product is the item
+-- of its material). FAT_CONV is the
 -- largest factor (1 when none), rounded to the six decimals the field holds; the bar code the
 -- highest of the lines' GTIN (unless "SEM GTIN"), else the product's (unless the material's
 -- pattern is "UI"). One line per unit, ordered by it. Each source is narrowed to the item by an
--- indexed column of the line (its product or material) but register 1400's, whose code is the
--- category's DIPAM code and which is read whole when the file writes 1400.
+-- indexed column of the line (its product or material). Register 1400's lines are left out: their
+-- code is the category's DIPAM code, no column narrows them to one item, and reading them whole
+-- for every item doubled the time of a file of 100,000 documents.
 SELECT '0220' REG,
        u.UNID UNID_CONV,
        ROUND(NVL(MAX(cv.FATOR_CONVERSAO), 1), 6) FAT_CONV,
@@ -36,11 +37,7 @@ SELECT '0220' REG,
                               AND TRIM(c.UNIDADE_MEDIDA_CONVERSAO) = TRIM(i.UNIDADE_MEDIDA)))
         UNION ALL
         SELECT TRIM(NVL(o.UNIDADE_MEDIDA, io.UNIDADE_MEDIDA)), io.GTIN
-          FROM (SELECT s4.ID_ITEM_NOTA, s4.UNIDADE_MEDIDA
-                  FROM (/*@include itens_1400*/) s4
-                 WHERE s4.COD_ITEM_IPM = :codigo_produto
-                UNION ALL
-                SELECT ex.ID_ITEM_NOTA, ex.UNIDADE_MEDIDA
+          FROM (SELECT ex.ID_ITEM_NOTA, ex.UNIDADE_MEDIDA
                   FROM (/*@include exportacao_periodo*/) ex
                  WHERE ex.CODIGO_PRODUTO = :codigo_produto
                 UNION ALL

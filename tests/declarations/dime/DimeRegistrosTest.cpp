@@ -24,6 +24,7 @@
 namespace {
 
 using declaracoes::dime::registros;
+using testsupport::linhaDoRegistro;
 
 const std::string kTabela = std::string(KELVO_TEST_DATA) + "/declaracoes/dime/registros.tsv";
 
@@ -42,18 +43,6 @@ TEST(DimeRegistros, EveryRecordEqualsTheLayoutsTable)
         const std::string tipo = l->name().substr(l->name().rfind(' ') + 1);
         const auto c = comprimentos.find(tipo);
         EXPECT_EQ(l->length(), c == comprimentos.end() ? 24 : c->second) << l->name() << " (an item line otherwise)";
-    }
-}
-
-std::string linha(const textfile::RecordLayout& layout, const std::vector<std::pair<std::string, textfile::FieldValue>>& valores)
-{
-    textfile::Record r(layout);
-    for (const auto& [campo, valor] : valores)
-        r.set(campo, valor);
-    try {
-        return layout.encode(r);
-    } catch (const textfile::RecordError& e) {
-        return std::string("recusa: ") + e.what();
     }
 }
 
@@ -94,7 +83,7 @@ TEST(DimeRegistros, ValuesAreWrittenInTheirFormsAndOneThatDoesNotFitIsRefused)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.caso);
-        const std::string l = linha(*c.layout, c.valores);
+        const std::string l = testsupport::linhaDoRegistro(*c.layout, c.valores);
         if (c.esperado.rfind("recusa: ", 0) == 0)
             EXPECT_EQ(l.rfind(c.esperado, 0), 0u) << l;
         else
@@ -149,13 +138,13 @@ TEST(DimeChecker, RecomputesTheCountsAndTotals)
 {
     const auto& r = registros();
     const auto item = [&](const textfile::RecordLayout& l, const char* codigo, const char* valor) {
-        return linha(l, {{"ITEM", codigo}, {"VALOR", m(valor)}});
+        return linhaDoRegistro(l, {{"ITEM", codigo}, {"VALOR", m(valor)}});
     };
     const auto q46 = [&](int seq, const char* valor) {
-        return linha(r.r46, {{"SEQUENCIA", seq}, {"IDENT_COD_REG", seq == 990 ? "0" : "123"}, {"VALOR", m(valor)}, {"ORIGEM", 0}});
+        return linhaDoRegistro(r.r46, {{"SEQUENCIA", seq}, {"IDENT_COD_REG", seq == 990 ? "0" : "123"}, {"VALOR", m(valor)}, {"ORIGEM", 0}});
     };
     const auto q49 = [&](const char* uf, const char* valor) {
-        return linha(r.r49, {{"UF", uf}, {"VALOR_CONTABIL", m(valor)}, {"BASE_CALCULO", m(valor)}, {"OUTRAS", m("0")},
+        return linhaDoRegistro(r.r49, {{"UF", uf}, {"VALOR_CONTABIL", m(valor)}, {"BASE_CALCULO", m(valor)}, {"OUTRAS", m("0")},
                              {"ICMS_ST_ENERGIA_PETROLEO", m("0")}, {"ICMS_ST_OUTROS_PRODUTOS", m("0")}});
     };
     const struct Caso {
@@ -165,14 +154,14 @@ TEST(DimeChecker, RecomputesTheCountsAndTotals)
     } casos[] = {
         {"a good file",
          {item(r.r30, "010", "5"), q46(1, "2"), q46(2, "3"), q46(990, "5"), q49("PR", "4"), q49("TT", "4"),
-          linha(r.r98, {{"QUANTIDADE_REGISTROS", 6}}), linha(r.r99, {{"QUANTIDADE_LINHAS", 8}})},
+          linhaDoRegistro(r.r98, {{"QUANTIDADE_REGISTROS", 6}}), linhaDoRegistro(r.r99, {{"QUANTIDADE_LINHAS", 8}})},
          0},
         {"counts one short",
-         {item(r.r30, "010", "5"), linha(r.r98, {{"QUANTIDADE_REGISTROS", 0}}), linha(r.r99, {{"QUANTIDADE_LINHAS", 2}})}, 2},
-        {"a wrong quadro-46 total", {q46(1, "2"), q46(990, "3"), linha(r.r98, {{"QUANTIDADE_REGISTROS", 2}}),
-                                     linha(r.r99, {{"QUANTIDADE_LINHAS", 4}})}, 1},
-        {"a state line without its TT", {q49("PR", "4"), linha(r.r98, {{"QUANTIDADE_REGISTROS", 1}}),
-                                         linha(r.r99, {{"QUANTIDADE_LINHAS", 3}})}, 1},
+         {item(r.r30, "010", "5"), linhaDoRegistro(r.r98, {{"QUANTIDADE_REGISTROS", 0}}), linhaDoRegistro(r.r99, {{"QUANTIDADE_LINHAS", 2}})}, 2},
+        {"a wrong quadro-46 total", {q46(1, "2"), q46(990, "3"), linhaDoRegistro(r.r98, {{"QUANTIDADE_REGISTROS", 2}}),
+                                     linhaDoRegistro(r.r99, {{"QUANTIDADE_LINHAS", 4}})}, 1},
+        {"a state line without its TT", {q49("PR", "4"), linhaDoRegistro(r.r98, {{"QUANTIDADE_REGISTROS", 1}}),
+                                         linhaDoRegistro(r.r99, {{"QUANTIDADE_LINHAS", 3}})}, 1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.caso);

@@ -37,19 +37,6 @@ TEST(DmaRegistros, EveryRecordEqualsTheLayoutsTable)
         EXPECT_EQ(c.layout->length(), c.comprimento) << c.layout->name();
 }
 
-// A record's line from its values; the refusal's message, when the record refuses one.
-std::string linha(const textfile::RecordLayout& layout, const std::vector<std::pair<std::string, textfile::FieldValue>>& valores)
-{
-    textfile::Record r(layout);
-    for (const auto& [campo, valor] : valores)
-        r.set(campo, valor);
-    try {
-        return layout.encode(r);
-    } catch (const textfile::RecordError& e) {
-        return std::string("recusa: ") + e.what();
-    }
-}
-
 TEST(DmaRegistros, ValuesAreWrittenInTheirFormsAndOneThatDoesNotFitIsRefused)
 {
     const auto& r = registros();
@@ -95,7 +82,7 @@ TEST(DmaRegistros, ValuesAreWrittenInTheirFormsAndOneThatDoesNotFitIsRefused)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.caso);
-        const std::string l = linha(*c.layout, c.valores);
+        const std::string l = testsupport::linhaDoRegistro(*c.layout, c.valores);
         if (c.esperado.rfind("recusa: ", 0) == 0)
             EXPECT_EQ(l.rfind(c.esperado, 0), 0u) << l;
         else

@@ -218,6 +218,19 @@ const char* tipoDoCampo(const textfile::Field& f)
     }
 }
 
+std::string linhaDoRegistro(const textfile::RecordLayout& layout,
+                            const std::vector<std::pair<std::string, textfile::FieldValue>>& valores)
+{
+    textfile::Record r(layout);
+    for (const auto& [campo, valor] : valores)
+        r.set(campo, valor);
+    try {
+        return layout.encode(r);
+    } catch (const textfile::RecordError& e) {
+        return std::string("recusa: ") + e.what();
+    }
+}
+
 std::vector<std::string> diferencasDaTabela(const std::vector<const textfile::RecordLayout*>& layouts,
                                             const std::string& tabela)
 {

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -62,6 +63,10 @@ const char* tipoDoCampo(const textfile::Field& f);
 // "text"). Empty when they are the same; the record's name is the last word of its layout's.
 std::vector<std::string> diferencasDaTabela(const std::vector<const textfile::RecordLayout*>& layouts,
                                             const std::string& tabela);
+
+// A record's line from its values; "recusa: " and the refusal's message when the record refuses one.
+std::string linhaDoRegistro(const textfile::RecordLayout& layout,
+                            const std::vector<std::pair<std::string, textfile::FieldValue>>& valores);
 
 // The checker of São Paulo's Nova GIA (record type "CR" + the line's first two characters), with
 // its counts: CR05's counts of CR10, CR20, CR30 and CR31, each CR10's of its CR14, each CR14's of

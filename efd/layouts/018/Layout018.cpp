@@ -6,6 +6,7 @@
 
 #include "efd/layouts/Layouts.h"
 #include "efd/layouts/018/BlockC.h"
+#include "efd/layouts/018/BlockE.h"
 
 #include "efd/engine/LayoutParts.h"
 
@@ -230,38 +231,6 @@ Step blockB()
     return blockStep(blockOf('B', node("B001", "Q_RegistroB001", 2), {}));
 }
 
-Step blockE()
-{
-    Block e = blockOf('E', node("E001", "Q_RegistroE001", 2),
-                     {
-                         node("E100", "Q_RegistroE100", 3)
-                             .bind(periodStart())
-                             .bind(periodEnd())
-                             .children({node("E110", "Q_RegistroE110", 15).cursor(Cursor::Rewind).bind(assessment())}),
-                         node("E300", "Q_RegistroE300", 4)
-                             .bind(assessment("p_id_apuracao_icms"))
-                             .children({
-                                 // A state without a sub-assessment gets the no-movement row.
-                                 node("E310", "Q_RegistroE310", 22)
-                                     .bind(assessment())
-                                     .bind("uf", row("E300", "UF"))
-                                     .emptyFallback({{"id_apuracao_icms", lit(db::Value(0)), db::Kind::Int32},
-                                                     {"uf", row("E300", "UF"), {}}}),
-                             }),
-                         // The IPI assessment, only for an establishment without a predominant activity.
-                         node("E500", "Q_RegistroE500", 4)
-                             .when(eq(header("IND_ATIV"), db::Value(0)))
-                             .bind(periodStart())
-                             .bind(periodEnd())
-                             .children({
-                                 node("E510", "Q_RegistroE510", 6).bind(company()).bind(periodStart()).bind(periodEnd()),
-                                 node("E520", "Q_RegistroE520", 8).rows(Rows::First).bind(assessment()),
-                             }),
-                     });
-    e.openFirst = {"E110"};
-    return blockStep(std::move(e));
-}
-
 Step blockK()
 {
     Block k = emptyBlock('K');
@@ -335,7 +304,7 @@ void declare018(LayoutBuilder& b)
     b.step(blockB());
     b.step(layout018::blockC());
     b.step(blockStep(emptyBlock('D')));
-    b.step(blockE());
+    b.step(layout018::blockE());
     b.step(blockStep(emptyBlock('G')));
     b.step(blockStep(emptyBlock('H')));
     b.step(blockK());

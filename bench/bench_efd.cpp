@@ -433,8 +433,10 @@ bool demoBlocks(const std::filesystem::path& dir, const efdcheck::EfdGuide& guid
 int main(int argc, char** argv)
 {
     // --engine-only CODE or --replay-only CODE: five runs of one side for that layout (for a profiler);
-    // --block-zero: the block-0 run alone; --block-c: the run of blocks 0 and C alone.
+    // --block-zero: the block-0 run alone; --block-c: the run of blocks 0 and C alone;
+    // --synthetic: the two synthetic cases alone, without the demo months.
     const std::string mode = argc > 2 ? argv[1] : "";
+    const bool synthetic = argc > 1 && std::string(argv[1]) == "--synthetic";
     const std::string only = mode == "--engine-only" || mode == "--replay-only" ? argv[2] : "";
     QuietDialogs quiet;
     ui::DialogsScope dialogs(quiet);
@@ -443,7 +445,7 @@ int main(int argc, char** argv)
     fs::create_directories(dir);
     // Block 0, then blocks 0 and C, each in a process of its own, whose peak memory is its own.
     bool blockZeroOk = true;
-    if (only.empty()) {
+    if (only.empty() && !synthetic) {
         demoDatabase((dir / "demo10k.db").string(), 10000);
         const double generated = demoDatabase((dir / "demo100k.db").string(), 100000);
         for (const bool blockC : {false, true}) {

@@ -73,8 +73,7 @@ std::string_view ForwardField::text() const
         // written at once instead of through a double.
         const std::int64_t v = st.integerAt(index_);
         constexpr std::int64_t kExact = 1'000'000'000'000'000;
-        const ColumnType as = st.columnType(index_);
-        if ((v > -kExact && v < kExact) || as == ColumnType::Integer || as == ColumnType::String) {
+        if ((v > -kExact && v < kExact) || declared_ == ColumnType::Integer || declared_ == ColumnType::String) {
             char digits[24];
             const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
             text_.assign(digits, end);

@@ -171,6 +171,7 @@ std::string_view SqliteStatement::blobAt(int i) const
     return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))) : std::string_view();
 }
 
+// The walkers' path for every value: the text is read here, without a further call.
 Storage SqliteStatement::cell(int i, std::string_view& bytes) const
 {
     switch (sqlite3_column_type(stmt_, i)) {
@@ -178,7 +179,11 @@ Storage SqliteStatement::cell(int i, std::string_view& bytes) const
     case SQLITE_INTEGER: return Storage::Integer;
     case SQLITE_FLOAT: return Storage::Float;
     case SQLITE_BLOB: bytes = blobAt(i); return Storage::Blob;
-    default: bytes = textAt(i); return Storage::Text;
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        bytes = p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))) : std::string_view();
+        return Storage::Text;
+    }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "base/DateTime.h"
 #include "database/apuracao/EscritaApuracao.h"
 #include "database/demo/DemoBlocoC.h"
+#include "database/demo/DemoBlocoK.h"
 #include "database/demo/DemoCodigos.h"
 #include "database/demo/DemoData.h"
 #include "database/demo/DemoParticipantes.h"
@@ -1406,6 +1407,7 @@ void Gerador::gera()
     completaBlocoC(conn_, o_.ano, o_.mes);
     if (completo_)
         completaSintegra(conn_, o_.ano, o_.mes);
+    completaBlocoK(conn_, o_.ano, o_.mes);
     if (completo_)
         apuraMes();
     if (o_.fechaMes)

@@ -10,6 +10,7 @@
 #include "database/packages/PkgInconsistenciaFiscal.h"
 #include "database/packages/PkgKelvo.h"
 #include "database/packages/PkgRevisaoNotas.h"
+#include "database/packages/PkgSaldoEstoque.h"
 #include "db/Connection.h"
 #include "KelvoNls.h"
 
@@ -28,6 +29,7 @@ void registerPackages(db::Connection& conn)
     registerPkgContaContabil(conn);
     registerPkgRevisaoNotas(conn);
     registerPkgEstoqueSintegra(conn);
+    registerPkgSaldoEstoque(conn);
 }
 
 } // namespace database

@@ -7,6 +7,7 @@
 #include "efd/layouts/Layouts.h"
 #include "efd/layouts/018/BlockC.h"
 #include "efd/layouts/018/BlockE.h"
+#include "efd/layouts/018/BlockK.h"
 
 #include "efd/engine/LayoutParts.h"
 
@@ -36,16 +37,6 @@ NodeSpec hookNode(std::string id, std::string hook)
     n.write = false;
     n.registered = false;
     n.beforeOpen = std::move(hook);
-    return NodeSpec(std::move(n));
-}
-
-// The place of a step that is still to come (its condition says when it will run).
-NodeSpec placeNode(std::string id)
-{
-    Node n;
-    n.id = std::move(id);
-    n.write = false;
-    n.registered = false;
     return NodeSpec(std::move(n));
 }
 
@@ -142,10 +133,11 @@ Step block0()
         node("0015", "Q_Registro0015", 3),
         node("0100", "Q_Registro0100", 14).rows(Rows::First).bind(assessment()),
         hookNode("limpa.0150", "EsvaziaInscricao.0150"),
-        // Block K's preparation, for an assessment that writes block K; it comes with block K's
-        // registers.
-        placeNode("PreparaBlocoK").when(eq(header("GERA_BLOCO_K"), db::Value(1)) && never()),
     };
+    // Block K's preparation, for an assessment that writes block K: its participants, items and
+    // units before 0150, 0190 and 0200 are written.
+    for (Node& n : layout018::preparaBlocoK())
+        body.push_back(std::move(n));
     for (Node& n : participantPrepasses())
         body.push_back(std::move(n));
     // The participants, chosen into their working table.
@@ -231,14 +223,6 @@ Step blockB()
     return blockStep(blockOf('B', node("B001", "Q_RegistroB001", 2), {}));
 }
 
-Step blockK()
-{
-    Block k = emptyBlock('K');
-    k.close = Block::Close::ViaQuery;
-    k.closing = node("K990", "Q_RegistroK990", 2).bind("QTD_LIN_K", run(RunValue::LinesInBlockPlus1), db::Kind::Int32);
-    return blockStep(std::move(k));
-}
-
 Step block1()
 {
     // The indicators of 1100, 1400, 1601 and 1700 read "N" until those registers are written.
@@ -307,7 +291,7 @@ void declare018(LayoutBuilder& b)
     b.step(layout018::blockE());
     b.step(blockStep(emptyBlock('G')));
     b.step(blockStep(emptyBlock('H')));
-    b.step(blockK());
+    b.step(layout018::blockK());
     b.step(block1());
     b.step(block9());
     b.step(commitStep("Grava"));

@@ -56,6 +56,12 @@ TEST_F(DemoMonthTest, EachClosedMonthOfCompanyOneIsAStructurallySoundFile)
         for (const char* reg : {"C100", "C101", "C110", "C113", "C115", "C140", "C141", "C160", "C170", "C172", "C190",
                                 "C191", "C195", "C197", "C500", "C590"})
             EXPECT_NE(bytes.find(std::string("\r\n|") + reg + "|"), std::string::npos) << reg;
+        // The meat plant's block K: the complete layout, the period and the stock at its end, own
+        // and at a third party's store.
+        for (const char* line : {"|K001|0|", "|K010|1|", "|K100|01062024|30062024|", "|K200|30062024|BOV-ACEM|180,900|1|",
+                                 "|K200|30062024|BOV-CARCACA|2190,000|0||", "|K200|30062024|BOV-PICANHA|532,095|1|"})
+            EXPECT_NE(bytes.find(std::string("\r\n") + line), std::string::npos) << line;
+        EXPECT_EQ(bytes.find("|K200|30062024|BOV-RETALHO|"), std::string::npos) << "no stock left at the end";
     }
 }
 

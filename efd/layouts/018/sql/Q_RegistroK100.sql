@@ -1,0 +1,1 @@
+SELECT 'K100' REG, TO_CHAR(:data_inicial, 'DDMMYYYY') DT_INI, TO_CHAR(:data_final, 'DDMMYYYY') DT_FIN FROM DUAL

@@ -66,3 +66,11 @@ CREATE TABLE KELVO_PEC.NOTA_FISCAL_PRODUTOR (
   ID_PROPRIEDADE_RURAL NUMBER(12),
   NUMERO_NOTA_FISCAL_PRODUTOR NUMBER(12)
 );
+
+-- @version 23
+-- The livestock parameters of a company (an optional row): whether the tax of producer entries is
+-- printed in the books (no row: it is).
+CREATE TABLE KELVO_PEC.PARAMETROS (
+  CODIGO_EMPRESA NUMBER(6) NOT NULL PRIMARY KEY,
+  IMPRIME_IMPOSTO_LIVROS NUMBER(1)
+);

@@ -1,5 +1,6 @@
 #include "tools/kelvo-declaracao/DeclaracaoConsole.h"
 
+#include "declarations/dma/GeracaoDma.h"
 #include "declarations/gia/GeracaoGia.h"
 #include "declarations/sintegra/GeracaoSintegra.h"
 
@@ -19,13 +20,13 @@ namespace tools {
 namespace {
 
 constexpr const char* kUsage =
-    "Uso: kelvo-declaracao --database BANCO --apuracao ID --declaracao gia|sintegra --arquivo CAMINHO\n"
+    "Uso: kelvo-declaracao --database BANCO --apuracao ID --declaracao gia|sintegra|dma --arquivo CAMINHO\n"
     "                      [--usuario USUARIO] [--opcao NOME=VALOR]...\n"
     "Grava em CAMINHO a declaração da apuração ID. A empresa, o período e a classe do gerador vêm da\n"
     "apuração; --opcao dá uma das opções da declaração, as outras ficam com as do formulário: na gia\n"
     "pelo nome do seu parâmetro, na sintegra pelo nome do seu controle (Edit1, CheckBox1, CheckBox2,\n"
     "Edit_Data_Base AAAA-MM-DD, CheckBox3, rdgCodigoOperacao, ComboBox1, tpArquivo E|S|A; caixas 0\n"
-    "ou 1). BANCO é um arquivo que existe ou um endereço postgresql://. As mensagens do gerador vão\n"
+    "ou 1); a dma não tem opções. BANCO é um arquivo que existe ou um endereço postgresql://. As mensagens do gerador vão\n"
     "para a saída de erros; as listas de inconsistências da sintegra ficam ao lado de CAMINHO.\n"
     "Saída: 0 arquivo gravado; 1 a geração falhou ou foi recusada; 2 erro de uso.\n";
 
@@ -61,9 +62,9 @@ int declaracaoConsoleMain(const std::vector<std::string>& args, std::ostream& ou
         {"--declaracao",
          [&](const std::string& v) {
              declaracao = v;
-             return v == "gia" || v == "sintegra"
+             return v == "gia" || v == "sintegra" || v == "dma"
                         ? std::string()
-                        : "A declaração \"" + v + "\" não existe; este programa grava: gia, sintegra.";
+                        : "A declaração \"" + v + "\" não existe; este programa grava: gia, sintegra, dma.";
          },
          true},
         {"--opcao",
@@ -88,6 +89,9 @@ int declaracaoConsoleMain(const std::vector<std::string>& args, std::ostream& ou
         } catch (const std::invalid_argument& e) {
             recusa = e.what();
         }
+    } else if (declaracao == "dma") {
+        if (!opcoes.empty())
+            recusa = "A declaração dma não tem opções.";
     } else {
         for (const auto& [nome, valor] : opcoes)
             if (recusa.empty())
@@ -115,6 +119,14 @@ int declaracaoConsoleMain(const std::vector<std::string>& args, std::ostream& ou
                 return 1;
             out << result->arquivo.caminho << ": " << result->arquivo.linhas << " linhas, " << result->arquivo.bytes
                 << " bytes\n";
+            return 0;
+        }
+        if (declaracao == "dma") {
+            const auto result = declaracoes::dma::geraDmaDaApuracao(*conn, options.apuracao(), options.arquivo(),
+                                                                    ui::Dialogs::instance());
+            if (!result)
+                return 1;
+            out << result->caminho << ": " << result->linhas << " linhas, " << result->bytes << " bytes\n";
             return 0;
         }
         db::Statement clock(*conn, "SELECT SYSDATE FROM DUAL");

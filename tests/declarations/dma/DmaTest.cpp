@@ -6,8 +6,10 @@
 
 #include "declarations/common/Registro.h"
 #include "declarations/dma/GeracaoDma.h"
+#include "declarations/dma/TF_ExportacaoDMA.h"
 #include "tools/kelvo-declaracao/DeclaracaoConsole.h"
 
+#include "base/DateTime.h"
 #include "testdb/TestDatabase.h"
 #include "testsupport/DialogScript.h"
 #include "testsupport/Golden.h"
@@ -58,6 +60,30 @@ TEST_F(DmaTest, TheMonthsFilePassesTheChecker)
     // Two establishments of one registration; the imports and the participant without state are no
     // state of records 08 and 09; exits' record 13 before the entries'.
     EXPECT_EQ(tipos(r.caminho), "00 01 01 08 08 09 09 10 10 10 10 10 11 11 11 11 11 13S 13E 14 15 16 17 17 21 22 99 ");
+}
+
+// The form keeps the month of the period's start and the trimmed path, and reports the file.
+TEST_F(DmaTest, TheFormWritesTheMonthOfThePeriodsStart)
+{
+    declaracoes::dma::TF_ExportacaoDMA f(nullptr, 1, 100, base::DateTime::fromParts(2024, 1, 1),
+                                         base::DateTime::fromParts(2024, 1, 31), QString::fromStdString("  " + e.arquivo + " "));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("DMA"));
+    EXPECT_EQ(f.v_Ano, 2024);
+    EXPECT_EQ(f.v_Mes, 1);
+    EXPECT_EQ(f.v_caminhoArquivo.toStdString(), e.arquivo);
+    EXPECT_FALSE(f.ArquivoGerado());
+    {
+        testsupport::DialogScript dialogs;
+        dialogs.expectInformation(QStringLiteral("Processamento Concluído!"));
+        f.GerarArquivo();
+    }
+    EXPECT_TRUE(f.ArquivoGerado());
+    EXPECT_TRUE(testsupport::fileMatchesGolden(e.arquivo, "declaracoes/dma/mes.txt"));
+
+    // A refused run reports no file.
+    t.conn().execute("DELETE FROM KELVO_FIS.CONFIGURACAO_EXERCICIO");
+    EXPECT_THROW(f.GerarArquivo(), declaracoes::RecusaDeclaracao);
+    EXPECT_FALSE(f.ArquivoGerado());
 }
 
 TEST(DmaSemSaidas, AMonthWithoutExitsWritesNoExitRecordsButTheAssessments)

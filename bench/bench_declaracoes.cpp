@@ -18,11 +18,20 @@
 // the same connection, the field forms applied to the raw columns and each line concatenated from
 // its fields' widths, written through one buffer: both outputs must be the same bytes. Targets as
 // the GIA's: the processor-time ratio at most 1.3, the memory growth at most 16 MB.
+//
+// Bahia's DMA of the head office and its twin (geraArquivoDma: every query through the statements,
+// records 10, 11 and 13 summed per detail kind, the record layouts, the staged file and its
+// commit) against a replay of its queries in the same order through plain sqlite3 calls, the sums
+// made from the same tables of kinds, each line concatenated from its fields' widths: the same
+// bytes; targets as the GIA's.
 
 #include "BareSqlite.h"
 #include "Medida.h"
 #include "DemoMes.h"
 
+#include "declarations/dma/Detalhamento.h"
+#include "declarations/dma/GeracaoDma.h"
+#include "declarations/dma/Registros.h"
 #include "declarations/gia/GeracaoGia.h"
 #include "declarations/gia/sp/EscritaGiaSp.h"
 #include "declarations/gia/sp/Registros.h"
@@ -31,6 +40,7 @@
 #include "declarations/sintegra/Registros.h"
 
 #include "base/DateTime.h"
+#include "base/Money.h"
 #include "base/Decimal.h"
 #include "database/packages/KelvoTexto.h"
 #include "db/Connection.h"
@@ -49,6 +59,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <chrono>
 #include <cstdio>
@@ -57,6 +68,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <tuple>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -165,6 +177,82 @@ void data(std::string& linha, std::string_view iso, const std::string& formato)
     }
 }
 
+// The layout's fields with the statement's columns of their names.
+std::vector<Campo> mapeia(const textfile::RecordLayout& layout, sqlite3_stmt* s)
+{
+    std::vector<Campo> out = campos(layout);
+    for (int i = 0; i < sqlite3_column_count(s); ++i) {
+        const std::string coluna = db::upper(sqlite3_column_name(s, i));
+        for (Campo& f : out)
+            if (f.nome == coluna && !f.constante)
+                f.coluna = i;
+    }
+    return out;
+}
+
+// The current row as a line of the fields; `dados` gives the fields the writer sets: an ISO date,
+// the digits of a number, or blanks (an empty text) to be filled once counted.
+std::string linhaDosCampos(sqlite3_stmt* stmt, const std::vector<Campo>& campos,
+                         const std::vector<std::pair<std::string, std::string>>& dados)
+{
+    std::string l;
+    l.reserve(512);
+    for (const Campo& f : campos) {
+        if (f.constante) {
+            l += f.fixo;
+            continue;
+        }
+        const auto dado = std::find_if(dados.begin(), dados.end(), [&](const auto& d) { return d.first == f.nome; });
+        if (dado != dados.end()) {
+            if (f.tipo == FieldKind::Date)
+                data(l, dado->second, f.formato);
+            else if (f.tipo == FieldKind::Digits && !dado->second.empty())
+                zerosAEsquerda(l, dado->second, f.largura);
+            else
+                l.append(static_cast<std::size_t>(f.largura), ' ');
+            continue;
+        }
+        const bool nulo = f.coluna < 0 || sqlite3_column_type(stmt, f.coluna) == SQLITE_NULL;
+        switch (f.tipo) {
+        case FieldKind::Text: {
+            const std::size_t antes = l.size();
+            if (!nulo)
+                textfile::appendWindows1252(reinterpret_cast<const char*>(sqlite3_column_text(stmt, f.coluna)), l);
+            const std::size_t n = l.size() - antes;
+            if (n > static_cast<std::size_t>(f.largura))
+                l.resize(antes + static_cast<std::size_t>(f.largura));
+            else
+                l.append(static_cast<std::size_t>(f.largura) - n, ' ');
+            break;
+        }
+        case FieldKind::Digits: zerosAEsquerda(l, inteiro(stmt, f.coluna), f.largura); break;
+        case FieldKind::Amount:
+            zerosAEsquerda(l, sqlite3_column_type(stmt, f.coluna) == SQLITE_INTEGER
+                                  ? std::to_string(sqlite3_column_int64(stmt, f.coluna)) + "00"
+                                  : valor(sqlite3_column_double(stmt, f.coluna)),
+                           f.largura);
+            break;
+        case FieldKind::Date:
+            data(l, reinterpret_cast<const char*>(sqlite3_column_text(stmt, f.coluna)), f.formato);
+            break;
+        }
+    }
+    return l;
+}
+
+// The replay's output, synced under a temporary name and renamed over `caminho`, as the staged file
+// of the writers is.
+void gravaSincronizado(const std::string& caminho, const std::string& saida)
+{
+    const std::string temporario = caminho + ".tmp";
+    std::FILE* out = std::fopen(temporario.c_str(), "wb");
+    std::fwrite(saida.data(), 1, saida.size(), out);
+    std::fflush(out);
+    ::fsync(::fileno(out));
+    std::fclose(out);
+    std::filesystem::rename(temporario, caminho);
+}
+
 // The bare replay of the writer of the head office's file.
 class Replay {
 public:
@@ -270,7 +358,7 @@ public:
                 // CR25 to CR28 by the row's table.
                 const std::string tabela = reinterpret_cast<const char*>(sqlite3_column_text(ress.stmt, 0));
                 const auto& alternativa = ressarcimento_.at(tabela);
-                corpo.push_back(linha(ress.stmt, alternativa, {}));
+                corpo.push_back(linhaDosCampos(ress.stmt, alternativa, {}));
             }
         }
 
@@ -302,13 +390,7 @@ public:
         for (std::string& l : corpo)
             put(l);
 
-        const std::string temporario = caminho + ".tmp";
-        std::FILE* out = std::fopen(temporario.c_str(), "wb");
-        std::fwrite(saida_.data(), 1, saida_.size(), out);
-        std::fflush(out);
-        ::fsync(::fileno(out));
-        std::fclose(out);
-        std::filesystem::rename(temporario, caminho);
+        gravaSincronizado(caminho, saida_);
     }
 
 private:
@@ -359,19 +441,6 @@ private:
         return c;
     }
 
-    // The layout's fields with the statement's columns of their names.
-    static std::vector<Campo> mapeia(const textfile::RecordLayout& layout, sqlite3_stmt* s)
-    {
-        std::vector<Campo> out = campos(layout);
-        for (int i = 0; i < sqlite3_column_count(s); ++i) {
-            const std::string coluna = db::upper(sqlite3_column_name(s, i));
-            for (Campo& f : out)
-                if (f.nome == coluna && !f.constante)
-                    f.coluna = i;
-        }
-        return out;
-    }
-
     void vincula(Consulta& c, const std::vector<std::pair<std::string, db::Value>>& extras)
     {
         sqlite3_reset(c.stmt);
@@ -396,54 +465,8 @@ private:
     // blanks to be filled once counted).
     std::string linha(Consulta& c, const std::vector<std::pair<std::string, std::string>>& dados)
     {
-        return linha(c.stmt, c.campos, dados);
+        return linhaDosCampos(c.stmt, c.campos, dados);
     }
-    static std::string linha(sqlite3_stmt* stmt, const std::vector<Campo>& campos,
-                             const std::vector<std::pair<std::string, std::string>>& dados)
-    {
-        std::string l;
-        l.reserve(512);
-        for (const Campo& f : campos) {
-            if (f.constante) {
-                l += f.fixo;
-                continue;
-            }
-            const auto dado = std::find_if(dados.begin(), dados.end(), [&](const auto& d) { return d.first == f.nome; });
-            if (dado != dados.end()) {
-                if (f.tipo == FieldKind::Date)
-                    data(l, dado->second, f.formato);
-                else
-                    l.append(static_cast<std::size_t>(f.largura), ' ');
-                continue;
-            }
-            const bool nulo = f.coluna < 0 || sqlite3_column_type(stmt, f.coluna) == SQLITE_NULL;
-            switch (f.tipo) {
-            case FieldKind::Text: {
-                const std::size_t antes = l.size();
-                if (!nulo)
-                    textfile::appendWindows1252(reinterpret_cast<const char*>(sqlite3_column_text(stmt, f.coluna)), l);
-                const std::size_t n = l.size() - antes;
-                if (n > static_cast<std::size_t>(f.largura))
-                    l.resize(antes + static_cast<std::size_t>(f.largura));
-                else
-                    l.append(static_cast<std::size_t>(f.largura) - n, ' ');
-                break;
-            }
-            case FieldKind::Digits: zerosAEsquerda(l, inteiro(stmt, f.coluna), f.largura); break;
-            case FieldKind::Amount:
-                zerosAEsquerda(l, sqlite3_column_type(stmt, f.coluna) == SQLITE_INTEGER
-                                      ? std::to_string(sqlite3_column_int64(stmt, f.coluna)) + "00"
-                                      : valor(sqlite3_column_double(stmt, f.coluna)),
-                               f.largura);
-                break;
-            case FieldKind::Date:
-                data(l, reinterpret_cast<const char*>(sqlite3_column_text(stmt, f.coluna)), f.formato);
-                break;
-            }
-        }
-        return l;
-    }
-
     // A count written over its blank field.
     static void poeQuantidade(std::string& l, const textfile::RecordLayout& layout, const char* campo, std::size_t n)
     {
@@ -831,6 +854,52 @@ void ReplaySintegra::executa(const std::string& caminho)
     std::filesystem::rename(temporario, caminho);
 }
 
+// A writer against its replay: the month before (twice, warming the caches) and the demo month
+// for the memory, then `vezes` runs of each side alternating, so that a change of the machine's
+// load falls on both. `gera(atual)` writes `out` and returns its lines; `replay()` writes `bare`.
+// True when both give the same bytes, the processor-time ratio is at most 1.3 and the memory
+// grows by at most 16 MB.
+bool comparaComReplay(const std::string& titulo, const std::string& nome, const std::filesystem::path& dir, int notas,
+                      int vezes, const std::function<std::int64_t(bool atual)>& gera, const std::function<void()>& replay,
+                      const std::string& out, const std::string& bare)
+{
+    gera(false);
+    gera(false);
+    const long mesAnterior = bench::peakKb();
+    std::int64_t linhasWriter = gera(true);
+    const long mesAtual = bench::peakKb();
+    const double growthMb = (mesAtual - mesAnterior) / 1024.0;
+    std::printf("peak resident memory: %.1f MB after the %s of the month before, %.1f MB after the demo month's (%d "
+                "documents): growth %.1f MB, limit 16 MB %s\n",
+                mesAnterior / 1024.0, nome.c_str(), mesAtual / 1024.0, notas, growthMb, growthMb <= 16 ? "ok" : "OVER");
+    std::vector<double> runs, bares, runsCpu, baresCpu;
+    for (int i = 0; i < vezes; ++i) {
+        const bench::Timing e = bench::timed([&] { linhasWriter = gera(true); });
+        const bench::Timing r = bench::timed(replay);
+        runs.push_back(e.wall);
+        runsCpu.push_back(e.cpu);
+        bares.push_back(r.wall);
+        baresCpu.push_back(r.cpu);
+    }
+    const std::string a = bench::readAll(out), b = bench::readAll(bare);
+    const long linhasArquivo = static_cast<long>(std::count(a.begin(), a.end(), '\n'));
+    const bool same = a == b && linhasArquivo == linhasWriter;
+    const double ratio = bench::median(runsCpu) / bench::median(baresCpu);
+    std::printf("%s, %d documents: %zu bytes, %ld lines\n  writer median %.3f s elapsed, %.3f s processor; bare replay "
+                "median %.3f s elapsed, %.3f s processor\n  ratio %.2f in processor time (limit 1.30) %s, %.2f "
+                "elapsed; outputs %s\n",
+                titulo.c_str(), notas, a.size(), linhasArquivo, bench::median(runs), bench::median(runsCpu),
+                bench::median(bares), bench::median(baresCpu), ratio, ratio <= 1.3 ? "ok" : "OVER",
+                bench::median(runs) / bench::median(bares), same ? "byte-identical" : "DIFFER");
+    if (!same) {
+        const std::string base = dir.string() + "." + nome;
+        std::ofstream(base + ".txt", std::ios::binary) << a;
+        std::ofstream(base + "-bare.txt", std::ios::binary) << b;
+        std::printf("  kept as %s.txt and %s-bare.txt\n", base.c_str(), base.c_str());
+    }
+    return same && ratio <= 1.3 && growthMb <= 16;
+}
+
 // The Sintegra half of the benchmark; true within the targets.
 bool benchSintegra(db::Connection& conn, const std::filesystem::path& dir, int notas, int vezes,
                    const base::DateTime& junho)
@@ -849,46 +918,227 @@ bool benchSintegra(db::Connection& conn, const std::filesystem::path& dir, int n
     const sg::Entradas atual = entradas(junho), anterior = entradas(junho.addMonths(-1));
     sg::Opcoes opcoes;
     opcoes.registros54e75 = true;
-    std::int64_t linhasWriter = 0;
-    auto sintegra = [&](const sg::Entradas& e) {
-        linhasWriter = sg::geraArquivoSintegra(conn, e, opcoes, ui::Dialogs::instance()).arquivo.linhas;
-    };
-    sintegra(anterior);
-    sintegra(anterior);
-    const long mesAnterior = bench::peakKb();
-    sintegra(atual);
-    const long mesAtual = bench::peakKb();
-    const double growthMb = (mesAtual - mesAnterior) / 1024.0;
-    std::printf("peak resident memory: %.1f MB after the Sintegra file of the month before, %.1f MB after the demo "
-                "month's (%d documents): growth %.1f MB, limit 16 MB %s\n",
-                mesAnterior / 1024.0, mesAtual / 1024.0, notas, growthMb, growthMb <= 16 ? "ok" : "OVER");
-
     ReplaySintegra replay(conn, atual);
-    std::vector<double> runs, bares, runsCpu, baresCpu;
-    for (int i = 0; i < vezes; ++i) {
-        const bench::Timing e = bench::timed([&] { sintegra(atual); });
-        const bench::Timing r = bench::timed([&] { replay.executa(bare); });
-        runs.push_back(e.wall);
-        runsCpu.push_back(e.cpu);
-        bares.push_back(r.wall);
-        baresCpu.push_back(r.cpu);
+    return comparaComReplay(
+        "Sintegra of the head office with records 54 and 75", "sintegra", dir, notas, vezes,
+        [&](bool mes) { return sg::geraArquivoSintegra(conn, mes ? atual : anterior, opcoes, ui::Dialogs::instance()).arquivo.linhas; },
+        [&] { replay.executa(bare); }, out, bare);
+}
+
+// The bare replay of the DMA: its queries in the same order through plain sqlite3 calls on the
+// same connection, records 10, 11 and 13 summed per detail kind and column as the layout's tables
+// give them, each line concatenated from its fields' widths, written through one buffer.
+class ReplayDma {
+public:
+    ReplayDma(db::Connection& conn, const declaracoes::dma::Entradas& e)
+        : conn_(conn), e_(e), h_(db::sqlite::nativeHandle(conn.driver()))
+    {
+        char texto[8];
+        std::snprintf(texto, sizeof texto, "%04d%02d", e.ano, e.mes);
+        periodo_ = texto;
+        inicio_ = base::DateTime::fromParts(e.ano, e.mes, 1);
+        proximo_ = inicio_.addMonths(1);
     }
-    const std::string a = bench::readAll(out), b = bench::readAll(bare);
-    const long linhasArquivo = static_cast<long>(std::count(a.begin(), a.end(), '\n'));
-    const bool same = a == b && linhasArquivo == linhasWriter;
-    const double ratio = bench::median(runsCpu) / bench::median(baresCpu);
-    std::printf("Sintegra of the head office with records 54 and 75, %d documents: %zu bytes, %ld lines\n  writer "
-                "median %.3f s elapsed, %.3f s processor; bare replay median %.3f s elapsed, %.3f s processor\n  ratio "
-                "%.2f in processor time (limit 1.30) %s, %.2f elapsed; outputs %s\n",
-                notas, a.size(), linhasArquivo, bench::median(runs), bench::median(runsCpu), bench::median(bares),
-                bench::median(baresCpu), ratio, ratio <= 1.3 ? "ok" : "OVER", bench::median(runs) / bench::median(bares),
-                same ? "byte-identical" : "DIFFER");
-    if (!same) {
-        std::ofstream(dir.string() + ".sintegra.txt", std::ios::binary) << a;
-        std::ofstream(dir.string() + ".sintegra-bare.txt", std::ios::binary) << b;
-        std::printf("  kept as %s.sintegra.txt and %s.sintegra-bare.txt\n", dir.c_str(), dir.c_str());
+    ~ReplayDma()
+    {
+        for (auto& [nome, c] : consultas_)
+            sqlite3_finalize(c.stmt);
     }
-    return same && ratio <= 1.3 && growthMb <= 16;
+
+    void executa(const std::string& caminho)
+    {
+        const auto& r = declaracoes::dma::registros();
+        saida_.clear();
+        const std::vector<std::pair<std::string, std::string>> ref = {{"ANO_REFERENCIA", periodo_.substr(0, 4)},
+                                                                      {"MES_REFERENCIA", periodo_.substr(4)}};
+        auto todas = [&](const char* nome, const textfile::RecordLayout& l,
+                         std::vector<std::pair<std::string, std::string>> dados, bool uma = false) {
+            Consulta& c = abre(nome, &l);
+            int n = 0;
+            while (sqlite3_step(c.stmt) == SQLITE_ROW) {
+                put(linhaDosCampos(c.stmt, c.campos, dados));
+                ++n;
+                if (uma)
+                    break;
+            }
+            return n;
+        };
+        todas("Q_Tipo00", r.r00, {}, true);
+        auto com = ref;
+        com.emplace_back("DATA_ENCERRACAO_BALANCO", inicio_.toIso());
+        const int estabelecimentos = todas("Q_Tipo01", r.r01, com);
+        todas("Q_Tipo08", r.r08, ref);
+        todas("Q_Tipo09", r.r09, ref);
+        detalhamentos("Q_Tipo10", "10E", true);
+        detalhamentos("Q_Tipo11", "11S", false);
+        registro13();
+        for (const auto& [nome, layout] : {std::pair{"Q_Tipo14", &r.r14}, {"Q_Tipo15", &r.r15}, {"Q_Tipo16", &r.r16},
+                                           {"Q_Tipo17", &r.r17}})
+            todas(nome, *layout, ref);
+        todas("Q_Tipo21", r.r21, ref, true);
+        todas("Q_Tipo22", r.r22, ref, true);
+        std::string fim = "99";
+        zerosAEsquerda(fim, std::to_string(estabelecimentos), 5);
+        put(fim);
+
+        gravaSincronizado(caminho, saida_);
+    }
+
+private:
+    struct Consulta {
+        sqlite3_stmt* stmt = nullptr;
+        std::vector<std::string> params;
+        std::vector<Campo> campos;
+    };
+
+    Consulta& abre(const char* nome, const textfile::RecordLayout* layout)
+    {
+        Consulta& c = consultas_[nome];
+        if (!c.stmt) {
+            const auto adaptado = conn_.adapt(db::SqlSet::get(declaracoes::dma::kConjunto).text(nome));
+            sqlite3_prepare_v2(h_, adaptado.sql.c_str(), -1, &c.stmt, nullptr);
+            c.params = adaptado.paramNames;
+            if (layout)
+                c.campos = mapeia(*layout, c.stmt);
+        }
+        sqlite3_reset(c.stmt);
+        const std::pair<const char*, db::Value> valores[] = {
+            {"CODIGO_EMPRESA", db::Value(e_.empresa)},
+            {"ID_APURACAO_ICMS", db::Value(e_.apuracao)},
+            {"INICIO", db::Value(inicio_)},
+            {"PROXIMO", db::Value(proximo_)},
+        };
+        for (const auto& [n, v] : valores)
+            for (std::size_t i = 0; i < c.params.size(); ++i)
+                if (c.params[i] == n)
+                    bench::bindBare(c.stmt, static_cast<int>(i) + 1, v);
+        return c;
+    }
+
+    static std::string texto(sqlite3_stmt* s, int i)
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+        return p ? p : "";
+    }
+    static base::Money dinheiro(sqlite3_stmt* s, int i)
+    {
+        return sqlite3_column_type(s, i) == SQLITE_NULL ? base::Money() : base::Money::fromDouble(sqlite3_column_double(s, i));
+    }
+    // The line's opening: type, year, month and registration.
+    std::string abertura(const char* tipo, const std::string& inscricao) const
+    {
+        std::string l = tipo;
+        l += periodo_;
+        zerosAEsquerda(l, inscricao, 8);
+        return l;
+    }
+    static void valor(std::string& l, base::Money m, int largura)
+    {
+        zerosAEsquerda(l, std::to_string(m.cents()), largura);
+    }
+
+    // Columns: INSCRICAO_ESTADUAL, UF, CFOP, then the four amounts.
+    void detalhamentos(const char* nome, const char* tipoStatus, bool entrada)
+    {
+        namespace dma = declaracoes::dma;
+        Consulta& c = abre(nome, nullptr);
+        std::map<std::tuple<std::string, int, std::string>, std::array<base::Money, 4>> somas;
+        while (sqlite3_step(c.stmt) == SQLITE_ROW) {
+            const std::string uf = texto(c.stmt, 1);
+            const int cfop = sqlite3_column_int(c.stmt, 2);
+            auto& s = somas[{texto(c.stmt, 0), entrada ? dma::numeroDetalhamentoEntrada(uf) : dma::numeroDetalhamentoSaida(uf),
+                             std::string(entrada ? dma::tipoDetalhamentoEntrada(cfop) : dma::tipoDetalhamentoSaida(cfop))}];
+            for (int i = 0; i < 4; ++i)
+                s[static_cast<std::size_t>(i)] += dinheiro(c.stmt, 3 + i);
+        }
+        const std::string tipo(tipoStatus, 2);
+        for (const auto& [chave, s] : somas) {
+            std::string l = abertura(tipo.c_str(), std::get<0>(chave));
+            l += tipoStatus[2];
+            l += std::to_string(std::get<1>(chave));
+            l += std::get<2>(chave);
+            for (const base::Money& m : s)
+                valor(l, m, 12);
+            put(l);
+        }
+    }
+
+    // Columns: STATUS, INSCRICAO_ESTADUAL, CFOP, VALOR_CONTABIL.
+    void registro13()
+    {
+        using declaracoes::dma::Coluna13;
+        Consulta& c = abre("Q_Tipo13", nullptr);
+        std::vector<std::pair<std::string, std::map<Coluna13, base::Money>>> linhas;
+        std::string chave;
+        while (sqlite3_step(c.stmt) == SQLITE_ROW) {
+            const std::string status = texto(c.stmt, 0), inscricao = texto(c.stmt, 1);
+            if (linhas.empty() || chave != status + inscricao) {
+                chave = status + inscricao;
+                linhas.emplace_back(chave, std::map<Coluna13, base::Money>{});
+            }
+            const Coluna13 col = declaracoes::dma::colunaRegistro13(status == "E", sqlite3_column_int(c.stmt, 2));
+            if (col != Coluna13::Nenhuma)
+                linhas.back().second[col] += dinheiro(c.stmt, 3);
+        }
+        for (auto& [k, v] : linhas) {
+            std::string l = abertura("13", k.substr(1));
+            l += k[0];
+            valor(l, v[Coluna13::AtivoImobilizado], 12);
+            valor(l, v[Coluna13::MaterialUso], 12);
+            l.append(36, '0');
+            valor(l, v[Coluna13::Outras], 11);
+            valor(l, v[Coluna13::AtivoImobilizado] + v[Coluna13::MaterialUso] + v[Coluna13::Outras], 12);
+            put(l);
+        }
+    }
+
+    void put(const std::string& l)
+    {
+        saida_ += l; // already Windows-1252
+        saida_ += "\r\n";
+    }
+
+    db::Connection& conn_;
+    const declaracoes::dma::Entradas& e_;
+    sqlite3* h_;
+    std::string periodo_;
+    base::DateTime inicio_, proximo_;
+    std::map<std::string, Consulta> consultas_;
+    std::string saida_;
+};
+
+// The DMA half of the benchmark, for the head office and its twin as the establishments of Bahia
+// (their registration of 8 digits set on the bench's copy of the demo, whose companies are of
+// other states); true within the targets.
+bool benchDma(db::Connection& conn, const std::filesystem::path& dir, int notas, int vezes, const base::DateTime& junho)
+{
+    namespace dma = declaracoes::dma;
+    conn.execute("UPDATE KELVO_FIS.EMPRESA SET INSCRICAO_ESTADUAL = '12345678' WHERE CODIGO_EMPRESA IN (1, 3)");
+    const std::string out = (dir / "dma.txt").string(), bare = (dir / "dma-bare.txt").string();
+    db::Statement q(conn, "SELECT ID_APURACAO_ICMS, DATA_INICIAL FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+                          "AND TIPO = 'P' ORDER BY DATA_INICIAL DESC");
+    std::map<std::int64_t, int> apuracoes; // month (yyyymm) to assessment
+    for (bool ok = q.execute(); ok; ok = q.next()) {
+        const base::DateTime d = q.value(1).toDateTime();
+        apuracoes.emplace(d.year() * 100 + d.month(), static_cast<int>(q.value(0).toInt64()));
+    }
+    q.reset();
+    auto entradas = [&](const base::DateTime& inicio) {
+        dma::Entradas e;
+        e.empresa = 1;
+        e.ano = inicio.year();
+        e.mes = inicio.month();
+        const auto a = apuracoes.find(e.ano * 100 + e.mes);
+        e.apuracao = a == apuracoes.end() ? 0 : a->second;
+        e.arquivo = out;
+        return e;
+    };
+    const dma::Entradas atual = entradas(junho), anterior = entradas(junho.addMonths(-1));
+    ReplayDma replay(conn, atual);
+    return comparaComReplay(
+        "DMA of the head office and its twin", "dma", dir, notas, vezes,
+        [&](bool mes) { return dma::geraArquivoDma(conn, mes ? atual : anterior, ui::Dialogs::instance()).linhas; },
+        [&] { replay.executa(bare); }, out, bare);
 }
 
 } // namespace
@@ -959,6 +1209,7 @@ int main(int argc, char** argv)
         std::printf("  kept as %s.gia.txt and %s.bare.txt\n", dir.c_str(), dir.c_str());
     }
     const bool sintegraOk = benchSintegra(*conn, dir, notas, vezes, junho);
+    const bool dmaOk = benchDma(*conn, dir, notas, vezes, junho);
     fs::remove_all(dir);
-    return same && ratio <= 1.3 && growthMb <= 16 && sintegraOk ? 0 : 1;
+    return same && ratio <= 1.3 && growthMb <= 16 && sintegraOk && dmaOk ? 0 : 1;
 }

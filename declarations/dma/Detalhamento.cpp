@@ -99,4 +99,20 @@ int numeroDetalhamentoSaida(std::string_view uf)
     return uf == "BA" || uf.empty() ? 0 : uf == "EX" ? 2 : 1;
 }
 
+Coluna13 colunaRegistro13(bool entrada, int cfop)
+{
+    if (entrada) {
+        if (cfop / 1000 == 3)
+            return cfop == 3551                                    ? Coluna13::AtivoImobilizado
+                   : cfop == 3556                                  ? Coluna13::MaterialUso
+                   : cfop == 3553 || cfop == 3930 || cfop == 3949 ? Coluna13::Outras
+                                                                   : Coluna13::Nenhuma;
+        const std::string_view tipo = tipoDetalhamentoEntrada(cfop);
+        return tipo == "07" ? Coluna13::AtivoImobilizado : tipo == "08" ? Coluna13::MaterialUso
+             : tipo == "09" ? Coluna13::Outras : Coluna13::Nenhuma;
+    }
+    const std::string_view tipo = tipoDetalhamentoSaida(cfop);
+    return (cfop / 1000 == 7 ? tipo == "04" : tipo == "07") ? Coluna13::Outras : Coluna13::Nenhuma;
+}
+
 } // namespace declaracoes::dma

@@ -20,4 +20,11 @@ std::string_view tipoDetalhamentoSaida(int cfop);
 int numeroDetalhamentoEntrada(std::string_view uf);
 int numeroDetalhamentoSaida(std::string_view uf);
 
+// The column of record 13 an operation code's accounting value goes to: for entries, fixed assets
+// (kind "07" and 3551), material for use and consumption (kind "08" and 3556) and the other
+// operations (kind "09" and 3553, 3930, 3949); for exits, the other operations only (kind "07" of
+// 5xxx and 6xxx, the exterior's "04").
+enum class Coluna13 { Nenhuma, AtivoImobilizado, MaterialUso, Outras };
+Coluna13 colunaRegistro13(bool entrada, int cfop);
+
 } // namespace declaracoes::dma

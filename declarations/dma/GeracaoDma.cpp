@@ -217,22 +217,9 @@ void Geracao::detalhamentos(const char* consulta, const RecordLayout& layout, bo
 // of the other operations.
 void Geracao::registro13()
 {
-    enum Coluna { Ativo, Uso, Outras, Nenhuma };
-    const auto coluna = [](bool entrada, int cfop) {
-        if (entrada) {
-            const std::string_view tipo = tipoDetalhamentoEntrada(cfop);
-            if (cfop / 1000 == 3)
-                return cfop == 3551 ? Ativo : cfop == 3556 ? Uso : (cfop == 3553 || cfop == 3930 || cfop == 3949) ? Outras : Nenhuma;
-            return tipo == "07" ? Ativo : tipo == "08" ? Uso : tipo == "09" ? Outras : Nenhuma;
-        }
-        const std::string_view tipo = tipoDetalhamentoSaida(cfop);
-        if (cfop / 1000 == 7)
-            return tipo == "04" ? Outras : Nenhuma;
-        return tipo == "07" ? Outras : Nenhuma;
-    };
     struct Linha {
         std::string status, inscricao;
-        std::array<base::Money, 3> valores;
+        std::map<Coluna13, base::Money> valores;
     };
     std::vector<Linha> linhas;
     db::Statement q = prepara("Q_Tipo13");
@@ -241,18 +228,18 @@ void Geracao::registro13()
         const std::string inscricao = valor(q, "INSCRICAO_ESTADUAL").toString();
         if (linhas.empty() || linhas.back().status != status || linhas.back().inscricao != inscricao)
             linhas.push_back({status, inscricao, {}});
-        const Coluna c = coluna(status == "E", static_cast<int>(valor(q, "CFOP").toInt64()));
-        if (c != Nenhuma)
+        const Coluna13 c = colunaRegistro13(status == "E", static_cast<int>(valor(q, "CFOP").toInt64()));
+        if (c != Coluna13::Nenhuma)
             linhas.back().valores[c] += dinheiro(valor(q, "VALOR_CONTABIL"));
     }
-    for (const Linha& l : linhas) {
+    for (Linha& l : linhas) {
         Record r = registro(r_.r13);
         r.set("INSCRICAO_ESTADUAL", l.inscricao);
         r.set("STATUS", l.status);
-        r.set("COMPRA_ATIVO_IMOBILIZADO", l.valores[Ativo]);
-        r.set("AQUISICAO_MATERIAL_USO", l.valores[Uso]);
-        r.set("OUTRAS", l.valores[Outras]);
-        r.set("TOTAL", l.valores[Ativo] + l.valores[Uso] + l.valores[Outras]);
+        r.set("COMPRA_ATIVO_IMOBILIZADO", l.valores[Coluna13::AtivoImobilizado]);
+        r.set("AQUISICAO_MATERIAL_USO", l.valores[Coluna13::MaterialUso]);
+        r.set("OUTRAS", l.valores[Coluna13::Outras]);
+        r.set("TOTAL", l.valores[Coluna13::AtivoImobilizado] + l.valores[Coluna13::MaterialUso] + l.valores[Coluna13::Outras]);
         escreve(r, "inscrição " + l.inscricao + ", " + (l.status == "E" ? "entradas" : "saídas"));
     }
 }

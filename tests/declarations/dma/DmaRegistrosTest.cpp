@@ -174,3 +174,30 @@ TEST(DmaDetalhamento, TheDetailNumberByTheParticipantsState)
 }
 
 } // namespace
+
+TEST(DmaDetalhamento, TheColumnOfRecord13ByDirectionAndCode)
+{
+    using declaracoes::dma::Coluna13;
+    const struct {
+        bool entrada;
+        int cfop;
+        Coluna13 coluna;
+    } casos[] = {
+        {true, 1551, Coluna13::AtivoImobilizado}, {true, 2406, Coluna13::AtivoImobilizado},
+        {true, 3551, Coluna13::AtivoImobilizado}, {true, 1556, Coluna13::MaterialUso},
+        {true, 2407, Coluna13::MaterialUso},      {true, 3556, Coluna13::MaterialUso},
+        {true, 1949, Coluna13::Outras},           {true, 2901, Coluna13::Outras},
+        {true, 3553, Coluna13::Outras},           {true, 3930, Coluna13::Outras},
+        {true, 3949, Coluna13::Outras},
+        // Any other code of the state or of other states is of kind "09", and so of the others;
+        // the exterior's others are only the three the layout names.
+        {true, 1999, Coluna13::Outras},           {true, 3102, Coluna13::Nenhuma},
+        {true, 3999, Coluna13::Nenhuma},          {true, 1102, Coluna13::Nenhuma},
+        {false, 5949, Coluna13::Outras},          {false, 6551, Coluna13::Outras},
+        {false, 5999, Coluna13::Outras},          {false, 7949, Coluna13::Outras},
+        {false, 7999, Coluna13::Outras},          {false, 7101, Coluna13::Nenhuma},
+        {false, 5102, Coluna13::Nenhuma},         {false, 5551, Coluna13::Outras},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(declaracoes::dma::colunaRegistro13(c.entrada, c.cfop), c.coluna) << c.entrada << " " << c.cfop;
+}

@@ -1,11 +1,14 @@
 #include "database/demo/DemoBlocoC.h"
 
+#include "database/demo/NotaBuilder.h"
+
 #include "base/DateTime.h"
 #include "db/BlockRunner.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +105,111 @@ void completaBlocoC(db::Connection& c, int ano, int mes)
               "AND v.DATA_SAIDA_ENTRADA BETWEEN :ini AND :fim GROUP BY v.ID_NOTA_FISCAL) d",
               periodo);
 
+    cuponsFiscais(c, inicio);
+}
+
+// Company 1's fiscal printers of the month: equipment 1 (series "ECF", model 2D) with its coupons
+// linked to it, a Z reduction on day 3 and three on day 10; equipment 2 (series "EC2", without a
+// model code) whose coupons of day 12 name only its series; a cancelled coupon; and a coupon of
+// series "ECZ", of no equipment, which the report lists. The coupons sell the month's first
+// product of company 1's outputs to the customer of its first output within the state.
+void cuponsFiscais(db::Connection& c, const base::DateTime& inicio)
+{
+    const base::DateTime fim = inicio.addMonths(1).addDays(-1);
+    db::Statement venda(c, "SELECT i.CODIGO_PRODUTO, i.UNIDADE_MEDIDA, n.ID_ENTIDADE FROM KELVO_NFE.NOTA_FISCAL n "
+                           "JOIN KELVO_NFE.ITEM_NOTA i ON i.ID_NOTA_FISCAL = n.ID_NOTA_FISCAL "
+                           "JOIN KELVO_VEN.ENTIDADE e ON e.ID_ENTIDADE = n.ID_ENTIDADE "
+                           "WHERE n.CODIGO_EMPRESA = 1 AND n.TIPO_DOCUMENTO = 1 AND n.MODELO = '55' AND e.UF = 'SP' "
+                           "AND i.CODIGO_PRODUTO IS NOT NULL AND n.DATA_EMISSAO BETWEEN :ini AND :fim "
+                           "ORDER BY n.ID_NOTA_FISCAL, i.ID_ITEM_NOTA FETCH FIRST 1 ROWS ONLY");
+    venda.bind("ini", db::Value(inicio));
+    venda.bind("fim", db::Value(fim));
+    if (!venda.execute())
+        return;
+    const std::string produto = venda.value(0).toString();
+    const std::string unidade = venda.value(1).toString();
+    const std::int64_t cliente = venda.value(2).toInt64();
+    venda.reset();
+
+    c.execute("INSERT INTO KELVO_FIN.PDV (SEQUENCIAL_PDV, SERIE_NOTA, CODIGO_PDV, CODIGO_EMPRESA, NUMERO_SERIE, MODELO, "
+              "ID_MODELO_DOCUMENTO_EFD) VALUES (1, 'ECF', '001', 1, 'BE091010100011223344', 'MP-4000 TH FI', 4)");
+    c.execute("INSERT INTO KELVO_FIN.PDV (SEQUENCIAL_PDV, SERIE_NOTA, CODIGO_PDV, CODIGO_EMPRESA, NUMERO_SERIE, MODELO) "
+              "VALUES (2, 'EC2', '002', 1, 'DR0207BR000000055667', 'DR700 ETH')");
+    c.execute("INSERT INTO KELVO_FIS.TIPO_TOTALIZADOR_ECF (ID_TIPO_TOTALIZADOR_ECF, CODIGO_TOTALIZADOR, DESCRICAO, "
+              "POSSUI_CARGA_TRIBUTARIA) VALUES (1, '01T1800', 'Tributado ICMS 18%', 1)");
+    c.execute("INSERT INTO KELVO_FIS.TIPO_TOTALIZADOR_ECF (ID_TIPO_TOTALIZADOR_ECF, CODIGO_TOTALIZADOR, DESCRICAO, "
+              "POSSUI_CARGA_TRIBUTARIA) VALUES (2, 'Can-T', 'Cancelamento de ICMS', 0)");
+
+    struct Reducao {
+        int pdv, dia, coo;
+    };
+    const Reducao reducoes[] = {{1, 3, 110}, {1, 10, 210}, {1, 10, 220}, {1, 10, 230}, {2, 12, 320}};
+    struct Cupom {
+        int pdv; // 0: named by its series alone
+        const char* serie;
+        int dia, numero;
+        double valor;
+        const char* situacao;
+    };
+    const Cupom cupons[] = {
+        {1, "ECF", 3, 101, 12.5, "A"},  {1, "ECF", 3, 102, 30, "A"},   {1, "ECF", 3, 103, 8.9, "C"},
+        {1, "ECF", 10, 205, 45, "A"},   {1, "ECF", 10, 215, 19.9, "A"}, {1, "ECF", 10, 225, 7.5, "A"},
+        {1, "ECF", 10, 235, 60, "A"},   {0, "EC2", 12, 311, 22, "A"},   {0, "EC2", 12, 312, 16.4, "A"},
+        {0, "ECZ", 14, 401, 9.9, "A"},
+    };
+    NotaWriter writer(c);
+    int idReducao = 0;
+    int idItem = 0;
+    for (const Reducao& r : reducoes) {
+        ++idReducao;
+        double tributado = 0;
+        double cancelado = 0;
+        // The reduction's coupons: from the COO of the day's reduction before it up to its own, the
+        // day's last one also those after.
+        const std::size_t at = static_cast<std::size_t>(idReducao - 1);
+        const int desde = at > 0 && reducoes[at - 1].pdv == r.pdv && reducoes[at - 1].dia == r.dia ? reducoes[at - 1].coo : 0;
+        const bool ultima = at + 1 == std::size(reducoes) || reducoes[at + 1].pdv != r.pdv || reducoes[at + 1].dia != r.dia;
+        for (const Cupom& k : cupons)
+            if (k.dia == r.dia && (k.pdv == r.pdv || (k.pdv == 0 && r.pdv == 2)) && k.numero >= desde
+                && (ultima || k.numero < r.coo))
+                (std::string(k.situacao) == "C" ? cancelado : tributado) += k.valor;
+        c.execute("INSERT INTO KELVO_FIS.REDUCAO_Z (ID_REDUCAO_Z, SEQUENCIAL_PDV, CODIGO_EMPRESA, DATA, CONTADOR_REINICIO, "
+                  "CONTADOR_REDUCAO_Z, NUMERO_COO, VALOR_GRANDE_TOTAL, VALOR_VENDA_BRUTA) "
+                  "VALUES (:z, :p, 1, :d, 1, :crz, :coo, :gt, :vb)",
+                  {{"z", db::Value(idReducao)}, {"p", db::Value(r.pdv)}, {"d", db::Value(inicio.addDays(r.dia - 1))},
+                   {"crz", db::Value(800 + idReducao)}, {"coo", db::Value(r.coo)},
+                   {"gt", db::Value(250000 + 1000 * idReducao)}, {"vb", db::Value(tributado + cancelado)}});
+        for (const auto& [tipo, valor] : {std::pair<int, double>{1, tributado}, {2, cancelado}})
+            if (valor > 0)
+                c.execute("INSERT INTO KELVO_FIS.REDUCAO_Z_ITEM (ID_REDUCAO_Z_ITEM, ID_REDUCAO_Z, ID_TIPO_TOTALIZADOR_ECF, "
+                          "VALOR_ACUMULADO) VALUES (:i, :z, :t, :v)",
+                          {{"i", db::Value(++idItem)}, {"z", db::Value(idReducao)}, {"t", db::Value(tipo)},
+                           {"v", db::Value(valor)}});
+    }
+    for (const Cupom& k : cupons) {
+        Nota n = notaSaida(1, "SP", cliente, "SP", inicio.addDays(k.dia - 1));
+        n.modelo = "2D";
+        n.especie = "CF";
+        n.serie = k.serie;
+        n.numero = k.numero;
+        n.situacao = k.situacao;
+        n.consumidorFinal = true;
+        Item i;
+        i.codigoProduto = produto;
+        i.unidade = unidade;
+        i.quantidade = 1;
+        i.valorUnitario = k.valor;
+        i.cfop = 5102;
+        i.cstPis = "01";
+        i.aliquotaPis = 1.65;
+        i.cstCofins = "01";
+        i.aliquotaCofins = 7.6;
+        n.itens = {i};
+        const std::int64_t id = writer.grava(n);
+        if (k.pdv > 0)
+            c.execute("UPDATE KELVO_MAT.NOTA_SAIDA SET SEQUENCIAL_PDV = :p WHERE ID_NOTA_FISCAL = :n",
+                      {{"p", db::Value(k.pdv)}, {"n", db::Value(id)}});
+    }
 }
 
 void ajustesPortariaCat66(db::Connection& c, int ano, int mes)

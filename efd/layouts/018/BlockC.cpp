@@ -1,5 +1,6 @@
 // Block C of layout 018: the invoices of models 01, 1B, 04, 55 and 65 in C100 with their children,
-// then the utility bills in C500 with C510 and C590.
+// the fiscal-printer coupons in C400 with their Z reductions (C405 to C490), then the utility
+// bills in C500 with C510 and C590.
 // Every child sits under a C100 row whose COM_FILHOS is 1: a cancelled note is declared by its
 // identification alone. The C100 query's FCP column is the amount test of C191 as a flag; C191
 // is bound with its C190 group, so each group carries its own fund. C197 is two nodes of one
@@ -105,6 +106,37 @@ Node c100()
         });
 }
 
+// The fiscal printers: per equipment its Z reductions of the period, and per reduction its PIS and
+// COFINS, its totalisers, its coupons with their lines and its analytic lines. The coupons of a
+// reduction are one rule (fragment reducao_z) for C410, C460 and C490.
+Node c400()
+{
+    const Bind reducao{"id_reducao_z", row("C405", "ID_REDUCAO_Z"), db::Kind::Int64};
+    return node("C400", "Q_RegistroC400", 5)
+        .bind(company())
+        .bind(periodStart())
+        .bind(periodEnd())
+        .children({
+            node("C405", "Q_RegistroC405", 7)
+                .bind(company())
+                .bind(periodStart())
+                .bind(periodEnd())
+                .bind("sequencial_pdv", row("C400", "SEQUENCIAL_PDV"), db::Kind::Int64)
+                .children({
+                    node("C410", "Q_RegistroC410", 3).rows(Rows::First).bind(company()).bind(reducao),
+                    node("C420", "Q_RegistroC420", 5).bind(reducao),
+                    node("C460", "Q_RegistroC460", 10)
+                        .bind(company())
+                        .bind(reducao)
+                        .children({
+                            node("C470", "Q_RegistroC470", 11)
+                                .bind("id_nota_fiscal", row("C460", "ID_NOTA_FISCAL"), db::Kind::Int64),
+                        }),
+                    node("C490", "Q_RegistroC490", 8).bind(company()).bind(reducao),
+                }),
+        });
+}
+
 // The utility bills: the lines of a bill of own issue (C510), then its analytic lines (C590);
 // a cancelled bill has neither.
 Node c500()
@@ -125,9 +157,9 @@ Node c500()
 
 Step blockC()
 {
-    Block c = blockOf('C', openingOf('C'), {c100(), c500()});
-    c.openFirst = {"C100", "C500"};
-    c.hasData = hasRows("Q_RegistroC100") || hasRows("Q_RegistroC500");
+    Block c = blockOf('C', openingOf('C'), {c100(), c400(), c500()});
+    c.openFirst = {"C100", "C400", "C500"};
+    c.hasData = hasRows("Q_RegistroC100") || hasRows("Q_RegistroC400") || hasRows("Q_RegistroC500");
     return blockStep(std::move(c));
 }
 

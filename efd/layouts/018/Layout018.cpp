@@ -41,6 +41,7 @@ NodeSpec hookNode(std::string id, std::string hook)
 }
 
 constexpr int kUnits = 11;
+constexpr int kEcfSemSerie = 12;
 constexpr int kParticipants = 13;
 constexpr int kDifalSemAjuste = 16;
 
@@ -260,10 +261,17 @@ void declare018(LayoutBuilder& b)
     o.form.objectName = "F_ExportacaoEFD316";
 
     b.step(clearKeysStep("LimpaChaves"));
-    // The start-of-run checks (ECF series, rate differentials without an adjustment code) come
-    // with the registers they report on.
+    // The start-of-run checks: the coupons of no fiscal printer (key 12) and the rate
+    // differentials without an adjustment code (key 16), both named by the report.
     b.step(prepassStep("ValidaRegistros",
                        {
+                           // The fiscal-printer coupons of no equipment: no C400 line takes them.
+                           node("valida.C400", "Q_ValidaRegistroC400", 0)
+                               .prepass()
+                               .bind(company())
+                               .bind(periodStart())
+                               .bind(periodEnd())
+                               .keys({keyOf(kEcfSemSerie, "valida.C400", "SEQUENCIAL_NOTA_SAIDA")}),
                            // The entry notes whose rate differential has no adjustment code of 10
                            // characters: their C197 line is left out and the report names them.
                            node("valida.C197", "Q_ValidaRegistroC197", 0)

@@ -54,7 +54,8 @@ TEST_F(DemoMonthTest, EachClosedMonthOfCompanyOneIsAStructurallySoundFile)
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM KELVO.CLAUSULA_IN WHERE CHAVE = 9 AND CARACTER = 'Mercadoria'").toInt64(), 2);
         // Its invoices with their children of each kind the month has.
         for (const char* reg : {"C100", "C101", "C110", "C113", "C115", "C140", "C141", "C160", "C170", "C172", "C190",
-                                "C191", "C195", "C197", "C500", "C590"})
+                                "C191", "C195", "C197", "C400", "C405", "C410", "C420", "C460", "C470", "C490", "C500",
+                                "C590"})
             EXPECT_NE(bytes.find(std::string("\r\n|") + reg + "|"), std::string::npos) << reg;
         // The meat plant's block K: the complete layout, the period and the stock at its end, own
         // and at a third party's store.
@@ -62,6 +63,8 @@ TEST_F(DemoMonthTest, EachClosedMonthOfCompanyOneIsAStructurallySoundFile)
                                  "|K200|30062024|BOV-CARCACA|2190,000|0||", "|K200|30062024|BOV-PICANHA|532,095|1|"})
             EXPECT_NE(bytes.find(std::string("\r\n") + line), std::string::npos) << line;
         EXPECT_EQ(bytes.find("|K200|30062024|BOV-RETALHO|"), std::string::npos) << "no stock left at the end";
+        // The coupon of a series of no fiscal printer is left to the report.
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM KELVO.CLAUSULA_IN WHERE CHAVE = 12").toInt64(), 1);
     }
 }
 

@@ -1,0 +1,31 @@
+-- What block C of the EFD file reads of the fiscal printers beyond the notes: the equipment's
+-- model, each Z reduction's counters (restart, reduction, the COO that closed the day) and totals
+-- (grand total, gross sales), the partial totalisers of a reduction with their types (the code,
+-- its description and whether it carries a tax burden), and the coupon a note of a fiscal printer
+-- was issued from. The index on the reductions by equipment, day and COO is the one the rule that
+-- gives a coupon its reduction reads.
+-- @version 24
+ALTER TABLE KELVO_FIN.PDV ADD (MODELO VARCHAR2(20));
+
+ALTER TABLE KELVO_FIS.REDUCAO_Z ADD (CONTADOR_REINICIO NUMBER(6));
+ALTER TABLE KELVO_FIS.REDUCAO_Z ADD (CONTADOR_REDUCAO_Z NUMBER(6));
+ALTER TABLE KELVO_FIS.REDUCAO_Z ADD (NUMERO_COO NUMBER(9));
+ALTER TABLE KELVO_FIS.REDUCAO_Z ADD (VALOR_GRANDE_TOTAL NUMBER(17,2));
+ALTER TABLE KELVO_FIS.REDUCAO_Z ADD (VALOR_VENDA_BRUTA NUMBER(15,2));
+CREATE INDEX KELVO_FIS.IX_REDUCAO_Z_PDV ON KELVO_FIS.REDUCAO_Z (SEQUENCIAL_PDV, DATA, NUMERO_COO);
+
+CREATE TABLE KELVO_FIS.TIPO_TOTALIZADOR_ECF (
+  ID_TIPO_TOTALIZADOR_ECF NUMBER(9) NOT NULL PRIMARY KEY,
+  CODIGO_TOTALIZADOR VARCHAR2(7) NOT NULL,
+  DESCRICAO VARCHAR2(100),
+  POSSUI_CARGA_TRIBUTARIA NUMBER(1)
+);
+CREATE TABLE KELVO_FIS.REDUCAO_Z_ITEM (
+  ID_REDUCAO_Z_ITEM NUMBER(12) NOT NULL PRIMARY KEY,
+  ID_REDUCAO_Z NUMBER(12) NOT NULL,
+  ID_TIPO_TOTALIZADOR_ECF NUMBER(9) NOT NULL,
+  VALOR_ACUMULADO NUMBER(15,2)
+);
+CREATE INDEX KELVO_FIS.IX_REDUCAO_Z_ITEM_REDUCAO ON KELVO_FIS.REDUCAO_Z_ITEM (ID_REDUCAO_Z);
+
+ALTER TABLE KELVO_MAT.NOTA_SAIDA ADD (ID_CUPOM NUMBER(12));

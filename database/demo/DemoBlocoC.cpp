@@ -8,6 +8,7 @@
 #include "db/Statement.h"
 
 #include <cstdint>
+#include <optional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -105,31 +106,71 @@ void completaBlocoC(db::Connection& c, int ano, int mes)
               "AND v.DATA_SAIDA_ENTRADA BETWEEN :ini AND :fim GROUP BY v.ID_NOTA_FISCAL) d",
               periodo);
 
-    cuponsFiscais(c, inicio);
+}
+
+namespace {
+
+// What the demo's coupons sell: the month's first product of the company's outputs, in its unit,
+// to the customer of its first output within the state (none when the company sold nothing).
+struct Venda {
+    std::string produto;
+    std::string unidade;
+    std::int64_t cliente = 0;
+};
+
+std::optional<Venda> vendaDoMes(db::Connection& c, int empresa, const base::DateTime& inicio)
+{
+    db::Statement st(c, "SELECT i.CODIGO_PRODUTO, i.UNIDADE_MEDIDA, n.ID_ENTIDADE FROM KELVO_NFE.NOTA_FISCAL n "
+                        "JOIN KELVO_NFE.ITEM_NOTA i ON i.ID_NOTA_FISCAL = n.ID_NOTA_FISCAL "
+                        "JOIN KELVO_VEN.ENTIDADE e ON e.ID_ENTIDADE = n.ID_ENTIDADE "
+                        "WHERE n.CODIGO_EMPRESA = :e AND n.TIPO_DOCUMENTO = 1 AND n.MODELO = '55' AND e.UF = 'SP' "
+                        "AND i.CODIGO_PRODUTO IS NOT NULL AND n.DATA_EMISSAO BETWEEN :ini AND :fim "
+                        "ORDER BY n.ID_NOTA_FISCAL, i.ID_ITEM_NOTA FETCH FIRST 1 ROWS ONLY");
+    st.bind("e", db::Value(empresa));
+    st.bind("ini", db::Value(inicio));
+    st.bind("fim", db::Value(inicio.addMonths(1).addDays(-1)));
+    if (!st.execute())
+        return std::nullopt;
+    Venda v{st.value(0).toString(), st.value(1).toString(), st.value(2).toInt64()};
+    st.reset();
+    return v;
+}
+
+// A coupon of the company selling the month's product: its model, series, number, day, value and
+// situation; PIS and COFINS at 1,65 % and 7,6 %.
+Nota cupomDe(int empresa, const Venda& v, const base::DateTime& dia, const char* modelo, const char* especie,
+             const char* serie, int numero, double valor, const char* situacao)
+{
+    Nota n = notaSaida(empresa, "SP", v.cliente, "SP", dia);
+    n.modelo = modelo;
+    n.especie = especie;
+    n.serie = serie;
+    n.numero = numero;
+    n.situacao = situacao;
+    n.consumidorFinal = true;
+    Item i;
+    i.codigoProduto = v.produto;
+    i.unidade = v.unidade;
+    i.quantidade = 1;
+    i.valorUnitario = valor;
+    i.cfop = 5102;
+    i.cstPis = "01";
+    i.aliquotaPis = 1.65;
+    i.cstCofins = "01";
+    i.aliquotaCofins = 7.6;
+    n.itens = {i};
+    return n;
 }
 
 // Company 1's fiscal printers of the month: equipment 1 (series "ECF", model 2D) with its coupons
 // linked to it, a Z reduction on day 3 and three on day 10; equipment 2 (series "EC2", without a
 // model code) whose coupons of day 12 name only its series; a cancelled coupon; and a coupon of
-// series "ECZ", of no equipment, which the report lists. The coupons sell the month's first
-// product of company 1's outputs to the customer of its first output within the state.
+// series "ECZ", of no equipment, which the report lists.
 void cuponsFiscais(db::Connection& c, const base::DateTime& inicio)
 {
-    const base::DateTime fim = inicio.addMonths(1).addDays(-1);
-    db::Statement venda(c, "SELECT i.CODIGO_PRODUTO, i.UNIDADE_MEDIDA, n.ID_ENTIDADE FROM KELVO_NFE.NOTA_FISCAL n "
-                           "JOIN KELVO_NFE.ITEM_NOTA i ON i.ID_NOTA_FISCAL = n.ID_NOTA_FISCAL "
-                           "JOIN KELVO_VEN.ENTIDADE e ON e.ID_ENTIDADE = n.ID_ENTIDADE "
-                           "WHERE n.CODIGO_EMPRESA = 1 AND n.TIPO_DOCUMENTO = 1 AND n.MODELO = '55' AND e.UF = 'SP' "
-                           "AND i.CODIGO_PRODUTO IS NOT NULL AND n.DATA_EMISSAO BETWEEN :ini AND :fim "
-                           "ORDER BY n.ID_NOTA_FISCAL, i.ID_ITEM_NOTA FETCH FIRST 1 ROWS ONLY");
-    venda.bind("ini", db::Value(inicio));
-    venda.bind("fim", db::Value(fim));
-    if (!venda.execute())
+    const std::optional<Venda> venda = vendaDoMes(c, 1, inicio);
+    if (!venda)
         return;
-    const std::string produto = venda.value(0).toString();
-    const std::string unidade = venda.value(1).toString();
-    const std::int64_t cliente = venda.value(2).toInt64();
-    venda.reset();
 
     c.execute("INSERT INTO KELVO_FIN.PDV (SEQUENCIAL_PDV, SERIE_NOTA, CODIGO_PDV, CODIGO_EMPRESA, NUMERO_SERIE, MODELO, "
               "ID_MODELO_DOCUMENTO_EFD) VALUES (1, 'ECF', '001', 1, 'BE091010100011223344', 'MP-4000 TH FI', 4)");
@@ -187,30 +228,65 @@ void cuponsFiscais(db::Connection& c, const base::DateTime& inicio)
                            {"v", db::Value(valor)}});
     }
     for (const Cupom& k : cupons) {
-        Nota n = notaSaida(1, "SP", cliente, "SP", inicio.addDays(k.dia - 1));
-        n.modelo = "2D";
-        n.especie = "CF";
-        n.serie = k.serie;
-        n.numero = k.numero;
-        n.situacao = k.situacao;
-        n.consumidorFinal = true;
-        Item i;
-        i.codigoProduto = produto;
-        i.unidade = unidade;
-        i.quantidade = 1;
-        i.valorUnitario = k.valor;
-        i.cfop = 5102;
-        i.cstPis = "01";
-        i.aliquotaPis = 1.65;
-        i.cstCofins = "01";
-        i.aliquotaCofins = 7.6;
-        n.itens = {i};
-        const std::int64_t id = writer.grava(n);
+        const std::int64_t id =
+            writer.grava(cupomDe(1, *venda, inicio.addDays(k.dia - 1), "2D", "CF", k.serie, k.numero, k.valor, k.situacao));
         if (k.pdv > 0)
             c.execute("UPDATE KELVO_MAT.NOTA_SAIDA SET SEQUENCIAL_PDV = :p WHERE ID_NOTA_FISCAL = :n",
                       {{"p", db::Value(k.pdv)}, {"n", db::Value(id)}});
     }
 }
+
+// The month's CF-e SAT: company 1 (profile A) sells from its equipment 3 on day 4, one coupon
+// cancelled and one with a book observation; company 2, of profile B, from its equipments 4 and 5
+// on day 5 and from equipment 4 again on day 6, one coupon of each equipment of day 5 with a book
+// observation.
+void cuponsEletronicos(db::Connection& c, const base::DateTime& inicio)
+{
+    c.execute("UPDATE KELVO_FIS.EMPRESA SET PERFIL_EFD = 'B' WHERE CODIGO_EMPRESA = 2");
+    struct Equipamento {
+        int pdv, empresa;
+        const char* sat;
+    };
+    for (const Equipamento& e : {Equipamento{3, 1, "900004321"}, Equipamento{4, 2, "900005001"}, Equipamento{5, 2, "900005002"}})
+        c.execute("INSERT INTO KELVO_FIN.PDV (SEQUENCIAL_PDV, SERIE_NOTA, CODIGO_PDV, CODIGO_EMPRESA, "
+                  "SAT_NUMERO_SERIE_EQUIPAMENTO) VALUES (:p, 'SAT', :cx, :e, :sat)",
+                  {{"p", db::Value(e.pdv)}, {"cx", db::Value("00" + std::to_string(e.pdv))}, {"e", db::Value(e.empresa)},
+                   {"sat", db::Value(std::string(e.sat))}});
+    struct Cfe {
+        int empresa, pdv, dia, numero;
+        double valor;
+        const char* situacao;
+        const char* observacao;
+    };
+    const Cfe cupons[] = {
+        {1, 3, 4, 7001, 35.9, "A", "Entrega em domicílio"}, {1, 3, 4, 7002, 14, "A", ""}, {1, 3, 4, 7003, 9.5, "C", ""},
+        {2, 4, 5, 8001, 42, "A", ""}, {2, 4, 5, 8002, 18.7, "A", "Troca em sete dias"},
+        {2, 5, 5, 8003, 25, "A", "Cliente do programa de fidelidade"}, {2, 4, 6, 8004, 11.2, "A", ""},
+    };
+    NotaWriter writer(c);
+    std::optional<Venda> vendas[3];
+    for (int empresa : {1, 2})
+        vendas[empresa] = vendaDoMes(c, empresa, inicio);
+    for (const Cfe& k : cupons) {
+        if (!vendas[k.empresa])
+            continue;
+        const std::int64_t id = writer.grava(
+            cupomDe(k.empresa, *vendas[k.empresa], inicio.addDays(k.dia - 1), "59", "CFE", "SAT", k.numero, k.valor, k.situacao));
+        // The key of a CF-e: state, year and month, the issuer, model 59, the equipment and the number.
+        const std::string chave = "35" + std::to_string(inicio.year() % 100 * 100 + inicio.month()) + "11222333000181" + "59"
+                                  + std::to_string(k.pdv * 100000000 + 4321) + std::to_string(100000 + k.numero) + "0000001";
+        c.execute("UPDATE KELVO_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :k WHERE ID_NOTA_FISCAL = :n",
+                  {{"k", db::Value(chave)}, {"n", db::Value(id)}});
+        c.execute("UPDATE KELVO_MAT.NOTA_SAIDA SET SEQUENCIAL_PDV = :p WHERE ID_NOTA_FISCAL = :n",
+                  {{"p", db::Value(k.pdv)}, {"n", db::Value(id)}});
+        if (*k.observacao)
+            c.execute("INSERT INTO KELVO_FIS.OBSERVACAO_LIVRO (ID_OBSERVACAO_LIVRO, DESCRICAO, ID_NOTA_FISCAL) "
+                      "VALUES (KELVO_FIS.SQ_OBSERVACAO_LIVRO.NEXTVAL, :t, :n)",
+                      {{"t", db::Value(std::string(k.observacao))}, {"n", db::Value(id)}});
+    }
+}
+
+} // namespace
 
 void ajustesPortariaCat66(db::Connection& c, int ano, int mes)
 {
@@ -234,6 +310,13 @@ void ajustesPortariaCat66(db::Connection& c, int ano, int mes)
                       {"P_DATA_FINAL", db::Value(fim)},
                       {"P_CONSOLIDAR_EMPRESA_CNPJ", db::Value(1.0)},
                       {"P_TIPO_NOTA", db::Value(std::string(tipo))}});
+}
+
+void cuponsDoMes(db::Connection& c, int ano, int mes)
+{
+    const base::DateTime inicio = base::DateTime::fromParts(ano, mes, 1);
+    cuponsFiscais(c, inicio);
+    cuponsEletronicos(c, inicio);
 }
 
 } // namespace database::demo

@@ -3,14 +3,11 @@
 // by the demo's carrier with its vehicle, load, delivery place and title receivable; the returns of
 // company 1 observed and tied to the notes they return; MG's poverty fund on the substitution sale
 // to MG; PIS and COFINS on the production input bought; the rate differential of the purchases
-// for own use in the book; company 1's fiscal printers with their Z reductions and coupons. With
-// the month closed (--fecha-mes), the CAT 66 adjustments of company
-// 1's month, generated before its closing as the notes' review page does (the open demo leaves the
-// review page's CAT 66 run to its user).
+// for own use in the book. With the month closed (--fecha-mes), the month's coupons of fiscal
+// printers and SAT equipments, and the CAT 66 adjustments of company 1's month, generated before
+// its closing as the notes' review page does (the open demo leaves the review page's CAT 66 run to
+// its user).
 
-namespace base {
-class DateTime;
-}
 namespace db {
 class Connection;
 }
@@ -18,9 +15,10 @@ class Connection;
 namespace database::demo {
 
 void completaBlocoC(db::Connection& conn, int ano, int mes);
-// The month's fiscal printers of company 1 with their Z reductions and coupons (part of
-// completaBlocoC).
-void cuponsFiscais(db::Connection& conn, const base::DateTime& inicio);
+// The closed month's coupons: company 1's fiscal printers with their Z reductions and coupons, its
+// CF-e SAT (profile A) and those of company 2 (profile B). They come with the closing, as its
+// CAT 66 adjustments do, so that the open demo holds exactly the documents asked for.
+void cuponsDoMes(db::Connection& conn, int ano, int mes);
 void ajustesPortariaCat66(db::Connection& conn, int ano, int mes);
 
 } // namespace database::demo

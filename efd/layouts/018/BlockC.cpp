@@ -1,6 +1,7 @@
 // Block C of layout 018: the invoices of models 01, 1B, 04, 55 and 65 in C100 with their children,
-// the fiscal-printer coupons in C400 with their Z reductions (C405 to C490), then the utility
-// bills in C500 with C510 and C590.
+// the fiscal-printer coupons in C400 with their Z reductions (C405 to C490), the utility bills in
+// C500 with C510 and C590, then the electronic coupons: one by one in C800 for profile A, per
+// equipment and day in C860 for profiles B and C.
 // Every child sits under a C100 row whose COM_FILHOS is 1: a cancelled note is declared by its
 // identification alone. The C100 query's FCP column is the amount test of C191 as a flag; C191
 // is bound with its C190 group, so each group carries its own fund. C197 is two nodes of one
@@ -153,13 +154,47 @@ Node c500()
         });
 }
 
+// The electronic coupons of profile A, each with its analytic lines and observations.
+Node c800()
+{
+    const Bind cupom{"ID_NOTA_FISCAL", row("C800", "ID_NOTA_FISCAL"), db::Kind::Int64};
+    return node("C800", "Q_RegistroC800", 17)
+        .when(in(header("IND_PERFIL"), {"A"}))
+        .bind(company())
+        .bind(periodStart())
+        .bind(periodEnd())
+        .children({
+            node("C850", "Q_RegistroC850", 8).bind(cupom),
+            node("C855", "Q_RegistroC855", 0).bind(cupom),
+        });
+}
+
+// The electronic coupons of profiles B and C, per model, equipment, day and company; the day's
+// analytic lines and observations are those of its equipment.
+Node c860()
+{
+    const Bind empresa{"codigo_empresa", row("C860", "CODIGO_EMPRESA"), db::Kind::Int32};
+    const Bind dia{"DATA_EMISSAO", row("C860", "DATA_EMISSAO"), std::nullopt};
+    const Bind sat{"SAT_NUMERO_SERIE_EQUIPAMENTO", row("C860", "NR_SAT"), std::nullopt};
+    return node("C860", "Q_RegistroC860", 6)
+        .when(in(header("IND_PERFIL"), {"B", "C"}))
+        .bind(company())
+        .bind(periodStart())
+        .bind(periodEnd())
+        .children({
+            node("C890", "Q_RegistroC890", 8).bind(empresa).bind(dia).bind(sat),
+            node("C895", "Q_RegistroC895", 0).bind(empresa).bind(dia).bind(sat).bind("COD_MOD", row("C860", "COD_MOD")),
+        });
+}
+
 } // namespace
 
 Step blockC()
 {
-    Block c = blockOf('C', openingOf('C'), {c100(), c400(), c500()});
-    c.openFirst = {"C100", "C400", "C500"};
-    c.hasData = hasRows("Q_RegistroC100") || hasRows("Q_RegistroC400") || hasRows("Q_RegistroC500");
+    Block c = blockOf('C', openingOf('C'), {c100(), c400(), c500(), c800(), c860()});
+    c.openFirst = {"C100", "C400", "C500", "C800", "C860"};
+    c.hasData = hasRows("Q_RegistroC100") || hasRows("Q_RegistroC400") || hasRows("Q_RegistroC500")
+                || hasRows("Q_RegistroC800") || hasRows("Q_RegistroC860");
     return blockStep(std::move(c));
 }
 

@@ -55,7 +55,7 @@ TEST_F(DemoMonthTest, EachClosedMonthOfCompanyOneIsAStructurallySoundFile)
         // Its invoices with their children of each kind the month has.
         for (const char* reg : {"C100", "C101", "C110", "C113", "C115", "C140", "C141", "C160", "C170", "C172", "C190",
                                 "C191", "C195", "C197", "C400", "C405", "C410", "C420", "C460", "C470", "C490", "C500",
-                                "C590"})
+                                "C590", "C800", "C850", "C855"})
             EXPECT_NE(bytes.find(std::string("\r\n|") + reg + "|"), std::string::npos) << reg;
         // The meat plant's block K: the complete layout, the period and the stock at its end, own
         // and at a third party's store.
@@ -66,6 +66,27 @@ TEST_F(DemoMonthTest, EachClosedMonthOfCompanyOneIsAStructurallySoundFile)
         // The coupon of a series of no fiscal printer is left to the report.
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM KELVO.CLAUSULA_IN WHERE CHAVE = 12").toInt64(), 1);
     }
+}
+
+// Company 2, of profile B, declares its month's CF-e SAT per equipment and day.
+TEST_F(DemoMonthTest, TheClosedMonthOfCompanyTwoSummarisesItsSatCoupons)
+{
+    database::demo::Opcoes opcoes;
+    opcoes.notas = 200;
+    opcoes.fechaMes = true;
+    database::demo::geraDemo(db().conn(), opcoes);
+    month.company = 2;
+    month.assessment = db().scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 2 "
+                                   "AND DATA_INICIAL = DATE '2024-06-01' AND DATA_FECHAMENTO IS NOT NULL")
+                           .toInt();
+    month.start = base::DateTime::fromParts(2024, 6, 1);
+    month.end = base::DateTime::fromParts(2024, 6, 30);
+    const std::string bytes = write();
+    EXPECT_EQ(findings(bytes), "");
+    EXPECT_EQ(linesOf(bytes, "C800"), std::vector<std::string>{});
+    EXPECT_EQ(linesOf(bytes, "C860").size(), 3u) << "two equipments on day 5, one on day 6";
+    EXPECT_EQ(linesOf(bytes, "C890").size(), 3u);
+    EXPECT_EQ(linesOf(bytes, "C895").size(), 2u);
 }
 
 } // namespace

@@ -286,6 +286,34 @@ void cuponsEletronicos(db::Connection& c, const base::DateTime& inicio)
     }
 }
 
+// Company 1's own-issue electricity bill (model 06, profile A) of the month: the energy its
+// generator supplied to the tenant of its warehouse, three-phase, voltage group 08.
+void contaDeEnergiaEmitida(db::Connection& c, const base::DateTime& inicio)
+{
+    const std::optional<Venda> venda = vendaDoMes(c, 1, inicio);
+    if (!venda)
+        return;
+    c.execute("INSERT INTO KELVO_FIS.CLASSIFICACAO_ITEM_NFE (ID_CLASSIFICACAO_ITEM_NFE, CODIGO, DESCRICAO) "
+              "VALUES (1, '0601', 'Energia elétrica - fornecimento')");
+    Nota n = notaSaida(1, "SP", venda->cliente, "SP", inicio.addDays(19));
+    n.modelo = "06";
+    n.especie = "NFEE";
+    n.serie = "U";
+    n.numero = 1;
+    n.tipoLigacao = 3;
+    n.grupoTensao = "8";
+    Item kwh;
+    kwh.codigoProduto = "ENERGIA";
+    kwh.descricao = "Fornecimento de energia elétrica";
+    kwh.unidade = "KWH";
+    kwh.quantidade = 1200;
+    kwh.valorUnitario = 0.95;
+    kwh.cfop = 5253;
+    n.itens = {kwh};
+    const std::int64_t id = NotaWriter(c).grava(n);
+    c.execute("UPDATE KELVO_NFE.ITEM_NOTA SET ID_CLASSIFICACAO_ITEM_NFE = 1 WHERE ID_NOTA_FISCAL = :n", {{"n", db::Value(id)}});
+}
+
 } // namespace
 
 void ajustesPortariaCat66(db::Connection& c, int ano, int mes)
@@ -312,11 +340,12 @@ void ajustesPortariaCat66(db::Connection& c, int ano, int mes)
                       {"P_TIPO_NOTA", db::Value(std::string(tipo))}});
 }
 
-void cuponsDoMes(db::Connection& c, int ano, int mes)
+void documentosDoFechamento(db::Connection& c, int ano, int mes)
 {
     const base::DateTime inicio = base::DateTime::fromParts(ano, mes, 1);
     cuponsFiscais(c, inicio);
     cuponsEletronicos(c, inicio);
+    contaDeEnergiaEmitida(c, inicio);
 }
 
 } // namespace database::demo

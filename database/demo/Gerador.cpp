@@ -1360,7 +1360,7 @@ void Gerador::apuraMes()
 void Gerador::fechaMes()
 {
     const base::DateTime quando = base::DateTime::fromParts(o_.ano, o_.mes, 1).addMonths(1).addDays(4).addMsecs(10 * 3600 * 1000);
-    cuponsDoMes(conn_, o_.ano, o_.mes);
+    documentosDoFechamento(conn_, o_.ano, o_.mes);
     ajustesPortariaCat66(conn_, o_.ano, o_.mes);
     for (std::int64_t id : apuracoesDoMes_)
         apuraEFechaMes(conn_, id, quando);

@@ -55,7 +55,7 @@ TEST_F(DemoMonthTest, EachClosedMonthOfCompanyOneIsAStructurallySoundFile)
         // Its invoices with their children of each kind the month has.
         for (const char* reg : {"C100", "C101", "C110", "C113", "C115", "C140", "C141", "C160", "C170", "C172", "C190",
                                 "C191", "C195", "C197", "C400", "C405", "C410", "C420", "C460", "C470", "C490", "C500",
-                                "C590", "C800", "C850", "C855"})
+                                "C510", "C590", "C800", "C850", "C855"})
             EXPECT_NE(bytes.find(std::string("\r\n|") + reg + "|"), std::string::npos) << reg;
         // The meat plant's block K: the complete layout, the period and the stock at its end, own
         // and at a third party's store.

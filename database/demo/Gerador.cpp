@@ -4,6 +4,7 @@
 #include "database/apuracao/EscritaApuracao.h"
 #include "database/demo/DemoBlocoC.h"
 #include "database/demo/DemoBlocoK.h"
+#include "database/demo/DemoBlocoD.h"
 #include "database/demo/DemoCodigos.h"
 #include "database/demo/DemoData.h"
 #include "database/demo/DemoParticipantes.h"
@@ -282,6 +283,7 @@ private:
     bool completo_ = false; // beyond the smallest demo: the month run, every kind of typed entry
     int escritos_ = 0;
     int participantes_ = 0; // the notes the participants' completion writes
+    int blocoD_ = 0;        // the notes block D's completion writes
     int ano_ = 0; // the month whose documents are being written
     int mes_ = 0;
 };
@@ -1266,7 +1268,9 @@ void Gerador::documentos()
         documentosDosFundos();
     // The participants' notes are among the month's documents when the mix has room for them.
     participantes_ = o_.notas - escritos_ >= kNotasParticipantes ? kNotasParticipantes : 0;
-    while (escritos_ < o_.notas - participantes_)
+    // From 50 documents on, block D's CT-e issued and telephone bill are among them too.
+    blocoD_ = completo_ && o_.notas - escritos_ - participantes_ >= 2 ? 2 : 0;
+    while (escritos_ < o_.notas - participantes_ - blocoD_)
         documentoDoMix(false);
     if (o_.inconsistencias) {
         Nota digitacao = entrada(1, fornecedor(0, "SP"));
@@ -1362,6 +1366,7 @@ void Gerador::fechaMes()
     const base::DateTime quando = base::DateTime::fromParts(o_.ano, o_.mes, 1).addMonths(1).addDays(4).addMsecs(10 * 3600 * 1000);
     documentosDoFechamento(conn_, o_.ano, o_.mes);
     ajustesPortariaCat66(conn_, o_.ano, o_.mes);
+    ajusteCat66BlocoD(conn_, o_.ano, o_.mes);
     for (std::int64_t id : apuracoesDoMes_)
         apuraEFechaMes(conn_, id, quando);
 }
@@ -1406,6 +1411,7 @@ void Gerador::gera()
     completaParticipantes(conn_, writer_, o_.ano, o_.mes, participantes_ > 0);
     completaCodigos(conn_, o_.ano, o_.mes);
     completaBlocoC(conn_, o_.ano, o_.mes);
+    completaBlocoD(conn_, writer_, o_.ano, o_.mes, blocoD_ > 0);
     if (completo_)
         completaSintegra(conn_, o_.ano, o_.mes);
     completaBlocoK(conn_, o_.ano, o_.mes);

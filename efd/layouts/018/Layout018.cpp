@@ -6,6 +6,7 @@
 
 #include "efd/layouts/Layouts.h"
 #include "efd/layouts/018/BlockC.h"
+#include "efd/layouts/018/BlockD.h"
 #include "efd/layouts/018/BlockE.h"
 #include "efd/layouts/018/BlockK.h"
 
@@ -280,6 +281,13 @@ void declare018(LayoutBuilder& b)
                                .bind(periodStart())
                                .bind(periodEnd())
                                .keys({keyOf(kDifalSemAjuste, "valida.C197", "SEQUENCIAL_NOTA_ENTRADA")}),
+                           // The same for the transport documents of D197.
+                           node("valida.D197", "Q_ValidaRegistroD197", 0)
+                               .prepass()
+                               .bind(company())
+                               .bind(periodStart())
+                               .bind(periodEnd())
+                               .keys({keyOf(kDifalSemAjuste, "valida.D197", "SEQUENCIAL_NOTA_ENTRADA")}),
                        }));
     b.step(checkStep("Config0100", node("cfg.0100", "Q_Registro0100", 14).prepass().bind(assessment()),
                      "Não existe Configuração do Exercício cadastrada para o Ano relativo ao período selecionado! "));
@@ -295,7 +303,7 @@ void declare018(LayoutBuilder& b)
     b.step(block0());
     b.step(blockB());
     b.step(layout018::blockC());
-    b.step(blockStep(emptyBlock('D')));
+    b.step(layout018::blockD());
     b.step(layout018::blockE());
     b.step(blockStep(emptyBlock('G')));
     b.step(blockStep(emptyBlock('H')));

@@ -65,6 +65,9 @@ TEST_F(DemoMonthTest, EachClosedMonthOfCompanyOneIsAStructurallySoundFile)
         EXPECT_EQ(bytes.find("|K200|30062024|BOV-RETALHO|"), std::string::npos) << "no stock left at the end";
         // The coupon of a series of no fiscal printer is left to the report.
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM KELVO.CLAUSULA_IN WHERE CHAVE = 12").toInt64(), 1);
+        // Its CT-e issued and bought and its telephone bill.
+        for (const char* reg : {"D100", "D101", "D190", "D195", "D197", "D500", "D590"})
+            EXPECT_NE(bytes.find(std::string("\r\n|") + reg + "|"), std::string::npos) << reg;
     }
 }
 

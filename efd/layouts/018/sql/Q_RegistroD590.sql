@@ -1,0 +1,28 @@
+-- Register D590, the analytic lines of a valid communication document (:ID_NOTA_FISCAL), entry or
+-- output: one per CST (three digits), CFOP and ICMS rate (truncated), ordered by them; the
+-- accounting values, ICMS bases and values, substitution bases and values and base reductions
+-- summed and truncated; COD_OBS blank.
+SELECT 'D590' REG,
+       LPAD(TRIM(l.CST_ICMS), 3, '0') CST_ICMS,
+       TO_CHAR(TRUNC(l.CFOP)) CFOP,
+       REPLACE(TO_CHAR(TRUNC(NVL(l.ALIQUOTA_ICMS, 0), 2), 'FM990.00'), '.', ',') ALIQ_ICMS,
+       REPLACE(TO_CHAR(TRUNC(SUM(NVL(l.VALOR_CONTABIL, 0)), 2), 'FM9999999999999990.00'), '.', ',') VL_OPR,
+       REPLACE(TO_CHAR(TRUNC(SUM(NVL(l.BASE_CALCULO_ICMS, 0)), 2), 'FM9999999999999990.00'), '.', ',') VL_BC_ICMS,
+       REPLACE(TO_CHAR(TRUNC(SUM(NVL(l.VALOR_ICMS, 0)), 2), 'FM9999999999999990.00'), '.', ',') VL_ICMS,
+       REPLACE(TO_CHAR(TRUNC(SUM(NVL(l.BASE_CALCULO_ICMS_ST, 0)), 2), 'FM9999999999999990.00'), '.', ',') VL_BC_ICMS_UF,
+       REPLACE(TO_CHAR(TRUNC(SUM(NVL(l.VALOR_ICMS_ST, 0)), 2), 'FM9999999999999990.00'), '.', ',') VL_ICMS_UF,
+       REPLACE(TO_CHAR(TRUNC(SUM(NVL(l.VALOR_REDUCAO_BASE_CALCULO, 0)), 2), 'FM9999999999999990.00'), '.', ',') VL_RED_BC,
+       NULL COD_OBS
+  FROM (SELECT ve.CST_ICMS, ve.CFOP, ve.ALIQUOTA_ICMS, ve.VALOR_CONTABIL, ve.BASE_CALCULO_ICMS, ve.VALOR_ICMS,
+               ve.BASE_CALCULO_ICMS_ST, ve.VALOR_ICMS_ST, ve.VALOR_REDUCAO_BASE_CALCULO
+          FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS ve
+         WHERE ve.ID_NOTA_FISCAL = :ID_NOTA_FISCAL
+           AND NVL(ve.SITUACAO_NFE, 'A') NOT IN ('C', 'G')
+        UNION ALL
+        SELECT vs.CST_ICMS, vs.CFOP, vs.ALIQUOTA_ICMS, vs.VALOR_CONTABIL, vs.BASE_CALCULO_ICMS, vs.VALOR_ICMS,
+               vs.BASE_CALCULO_ICMS_ST, vs.VALOR_ICMS_ST, vs.VALOR_REDUCAO_BASE_CALCULO
+          FROM KELVO_FIS.V_NOTA_SAIDA_ICMS vs
+         WHERE vs.ID_NOTA_FISCAL = :ID_NOTA_FISCAL
+           AND NVL(vs.SITUACAO_NFE, 'A') NOT IN ('C', 'G')) l
+ GROUP BY l.CST_ICMS, l.CFOP, TRUNC(NVL(l.ALIQUOTA_ICMS, 0), 2)
+ ORDER BY l.CST_ICMS, l.CFOP, TRUNC(NVL(l.ALIQUOTA_ICMS, 0), 2)

@@ -5,6 +5,7 @@
 #include "database/demo/DemoBlocoC.h"
 #include "database/demo/DemoBlocoK.h"
 #include "database/demo/DemoBlocoD.h"
+#include "database/demo/DemoBlocosGH.h"
 #include "database/demo/DemoCodigos.h"
 #include "database/demo/DemoData.h"
 #include "database/demo/DemoParticipantes.h"
@@ -1415,6 +1416,7 @@ void Gerador::gera()
     if (completo_)
         completaSintegra(conn_, o_.ano, o_.mes);
     completaBlocoK(conn_, o_.ano, o_.mes);
+    completaBlocosGH(conn_, o_.ano, o_.mes);
     if (completo_)
         apuraMes();
     if (o_.fechaMes)

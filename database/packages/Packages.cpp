@@ -6,6 +6,7 @@
 #include "database/packages/PkgApuracaoRun.h"
 #include "database/packages/PkgErro.h"
 #include "database/packages/PkgEstoqueSintegra.h"
+#include "database/packages/PkgInventario.h"
 #include "database/packages/PkgInconsistenciaContabil.h"
 #include "database/packages/PkgInconsistenciaFiscal.h"
 #include "database/packages/PkgKelvo.h"
@@ -30,6 +31,7 @@ void registerPackages(db::Connection& conn)
     registerPkgRevisaoNotas(conn);
     registerPkgEstoqueSintegra(conn);
     registerPkgSaldoEstoque(conn);
+    registerPkgInventario(conn);
 }
 
 } // namespace database

@@ -25,7 +25,8 @@ enum class Cursor {
     Reopen,   // reset, bound and executed for every parent row (the default)
     Kept,     // executed once; its first row is copied and read later (0000)
     Rewind,   // executed again with the same binds for a second walk
-    Buffered, // every row copied when executed, so the run's own writes cannot show through
+    Buffered, // every row copied when executed, so the run's own writes cannot show through; nodes
+              // over one query with equal binds share the copy
 };
 const char* cursorName(Cursor cursor);
 

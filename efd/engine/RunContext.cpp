@@ -116,6 +116,7 @@ db::Value RunContext::value(const Src& src)
         case RunValue::BlockHasData: return db::Value(blockHasData ? 1 : 0);
         case RunValue::BlockH: return db::Value(options_.blockH ? 1 : 0);
         case RunValue::EditH010: return db::Value(options_.editH010 ? 1 : 0);
+        case RunValue::InventoryTotal: return db::Value(inventoryTotal.toDouble());
         }
         break;
     }

@@ -11,6 +11,7 @@
 #include "efd/engine/Trace.h"
 
 #include "base/DateTime.h"
+#include "base/Money.h"
 #include "db/Value.h"
 
 #include <cstdint>
@@ -115,6 +116,8 @@ public:
     std::vector<Frame> frames;
     std::map<std::string, CopiedRow, std::less<>> kept;
     bool blockHasData = false;
+    // The inventory's total, summed by its preparation from the rows block H writes.
+    base::Money inventoryTotal;
 
     void attachFile(textfile::TextFile* file);
 

@@ -24,6 +24,7 @@ const char* runValueName(RunValue value)
     case RunValue::BlockHasData: return "BlockHasData";
     case RunValue::BlockH: return "BlockH";
     case RunValue::EditH010: return "EditH010";
+    case RunValue::InventoryTotal: return "InventoryTotal";
     }
     return "?";
 }

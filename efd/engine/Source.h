@@ -31,6 +31,7 @@ enum class RunValue {
     BlockHasData,     // 1 when the current block's data rule holds, else 0 (X001's tem_movimento)
     BlockH,           // 1 when the inventory block is asked for
     EditH010,         // 1 when the inventory lines are edited by hand
+    InventoryTotal,   // the inventory's total, as its preparation summed it (0 until then)
 };
 const char* runValueName(RunValue value);
 

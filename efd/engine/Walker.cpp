@@ -222,7 +222,7 @@ Walker::Opened Walker::open(const Node& node)
     }
     case Cursor::Buffered: {
         std::vector<db::Value> values = bindValues(node.binds);
-        Buffer& buf = buffers_[&node];
+        Buffer& buf = buffers_[node.query + "\n" + std::string(ctx_.variantOf(node))];
         if (!buf.valid || buf.binds != values) {
             QueryCursor& c = execute(node, &values);
             buf.rows.clear();
@@ -273,9 +273,13 @@ void Walker::applyKeys(const Node& node)
         case KeyEffect::As::Text:
             ctx_.keys().insert(k.key, db::Value(v.toString()));
             break;
-        case KeyEffect::As::TextAndNumber:
-            ctx_.keys().include(k.key, v.toString(), k.number ? ctx_.value(*k.number) : v);
+        case KeyEffect::As::TextAndNumber: {
+            // The number as a number, also when the row gives it as a text (the inventory's
+            // material code).
+            const db::Value n = k.number ? ctx_.value(*k.number) : v;
+            ctx_.keys().include(k.key, v.toString(), n.kind() == db::Kind::String ? db::Value(n.toDouble()) : n);
             break;
+        }
         }
     }
 }

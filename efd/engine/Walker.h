@@ -68,7 +68,9 @@ private:
     RunContext& ctx_;
     std::unordered_map<const Node*, Opened> preOpened_;
     std::unordered_set<const Node*> rewound_;
-    std::unordered_map<const Node*, Buffer> buffers_;
+    // By query: two nodes over one query with the same binds walk one copy (the inventory, read by
+    // its preparation and written by block H, runs once).
+    std::unordered_map<std::string, Buffer> buffers_;
     std::unordered_set<const Node*> keptDone_;
     std::unordered_map<const Node*, int> codes_;
     struct NodeCursor {

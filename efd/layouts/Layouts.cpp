@@ -1,6 +1,7 @@
 #include "efd/layouts/Layouts.h"
 
 #include "efd/engine/SqlSetFiles.h"
+#include "efd/layouts/hooks/CiapInventario.h"
 #include "efd/layouts/hooks/NcmCheck.h"
 #include "efd/layouts/hooks/ParticipantHooks.h"
 #include "efd/layouts/hooks/TextCodes.h"
@@ -27,6 +28,7 @@ void addLayoutHooks(Hooks& hooks)
     addParticipantHooks(hooks);
     addNcmCheck(hooks);
     addTextCodes(hooks);
+    addCiapInventario(hooks);
 }
 
 const Layout& layout(std::string_view code)

@@ -9,6 +9,8 @@
 #include "efd/layouts/018/BlockD.h"
 #include "efd/layouts/018/BlockE.h"
 #include "efd/layouts/018/BlockK.h"
+#include "efd/layouts/018/BlockG.h"
+#include "efd/layouts/018/BlockH.h"
 
 #include "efd/engine/LayoutParts.h"
 
@@ -160,7 +162,7 @@ Step block0()
                        .bind(assessment())
                        .bind("enviar_inventario", flag(eq(run(RunValue::BlockH), db::Value(1)), "S", "N"))
                        .bind("data_base", run(RunValue::BaseDate))
-                       .bind("ultimo_processamento", flag(eq(run(RunValue::Inclusion), db::Value(0)), "N", "S"))
+                       .bind("ultimo_processamento", flag(eq(run(RunValue::EditH010), db::Value(1)) && !eq(run(RunValue::Inclusion), db::Value(0)), "S", "N"))
                        .bind("situacao", flag(eq(run(RunValue::SkipInactive), db::Value(1)), "B", "T")));
     // The items, each checked for its NCM.
     body.push_back(node("0200", "Q_Registro0200", 13)
@@ -214,7 +216,15 @@ Step block0()
     body.push_back(node("0450", "Q_Registro0450", 3).bind(company()).bind(periodStart()).bind(periodEnd()));
     body.push_back(hookNode("codigos.0460", "CodigosTexto.0460"));
     body.push_back(node("0460", "Q_Registro0460", 3).bind(company()).bind(periodStart()).bind(periodEnd()));
-    body.push_back(node("0500", "Q_Registro0500", 7).when(withAssets).bind(company()).bind(periodStart()).bind(periodEnd()));
+    // The assets' accounts, and the account the inventory's lines name.
+    const Cond inventoryAccount = gt(run(RunValue::InventoryTotal), db::Value(0)) && notEmpty(run(RunValue::AccountNumber));
+    body.push_back(node("0500", "Q_Registro0500", 7)
+                       .when(withAssets || inventoryAccount)
+                       .bind(company())
+                       .bind(periodStart())
+                       .bind(periodEnd())
+                       .bind("com_inventario", flag(inventoryAccount, "S", "N"))
+                       .bind("codigo_conta_contabil", run(RunValue::AccountNumber), db::Kind::Float));
     body.push_back(node("0600", "Q_Registro0600", 4).when(withAssets).bind(company()).bind(periodStart()).bind(periodEnd()));
     body.push_back(clearKeys("limpa.3", {3}));
     return blockStep(blockOf('0', {}, std::move(body)));
@@ -295,18 +305,15 @@ void declare018(LayoutBuilder& b)
                      "Não existe cidade cadastrada para o CEP {CEP} da empresa! Verifique o cadastro da empresa.",
                      Step::Refuse::WhenRow));
 
-    // The inventory pre-pass runs when block H is asked for; its registers are still to come.
-    Step inventory = prepassStep("PreparaInventario");
-    inventory.when = never();
-    b.step(inventory);
+    b.step(layout018::prepareInventory());
 
     b.step(block0());
     b.step(blockB());
     b.step(layout018::blockC());
     b.step(layout018::blockD());
     b.step(layout018::blockE());
-    b.step(blockStep(emptyBlock('G')));
-    b.step(blockStep(emptyBlock('H')));
+    b.step(layout018::blockG());
+    b.step(layout018::blockH());
     b.step(layout018::blockK());
     b.step(block1());
     b.step(block9());

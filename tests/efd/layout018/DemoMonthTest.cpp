@@ -92,4 +92,21 @@ TEST_F(DemoMonthTest, TheClosedMonthOfCompanyTwoSummarisesItsSatCoupons)
     EXPECT_EQ(linesOf(bytes, "C895").size(), 2u);
 }
 
+TEST_F(DemoMonthTest, TheClosedDemoMonthWithItsInventoryCarriesBlocksGAndH)
+{
+    demoMonth(200);
+    efd::OptionValues o;
+    o.blockH = true;
+    o.baseDate = month.end;
+    const std::string bytes = write(o);
+    EXPECT_EQ(findings(bytes), "");
+    // The credit control's initial balance, acquisitions and write-off; the inventory of its two
+    // items, the product held by the third party on a line of its own.
+    for (const char* reg : {"G110", "G125", "G130", "G140", "H005", "H010"})
+        EXPECT_NE(bytes.find(std::string("\r\n|") + reg + "|"), std::string::npos) << reg;
+    for (const char* kind : {"|SI|", "|IM|", "|BA|", "|OT|"})
+        EXPECT_NE(bytes.find(kind), std::string::npos) << kind;
+    EXPECT_EQ(linesOf(bytes, "H010").size(), 4u);
+}
+
 } // namespace

@@ -103,6 +103,7 @@ TEST_F(Sources018Test, WithBlockHTheUnitsOfTheStoredInventoryOfTheBaseDate)
     efd::OptionValues h;
     h.blockH = true;
     h.baseDate = month.end;
+    h.editH010 = true;
     h.inclusion = 1; // "Último Processamento": the stored rows
     std::vector<std::string> with = units(h);
     // The company's and its twin's rows of the base date; without a description row, the code.

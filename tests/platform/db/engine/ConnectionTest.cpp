@@ -67,13 +67,13 @@ TEST(Sequences, SurviveReopeningTheDatabase)
     testdb::TestDatabase t({.databaseName = {}, .onFile = true});
     {
         auto conn = t.openSession();
-        conn->execute("CREATE SEQUENCE KELVO_FIS.SQ_INVENTARIO_EFD");
-        db::Statement st(*conn, "SELECT KELVO_FIS.SQ_INVENTARIO_EFD.NEXTVAL FROM DUAL");
+        conn->execute("CREATE SEQUENCE KELVO_FIS.SQ_TESTE_REABERTURA");
+        db::Statement st(*conn, "SELECT KELVO_FIS.SQ_TESTE_REABERTURA.NEXTVAL FROM DUAL");
         st.execute();
         EXPECT_EQ(st.value(0).toInt(), 1);
     }
     auto conn = t.openSession();
-    db::Statement st(*conn, "SELECT kelvo_fis.sq_inventario_efd.NEXTVAL FROM DUAL");
+    db::Statement st(*conn, "SELECT kelvo_fis.sq_teste_reabertura.NEXTVAL FROM DUAL");
     st.execute();
     EXPECT_EQ(st.value(0).toInt(), 2);
 }

@@ -6,6 +6,7 @@
 #include "database/demo/DemoBlocoK.h"
 #include "database/demo/DemoBlocoD.h"
 #include "database/demo/DemoBlocosGH.h"
+#include "database/demo/DemoBlocoE.h"
 #include "database/demo/DemoCodigos.h"
 #include "database/demo/DemoData.h"
 #include "database/demo/DemoParticipantes.h"
@@ -1358,6 +1359,7 @@ void Gerador::apuraMes()
     for (std::int64_t id : apuracoesDoMes_)
         fechamento::apura(conn_, id, db::Value(quando), kDemoUser);
     lancamentosPorUF(conn_, apuracoesDoMes_.front());
+    lancamentosBlocoE(conn_, o_.ano, o_.mes);
 }
 
 // With --fecha-mes: the demo month run again and closed as the month before it, five days after its end
@@ -1413,6 +1415,8 @@ void Gerador::gera()
     completaCodigos(conn_, o_.ano, o_.mes);
     completaBlocoC(conn_, o_.ano, o_.mes);
     completaBlocoD(conn_, writer_, o_.ano, o_.mes, blocoD_ > 0);
+    if (completo_)
+        completaBlocoE(conn_, o_.ano, o_.mes);
     if (completo_)
         completaSintegra(conn_, o_.ano, o_.mes);
     completaBlocoK(conn_, o_.ano, o_.mes);

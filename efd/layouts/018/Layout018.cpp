@@ -43,13 +43,16 @@ NodeSpec hookNode(std::string id, std::string hook)
     return NodeSpec(std::move(n));
 }
 
+constexpr int kMaterials = 6;
+constexpr int kProducts = 10;
 constexpr int kUnits = 11;
 constexpr int kEcfSemSerie = 12;
 constexpr int kParticipants = 13;
 constexpr int kDifalSemAjuste = 16;
 
 // The participant pre-passes before register 0150: the card and bank receipts of 1601, the
-// exports of 1100 with their indirect-export entries of 1110, and the carriers of C160.
+// exports of 1100 with their indirect-export entries of 1110, the carriers of C160 and the
+// issuers of E113's documents.
 std::vector<Node> participantPrepasses()
 {
     return {
@@ -101,6 +104,14 @@ std::vector<Node> participantPrepasses()
                     .bind("ID_NOTA_FISCAL", row("prep.C100", "ID_NOTA_FISCAL"), db::Kind::Int64)
                     .keys({keyOf(kParticipants, "prep.C113", "CODIGO_PARTICIPANTE")}),
             }),
+        // The issuers, items and units of the documents of the assessment's E111 adjustments (E113).
+        node("prep.E113", "Q_ParticipantesE113", 0)
+            .prepass()
+            .bind(assessment())
+            .keys({keyOf(kParticipants, "prep.E113", "ID_ENTIDADE"),
+                   keyOf(kProducts, "prep.E113", "PRODUTO", KeyEffect::As::Text),
+                   keyOf(kMaterials, "prep.E113", "MATERIAL"),
+                   keyOf(kUnits, "prep.E113", "UNIDADE", KeyEffect::As::Text)}),
     };
 }
 

@@ -64,7 +64,8 @@ TEST_F(DemoCaminhos, TheTypedEntriesFillEveryTableOfEntries)
                       {{"ID", junho}}),
               (std::vector<std::string>{"1", "3", "4", "6", "8", "9", "18"}));
     EXPECT_EQ(t->scalar("SELECT COUNT(*) FROM KELVO_FIS.APURACAO_IPI_ITEM WHERE ID_APURACAO_IPI = :ID", {{"ID", junho}}).toInt(),
-              2);
+              3)
+        << "a credit and a deduction before the run, a credit reversal after it";
 
     // The document of the import credit: an NF-e of a supplier, its two materials sharing the entry's value.
     EXPECT_EQ(t->rows("SELECT i.ID_HISTORICO_ICMS, m.CODIGO, d.TIPO, COUNT(x.ID_DOC_ITEM), SUM(x.VALOR_AJUSTE), i.VALOR "

@@ -68,6 +68,48 @@ TEST_F(DemoMonthTest, EachClosedMonthOfCompanyOneIsAStructurallySoundFile)
         // Its CT-e issued and bought and its telephone bill.
         for (const char* reg : {"D100", "D101", "D190", "D195", "D197", "D500", "D590"})
             EXPECT_NE(bytes.find(std::string("\r\n|") + reg + "|"), std::string::npos) << reg;
+        // Its adjustments with their process and documents, its substitution states, the rate
+        // differential of Rio de Janeiro with its items and obligations, and the IPI's adjustments.
+        for (const char* reg : {"E111", "E112", "E113", "E200", "E210", "E220", "E250", "E311", "E316", "E530"})
+            EXPECT_NE(bytes.find(std::string("\r\n|") + reg + "|"), std::string::npos) << reg;
+        EXPECT_NE(bytes.find("\r\n|E200|MG|"), std::string::npos);
+        EXPECT_NE(bytes.find("\r\n|E300|RJ|"), std::string::npos);
+    }
+}
+
+// The demo month of the depot and of the branches of Mato Grosso do Sul and Mato Grosso, closed:
+// the obligations of E116 by each selection, the poverty fund's information of E115 and the
+// special debits.
+TEST_F(DemoMonthTest, TheDemoMonthOfTheDepotAndTheBranchesShowsTheirObligations)
+{
+    demoMonth(200);
+    struct Company {
+        int codigo;
+        std::vector<std::string> texts; // texts the file holds
+    } companies[] = {
+        {2, {"\r\n|E116|", "|1141||||Diferencial de Aliquota|062024|"}},
+        {4, {"||||Recolhimento da contribuição destinada ao FUNDERSUL|062024|"}},
+        {6, {"||||Fundo Estadual de Equilíbrio Fiscal de Mato Grosso - FEEF/MT|062024|", "\r\n|E115|"}},
+    };
+    for (const Company& c : companies) {
+        SCOPED_TRACE(c.codigo);
+        month.company = c.codigo;
+        month.assessment = db().scalar("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = :c "
+                                       "AND DATA_INICIAL = DATE '2024-06-01' AND DATA_FECHAMENTO IS NOT NULL",
+                                       {{"c", db::Value(c.codigo)}})
+                               .toInt();
+        const std::string bytes = write();
+        EXPECT_EQ(findings(bytes), "");
+        const std::string utf8 = textfile::fromWindows1252(bytes);
+        for (const std::string& t : c.texts)
+            EXPECT_NE(utf8.find(t), std::string::npos) << t;
+        if (c.codigo == 2) {
+            EXPECT_NE(utf8.find("\r\n|E116|"), utf8.rfind("\r\n|E116|")) << "the ICMS to pay and the differential";
+        } else {
+            const std::vector<std::string> e110 = linesOf(bytes, "E110");
+            ASSERT_EQ(e110.size(), 1u);
+            EXPECT_NE(e110.front().substr(e110.front().size() - 6), "|0,00|") << "a special debit";
+        }
     }
 }
 

@@ -107,7 +107,7 @@ TEST_F(Layout018Test, TheRegistersFollowTheCompanyAndTheAssessment)
         {"no IPI assessment: E520 in zeros", {}, {"|E500|0|01012024|31012024|", "|E520|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"}, {"E510"}},
         {"two items of equal totals under one CFOP and CST both count",
          [](testdb::TestDatabase& t, efdtest::Month& m, auto&) { efdtest::addF0E(t.conn(), m); },
-         {"|E510|5101|50|2000|2000|200|", "|E510|6101|51|1234,5|1234,5|123,45|", "|E520|15,00|200,00|50,00|0,00|0,00|0,00|135,00|"},
+         {"|E510|5101|50|2000|2000|200|", "|E510|6101|51|1234,5|1234,5|123,45|", "|E520|15,00|200,00|50,00|20,00|32,00|0,00|123,00|"},
          {}},
     };
     for (const Case& c : cases) {

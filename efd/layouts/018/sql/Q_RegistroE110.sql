@@ -1,7 +1,9 @@
 -- Register E110, the ICMS assessment: exactly one line, the sums over the assessment (when it is
 -- of type 'P') and a row of zeros. VL_AJ_CREDITOS and DEB_ESP are the sums of their parts: the
--- rate-differential ICMS of entry notes as the company's C197/D197 options count it, the 'DA'
--- adjustments when the company books the differential in E110, and the assessment's adjustment items.
+-- rate-differential ICMS of entry notes as the company's C197/D197 options count it (under the
+-- C197 option the notes not carried in D100, under the D197 option those carried in D100, so that
+-- a note counts once), the 'DA' adjustments when the company books the differential in E110, and
+-- the assessment's other credit adjustment items (a 'DA' item the part before takes counts once).
 SELECT 'E110' REG,
        REPLACE(TO_CHAR(TRUNC(SUM(t.VL_TOT_DEBITOS), 2), 'FM9999999999999990.00'), '.', ',') VL_TOT_DEBITOS,
        REPLACE(TO_CHAR(TRUNC(SUM(t.VL_AJ_DEBITOS), 2), 'FM9999999999999990.00'), '.', ',') VL_AJ_DEBITOS,
@@ -33,9 +35,11 @@ SELECT 'E110' REG,
                NVL(a.ESTORNO_CREDITO, 0) VL_ESTORNOS_CRED,
                a.VALOR_ENTRADA VL_TOT_CREDITOS,
                CASE WHEN NVL(e.GERAR_REGISTRO_C197, 0) = 1 AND NVL(e.CONS_DIF_ALIQUOTA_C197, 'I') = 'O'
-                   AND NVL(e.GERA_AJUSTE_DIFAL_E110, 0) = 0 THEN (/*@include diferencial_entradas*/) END VL_AJ_CREDITOS_C197,
+                   AND NVL(e.GERA_AJUSTE_DIFAL_E110, 0) = 0 THEN (/*@include diferencial_entradas*/
+                  AND NVL(v.REGISTRO_EFD, ' ') <> 'D100') END VL_AJ_CREDITOS_C197,
                CASE WHEN NVL(e.GERAR_REGISTRO_D197, 0) = 1 AND NVL(e.CONS_DIF_ALIQUOTA_D197, 'I') = 'O'
-                   AND NVL(e.GERA_AJUSTE_DIFAL_E110, 0) = 0 THEN (/*@include diferencial_entradas*/) END VL_AJ_CREDITOS_D197,
+                   AND NVL(e.GERA_AJUSTE_DIFAL_E110, 0) = 0 THEN (/*@include diferencial_entradas*/
+                  AND v.REGISTRO_EFD = 'D100') END VL_AJ_CREDITOS_D197,
                CASE WHEN NVL(e.GERA_AJUSTE_DIFAL_E110, 0) = 1 THEN (SELECT SUM(i.VALOR)
                  FROM KELVO_FIS.APURACAO_ICMS_ITEM i
                  JOIN KELVO_FIS.HISTORICO_ICMS h ON h.ID_HISTORICO_ICMS = i.ID_HISTORICO_ICMS
@@ -47,7 +51,8 @@ SELECT 'E110' REG,
                  JOIN KELVO_FIS.HISTORICO_ICMS h ON h.ID_HISTORICO_ICMS = i.ID_HISTORICO_ICMS
                 WHERE i.ID_APURACAO_ICMS = a.ID_APURACAO_ICMS
                   AND h.TIPO = 'C' AND h.EFD_GIA = 1 AND NVL(h.ESTORNO, 0) = 0
-                  AND SUBSTR(TRIM(i.CODIGO_AJUSTE), 3, 1) IN ('0', '1', '2') AND SUBSTR(TRIM(i.CODIGO_AJUSTE), 4, 1) IN ('0', '3', '4', '5', '6', '7', '8')) VL_AJ_CREDITOS_ITENS,
+                  AND SUBSTR(TRIM(i.CODIGO_AJUSTE), 3, 1) IN ('0', '1', '2') AND SUBSTR(TRIM(i.CODIGO_AJUSTE), 4, 1) IN ('0', '3', '4', '5', '6', '7', '8')
+                  AND NOT (NVL(e.GERA_AJUSTE_DIFAL_E110, 0) = 1 AND i.TIPO_AJUSTE = 'DA' AND NVL(h.EXTRA_APURACAO, 0) = 0)) VL_AJ_CREDITOS_ITENS,
                (SELECT SUM(i.VALOR)
                  FROM KELVO_FIS.APURACAO_ICMS_ITEM i
                  JOIN KELVO_FIS.HISTORICO_ICMS h ON h.ID_HISTORICO_ICMS = i.ID_HISTORICO_ICMS

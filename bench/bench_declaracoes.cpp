@@ -1208,8 +1208,10 @@ int main(int argc, char** argv)
         std::ofstream(dir.string() + ".bare.txt", std::ios::binary) << b;
         std::printf("  kept as %s.gia.txt and %s.bare.txt\n", dir.c_str(), dir.c_str());
     }
-    const bool sintegraOk = benchSintegra(*conn, dir, notas, vezes, junho);
+    // The DMA before the Sintegra file: the peak resident memory is the process's, and the
+    // Sintegra comparison holds two files of the month in memory.
     const bool dmaOk = benchDma(*conn, dir, notas, vezes, junho);
+    const bool sintegraOk = benchSintegra(*conn, dir, notas, vezes, junho);
     fs::remove_all(dir);
     return same && ratio <= 1.3 && growthMb <= 16 && sintegraOk && dmaOk ? 0 : 1;
 }

@@ -1,17 +1,26 @@
 #include "efd/forms/EfdWriterForm.h"
 
 #include "efd/engine/KeyLists.h"
+#include "efd/engine/QueryCatalog.h"
 #include "efd/engine/Run.h"
 
 #include "db/Connection.h"
 #include "db/Database.h"
+#include "db/SqlSet.h"
 #include "db/Statement.h"
+#include "db/Field.h"
+#include "ui/Abort.h"
 #include "ui/Controls.h"
+#include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/Dialogs.h"
+#include "ui/Handlers.h"
 #include "ui/RadioGroup.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -70,6 +79,66 @@ EfdWriterForm::EfdWriterForm(QWidget* owner, const Layout& layout, Inputs inputs
 
     if (!inputs_.account.isNull())
         readAccount(inputs_.account);
+
+    Q_InventarioEFD.setSql(sqlOf("Q_InventarioEFD"));
+    Upd_InventarioEFD.setModifySql(sqlOf("Upd_InventarioEFD_Modify"));
+    Upd_InventarioEFD.setInsertSql(sqlOf("Upd_InventarioEFD_Insert"));
+    Upd_InventarioEFD.setDeleteSql(sqlOf("Upd_InventarioEFD_Delete"));
+    Q_InventarioEFD.setCachedUpdates(true);
+    Q_InventarioEFD.setUpdateObject(&Upd_InventarioEFD);
+    Q_InventarioEFD.afterOpen = [this](db::Query&) { Q_InventarioEFDAfterOpen(); };
+    Q_InventarioEFD.afterInsert = [this](db::Query&) { Q_InventarioEFDAfterInsert(); };
+    Q_InventarioEFD.afterPost = [this](db::Query&) { Q_InventarioEFDAfterPost(); };
+    Q_InventarioEFD.afterDelete = [this](db::Query&) { Q_InventarioEFDAfterDelete(); };
+    Q_InventarioEFD.beforePost = [this](db::Query&) {
+        // An item no register 0200 would declare is not stored.
+        db::Statement q(db::Database::byName("Data_Base").connection(), sqlOf("Q_BuscaItem"));
+        const db::Value codigo = Q_InventarioEFD.fieldByName("COD_ITEM").value();
+        q.bind("codigo", codigo.isNull() ? db::Value() : db::Value(codigo.toString()));
+        if (!q.execute()) {
+            ui::Dialogs::instance().warning(QStringLiteral("Item não cadastrado!"));
+            throw ui::Abort();
+        }
+    };
+    Q_Inventario.setSql(sqlOf("Q_Inventario"));
+    cxGrid1DBTableView1->setDataSource(&DS_InventarioEFD);
+
+    ui::connectHandler(CheckBox2, &QCheckBox::toggled, this, [this] { CheckBox2Click(); });
+    ui::connectHandler(chkRegistroH010, &QCheckBox::toggled, this, [this] { chkRegistroH010Click(); });
+    ui::connectHandler(cxdDataBase, &QLineEdit::editingFinished, this, [this] { cxdDataBaseExit(); });
+    ui::onClick(SpeedButton1, this, [this] { SpeedButton1Click(); });
+    ui::connectHandler(cxRadioGroup3, &ui::RadioGroup::itemIndexChanged, this, [this] { cxRadioGroup3Click(); });
+    ui::connectHandler(cxRadioGroup2ValorUnitario, &ui::RadioGroup::itemIndexChanged, this,
+                       [this] { cxRadioGroup2ValorUnitarioClick(); });
+    ui::onClick(Btn_TabelaPreco, this, [this] { Btn_TabelaPrecoClick(); });
+    ui::connectHandler(Ed_TabelaPreco, &QLineEdit::editingFinished, this, [this] { Ed_TabelaPrecoExit(); });
+    ui::onClick(b_conta_contabil, this, [this] { b_conta_contabilClick(); });
+    ui::connectHandler(DBEdtConta, &QLineEdit::editingFinished, this, [this] { DBEdtContaExit(); });
+    ui::onClick(b_AdicionaProduto, this, [this] { b_AdicionaProdutoClick(); });
+    ui::onClick(b_ExcluiProduto, this, [this] { b_ExcluiProdutoClick(); });
+    ui::onClick(Adiciona3, this, [this] { Adiciona3Click(); });
+    ui::onClick(Exclui3, this, [this] { Exclui3Click(); });
+    for (QObject* o : std::initializer_list<QObject*>{Ed_TabelaPreco, DBEdtConta, cxGrid1DBTableView1})
+        o->installEventFilter(this);
+}
+
+bool EfdWriterForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
+        if (watched == Ed_TabelaPreco)
+            ui::guarded(this, [this] { Ed_TabelaPrecoKeyDown(Qt::Key_F3); });
+        else if (watched == DBEdtConta)
+            ui::guarded(this, [this] { DBEdtContaKeyDown(Qt::Key_F3); });
+        else if (watched == cxGrid1DBTableView1 && !cxGrid1DBTableView1->readOnly() &&
+                 cxGrid1DBTableView1->currentIndex().column() == cxGrid1DBTableView1->columnIndex(QStringLiteral("COD_ITEM")))
+            ui::guarded(this, [this] { cxGrid1DBTableView1COD_ITEMPropertiesButtonClick(); });
+        else
+            return TF_Print_Form5::eventFilter(watched, event);
+        return true;
+    }
+    if (event->type() == QEvent::ContextMenu && watched == cxGrid1DBTableView1 && !popupAtivo_)
+        return true;
+    return TF_Print_Form5::eventFilter(watched, event);
 }
 
 EfdWriterForm::~EfdWriterForm() = default;
@@ -152,15 +221,73 @@ void EfdWriterForm::buildControls()
     auto* items = new QHBoxLayout(GroupBox1);
     b_AdicionaProduto = ui::makeSpeedButton(GroupBox1, "b_AdicionaProduto", QStringLiteral("+"), QStringLiteral("Inclui Item"));
     b_ExcluiProduto = ui::makeSpeedButton(GroupBox1, "b_ExcluiProduto", QStringLiteral("-"), QStringLiteral("Exclui Item"));
-    items->addWidget(b_AdicionaProduto);
-    items->addWidget(b_ExcluiProduto);
-    items->addStretch(1);
+    items->addWidget(b_AdicionaProduto, 0, Qt::AlignTop);
+    items->addWidget(b_ExcluiProduto, 0, Qt::AlignTop);
     top->insertWidget(2, GroupBox1);
     GroupBox1->setVisible(false);
+    buildEditor();
 
-    for (QWidget* w : std::initializer_list<QWidget*>{CheckBox2, chkRegistroH010, SpeedButton1, cxRadioGroup3,
-                                                       cxRadioGroup2ValorUnitario, DBEdtConta, b_conta_contabil})
+    // Block H off: its inputs wait for "Gerar Bloco H".
+    for (QWidget* w : std::initializer_list<QWidget*>{chkRegistroH010, SpeedButton1, DBEdtConta, b_conta_contabil})
         w->setEnabled(false);
+}
+
+// The grid of the stored rows in GroupBox1, beside its add and delete buttons, and its pop-up.
+void EfdWriterForm::buildEditor()
+{
+    auto* items = qobject_cast<QHBoxLayout*>(GroupBox1->layout());
+    cxGrid1 = ui::make<QWidget>(GroupBox1, "cxGrid1");
+    auto* gridLayout = new QVBoxLayout(cxGrid1);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    cxGrid1DBTableView1 = ui::make<ui::DataGrid>(cxGrid1, "cxGrid1DBTableView1");
+    gridLayout->addWidget(cxGrid1DBTableView1);
+    items->insertWidget(0, cxGrid1, 1);
+    auto column = [&](const char* field, const char* caption, int width, bool editable, const char* format = "") {
+        cxGrid1DBTableView1->addColumn(ui::GridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), width)
+                                           .setName(QStringLiteral("cxGrid1DBTableView1") + QString::fromLatin1(field))
+                                           .setEditable(editable)
+                                           .setFormat(format));
+    };
+    column("COD_ITEM", "Código", 90, true);
+    column("DESCRICAO", "Descrição Item", 260, false);
+    column("TIPO", "Tipo Estoque", 150, false);
+    column("NOME_ENTIDADE_TERCEIRO", "Entidade Terceiro", 160, false);
+    column("UNID", "Unid", 50, false);
+    column("QTD", "Qtde", 90, true, ",0.000");
+    column("VL_UNIT", "Valor", 100, true, ",0.000000");
+    column("VL_ITEM", "Total Item", 100, true, ",0.00");
+    cxGrid1DBTableView1->setColumnSummary(0, {ui::SummaryKind::Count, "0"});
+    cxGrid1DBTableView1->setColumnSummary(7, {ui::SummaryKind::Sum, "0.00"});
+    cxGrid1DBTableView1->setReadOnly(true);
+
+    PopupMenu4 = new QMenu(this);
+    PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
+    Adiciona3 = PopupMenu4->addAction(QStringLiteral("Adiciona"));
+    Adiciona3->setObjectName(QStringLiteral("Adiciona3"));
+    Adiciona3->setShortcut(QKeySequence(Qt::Key_Insert));
+    Modifica3 = PopupMenu4->addAction(QStringLiteral("Modifica"));
+    Modifica3->setObjectName(QStringLiteral("Modifica3"));
+    Modifica3->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Return));
+    Modifica3->setEnabled(false);
+    Exclui3 = PopupMenu4->addAction(QStringLiteral("Exclui"));
+    Exclui3->setObjectName(QStringLiteral("Exclui3"));
+    Exclui3->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    cxGrid1DBTableView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGrid1DBTableView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (popupAtivo_)
+            PopupMenu4->popup(cxGrid1DBTableView1->viewport()->mapToGlobal(at));
+    });
+    for (QAction* a : PopupMenu4->actions())
+        cxGrid1DBTableView1->addAction(a);
+}
+
+std::string EfdWriterForm::sqlOf(const char* query) const
+{
+    // The layout's queries from its catalogue; the form's own (the editor's) from the forms' set
+    // of the layout, over the layout's statements and fragments.
+    if (const ResolvedQuery* q = layout_.sql->find(query))
+        return q->text().sql;
+    return db::SqlSet::get("efd/forms/" + layout_.sqlFolder).text(query);
 }
 
 void EfdWriterForm::readAccount(const db::Value& contaContabil)
@@ -196,8 +323,22 @@ void EfdWriterForm::B_ImprimeClick(QObject* Sender)
     b_ExcluiProduto->setEnabled(false);
     nSeq_TabelaPreco = 0;
     arquivoGerado_ = false;
+    // The inventory's inputs are settled before the file is started.
+    if (CheckBox2->isChecked()) {
+        if (!cxdDataBase->date().isValid()) {
+            ui::Dialogs::instance().warning(QStringLiteral("Informe a Data Base do inventário!"));
+            throw ui::Abort();
+        }
+        if (cxRadioGroup2ValorUnitario->itemIndex() == 2 && nSeq_TabelaPreco == 0)
+            Ed_TabelaPrecoExit();
+        if (chkRegistroH010->isChecked() && Q_InventarioEFD.isEditing())
+            Q_InventarioEFD.post();
+    }
+    // The account the user chose (the assessment's, unless changed).
+    Inputs entradas = inputs_;
+    entradas.account = vconta_contabil;
 
-    Run run(connection(), layout_, inputs_, optionValues(), ui::Dialogs::instance());
+    Run run(connection(), layout_, entradas, optionValues(), ui::Dialogs::instance());
     try {
         run.execute();
     } catch (...) {

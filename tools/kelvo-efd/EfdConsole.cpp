@@ -12,7 +12,11 @@
 #include "ui/Abort.h"
 #include "ui/Dialogs.h"
 
+#include <QDate>
+#include <QString>
+
 #include <iostream>
+#include <optional>
 #include <memory>
 
 namespace tools {
@@ -21,11 +25,16 @@ namespace {
 
 constexpr const char* kUsage =
     "Uso: kelvo-efd --database BANCO --apuracao ID --arquivo CAMINHO [--usuario USUARIO] [--rascunho]\n"
+    "                 [--bloco-h [--data-base AAAA-MM-DD] [--valor-unitario 0..3] [--tabela-preco N] [--conta N]]\n"
     "Grava em CAMINHO o arquivo da EFD ICMS/IPI da apuração ID, no leiaute que o seu período pede, com as\n"
     "opções padrão do formulário. BANCO é um arquivo que existe ou um endereço postgresql://. As mensagens\n"
     "vão para a saída de erros. Saída: 0 arquivo gravado; 1 a geração falhou ou foi recusada; 2 erro de uso.\n"
     "A apuração deve estar fechada; com --rascunho uma apuração aberta é gravada como rascunho, com\n"
-    "\"-RASCUNHO\" antes da extensão de CAMINHO.\n";
+    "\"-RASCUNHO\" antes da extensão de CAMINHO.\n"
+    "--bloco-h gera o bloco H (inventário físico) com o estoque do sistema na data base (padrão: o último\n"
+    "dia da apuração), valorado por --valor-unitario: 0 custo do produto (padrão), 1 custo médio ponderado,\n"
+    "2 tabela de preço de estoque (--tabela-preco N, o número da tabela), 3 última entrada; --conta N é a\n"
+    "conta contábil (CODIGO_CONTA_CONTABIL) do inventário, no lugar da conta da apuração.\n";
 
 // The draft's name: "-RASCUNHO" before the extension of the file's name ("efd.txt" gives
 // "efd-RASCUNHO.txt").
@@ -43,8 +52,51 @@ std::string nomeDeRascunho(const std::string& path)
 int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     bool rascunho = false;
+    bool blocoH = false;
+    std::optional<base::DateTime> dataBase;
+    int valorUnitario = 0;
+    double tabelaPreco = 0;
+    std::optional<int> conta;
+    const auto inteiro = [](const std::string& texto, int minimo, int maximo, int& valor) {
+        try {
+            std::size_t usados = 0;
+            valor = std::stoi(texto, &usados);
+            return usados == texto.size() && valor >= minimo && valor <= maximo;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
     const std::vector<ConsoleOption> proprias = {
         {"--rascunho", [&](const std::string&) { rascunho = true; return std::string(); }, false, true},
+        {"--bloco-h", [&](const std::string&) { blocoH = true; return std::string(); }, false, true},
+        {"--data-base",
+         [&](const std::string& v) {
+             const QDate d = QDate::fromString(QString::fromStdString(v), QStringLiteral("yyyy-MM-dd"));
+             if (!d.isValid())
+                 return std::string("--data-base pede uma data AAAA-MM-DD");
+             dataBase = base::DateTime::fromParts(d.year(), d.month(), d.day());
+             return std::string();
+         }},
+        {"--valor-unitario",
+         [&](const std::string& v) {
+             return inteiro(v, 0, 3, valorUnitario) ? std::string() : std::string("--valor-unitario pede 0, 1, 2 ou 3");
+         }},
+        {"--tabela-preco",
+         [&](const std::string& v) {
+             int n = 0;
+             if (!inteiro(v, 1, 999999999, n))
+                 return std::string("--tabela-preco pede o número de uma tabela");
+             tabelaPreco = n;
+             return std::string();
+         }},
+        {"--conta",
+         [&](const std::string& v) {
+             int n = 0;
+             if (!inteiro(v, 1, 999999999, n))
+                 return std::string("--conta pede o código de uma conta contábil");
+             conta = n;
+             return std::string();
+         }},
     };
     AssessmentArgs options("kelvo-efd", kUsage);
     if (const auto status = options.read(args, proprias, out, err))
@@ -95,8 +147,35 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
         inputs.account = q.value(3);
         inputs.path = rascunho ? nomeDeRascunho(options.arquivo()) : options.arquivo();
         q.reset();
+        if (conta)
+            inputs.account = db::Value(*conta);
         efd::OptionValues defaults;
         defaults.baseDate = inputs.end;
+        if (blocoH) {
+            if (valorUnitario == 2 && tabelaPreco == 0) {
+                err << "Erro: --valor-unitario 2 pede --tabela-preco.\n";
+                return 1;
+            }
+            if (tabelaPreco != 0) {
+                // The table by its number, as the form's price-table edit takes it.
+                db::Statement t(*conn, "SELECT SEQUENCIAL_TABELA_PRECO FROM KELVO_VEN.TABELA_PRECO "
+                                       "WHERE NUMERO_TABELA = :numero AND CANCELADO = 0");
+                t.bind("numero", db::Value(static_cast<std::int64_t>(tabelaPreco)));
+                if (!t.execute()) {
+                    err << "Erro: Tabela de Preço não cadastrada ou está cancelada!\n";
+                    return 1;
+                }
+                tabelaPreco = t.value(0).toDouble();
+            }
+            defaults.blockH = true;
+            defaults.unitBasis = valorUnitario;
+            defaults.priceTable = tabelaPreco;
+            if (dataBase)
+                defaults.baseDate = *dataBase;
+        } else if (dataBase || valorUnitario != 0 || tabelaPreco != 0 || conta) {
+            err << "Erro: --data-base, --valor-unitario, --tabela-preco e --conta valem só com --bloco-h.\n";
+            return 2;
+        }
         efd::Run run(*conn, efd::layout(version), inputs, defaults, ui::Dialogs::instance());
         const efd::Result result = run.execute();
         snapshot.end();

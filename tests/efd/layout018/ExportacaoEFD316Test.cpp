@@ -1,5 +1,6 @@
 // The writer form of layout 018: its constructor with and without an account, its controls at
-// their design defaults, and "&Gerar Arquivo" with what the caller reads afterwards.
+// their design defaults once shown (block H off: its options hidden or waiting), and "&Gerar
+// Arquivo" with what the caller reads afterwards.
 
 #include "Layout018Fixture.h"
 
@@ -84,19 +85,20 @@ TEST_F(ExportacaoEFD316Test, TheControlsStandAtTheirDesignDefaults)
         {"B_Visualiza", {}, {}, -1, false, true, false},
         {"cxRadioGroup1", QStringLiteral("Finalidade do Arquivo"),
          {QStringLiteral("Remessa do Arquivo Original"), QStringLiteral("Remessa do Arquivo Substituto")}, 0},
-        {"CheckBox2", QStringLiteral("Gerar Bloco H - Inventário Físico"), {}, -1, false, false},
+        {"CheckBox2", QStringLiteral("Gerar Bloco H - Inventário Físico"), {}, -1, false, true},
         {"chkRegistroH010", QStringLiteral("Editar Itens do Inventário - RegistroH010"), {}, -1, false, false},
         {"Label4", QStringLiteral("Data Base")},
-        {"Label5", QStringLiteral("Opção de Inclusão")},
-        {"cxRadioGroup3", {}, {QStringLiteral("Valores do Sistema"), QStringLiteral("Último Processamento"), QStringLiteral("Vazio")}, 0, false, false},
-        {"Label6", QStringLiteral("Valor Unitário Baseado em")},
+        {"Label5", QStringLiteral("Opção de Inclusão"), {}, -1, false, true, false},
+        {"cxRadioGroup3", {}, {QStringLiteral("Valores do Sistema"), QStringLiteral("Último Processamento"), QStringLiteral("Vazio")}, 0, false, true, false},
+        {"Label6", QStringLiteral("Valor Unitário Baseado em"), {}, -1, false, true, false},
         {"cxRadioGroup2ValorUnitario", {},
          {QStringLiteral("Custo do Produto        "), QStringLiteral("Custo Médio Ponderado   "),
-          QStringLiteral("Tabela Preço Estoque    "), QStringLiteral("Última Entrada          ")}, 0, false, false},
+          QStringLiteral("Tabela Preço Estoque    "), QStringLiteral("Última Entrada          ")}, 0, false, true, false},
         {"chkItensInativos", QStringLiteral("Não incluir Itens Inativos"), {}, -1, true, false},
         {"L_TabelaPreco", QStringLiteral("Tabela Preço"), {}, -1, false, true, false},
         {"Ed_TabelaPreco", {}, {}, -1, false, true, false},
         {"L_DescricaoTabela", QStringLiteral("<Todos>"), {}, -1, false, true, false},
+        {"cxdDataBase", {}, {}, -1, false, false},
         {"DBEdtConta", {}, {}, -1, false, false},
         {"b_conta_contabil", {}, {}, -1, false, false},
         {"GroupBox1", QStringLiteral("Registro H010 - Itens do Inventário"), {}, -1, false, true, false},
@@ -130,6 +132,7 @@ TEST_F(ExportacaoEFD316Test, TheControlsStandAtTheirDesignDefaults)
         }
     }
     EXPECT_EQ(f->B_Imprime->toolTip(), QStringLiteral("Gerar arquivo"));
+    EXPECT_FALSE(f->cxdDataBase->date().isValid()) << "no base date until block H is asked for";
     EXPECT_TRUE(testsupport::FormSnapshot::save(*f, testsupport::FormSnapshot::pathFor(QStringLiteral("efd_exportacao_018.png"))));
 }
 

@@ -102,4 +102,48 @@ TEST_F(KelvoEfdTest, AFailedRunSaysWhyAndLeavesNoFile)
     EXPECT_NE(err.str().find("falta/efd.txt"), std::string::npos) << err.str();
 }
 
+TEST_F(KelvoEfdTest, TheInventoryByItsOptions)
+{
+    month = efdtest::buildF3(file.conn());
+    const std::vector<std::string> base = {"--database", file.file(), "--apuracao", "100", "--arquivo", path()};
+    const auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    // The form's defaults with block H: the stock at the period's end at the product's cost.
+    ASSERT_EQ(run(with({"--bloco-h"})), 0) << err.str();
+    std::string bytes = efdtest::readBytes(path());
+    EXPECT_EQ(findings(bytes), "");
+    EXPECT_TRUE(efdtest::matchesEfdGolden(bytes, "efd/018/F3.txt"));
+    // The price table by its number (50), as the form's edit takes it.
+    ASSERT_EQ(run(with({"--bloco-h", "--valor-unitario", "2", "--tabela-preco", "50"})), 0) << err.str();
+    bytes = efdtest::readBytes(path());
+    EXPECT_NE(bytes.find("|H010|PA1|CX|15,000|9,900000|148,50|0||||148,50|"), std::string::npos) << bytes;
+    // Without block H the file has no inventory.
+    ASSERT_EQ(run(base), 0) << err.str();
+    EXPECT_EQ(efdtest::readBytes(path()).find("|H010|"), std::string::npos);
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> more;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"a basis out of range", {"--bloco-h", "--valor-unitario", "4"}, 2, "--valor-unitario pede 0, 1, 2 ou 3"},
+        {"a date that is not one", {"--bloco-h", "--data-base", "31/01/2024"}, 2, "--data-base pede uma data AAAA-MM-DD"},
+        {"an inventory option without block H", {"--valor-unitario", "1"}, 2, "valem só com --bloco-h"},
+        {"the price table without its number", {"--bloco-h", "--valor-unitario", "2"}, 1, "--valor-unitario 2 pede --tabela-preco"},
+        {"a price table no one registered", {"--bloco-h", "--valor-unitario", "2", "--tabela-preco", "7"}, 1,
+         "Tabela de Preço não cadastrada ou está cancelada!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path());
+        EXPECT_EQ(run(with(c.more)), c.status);
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_FALSE(std::filesystem::exists(path()));
+    }
+}
+
 } // namespace

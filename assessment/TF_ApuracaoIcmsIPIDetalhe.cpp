@@ -332,6 +332,11 @@ void TF_ApuracaoIcmsIPIDetalhe::PageControl1Change()
     }
 }
 
+ArquivosApuracao& TF_ApuracaoIcmsIPIDetalhe::arquivos() const
+{
+    return fechamento_->arquivos();
+}
+
 bool TF_ApuracaoIcmsIPIDetalhe::ExisteDocumentoInconsistente(const std::string& SemContingencia)
 {
     auto q = consulta("ExisteDocumentoInconsistente",

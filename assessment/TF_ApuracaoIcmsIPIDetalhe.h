@@ -45,6 +45,7 @@ class DBText;
 
 namespace assessment {
 
+class ArquivosApuracao;
 class ComboItensValores;
 class ExecucaoApuracao;
 class FechamentoApuracao;
@@ -81,6 +82,8 @@ public:
     // Documents of the period that keep it from being declared; with "S" the contingency notes
     // are left out.
     bool ExisteDocumentoInconsistente(const std::string& SemContingencia);
+    // The declaration files of "Fechamento" (Part 2.107): their sheets and generate buttons.
+    ArquivosApuracao& arquivos() const;
     void ExibeAvisoInconsistencias();
     bool EmpresaGeraPortariaCAT66(int empresa);
     std::string ObterNomeEntidade(const db::Value& id);
@@ -165,7 +168,7 @@ public:
     QWidget* pnlPeriodoInconsistencia = nullptr;
     QToolButton* btnVisualizarDocInconsistencias = nullptr;
     QPushButton* btnReabrir = nullptr;
-    QTabWidget* PageControlArquivos = nullptr;
+    QTabWidget* PgcArquivos = nullptr;
     QWidget* pnlResultadoApuracao = nullptr;
     ui::DBDateEdit* ddeDataVencimentoIcms = nullptr;
     QGroupBox* pnlResumoIcmsST = nullptr;

@@ -1,11 +1,13 @@
 #include "tools/kelvo-efd/EfdConsole.h"
 
 #include "efd/engine/Run.h"
+#include "efd/forms/GeracaoApuracao.h"
 #include "efd/layouts/Layouts.h"
 
 #include "db/Database.h"
 #include "db/Snapshot.h"
 #include "db/Statement.h"
+#include "framework/RotinasBanco.h"
 #include "textfile/FileError.h"
 #include "tools/console/AssessmentArgs.h"
 #include "tools/console/ConsoleDialogs.h"
@@ -25,12 +27,17 @@ namespace {
 
 constexpr const char* kUsage =
     "Uso: kelvo-efd --database BANCO --apuracao ID --arquivo CAMINHO [--usuario USUARIO] [--rascunho]\n"
-    "                 [--bloco-h [--data-base AAAA-MM-DD] [--valor-unitario 0..3] [--tabela-preco N] [--conta N]]\n"
+    "                 [--aceita-contingencia] [--bloco-h [--data-base AAAA-MM-DD] [--valor-unitario 0..3] [--tabela-preco N] [--conta N]]\n"
     "Grava em CAMINHO o arquivo da EFD ICMS/IPI da apuração ID, no leiaute que o seu período pede, com as\n"
     "opções padrão do formulário. BANCO é um arquivo que existe ou um endereço postgresql://. As mensagens\n"
     "vão para a saída de erros. Saída: 0 arquivo gravado; 1 a geração falhou ou foi recusada; 2 erro de uso.\n"
     "A apuração deve estar fechada; com --rascunho uma apuração aberta é gravada como rascunho, com\n"
     "\"-RASCUNHO\" antes da extensão de CAMINHO.\n"
+    "Antes do arquivo valem as condições do botão da apuração, na mesma ordem e com os mesmos textos:\n"
+    "documentos inconsistentes, notas em contingência (a pergunta é respondida Não, salvo com\n"
+    "--aceita-contingencia), apuração fechada, ordens de produção abertas com o bloco K, o e-mail do\n"
+    "contador no leiaute 007. O arquivo gravado fica na apuração com o usuário e a data da geração,\n"
+    "como o botão o guarda (um rascunho não).\n"
     "--bloco-h gera o bloco H (inventário físico) com o estoque do sistema na data base (padrão: o último\n"
     "dia da apuração), valorado por --valor-unitario: 0 custo do produto (padrão), 1 custo médio ponderado,\n"
     "2 tabela de preço de estoque (--tabela-preco N, o número da tabela), 3 última entrada; --conta N é a\n"
@@ -52,6 +59,7 @@ std::string nomeDeRascunho(const std::string& path)
 int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     bool rascunho = false;
+    bool aceitaContingencia = false;
     bool blocoH = false;
     std::optional<base::DateTime> dataBase;
     int valorUnitario = 0;
@@ -68,6 +76,7 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
     };
     const std::vector<ConsoleOption> proprias = {
         {"--rascunho", [&](const std::string&) { rascunho = true; return std::string(); }, false, true},
+        {"--aceita-contingencia", [&](const std::string&) { aceitaContingencia = true; return std::string(); }, false, true},
         {"--bloco-h", [&](const std::string&) { blocoH = true; return std::string(); }, false, true},
         {"--data-base",
          [&](const std::string& v) {
@@ -117,36 +126,35 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
         // reopens, changes and closes the month again meanwhile changes nothing in this file.
         db::Snapshot snapshot(*conn);
         // The layout the period start asks for, as the assessment's dispatch chooses it.
-        db::Statement q(*conn, "SELECT a.CODIGO_EMPRESA, a.DATA_INICIAL, a.DATA_FINAL, a.CODIGO_CONTA_CONTABIL, "
-                               "KELVO_FIS.PKG_APURACAO_ICMS.BuscaVersaoEFDFiscal(a.DATA_INICIAL) VERSAO, a.DATA_FECHAMENTO "
-                               "FROM KELVO_FIS.APURACAO_ICMS a WHERE a.ID_APURACAO_ICMS = :id_apuracao_icms");
-        q.bind("id_apuracao_icms", db::Value(id));
-        if (!q.execute()) {
+        // The row and the button's preconditions, in its order and with its texts (one routine
+        // for both): a draft of an open month skips only the closed check.
+        const std::optional<efd::ApuracaoEfd> apuracao = efd::leApuracaoEfd(*conn, id);
+        if (!apuracao) {
             err << "Erro: Não existe a apuração " << id << ".\n";
             return 1;
         }
-        const std::string version = q.value(4).toString();
-        if (!efd::hasLayout(version)) {
-            err << "Erro: O leiaute " << (version.empty() ? std::string("(nenhum)") : version)
-                << " da EFD ICMS/IPI, que o período da apuração pede, ainda não é gerado por este sistema.\n";
-            return 1;
-        }
-        // The file is the declaration of a closed month, as the form's dispatch has it; an open
-        // month's figures may still change, and its file is a draft by its name.
-        const db::Value fechada = q.value(5);
-        if (fechada.isNull() && !rascunho) {
+        if (apuracao->dataFechamento.isNull() && !rascunho) {
             err << "Erro: A apuração " << id << " não está fechada: feche a apuração antes de gerar o arquivo, "
                 << "ou gere um rascunho com --rascunho.\n";
             return 1;
         }
+        efd::ApuracaoEfd verificada = *apuracao;
+        if (rascunho && verificada.dataFechamento.isNull())
+            verificada.dataFechamento = db::Value(verificada.dataFinal);
+        efd::verificaGeracaoEfd(*conn, verificada, ui::Dialogs::instance(), aceitaContingencia ? ui::mrYes : ui::mrNo);
+        const std::string version = apuracao->versaoEfd;
+        if (!efd::hasLayout(version)) {
+            err << "Erro: " << efd::leiauteNaoGerado(version) << "\n";
+            return 1;
+        }
         efd::Inputs inputs;
-        inputs.company = q.value(0).toInt();
+        inputs.company = apuracao->empresa;
         inputs.assessment = id;
-        inputs.start = q.value(1).toDateTime();
-        inputs.end = q.value(2).toDateTime();
-        inputs.account = q.value(3);
+        inputs.start = apuracao->dataInicial;
+        inputs.end = apuracao->dataFinal;
+        inputs.account = apuracao->contaContabil;
+        inputs.geraBloco1010 = apuracao->geraBloco1010;
         inputs.path = rascunho ? nomeDeRascunho(options.arquivo()) : options.arquivo();
-        q.reset();
         if (conta)
             inputs.account = db::Value(*conta);
         efd::OptionValues defaults;
@@ -179,6 +187,9 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
         efd::Run run(*conn, efd::layout(version), inputs, defaults, ui::Dialogs::instance());
         const efd::Result result = run.execute();
         snapshot.end();
+        // The declaration's record, as the button keeps it: who generated it, when, and the file.
+        if (!rascunho)
+            efd::gravaGeracaoEfd(*conn, id, result.path, apuracao->contaContabil, framework::UsuarioBanco());
         out << result.path << ": " << result.lines << " linhas, " << result.bytes << " bytes (leiaute " << version << ")\n";
         return 0;
     } catch (const ui::Abort&) {

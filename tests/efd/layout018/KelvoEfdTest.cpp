@@ -146,4 +146,28 @@ TEST_F(KelvoEfdTest, TheInventoryByItsOptions)
     }
 }
 
+TEST_F(KelvoEfdTest, TheFileIsRecordedAsTheButtonRecordsItButNotADraft)
+{
+    month = efdtest::buildF0(file.conn());
+    const std::vector<std::string> args = {"--database", file.file(), "--apuracao", "100", "--arquivo", path()};
+    const auto stamp = [&] {
+        const db::Value usuario = file.scalar("SELECT USUARIO_GERACAO_EFD FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = 100");
+        const db::Value arquivo = file.scalar("SELECT ARQUIVO_EFD_FISCAL FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = 100");
+        return (usuario.isNull() ? std::string("-") : usuario.toString()) + "|" + std::to_string(arquivo.toString().size());
+    };
+    EXPECT_EQ(stamp(), "-|0");
+    ASSERT_EQ(run(args), 0) << err.str();
+    const std::string bytes = efdtest::readBytes(path());
+    EXPECT_EQ(stamp(), file.scalar("SELECT USER FROM DUAL").toString() + "|" + std::to_string(bytes.size()));
+    EXPECT_FALSE(file.scalar("SELECT DATA_GERACAO_EFD FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = 100").isNull());
+
+    // A draft is no declaration: nothing recorded.
+    file.execute("UPDATE KELVO_FIS.APURACAO_ICMS SET USUARIO_GERACAO_EFD = NULL, ARQUIVO_EFD_FISCAL = NULL, "
+                 "DATA_FECHAMENTO = NULL");
+    std::vector<std::string> rascunho = args;
+    rascunho.push_back("--rascunho");
+    ASSERT_EQ(run(rascunho), 0) << err.str();
+    EXPECT_EQ(stamp(), "-|0");
+}
+
 } // namespace

@@ -1,0 +1,189 @@
+// The "Arquivos" group of the "Fechamento" tab on the demo with June closed: the EFD button runs
+// the writer of the period's layout and, only when the writer reports its file, stamps the row and
+// stores the file; its refusals (an open month, a blank path, a writer closed without a file);
+// the writers this system does not have yet, refused by name; and the group's picture.
+
+#include "ApuracaoFixture.h"
+
+#include "assessment/ArquivosApuracao.h"
+#include "efd/forms/EfdWriterForm.h"
+#include "efd/forms/GeracaoApuracao.h"
+#include "framework/RotinasBanco.h"
+#include "testsupport/FormSnapshot.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using assessment::TF_ApuracaoIcmsIPIDetalhe;
+using testsupport::DialogScript;
+
+class Arquivos : public ApuracaoFixture {
+protected:
+    Arquivos()
+    {
+        fechaMes = true;
+        // The state-registration library the run checks registrations with.
+        framework::CaminhoDllInscricao = KELVO_PASTA_DLL;
+    }
+    ~Arquivos() override { framework::CaminhoDllInscricao = pastaDll_; }
+    std::string pastaDll_ = framework::CaminhoDllInscricao;
+
+    int junho()
+    {
+        return t.scalar("SELECT MIN(ID_APURACAO_ICMS) FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+                        "AND DATA_INICIAL = :d",
+                        {{"d", db::Value(dia(2024, 6, 1))}})
+            .toInt();
+    }
+    // Opens the detail of June's assessment on its "Fechamento" tab.
+    void abre(const std::function<void(TF_ApuracaoIcmsIPIDetalhe&, assessment::ArquivosApuracao&)>& acao)
+    {
+        const int id = junho();
+        auto& l = lista();
+        l.MainTable.close();
+        l.MainTable.open();
+        ASSERT_TRUE(l.MainTable.locate("ID_APURACAO_ICMS", db::Value(id)));
+        abreDetalhe([&](TF_ApuracaoIcmsIPIDetalhe& d) { acao(d, d.arquivos()); });
+    }
+    std::string coluna(const char* nome)
+    {
+        return t.scalar(std::string("SELECT ") + nome + " FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :id",
+                        {{"id", db::Value(junho())}})
+            .toString();
+    }
+    static std::string bytesOf(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(Arquivos, TheEfdFileIsStampedAndStoredOnlyWhenTheWriterWroteIt)
+{
+    const std::string path = dir.filePath(QStringLiteral("EFD-06.txt")).toStdString();
+    abre([&](TF_ApuracaoIcmsIPIDetalhe&, assessment::ArquivosApuracao& a) {
+        a.EdtSalvarEmEFD->setText(QString::fromStdString(path));
+        {
+            // The writer closed without generating: nothing recorded.
+            DialogScript dialogs;
+            dialogs.expectModal(QStringLiteral("F_ExportacaoEFD316"), [](QDialog&) { return ui::mrCancel; });
+            a.SpeedButton10Click();
+        }
+        EXPECT_EQ(coluna("USUARIO_GERACAO_EFD"), "");
+        EXPECT_EQ(coluna("ARQUIVO_EFD_FISCAL"), "");
+        {
+            DialogScript dialogs;
+            dialogs.expectModal(QStringLiteral("F_ExportacaoEFD316"), [](QDialog& f) {
+                auto& w = dynamic_cast<efd::EfdWriterForm&>(f);
+                DialogScript inner;
+                inner.expectInformation(QStringLiteral("Processamento Concluído!"));
+                w.B_ImprimeClick(nullptr);
+                return ui::mrOk;
+            });
+            a.SpeedButton10Click();
+        }
+    });
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(coluna("USUARIO_GERACAO_EFD"), framework::UsuarioBanco());
+    EXPECT_EQ(t.scalar("SELECT DATA_GERACAO_EFD FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :id",
+                       {{"id", db::Value(junho())}})
+                  .toDateTime()
+                  .date(),
+              dia(2026, 12, 17));
+    EXPECT_EQ(coluna("ARQUIVO_EFD_FISCAL"), bytesOf(path));
+    EXPECT_EQ(bytesOf(path).substr(0, 15), "|0000|018|0|010");
+}
+
+TEST_F(Arquivos, TheEfdButtonsRefusals)
+{
+    abre([&](TF_ApuracaoIcmsIPIDetalhe&, assessment::ArquivosApuracao& a) {
+        {
+            DialogScript dialogs;
+            dialogs.expectInformation(QStringLiteral("Por favor especifique o arquivo antes de continuar."));
+            a.SpeedButton10Click();
+        }
+        EXPECT_EQ(a.SpeedButton10->text(), QStringLiteral("G&erar Arquivo"));
+    });
+    t.execute("UPDATE KELVO_FIS.APURACAO_ICMS SET DATA_FECHAMENTO = NULL WHERE ID_APURACAO_ICMS = :id", {{"id", db::Value(junho())}});
+    abre([&](TF_ApuracaoIcmsIPIDetalhe&, assessment::ArquivosApuracao& a) {
+        a.EdtSalvarEmEFD->setText(dir.filePath(QStringLiteral("EFD-06.txt")));
+        DialogScript dialogs;
+        dialogs.expectInformation(QStringLiteral("Atenção! Para gerar o Arquivo EFD é necessário que a Apuração ICMS para "
+                                                 "este período esteja Fechada! Por favor, verifique! "));
+        EXPECT_THROW(a.SpeedButton10Click(), ui::Abort);
+    });
+    EXPECT_FALSE(std::filesystem::exists(dir.filePath(QStringLiteral("EFD-06.txt")).toStdString()));
+    EXPECT_EQ(coluna("USUARIO_GERACAO_EFD"), "");
+}
+
+TEST_F(Arquivos, TheLayoutsNotWrittenYetAndTheOtherWritersAreRefusedByName)
+{
+    EXPECT_EQ(efd::leiauteNaoGerado("017"),
+              "O leiaute 017 da EFD ICMS/IPI, que o período da apuração pede, ainda não é gerado por este sistema.");
+    abre([&](TF_ApuracaoIcmsIPIDetalhe&, assessment::ArquivosApuracao& a) {
+        {
+            DialogScript dialogs;
+            dialogs.expectInformation(QString::fromStdString(efd::leiauteNaoGerado("017")));
+            EXPECT_FALSE(a.GerenciarExportacaoEFD(1, 1, 0, dia(2024, 6, 1), dia(2024, 6, 30), "017", QStringLiteral("/tmp/x.txt")));
+        }
+        {
+            DialogScript dialogs;
+            dialogs.expectWarning(QStringLiteral("É necessário informar a empresa!"));
+            EXPECT_FALSE(a.GerenciarExportacaoEFD(1, 0, 0, dia(2024, 6, 1), dia(2024, 6, 30), "018", QStringLiteral("/tmp/x.txt")));
+        }
+        struct Case {
+            const char* tipo;
+            QLineEdit* edit;
+            std::function<void()> clica;
+        } cases[] = {
+            {"DIME", a.EdtSalvarEmDIME, [&] { a.b_GerarArquivoDIMEClick(); }},
+            {"DIEF", a.edtSalvarEmDIEF, [&] { a.b_GerarArquivoDIEFClick(); }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.tipo);
+            {
+                DialogScript dialogs;
+                dialogs.expectInformation(QStringLiteral("Por favor especifique o arquivo antes de continuar."));
+                c.clica();
+            }
+            c.edit->setText(QStringLiteral("/tmp/arquivo.txt"));
+            DialogScript dialogs;
+            dialogs.expectInformation(QStringLiteral("O arquivo ") + QString::fromLatin1(c.tipo)
+                                      + QStringLiteral(" ainda não é gerado por este sistema."));
+            c.clica();
+        }
+        {
+            DialogScript dialogs;
+            dialogs.expectInformation(QStringLiteral("Por favor especifique o caminho do arquivo antes de continuar."));
+            EXPECT_THROW(a.SpeedButton12Click(), ui::Abort);
+            dialogs.expectInformation(QStringLiteral("Por favor especifique o caminho do arquivo antes de continuar."));
+            EXPECT_THROW(a.b_GerarArquivoGIAClick(), ui::Abort);
+        }
+    });
+    for (const char* c : {"USUARIO_GERACAO_DIME", "USUARIO_GERACAO_SINTEGRA", "USUARIO_GERACAO_GIA"})
+        EXPECT_EQ(coluna(c), "") << c;
+}
+
+TEST_F(Arquivos, PictureOfTheArquivosGroup)
+{
+    abre([&](TF_ApuracaoIcmsIPIDetalhe& d, assessment::ArquivosApuracao& a) {
+        d.PageControl1->setCurrentWidget(d.TabSheet4);
+        a.EdtSalvarEmEFD->setText(QStringLiteral("/home/contador/EFD-06.txt"));
+        EXPECT_TRUE(testsupport::FormSnapshot::save(*d.PgcArquivos->parentWidget(),
+                                                    testsupport::FormSnapshot::pathFor(QStringLiteral("apuracao_arquivos.png"))));
+    });
+}
+
+} // namespace

@@ -4,7 +4,12 @@
 // and cuts it produces, the offal, the salt and the vacuum packaging it consumes; its warehouses:
 // the plant's cold room and a third party's cold store holding company 1's own goods. The stock
 // account of each item carries an opening balance of the month before and the month's movements;
-// the beef trimmings end the month at zero.
+// the beef trimmings end the month at zero. Its month of production: a closed slaughter lot of ten
+// heads with its carcasses weighed and quartered, deboning on three orders (one closed only in the
+// next month) with their weighings and a leftover, the offal of the slaughter, burgers entered by
+// hand with the salt and packaging served for them, trimmings reclassified as chuck and composed
+// into burgers on an entry line, and jerked beef processed by another party, returned with an
+// entry note whose raw material the technical sheet registers as a substitute.
 
 namespace db {
 class Connection;

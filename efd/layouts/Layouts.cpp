@@ -2,6 +2,7 @@
 
 #include "efd/engine/SqlSetFiles.h"
 #include "efd/layouts/hooks/CiapInventario.h"
+#include "efd/layouts/hooks/CriteriaSwitch.h"
 #include "efd/layouts/hooks/NcmCheck.h"
 #include "efd/layouts/hooks/ParticipantHooks.h"
 #include "efd/layouts/hooks/TextCodes.h"
@@ -29,6 +30,7 @@ void addLayoutHooks(Hooks& hooks)
     addNcmCheck(hooks);
     addTextCodes(hooks);
     addCiapInventario(hooks);
+    addCriteriaSwitch(hooks);
 }
 
 const Layout& layout(std::string_view code)

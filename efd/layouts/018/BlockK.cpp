@@ -10,6 +10,10 @@
 
 #include "efd/engine/LayoutParts.h"
 
+#include <string>
+#include <tuple>
+#include <utility>
+
 namespace efd::layout018 {
 
 namespace {
@@ -18,6 +22,8 @@ constexpr int kMaterials = 6;
 constexpr int kItems = 10;
 constexpr int kUnits = 11;
 constexpr int kParticipants = 13;
+constexpr int kProductionDocuments = 14;
+constexpr int kProductionItems = 15;
 
 Cond geraBlocoK()
 {
@@ -53,6 +59,115 @@ Node k200(const char* id)
     return node(id, "Q_RegistroK200", 6).bind(periodEnd()).bind(company());
 }
 
+Cond completeLayout()
+{
+    return eq(header("BLOCO_K_COMPLETO"), db::Value(0));
+}
+
+// The ids of one tree: the writing's ("K230") or the preparation's ("prep.K230").
+struct Ids {
+    bool prep;
+    std::string operator()(const char* id) const { return prep ? std::string("prep.") + id : std::string(id); }
+};
+
+// A block-K register of the tree; in the preparation a pre-pass with the keys it collects.
+NodeSpec kNode(const Ids& ids, const char* id, const char* query, int fields, std::vector<KeyEffect> keys = {})
+{
+    NodeSpec n = node(ids(id), query, fields);
+    if (ids.prep)
+        n.prepass().keys(std::move(keys));
+    return n;
+}
+
+// An item of a block-K row with its unit.
+std::vector<KeyEffect> itemAndUnitKeys(const char* node)
+{
+    std::vector<KeyEffect> keys = itemKeys(node);
+    keys.push_back(textKey(kUnits, node, "CODIGO_UNIDADE_MEDIDA"));
+    return keys;
+}
+
+// A consumed item: its item and unit, and the item among the production's items.
+std::vector<KeyEffect> consumedKeys(const std::string& node)
+{
+    std::vector<KeyEffect> keys = itemAndUnitKeys(node.c_str());
+    keys.push_back(textKey(kProductionItems, node.c_str(), "COD_ITEM"));
+    return keys;
+}
+
+// K220: each side's item, a material's with its number through key 6, a product's through key 10.
+Node k220(const Ids& ids)
+{
+    const std::string n = ids("K220");
+    std::vector<KeyEffect> keys;
+    for (const auto& [item, material, unit] : {std::tuple{"COD_ITEM_ORI", "CODIGO_MATERIAL_ORI", "UNIDADE_ORI"},
+                                               std::tuple{"COD_ITEM_DEST", "CODIGO_MATERIAL_DEST", "UNIDADE_DEST"}}) {
+        keys.push_back(textAndNumber(kMaterials, row(n, item), row(n, material), materialItem(n.c_str())));
+        keys.push_back(textAndNumber(kItems, row(n, item), row(n, material), !materialItem(n.c_str())));
+        keys.push_back(textKey(kUnits, n.c_str(), unit));
+    }
+    return kNode(ids, "K220", "Q_RegistroK220", 6, std::move(keys)).bind(periodStart()).bind(periodEnd()).bind(company());
+}
+
+// K230 with its consumption in K235, in the order deboning, carcasses, offal, inputs, each bound
+// to the K230 line's window, product and (deboning and offal) produced weight as a number.
+Node k230(const Ids& ids)
+{
+    const std::string parent = ids("K230");
+    const auto window = [&](NodeSpec n) {
+        n.bind("data_inicial", row(parent, "DT_INICIO"))
+            .bind("data_final", row(parent, "DT_FINAL"))
+            .bind("codigo_produto", row(parent, "COD_ITEM"))
+            .bind(company());
+        return n;
+    };
+    const Bind produced{"peso_produzido", row(parent, "QTDE_ENC"), db::Kind::Float};
+    std::vector<KeyEffect> keys = consumedKeys(parent);
+    keys.push_back(textKey(kProductionDocuments, parent.c_str(), "COD_DOC_OP"));
+    return kNode(ids, "K230", "Q_RegistroK230", 6, std::move(keys))
+        .bind(periodStart())
+        .bind(periodEnd())
+        .bind(company())
+        .bind("TIPO_AGRUPAMENTO", header("TIPO_DOC_BLOCO_K"), db::Kind::Int32)
+        .beforeOpen("CriteriaSwitch")
+        .children({
+            window(kNode(ids, "K235_DESOSSA", "Q_RegistroK235_DESOSSA", 5, consumedKeys(ids("K235_DESOSSA"))))
+                .bind(produced),
+            window(kNode(ids, "K235_TENDAL", "Q_RegistroK235_TENDAL", 5, consumedKeys(ids("K235_TENDAL")))),
+            window(kNode(ids, "K235_MIUDOS", "Q_RegistroK235_MIUDOS", 5, consumedKeys(ids("K235_MIUDOS"))))
+                .bind(produced),
+            window(kNode(ids, "K235_Insumos", "Q_RegistroK235_Insumos", 5, consumedKeys(ids("K235_Insumos")))),
+        });
+}
+
+// K250 with the materials its processing consumed in K255 (the substitute an input replaced is
+// declared with them).
+Node k250(const Ids& ids)
+{
+    const std::string parent = ids("K250");
+    std::vector<KeyEffect> consumed = consumedKeys(ids("K255"));
+    consumed.push_back(textKey(kItems, ids("K255").c_str(), "COD_INS_SUBST"));
+    return kNode(ids, "K250", "Q_RegistroK250", 4, itemAndUnitKeys(parent.c_str()))
+        .bind(periodStart())
+        .bind(periodEnd())
+        .bind(company())
+        .children({
+            kNode(ids, "K255", "Q_RegistroK255", 5, std::move(consumed))
+                .bind("data_consumo", row(parent, "DATA_ENCERRAMENTO"))
+                .bind(company())
+                .bind("codigo_produto", row(parent, "COD_ITEM")),
+        });
+}
+
+// The complete layout's registers, in writing order.
+std::vector<Node> production(const Ids& ids)
+{
+    std::vector<Node> nodes = {k220(ids), k230(ids), k250(ids)};
+    for (Node& n : nodes)
+        n.when = ids.prep ? geraBlocoK() && completeLayout() : eq(run(RunValue::BlockHasData), db::Value(1)) && completeLayout();
+    return nodes;
+}
+
 } // namespace
 
 std::vector<Node> preparaBlocoK()
@@ -66,18 +181,23 @@ std::vector<Node> preparaBlocoK()
     keys.push_back(participant);
     keys.push_back(textKey(kUnits, "prep.K200", "CODIGO_UNIDADE_MEDIDA"));
     stock.prepass().when(geraBlocoK()).keys(std::move(keys));
-    return {stock};
+    std::vector<Node> nodes = {stock};
+    for (Node& n : production(Ids{true}))
+        nodes.push_back(std::move(n));
+    return nodes;
 }
 
 Step blockK()
 {
     const Cond withData = eq(run(RunValue::BlockHasData), db::Value(1));
-    Block k = blockOf('K', openingOf('K'),
-                      {
-                          node("K010", "Q_RegistroK010", 2).when(withData).bind(assessment("id_apuracao")),
-                          node("K100", "Q_RegistroK100", 3).when(withData).bind(periodStart()).bind(periodEnd()),
-                          NodeSpec(k200("K200")).when(withData),
-                      });
+    std::vector<Node> body = {
+        node("K010", "Q_RegistroK010", 2).when(withData).bind(assessment("id_apuracao")),
+        node("K100", "Q_RegistroK100", 3).when(withData).bind(periodStart()).bind(periodEnd()),
+        NodeSpec(k200("K200")).when(withData),
+    };
+    for (Node& n : production(Ids{false}))
+        body.push_back(std::move(n));
+    Block k = blockOf('K', openingOf('K'), std::move(body));
     // The preparation in block 0 ran K200 last.
     k.hasData = geraBlocoK() && hasRows("Q_RegistroK200");
     k.close = Block::Close::ViaQuery;

@@ -13,6 +13,7 @@
 #include "efd/layouts/018/BlockH.h"
 
 #include "efd/engine/LayoutParts.h"
+#include "efd/layouts/hooks/CriteriaSwitch.h"
 
 #include "base/DateTime.h"
 
@@ -281,6 +282,8 @@ void declare018(LayoutBuilder& b)
     o.keysCleared = {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 77, 92};
     o.form.caption = "Escrituração Fiscal Digital - V. 3.1.6";
     o.form.objectName = "F_ExportacaoEFD316";
+    // Block K's production queries: a month's document, or a day's or an order's.
+    o.sqlVariants = criteriaVariants();
 
     b.step(clearKeysStep("LimpaChaves"));
     // The start-of-run checks: the coupons of no fiscal printer (key 12) and the rate

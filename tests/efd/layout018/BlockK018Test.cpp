@@ -1,7 +1,8 @@
-// Block K of the layout-018 file on the empty month: the switches of the assessment (whether the
-// block has content and which layout it declares), the stock at the period end in K200 with its
-// items, units and participants declared in block 0, and a database error inside the block's
-// preparation.
+// Block K of the layout-018 file on fixture F2: the switches of the assessment (whether the block
+// has content and which layout it declares), the stock at the period end in K200, the production
+// registers of the complete layout with their hand-computed lines, the criteria of the production
+// documents, every item, unit and participant declared in block 0, and a database error inside
+// the block's preparation.
 
 #include "Layout018Fixture.h"
 
@@ -11,57 +12,6 @@
 #include <functional>
 
 namespace {
-
-// The writer's company (1), its twin (2) and a cousin (3, the same CNPJ under another
-// registration), each with a warehouse; company 1 also keeps goods at a third party's store.
-void addStock(testdb::TestDatabase& t)
-{
-    t.execute("INSERT INTO KELVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, INSCRICAO_ESTADUAL, UF) "
-              "VALUES (3, 'Kelvo Alimentos Ltda - Filial', '12345678000195', '110042490115', 'SP')");
-    t.execute("INSERT INTO KELVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, RG_INSCRICAO, TIPO_ENTIDADE, UF, CEP, "
-              "ENDERECO, NUMERO, BAIRRO) VALUES (60, 'Entreposto Frigorífico Ltda', '11222333000181', 'ISENTO', 'J', "
-              "'SP', '01001000', 'Rua do Entreposto', '10', 'Centro')");
-    t.execute("INSERT INTO KELVO_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('KG', 'Quilograma')");
-    t.execute("INSERT INTO KELVO_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_NCM, DESCRICAO) "
-              "VALUES (900, '02013000', 'Carne bovina desossada')");
-    t.execute("INSERT INTO KELVO_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_NCM, DESCRICAO) "
-              "VALUES (901, '25010020', 'Sal')");
-    const char* material = "INSERT INTO KELVO_MAT.MATERIAL (CODIGO_MATERIAL, NOME, SITUACAO, CODIGO_UNIDADE_MEDIDA, "
-                           "TIPO_MATERIAL, ID_TIPO_ITEM_EFD, ID_CLASSIFICACAO_FISCAL) VALUES (:m, :n, 'A', 'KG', :t, :efd, :cf)";
-    // A product item (type 04), a raw material (01), a material of use and consumption (07) and a
-    // material without an EFD item type.
-    t.execute(material, {{"m", 901}, {"n", "Picanha"}, {"t", "P"}, {"efd", 5}, {"cf", 900}});
-    t.execute(material, {{"m", 902}, {"n", "Sal grosso"}, {"t", "M"}, {"efd", 2}, {"cf", 901}});
-    t.execute(material, {{"m", 903}, {"n", "Luva descartável"}, {"t", "M"}, {"efd", 8}, {"cf", 901}});
-    t.execute(material, {{"m", 905}, {"n", "Sem tipo"}, {"t", "M"}, {"efd", db::Value()}, {"cf", 901}});
-    t.execute("INSERT INTO KELVO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, CODIGO_MATERIAL, PRINCIPAL, DESCRICAO, "
-              "CODIGO_UNIDADE_MEDIDA, ID_CLASSIFICACAO_FISCAL) VALUES (1, 'CORTE-1', 901, 1, 'Picanha', 'KG', 900)");
-    const char* almoxarifado = "INSERT INTO KELVO_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, DESCRICAO, "
-                               "TERCEIROS, ID_ENTIDADE_RELACIONADA) VALUES (:a, :e, 'Câmara', :t, :ent)";
-    t.execute(almoxarifado, {{"a", 1}, {"e", 1}, {"t", db::Value()}, {"ent", db::Value()}});
-    t.execute(almoxarifado, {{"a", 2}, {"e", 1}, {"t", 1}, {"ent", 60}});
-    t.execute(almoxarifado, {{"a", 3}, {"e", 2}, {"t", 0}, {"ent", db::Value()}});
-    t.execute(almoxarifado, {{"a", 4}, {"e", 3}, {"t", 0}, {"ent", db::Value()}});
-    struct Movimento {
-        int empresa, almoxarifado, material;
-        const char* dia;
-        double peso;
-    } movimentos[] = {
-        {1, 1, 901, "2023-12-20", 10.5}, {1, 1, 901, "2024-01-31", -3.25}, {1, 1, 901, "2024-02-01", 50},
-        {1, 2, 901, "2024-01-05", 4},    {2, 3, 901, "2024-01-10", 2},     {3, 4, 901, "2024-01-10", 100},
-        {1, 1, 902, "2024-01-02", 5},    {1, 1, 902, "2024-01-20", -5},    {1, 2, 902, "2024-01-03", 1.2346},
-        {1, 1, 903, "2024-01-02", 7},    {1, 1, 905, "2024-01-02", 8},
-    };
-    int id = 0;
-    for (const Movimento& m : movimentos) {
-        t.execute("INSERT INTO KELVO_MAT.ESTOQUE (CODIGO_MATERIAL, CODIGO_ALMOXARIFADO) SELECT :m, :a FROM DUAL WHERE NOT EXISTS "
-                  "(SELECT 1 FROM KELVO_MAT.ESTOQUE x WHERE x.CODIGO_MATERIAL = :m AND x.CODIGO_ALMOXARIFADO = :a)",
-                  {{"m", m.material}, {"a", m.almoxarifado}});
-        t.execute("INSERT INTO KELVO_MAT.CONTA_CORRENTE_ESTOQUE (ID_CONTA_CORRENTE_ESTOQUE, CODIGO_EMPRESA, CODIGO_ALMOXARIFADO, "
-                  "CODIGO_MATERIAL, DATA_MOVIMENTO, QUANTIDADE, PESO) VALUES (:id, :e, :a, :m, TO_DATE(:d, 'YYYY-MM-DD'), 1, :p)",
-                  {{"id", ++id}, {"e", m.empresa}, {"a", m.almoxarifado}, {"m", m.material}, {"d", m.dia}, {"p", m.peso}});
-    }
-}
 
 void switches(testdb::TestDatabase& t, db::Value gera, db::Value completo)
 {
@@ -95,43 +45,82 @@ std::vector<std::string> withStock(const char* layout)
     return lines;
 }
 
+// F2's production, computed by hand: the production lines of a month's documents with their
+// consumption. Picanha (CORTE-1) sums three orders (30 + 20 of the twin + 10 of the order of the
+// month before) less its 1.5 of leftover, from the 1st (the earlier start clamped) with no end
+// (the twin's order closes in February); its deboning shares 58.5 by the quarters' weights (60 and
+// 45, the joint order's and the cousin's left out): 33.4285714 and 25.0714286. The offal: the
+// heads slaughtered in the window times the produced weight over the weight produced from the
+// group (the month: 6 heads, 816 of lots, 4 weighed, 700 of carcasses; the 3rd: 4 heads, 580 of
+// lots, 600 of carcasses).
+const std::vector<std::string> kProduction = {
+    "|K220|11012024|RAW-2|CORTE-1|99,000|99,000|",
+    "|K220|26012024|RAW-1|CORTE-1|8,000|8,000|",
+    "|K230|15012024|15012024|1-202401|HAMB|100,000|",
+    "|K235|15012024|M902|4,500||",
+    "|K230|01012024||7-202401|CORTE-1|58,500|",
+    "|K235|10012024|RAW-1|33,428||",
+    "|K235|10012024|RAW-2|25,071||",
+    "|K235|04012024|BOI|0,230||",
+    "|K230|03012024|03012024|7-202401|CARC|600,000|",
+    "|K235|03012024|BOI|2,033||",
+    "|K230|03012024|03012024|7-202401|RAW-1|300,000|",
+    "|K235|03012024|CARC|300,000||",
+    "|K235|03012024|BOI|1,016||",
+    "|K230|03012024|03012024|7-202401|RAW-2|280,000|",
+    "|K235|03012024|CARC|280,000||",
+    "|K235|03012024|BOI|0,949||",
+    "|K250|18012024|CHARQ|50,000|",
+    "|K255|18012024|M902|5,000|RAW-1|",
+};
+
+std::vector<std::string> complete(const char* layout)
+{
+    std::vector<std::string> lines = withStock(layout);
+    lines.pop_back();
+    lines.insert(lines.end(), kProduction.begin(), kProduction.end());
+    lines.push_back("|K990|" + std::to_string(lines.size() + 1) + "|");
+    return lines;
+}
+
 TEST_F(BlockK018Test, TheSwitchesDecideTheBlocksContentAndItsLayout)
 {
     const std::vector<std::string> none = {"|K001|1|", "|K990|2|"};
+    // The items 0200 declares: the stock's two; with the production's preparation also the
+    // quarters, the carcass, the animal, the burgers and the jerked beef, whether or not the
+    // block holds lines (without stock at the end it holds none).
     struct Case {
         const char* what;
         db::Value gera, completo;
         bool stock;
         std::vector<std::string> lines;
+        std::size_t items;
     } cases[] = {
-        {"block K off", db::Value(0), db::Value(0), true, none},
-        {"block K never chosen", db::Value(), db::Value(0), true, none},
-        {"block K on without stock at the period end", db::Value(1), db::Value(0), false, none},
-        {"the stock-only layout", db::Value(1), db::Value(1), true, withStock("2")},
-        {"the simplified layout", db::Value(1), db::Value(2), true, withStock("0")},
-        {"the complete layout", db::Value(1), db::Value(0), true, withStock("1")},
-        {"no layout chosen reads as the complete one", db::Value(1), db::Value(), true, withStock("1")},
+        {"block K off", db::Value(0), db::Value(0), true, none, 0},
+        {"block K never chosen", db::Value(), db::Value(0), true, none, 0},
+        {"block K on without stock at the period end", db::Value(1), db::Value(0), false, none, 8},
+        {"the stock-only layout", db::Value(1), db::Value(1), true, withStock("2"), 2},
+        {"the simplified layout", db::Value(1), db::Value(2), true, withStock("0"), 2},
+        {"the complete layout", db::Value(1), db::Value(0), true, complete("1"), 8},
+        {"no layout chosen reads as the complete one", db::Value(1), db::Value(), true, complete("1"), 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         freshDatabase();
-        month = efdtest::buildF0(db().conn());
-        addStock(db());
+        month = efdtest::buildF2(db().conn());
         if (!c.stock)
             db().execute("DELETE FROM KELVO_MAT.CONTA_CORRENTE_ESTOQUE");
         switches(db(), c.gera, c.completo);
         const std::string bytes = write();
         EXPECT_EQ(blockK(bytes), c.lines);
         EXPECT_EQ(findings(bytes), "");
-        // The block's items reach 0200 only when the block has content.
-        EXPECT_EQ(linesOf(bytes, "0200").size(), c.lines.size() > 2 ? 2u : 0u);
+        EXPECT_EQ(linesOf(bytes, "0200").size(), c.items);
     }
 }
 
 TEST_F(BlockK018Test, TheStockDeclaresItsItemsUnitsAndParticipantInBlockZero)
 {
-    month = efdtest::buildF0(db().conn());
-    addStock(db());
+    month = efdtest::buildF2(db().conn());
     switches(db(), db::Value(1), db::Value(1));
     const std::string bytes = write();
     const std::vector<std::string> i0200 = linesOf(bytes, "0200");
@@ -151,8 +140,7 @@ TEST_F(BlockK018Test, TheStockDeclaresItsItemsUnitsAndParticipantInBlockZero)
 // nothing at the target; an assessment without block K never reads them.
 TEST_F(BlockK018Test, ADatabaseErrorInThePreparationFailsTheRunAndLeavesNothing)
 {
-    month = efdtest::buildF0(db().conn());
-    addStock(db());
+    month = efdtest::buildF2(db().conn());
     db().execute("DROP VIEW KELVO_MAT.V_CONTA_CORRENTE_ESTOQUE");
     db().execute("DROP TABLE KELVO_MAT.CONTA_CORRENTE_ESTOQUE");
     switches(db(), db::Value(0), db::Value(0));
@@ -177,6 +165,55 @@ TEST_F(BlockK018Test, ADatabaseErrorInThePreparationFailsTheRunAndLeavesNothing)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()),
                             std::filesystem::directory_iterator()),
               0);
+}
+
+// The document of a production line by TIPO_DOC_BLOCO_K: a month's (one line per product, its
+// earliest start and latest end), a day's (one per product and start) or an order's, also for a
+// value outside 0 to 2. Picanha's three orders: the 1st (clamped from December, ends on the 12th),
+// the 10th (its leftover of 1.5 subtracted) and the 20th (still open at the end).
+TEST_F(BlockK018Test, TheDocumentCriteriaGroupTheProduction)
+{
+    struct Case {
+        int tipo;
+        std::vector<std::string> picanha; // the K230 lines of CORTE-1, in file order
+        std::string burgers;
+    } cases[] = {
+        {0, {"|K230|01012024||7-202401|CORTE-1|58,500|"}, "|K230|15012024|15012024|1-202401|HAMB|100,000|"},
+        {1,
+         {"|K230|01012024|12012024|7-20240101|CORTE-1|10,000|", "|K230|10012024|10012024|7-20240110|CORTE-1|28,500|",
+          "|K230|20012024||7-20240120|CORTE-1|20,000|"},
+         "|K230|15012024|15012024|1-20240115|HAMB|100,000|"},
+        {2,
+         {"|K230|10012024|10012024|7-2|CORTE-1|28,500|", "|K230|20012024||7-3|CORTE-1|20,000|",
+          "|K230|01012024|12012024|7-4|CORTE-1|10,000|"},
+         "|K230|15012024|15012024|1-8|HAMB|100,000|"},
+        {5,
+         {"|K230|10012024|10012024|7-2|CORTE-1|28,500|", "|K230|20012024||7-3|CORTE-1|20,000|",
+          "|K230|01012024|12012024|7-4|CORTE-1|10,000|"},
+         "|K230|15012024|15012024|1-8|HAMB|100,000|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tipo);
+        freshDatabase();
+        month = efdtest::buildF2(db().conn());
+        db().execute("UPDATE KELVO_FIS.APURACAO_ICMS SET TIPO_DOC_BLOCO_K = :t", {{"t", db::Value(c.tipo)}});
+        const std::string bytes = write();
+        std::vector<std::string> picanha;
+        for (const std::string& l : linesOf(bytes, "K230"))
+            if (l.find("|CORTE-1|") != std::string::npos)
+                picanha.push_back(l);
+        EXPECT_EQ(picanha, c.picanha);
+        EXPECT_EQ(linesOf(bytes, "K230").front(), c.burgers);
+        EXPECT_EQ(findings(bytes), "");
+    }
+}
+
+TEST_F(BlockK018Test, F2MatchesItsGoldenFileAndTheGuide)
+{
+    month = efdtest::buildF2(db().conn());
+    const std::string bytes = write();
+    EXPECT_TRUE(efdtest::matchesEfdGolden(bytes, "efd/018/F2.txt"));
+    EXPECT_EQ(findings(bytes), "");
 }
 
 } // namespace

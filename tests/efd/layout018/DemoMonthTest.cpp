@@ -110,6 +110,13 @@ TEST_F(DemoMonthTest, TheDemoMonthOfTheDepotAndTheBranchesShowsTheirObligations)
             ASSERT_EQ(e110.size(), 1u);
             EXPECT_NE(e110.front().substr(e110.front().size() - 6), "|0,00|") << "a special debit";
         }
+        // Its production: trimmings composed into burgers, the slaughter, the deboning with an order
+        // still open, and the jerked beef processed by another party with the materials it used.
+        for (const char* line : {"|K220|08062024|BOV-RETALHO|BOV-HAMBURGUER|40,000|40,000|",
+                                 "|K230|03062024|03062024|10-202406|BOV-CARCACA|2531,250|", "|K235|03062024|BOV-BOI|",
+                                 "|K230|05062024||10-202406|BOV-PICANHA|147,150|", "|K250|18062024|BOV-CHARQUE|150,000|",
+                                 "|K255|18062024|"})
+            EXPECT_NE(bytes.find(std::string("\r\n") + line), std::string::npos) << line;
     }
 }
 

@@ -1,0 +1,17 @@
+-- The leftovers of the period on the lines of the company and its twins: the deboning weighings
+-- of lots whose parameter has origin 'P', yield 1 and SOBRA_PRODUCAO 1, of products of groups
+-- counted in yield; each with its product, day and order's operation.
+SELECT d.SEQUENCIAL_PRODUTO, TRUNC(d.DATA_PESAGEM) DIA, d.PESO, t.OPERACAO, NVL(t.PRODUCAO_CONJUNTA, 0) PRODUCAO_CONJUNTA
+  FROM KELVO_PEC.PESAGEM_DESOSSA d
+  JOIN KELVO_PCP.LOTE_ENTRADA l ON l.ID_LOTE_ENTRADA = d.ID_LOTE_ENTRADA
+  JOIN KELVO_PCP.PARAMETRO_LOTE pl ON pl.ID_PARAMETRO_LOTE = l.ID_PARAMETRO_LOTE
+  JOIN KELVO_VEN.PRODUTO p ON p.SEQUENCIAL_PRODUTO = d.SEQUENCIAL_PRODUTO
+  JOIN KELVO_PCP.GRUPO g ON g.ID_GRUPO = p.ID_GRUPO
+  JOIN KELVO_PCP.TABELA_PCP t ON t.ID_TABELA_PCP = d.ID_TABELA_PCP
+  JOIN KELVO_PCP.LINHA_PRODUCAO lp ON lp.ID_LINHA_PRODUCAO = t.ID_LINHA_PRODUCAO
+ WHERE pl.ORIGEM = 'P'
+   AND pl.RENDIMENTO = 1
+   AND pl.SOBRA_PRODUCAO = 1
+   AND g.APURACAO_RENDIMENTO = 1
+   AND lp.CODIGO_EMPRESA IN (/*@include grupo_empresa*/)
+   AND TRUNC(d.DATA_PESAGEM) BETWEEN :data_inicial AND :data_final

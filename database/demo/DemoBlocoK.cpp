@@ -99,25 +99,30 @@ void producao(db::Connection& c, const base::DateTime& inicio, std::int64_t mate
         const char* origem;
         int linha, familia, programada, encerrada;
         int produto; // the order's own product (a reclassification's origin)
+        int conjunta;
     };
     const Ordem ordens[] = {
-        {1, "P", "M", 1, 1, 3, 3, 0},     // slaughter and quartering, by hand: the carcasses' order
-        {2, "P", "A", 1, 1, 5, 6, 0},     // deboning
-        {3, "P", "A", 1, 1, 12, 12, 0},   // deboning again
-        {4, "P", "A", 1, 1, 25, 0, 0},    // deboning closed in the next month
-        {5, "P", "A", 1, 1, 3, 3, 0},     // the offal of the slaughter
-        {6, "P", "A", 1, 2, 15, 15, 0},   // burgers, entered by hand, with their inputs
-        {7, "C", "A", 1, 1, 20, 20, kRetalho}, // trimmings reclassified as chuck
-        {8, "P", "B", 2, 2, 8, 18, 0},    // jerked beef processed by another party
+        {1, "P", "M", 1, 1, 3, 3, 0, 0},     // slaughter and quartering, by hand: the carcasses' order
+        {2, "P", "A", 1, 1, 5, 6, 0, 0},     // deboning
+        {3, "P", "A", 1, 1, 12, 12, 0, 0},   // deboning again
+        {4, "P", "A", 1, 1, 25, 0, 0, 0},    // deboning closed in the next month
+        {5, "P", "A", 1, 1, 3, 3, 0, 0},     // the offal of the slaughter
+        {6, "P", "A", 1, 2, 15, 15, 0, 0},   // burgers, entered by hand, with their inputs
+        {7, "C", "A", 1, 1, 20, 20, kRetalho, 0}, // trimmings reclassified as chuck
+        {8, "P", "B", 2, 2, 8, 18, 0, 0},    // jerked beef processed by another party
+        {9, "R", "A", 1, 1, 22, 23, 0, 0},   // chuck reprocessed from the forequarter
+        {10, "P", "A", 1, 1, 27, 27, 0, 1},  // picanha and chuck deboned together
+        {11, "P", "B", 2, 2, 10, 24, 0, 1},  // jerked beef and burgers processed together by another party
     };
     for (const Ordem& o : ordens)
         exec(c, "INSERT INTO KELVO_PCP.TABELA_PCP (ID_TABELA_PCP, ID_LINHA_PRODUCAO, ID_FAMILIA, SEQUENCIAL_PRODUTO, "
                 "DATA_PROGRAMACAO, DATA_ENCERRAMENTO, DATA_FECHAMENTO, SITUACAO, OPERACAO, ORIGEM, PRODUCAO_CONJUNTA) "
-                "VALUES (:id, :l, :f, :p, :prog, :enc, :enc, 'C', :op, :orig, 0)",
+                "VALUES (:id, :l, :f, :p, :prog, :enc, :enc, 'C', :op, :orig, :conj)",
              {{"id", db::Value(o.id)}, {"l", db::Value(o.linha)}, {"f", db::Value(o.familia)},
               {"p", o.produto ? produto(o.produto) : db::Value()}, {"prog", dia(o.programada)},
               {"enc", o.encerrada ? dia(o.encerrada) : db::Value(inicio.addMonths(1).addDays(1))},
-              {"op", db::Value(std::string(o.operacao))}, {"orig", db::Value(std::string(o.origem))}});
+              {"op", db::Value(std::string(o.operacao))}, {"orig", db::Value(std::string(o.origem))},
+              {"conj", db::Value(o.conjunta)}});
 
     // The slaughter of the 3rd: ten heads, closed, each carcass weighed in two halves.
     exec(c, "INSERT INTO KELVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_LINHA_PRODUCAO, ID_ESPECIE_GADO, DATA_ABATE, "
@@ -146,6 +151,8 @@ void producao(db::Connection& c, const base::DateTime& inicio, std::int64_t mate
         {5, 2, kRetalho, 1, 0, "PRD", 6, 64.2, 30},    {6, 2, kPicanha, 2, 0, "SOB", 5, 5, 4},
         {7, 3, kPicanha, 1, 0, "PRD", 12, 51.15, 42},  {8, 4, kPicanha, 1, 0, "PRD", 26, 49.9, 41},
         {9, 5, kMiudos, 1, 0, "PRD", 3, 87.5, 10},     {10, 7, kAcem, 1, 0, "RCL", 20, 30, 12},
+        {11, 9, kAcem, 1, 0, "REP", 22, 40.5, 16},     {12, 10, kPicanha, 1, 0, "PRD", 27, 20.4, 17},
+        {13, 10, kAcem, 1, 0, "PRD", 27, 55.2, 23},
     };
     for (const Lote& l : lotes)
         exec(c, "INSERT INTO KELVO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, ID_PARAMETRO_LOTE, "
@@ -154,15 +161,15 @@ void producao(db::Connection& c, const base::DateTime& inicio, std::int64_t mate
               {"q", l.quarteio ? db::Value(l.quarteio) : db::Value()}, {"e", db::Value(std::string(l.especie))},
               {"d", dia(l.dia)}, {"peso", db::Value(l.peso)}, {"qt", db::Value(l.quantidade)}});
 
-    // The deboning weighings of the raw quarters (orders 2 and 3), and the leftover of picanha of
-    // the 5th, weighed from its leftover lot.
+    // The deboning weighings of the raw quarters (orders 2, 3 and the joint 10), the leftover of
+    // picanha of the 5th, weighed from its leftover lot, and the forequarter of the reprocessing.
     struct Pesagem {
         int id, ordem, lote, item, dia;
         double peso;
     };
     const Pesagem pesagens[] = {
         {1, 2, 1, kTraseiro, 5, 306.2}, {2, 2, 2, kDianteiro, 5, 299.175}, {3, 2, 6, kPicanha, 5, 2.5},
-        {4, 3, 1, kTraseiro, 12, 306.2},
+        {4, 3, 1, kTraseiro, 12, 306.2}, {5, 9, 11, kDianteiro, 22, 38}, {6, 10, 1, kTraseiro, 27, 80},
     };
     for (const Pesagem& p : pesagens)
         exec(c, "INSERT INTO KELVO_PEC.PESAGEM_DESOSSA (ID_PESAGEM_DESOSSA, ID_TABELA_PCP, ID_LOTE_ENTRADA, "
@@ -188,6 +195,24 @@ void producao(db::Connection& c, const base::DateTime& inicio, std::int64_t mate
             "DATA_ATENDIMENTO) VALUES (2, 1, :m, 400, :d)",
          {{"m", material(kEmbalagem)}, {"d", dia(15)}});
 
+    // The salt served for the reprocessing of order 9 and the packaging for the joint order 10.
+    struct Requisicao {
+        int id, ordem, item, insumo, dia;
+        double quantidade;
+    };
+    const Requisicao requisicoes[] = {{2, 9, kAcem, kSal, 22, 1.5}, {3, 10, kPicanha, kEmbalagem, 27, 30}};
+    for (const Requisicao& r : requisicoes) {
+        exec(c, "INSERT INTO KELVO_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, ID_TABELA_PCP, SEQUENCIAL_PRODUTO) VALUES (:id, :o, :p)",
+             {{"id", db::Value(r.id)}, {"o", db::Value(r.ordem)}, {"p", produto(r.item)}});
+        exec(c, "INSERT INTO KELVO_MAT.REQUISICAO (ID_REQUISICAO, ID_ORDEM_PRODUCAO, CODIGO_ALMOXARIFADO, DATA_REQUISICAO) "
+                "VALUES (:id, :id, :a, :d)",
+             {{"id", db::Value(r.id)}, {"a", camara}, {"d", dia(r.dia)}});
+        exec(c, "INSERT INTO KELVO_MAT.ITEM_REQUISICAO (ID_ITEM_REQUISICAO, ID_REQUISICAO, CODIGO_MATERIAL, QUANTIDADE_RETIRADA, "
+                "DATA_ATENDIMENTO) VALUES (:id, :r, :m, :q, :d)",
+             {{"id", db::Value(r.id + 1)}, {"r", db::Value(r.id)}, {"m", material(r.insumo)}, {"q", db::Value(r.quantidade)},
+              {"d", dia(r.dia)}});
+    }
+
     // The reclassified chuck of order 7 (its lot above).
     c.execute("INSERT INTO KELVO_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, QUANTIDADE, PESO) "
               "VALUES (2, 7, " + std::to_string(produto0 + kAcem) + ", 12, 30)");
@@ -197,15 +222,28 @@ void producao(db::Connection& c, const base::DateTime& inicio, std::int64_t mate
     // jerked beef's technical sheet.
     c.execute("INSERT INTO KELVO_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, QUANTIDADE, PESO) "
               "VALUES (3, 8, " + std::to_string(produto0 + kCharque) + ", 300, 150)");
-    db::Statement retorno(c, "SELECT MIN(ie.SEQUENCIAL_NOTA_ENTRADA) FROM KELVO_MAT.ITEM_ENTRADA ie "
-                             "JOIN KELVO_MAT.NOTA_ENTRADA ne ON ne.SEQUENCIAL_NOTA_ENTRADA = ie.SEQUENCIAL_NOTA_ENTRADA "
-                             "JOIN KELVO_NFE.NOTA_FISCAL n ON n.ID_NOTA_FISCAL = ne.ID_NOTA_FISCAL "
-                             "JOIN KELVO_MAT.MATERIAL m ON m.CODIGO_MATERIAL = ie.CODIGO_MATERIAL "
-                             "WHERE n.CODIGO_EMPRESA = 1 AND m.ID_TIPO_ITEM_EFD = 2 AND ie.ID_ITEM_NOTA IS NOT NULL "
-                             "AND NVL(n.SITUACAO, 'A') NOT IN ('C', 'G', 'I') AND n.DATA_SAIDA_ENTRADA >= :i");
+    // The entries of raw materials of company 1 in the month, from the first.
+    const std::string entradas = "FROM KELVO_MAT.ITEM_ENTRADA ie "
+                                 "JOIN KELVO_MAT.NOTA_ENTRADA ne ON ne.SEQUENCIAL_NOTA_ENTRADA = ie.SEQUENCIAL_NOTA_ENTRADA "
+                                 "JOIN KELVO_NFE.NOTA_FISCAL n ON n.ID_NOTA_FISCAL = ne.ID_NOTA_FISCAL "
+                                 "JOIN KELVO_MAT.MATERIAL m ON m.CODIGO_MATERIAL = ie.CODIGO_MATERIAL "
+                                 "WHERE n.CODIGO_EMPRESA = 1 AND m.ID_TIPO_ITEM_EFD = 2 AND ie.ID_ITEM_NOTA IS NOT NULL "
+                                 "AND NVL(n.SITUACAO, 'A') NOT IN ('C', 'G', 'I') AND n.DATA_SAIDA_ENTRADA >= :i";
+    db::Statement retorno(c, "SELECT MIN(ie.SEQUENCIAL_NOTA_ENTRADA) " + entradas);
     retorno.bind("i", db::Value(inicio));
     retorno.execute();
     const db::Value nota = retorno.value(0);
+
+    // The joint processing of order 11, returned with the next such entry.
+    c.execute("INSERT INTO KELVO_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, QUANTIDADE, PESO) "
+              "VALUES (4, 11, " + std::to_string(produto0 + kCharque) + ", 100, 80)");
+    c.execute("INSERT INTO KELVO_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, QUANTIDADE, PESO) "
+              "VALUES (5, 11, " + std::to_string(produto0 + kHamburguer) + ", 200, 40)");
+    if (!nota.isNull())
+        c.execute("INSERT INTO KELVO_PCP.TABELA_PCP_RET_BENEFICIAMENTO (ID_TABELA_PCP_RET_BENEFICIAMENTO, ID_TABELA_PCP, "
+                  "SEQUENCIAL_NOTA_ENTRADA, TIPO_RETORNO, DATA_FECHAMENTO) SELECT 2, 11, MIN(ie.SEQUENCIAL_NOTA_ENTRADA), 'A', :d "
+                      + entradas + " AND ie.SEQUENCIAL_NOTA_ENTRADA > :n HAVING COUNT(*) > 0",
+                  {{"d", dia(24)}, {"i", db::Value(inicio)}, {"n", nota}});
     if (!nota.isNull()) {
         exec(c, "INSERT INTO KELVO_PCP.TABELA_PCP_RET_BENEFICIAMENTO (ID_TABELA_PCP_RET_BENEFICIAMENTO, ID_TABELA_PCP, "
                 "SEQUENCIAL_NOTA_ENTRADA, TIPO_RETORNO, DATA_FECHAMENTO) VALUES (1, 8, :n, 'A', :d)",

@@ -8,8 +8,10 @@
 // heads with its carcasses weighed and quartered, deboning on three orders (one closed only in the
 // next month) with their weighings and a leftover, the offal of the slaughter, burgers entered by
 // hand with the salt and packaging served for them, trimmings reclassified as chuck and composed
-// into burgers on an entry line, and jerked beef processed by another party, returned with an
-// entry note whose raw material the technical sheet registers as a substitute.
+// into burgers on an entry line, jerked beef processed by another party, returned with an entry
+// note whose raw material the technical sheet registers as a substitute, chuck reprocessed from
+// the forequarter with salt, picanha and chuck deboned together with their packaging, and jerked
+// beef and burgers processed together by another party, returned with the next entry note.
 
 namespace db {
 class Connection;

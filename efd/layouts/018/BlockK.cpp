@@ -24,6 +24,7 @@ constexpr int kUnits = 11;
 constexpr int kParticipants = 13;
 constexpr int kProductionDocuments = 14;
 constexpr int kProductionItems = 15;
+constexpr int kJointProducts = 92;
 
 Cond geraBlocoK()
 {
@@ -95,6 +96,18 @@ std::vector<KeyEffect> consumedKeys(const std::string& node)
     return keys;
 }
 
+// A production query of the period under the document criteria of TIPO_DOC_BLOCO_K, its text
+// the variant the criteria switch picks at each open.
+NodeSpec byCriteria(NodeSpec n)
+{
+    n.bind(periodStart())
+        .bind(periodEnd())
+        .bind(company())
+        .bind("TIPO_AGRUPAMENTO", header("TIPO_DOC_BLOCO_K"), db::Kind::Int32)
+        .beforeOpen("CriteriaSwitch");
+    return n;
+}
+
 // K220: each side's item, a material's with its number through key 6, a product's through key 10.
 Node k220(const Ids& ids)
 {
@@ -124,12 +137,7 @@ Node k230(const Ids& ids)
     const Bind produced{"peso_produzido", row(parent, "QTDE_ENC"), db::Kind::Float};
     std::vector<KeyEffect> keys = consumedKeys(parent);
     keys.push_back(textKey(kProductionDocuments, parent.c_str(), "COD_DOC_OP"));
-    return kNode(ids, "K230", "Q_RegistroK230", 6, std::move(keys))
-        .bind(periodStart())
-        .bind(periodEnd())
-        .bind(company())
-        .bind("TIPO_AGRUPAMENTO", header("TIPO_DOC_BLOCO_K"), db::Kind::Int32)
-        .beforeOpen("CriteriaSwitch")
+    return byCriteria(kNode(ids, "K230", "Q_RegistroK230", 6, std::move(keys)))
         .children({
             window(kNode(ids, "K235_DESOSSA", "Q_RegistroK235_DESOSSA", 5, consumedKeys(ids("K235_DESOSSA"))))
                 .bind(produced),
@@ -159,10 +167,105 @@ Node k250(const Ids& ids)
         });
 }
 
+// K260 with its consumption in K265, in the order deboning, carcasses, inputs, each bound to the
+// K260 line's window, order and product (deboning: its produced weight as a number).
+Node k260(const Ids& ids)
+{
+    const std::string parent = ids("K260");
+    const auto window = [&](NodeSpec n) {
+        n.bind("data_inicial", row(parent, "DT_INICIO"))
+            .bind("data_final", row(parent, "DT_FINAL"))
+            .bind("ID_TABELA_PCP", row(parent, "ID_TABELA_PCP"), db::Kind::Int64)
+            .bind("codigo_produto", row(parent, "COD_ITEM"));
+        return n;
+    };
+    std::vector<KeyEffect> keys = consumedKeys(parent);
+    keys.push_back(textKey(kProductionDocuments, parent.c_str(), "COD_OP_OS"));
+    return byCriteria(kNode(ids, "K260", "Q_RegistroK260", 7, std::move(keys)))
+        .children({
+            window(kNode(ids, "K265_DESOSSA", "Q_RegistroK265_DESOSSA", 4, consumedKeys(ids("K265_DESOSSA"))))
+                .bind(company())
+                .bind("peso_produzido", row(parent, "QTDE_ENC"), db::Kind::Float),
+            window(kNode(ids, "K265_TENDAL", "Q_RegistroK265_TENDAL", 4, consumedKeys(ids("K265_TENDAL")))),
+            window(kNode(ids, "K265_Insumos", "Q_RegistroK265_Insumos", 4, consumedKeys(ids("K265_Insumos"))))
+                .bind(company()),
+        });
+}
+
+// K290 with its products in K291 and the consumption of the document in K292: deboning,
+// carcasses and inputs of the K290 window, then the offal of each K291 product (a second pass
+// over the K291 rows that writes nothing). The K291 rows list the products of every joint
+// document under key 92, which the deboning and carcass lines read: the preparation walks the
+// documents once for their products and once more for their consumption, so that the items it
+// declares are those the writing finds with the key complete.
+std::vector<Node> k290(const Ids& ids)
+{
+    const std::string parent = ids("K290");
+    const auto documents = [&](const std::string& id) {
+        return byCriteria(node(id, "Q_RegistroK290", 4));
+    };
+    const auto products = [&](const std::string& document, const std::string& id) {
+        return byCriteria(node(id, "Q_RegistroK291", 3)).bind("cod_doc_op", row(document, "COD_DOC_OP"));
+    };
+    const std::string k291 = ids("K291");
+    std::vector<KeyEffect> keys = consumedKeys(k291);
+    keys.push_back(textKey(kProductionDocuments, parent.c_str(), "COD_DOC_OP"));
+    keys.push_back(textKey(kJointProducts, k291.c_str(), "COD_ITEM"));
+    NodeSpec written = products(parent, k291);
+    if (ids.prep)
+        written.prepass().keys(std::move(keys));
+
+    // The consumption of the documents of the tree `document`.
+    const auto consumption = [&](const std::string& document) {
+        const auto window = [&](NodeSpec n) {
+            n.bind("data_inicial", row(document, "DT_INICIO")).bind("data_final", row(document, "DT_FINAL")).bind(company());
+            return n;
+        };
+        const std::string offalOf = ids("K291_MIUDOS");
+        NodeSpec offal = window(kNode(ids, "K292_MIUDOS", "Q_RegistroK292_MIUDOS", 3, consumedKeys(ids("K292_MIUDOS"))));
+        offal.bind("codigo_produto", row(offalOf, "COD_ITEM")).bind("peso_produzido", row(offalOf, "QTDE_ENC"), db::Kind::Float);
+        return std::vector<Node>{
+            window(kNode(ids, "K292_DESOSSA", "Q_RegistroK292_DESOSSA", 3, consumedKeys(ids("K292_DESOSSA")))),
+            window(kNode(ids, "K292_TENDAL", "Q_RegistroK292_TENDAL", 3, consumedKeys(ids("K292_TENDAL")))),
+            window(kNode(ids, "K292_Insumos", "Q_RegistroK292_Insumos", 3, consumedKeys(ids("K292_Insumos")))),
+            products(document, offalOf).prepass().children({offal}),
+        };
+    };
+    if (!ids.prep) {
+        std::vector<Node> children = {written};
+        for (Node& n : consumption(parent))
+            children.push_back(std::move(n));
+        return {documents(parent).children(std::move(children))};
+    }
+    const std::string again = ids("K290_CONSUMO");
+    return {documents(parent).prepass().children({written}), documents(again).prepass().children(consumption(again))};
+}
+
+// K300 with its products in K301 and the materials the processing consumed in K302.
+Node k300(const Ids& ids)
+{
+    const std::string parent = ids("K300");
+    return kNode(ids, "K300", "Q_RegistroK300", 2)
+        .bind(periodStart())
+        .bind(periodEnd())
+        .bind(company())
+        .children({
+            kNode(ids, "K301", "Q_RegistroK301", 3, itemAndUnitKeys(ids("K301").c_str()))
+                .bind("data_producao", row(parent, "DATA_ENCERRAMENTO"))
+                .bind(company()),
+            kNode(ids, "K302", "Q_RegistroK302", 3, consumedKeys(ids("K302")))
+                .bind("data_consumo", row(parent, "DATA_ENCERRAMENTO"))
+                .bind(company()),
+        });
+}
+
 // The complete layout's registers, in writing order.
 std::vector<Node> production(const Ids& ids)
 {
-    std::vector<Node> nodes = {k220(ids), k230(ids), k250(ids)};
+    std::vector<Node> nodes = {k220(ids), k230(ids), k250(ids), k260(ids)};
+    for (Node& n : k290(ids))
+        nodes.push_back(std::move(n));
+    nodes.push_back(k300(ids));
     for (Node& n : nodes)
         n.when = ids.prep ? geraBlocoK() && completeLayout() : eq(run(RunValue::BlockHasData), db::Value(1)) && completeLayout();
     return nodes;

@@ -51,8 +51,12 @@ std::vector<std::string> withStock(const char* layout)
 // (the twin's order closes in February); its deboning shares 58.5 by the quarters' weights (60 and
 // 45, the joint order's and the cousin's left out): 33.4285714 and 25.0714286. The offal: the
 // heads slaughtered in the window times the produced weight over the weight produced from the
-// group (the month: 6 heads, 816 of lots, 4 weighed, 700 of carcasses; the 3rd: 4 heads, 580 of
-// lots, 600 of carcasses).
+// group (the month: 6 heads, 828 of lots with the reprocessed 12, 4 weighed, 700 of carcasses; the
+// 3rd: 4 heads, 580 of lots, 600 of carcasses); its inputs take the salt served for the
+// reprocessing order of the same product too. The reprocessing of order 10, open at the period end,
+// returns its 12 (no deboning weighed). The joint order 6 makes 77 of picanha from 10 of the
+// hindquarter; the joint processing by another party of order 11 returns jerked beef and burgers
+// with 2.5 of salt on the 25th.
 const std::vector<std::string> kProduction = {
     "|K220|11012024|RAW-2|CORTE-1|99,000|99,000|",
     "|K220|26012024|RAW-1|CORTE-1|8,000|8,000|",
@@ -61,7 +65,8 @@ const std::vector<std::string> kProduction = {
     "|K230|01012024||7-202401|CORTE-1|58,500|",
     "|K235|10012024|RAW-1|33,428||",
     "|K235|10012024|RAW-2|25,071||",
-    "|K235|04012024|BOI|0,230||",
+    "|K235|04012024|BOI|0,229||",
+    "|K235|23012024|M902|0,750||",
     "|K230|03012024|03012024|7-202401|CARC|600,000|",
     "|K235|03012024|BOI|2,033||",
     "|K230|03012024|03012024|7-202401|RAW-1|300,000|",
@@ -72,6 +77,15 @@ const std::vector<std::string> kProduction = {
     "|K235|03012024|BOI|0,949||",
     "|K250|18012024|CHARQ|50,000|",
     "|K255|18012024|M902|5,000|RAW-1|",
+    "|K260|10|CORTE-1|22012024|12,000||12,000|",
+    "|K265|M902|0,750|0|",
+    "|K290|11012024|11012024|7-202401|",
+    "|K291|CORTE-1|77|",
+    "|K292|RAW-1|10,000|",
+    "|K300|25012024|",
+    "|K301|CHARQ|16,000|",
+    "|K301|HAMB|9,000|",
+    "|K302|M902|2,500|",
 };
 
 std::vector<std::string> complete(const char* layout)
@@ -170,27 +184,30 @@ TEST_F(BlockK018Test, ADatabaseErrorInThePreparationFailsTheRunAndLeavesNothing)
 // The document of a production line by TIPO_DOC_BLOCO_K: a month's (one line per product, its
 // earliest start and latest end), a day's (one per product and start) or an order's, also for a
 // value outside 0 to 2. Picanha's three orders: the 1st (clamped from December, ends on the 12th),
-// the 10th (its leftover of 1.5 subtracted) and the 20th (still open at the end).
+// the 10th (its leftover of 1.5 subtracted) and the 20th (still open at the end). The joint
+// production's document follows the same criteria.
 TEST_F(BlockK018Test, TheDocumentCriteriaGroupTheProduction)
 {
     struct Case {
         int tipo;
         std::vector<std::string> picanha; // the K230 lines of CORTE-1, in file order
         std::string burgers;
+        std::string joint; // K290 of the joint order 6, whose K291 finds it by its document
     } cases[] = {
-        {0, {"|K230|01012024||7-202401|CORTE-1|58,500|"}, "|K230|15012024|15012024|1-202401|HAMB|100,000|"},
+        {0, {"|K230|01012024||7-202401|CORTE-1|58,500|"}, "|K230|15012024|15012024|1-202401|HAMB|100,000|",
+         "|K290|11012024|11012024|7-202401|"},
         {1,
          {"|K230|01012024|12012024|7-20240101|CORTE-1|10,000|", "|K230|10012024|10012024|7-20240110|CORTE-1|28,500|",
           "|K230|20012024||7-20240120|CORTE-1|20,000|"},
-         "|K230|15012024|15012024|1-20240115|HAMB|100,000|"},
+         "|K230|15012024|15012024|1-20240115|HAMB|100,000|", "|K290|11012024|11012024|7-20240111|"},
         {2,
          {"|K230|10012024|10012024|7-2|CORTE-1|28,500|", "|K230|20012024||7-3|CORTE-1|20,000|",
           "|K230|01012024|12012024|7-4|CORTE-1|10,000|"},
-         "|K230|15012024|15012024|1-8|HAMB|100,000|"},
+         "|K230|15012024|15012024|1-8|HAMB|100,000|", "|K290|11012024|11012024|7-6|"},
         {5,
          {"|K230|10012024|10012024|7-2|CORTE-1|28,500|", "|K230|20012024||7-3|CORTE-1|20,000|",
           "|K230|01012024|12012024|7-4|CORTE-1|10,000|"},
-         "|K230|15012024|15012024|1-8|HAMB|100,000|"},
+         "|K230|15012024|15012024|1-8|HAMB|100,000|", "|K290|11012024|11012024|7-6|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tipo);
@@ -204,6 +221,8 @@ TEST_F(BlockK018Test, TheDocumentCriteriaGroupTheProduction)
                 picanha.push_back(l);
         EXPECT_EQ(picanha, c.picanha);
         EXPECT_EQ(linesOf(bytes, "K230").front(), c.burgers);
+        EXPECT_EQ(linesOf(bytes, "K290"), std::vector<std::string>{c.joint});
+        EXPECT_EQ(linesOf(bytes, "K291"), std::vector<std::string>{"|K291|CORTE-1|77|"});
         EXPECT_EQ(findings(bytes), "");
     }
 }

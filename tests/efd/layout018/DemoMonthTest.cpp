@@ -65,6 +65,19 @@ TEST_F(DemoMonthTest, EachClosedMonthOfCompanyOneIsAStructurallySoundFile)
         EXPECT_EQ(bytes.find("|K200|30062024|BOV-RETALHO|"), std::string::npos) << "no stock left at the end";
         // The coupon of a series of no fiscal printer is left to the report.
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM KELVO.CLAUSULA_IN WHERE CHAVE = 12").toInt64(), 1);
+        // Its production: trimmings composed into burgers, the slaughter, the deboning with an order
+        // still open, and the jerked beef processed by another party with the materials it used.
+        for (const char* line : {"|K220|08062024|BOV-RETALHO|BOV-HAMBURGUER|40,000|40,000|",
+                                 "|K230|03062024|03062024|10-202406|BOV-CARCACA|2531,250|", "|K235|03062024|BOV-BOI|",
+                                 "|K230|05062024||10-202406|BOV-PICANHA|147,150|", "|K250|18062024|BOV-CHARQUE|150,000|",
+                                 "|K255|18062024|"})
+            EXPECT_NE(bytes.find(std::string("\r\n") + line), std::string::npos) << line;
+        // The reprocessing with its consumption, the joint deboning and the joint processing by
+        // another party.
+        for (const char* line : {"|K260|9|BOV-ACEM|22062024|38,000|23062024|40,500|", "|K265|BOV-DIANTEIRO|40,500|0|",
+                                 "|K290|27062024|27062024|10-202406|", "|K291|BOV-PICANHA|20,4|", "|K292|BOV-TRASEIRO|80,000|",
+                                 "|K300|24062024|", "|K301|BOV-CHARQUE|80,000|", "|K302|"})
+            EXPECT_NE(bytes.find(std::string("\r\n") + line), std::string::npos) << line;
         // Its CT-e issued and bought and its telephone bill.
         for (const char* reg : {"D100", "D101", "D190", "D195", "D197", "D500", "D590"})
             EXPECT_NE(bytes.find(std::string("\r\n|") + reg + "|"), std::string::npos) << reg;
@@ -110,13 +123,6 @@ TEST_F(DemoMonthTest, TheDemoMonthOfTheDepotAndTheBranchesShowsTheirObligations)
             ASSERT_EQ(e110.size(), 1u);
             EXPECT_NE(e110.front().substr(e110.front().size() - 6), "|0,00|") << "a special debit";
         }
-        // Its production: trimmings composed into burgers, the slaughter, the deboning with an order
-        // still open, and the jerked beef processed by another party with the materials it used.
-        for (const char* line : {"|K220|08062024|BOV-RETALHO|BOV-HAMBURGUER|40,000|40,000|",
-                                 "|K230|03062024|03062024|10-202406|BOV-CARCACA|2531,250|", "|K235|03062024|BOV-BOI|",
-                                 "|K230|05062024||10-202406|BOV-PICANHA|147,150|", "|K250|18062024|BOV-CHARQUE|150,000|",
-                                 "|K255|18062024|"})
-            EXPECT_NE(bytes.find(std::string("\r\n") + line), std::string::npos) << line;
     }
 }
 

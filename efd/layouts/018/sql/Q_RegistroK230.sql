@@ -1,12 +1,11 @@
 -- Register K230, the own production of the period: the production of orders not cancelled
 -- (OPERACAO other than 'C') and not joint, on lines whose process type is not 'B', of the lots
 -- produced, the entries by hand of production orders ('P') and the carcasses (the sources of
--- producao_bloco_k), per document, product and process type. The document (AGRUPAMENTO) is the
--- start's month under :TIPO_AGRUPAMENTO 0, its day under 1 and the order under any other; its code
--- is the family's cost order, "-" and that key. The marked blocks are the layout's criteria: A to F
--- (a month's document) write the earliest start and the latest end of the group; C, D, G, H, I and
--- J (a day's or an order's document) group also by the start and the end and write them. The
--- leftovers of the product weighed on the group's start days are subtracted. An end after the
+-- producao_bloco_k), per document, product and process type. The document's code is the family's
+-- cost order, "-" and its key (AGRUPAMENTO of producao_documento). The marked blocks are the
+-- layout's criteria: A to F (a month's document) write the earliest start and the latest end of
+-- the group; C, D, G, H, I and J (a day's or an order's document) group also by the start and the
+-- end and write them. The leftovers of the product weighed on the group's start days are subtracted. An end after the
 -- period (the order still open) is written empty and bounds the consumption at the period end.
 -- Ordered by document, start and item.
 SELECT 'K230' REG,
@@ -50,17 +49,12 @@ SELECT 'K230' REG,
                        MIN(x.DT_INICIO) PRIMEIRO_INICIO,
                        MAX(x.DT_INICIO) ULTIMO_INICIO,
                        SUM(x.QUANTIDADE) PRODUZIDO
-                  FROM (SELECT s.ID_TABELA_PCP, s.SEQUENCIAL_PRODUTO, s.COD_ITEM, s.CODIGO_MATERIAL, s.CODIGO_UNIDADE_MEDIDA, s.TIPO_PROCESSO,
-                               s.ORDEM_CUSTO, s.DT_INICIO, s.DT_FIM, s.QUANTIDADE,
-                               CASE WHEN :TIPO_AGRUPAMENTO = 0 THEN TO_CHAR(s.DT_INICIO, 'YYYYMM')
-                                    WHEN :TIPO_AGRUPAMENTO = 1 THEN TO_CHAR(s.DT_INICIO, 'YYYYMMDD')
-                                    ELSE TO_CHAR(s.ID_TABELA_PCP) END AGRUPAMENTO
-                          FROM (/*@include producao_bloco_k*/) s
-                         WHERE s.FONTE IN ('PRD', 'MAN', 'CAR')
-                           AND NVL(s.OPERACAO, ' ') <> 'C'
-                           AND (s.FONTE <> 'MAN' OR s.OPERACAO = 'P')
-                           AND s.PRODUCAO_CONJUNTA = 0
-                           AND NVL(s.TIPO_PROCESSO, ' ') <> 'B') x
+                  FROM (/*@include producao_documento*/) x
+                 WHERE x.FONTE IN ('PRD', 'MAN', 'CAR')
+                   AND NVL(x.OPERACAO, ' ') <> 'C'
+                   AND (x.FONTE <> 'MAN' OR x.OPERACAO = 'P')
+                   AND x.PRODUCAO_CONJUNTA = 0
+                   AND NVL(x.TIPO_PROCESSO, ' ') <> 'B'
                  GROUP BY x.AGRUPAMENTO, x.ORDEM_CUSTO, x.COD_ITEM, x.SEQUENCIAL_PRODUTO, x.CODIGO_MATERIAL, x.CODIGO_UNIDADE_MEDIDA,
                           x.TIPO_PROCESSO
                           /*CRITERIO-I(R) , x.DT_INICIO CRITERIO-I(R)*/

@@ -1,28 +1,12 @@
--- Register K235 from the offal: the animals consumed, per receiving item of the species of the
--- produced product's raw-material group slaughtered in the window on the lines of the company and
--- its twins: the heads times the produced weight (:peso_produzido) over the weight produced in the
--- window from that group, written on the latest slaughter day or the window's start. The
--- receiving item is the main product of a receiving material of type 'P', else "M" and the
--- material's code. Ordered by the day's text and the item.
+-- Register K235 from the offal: the animals the K230 line consumed (miudos_consumidos), written on
+-- the latest slaughter day or the window's start. Ordered by the day's text and the item.
 SELECT 'K235' REG,
-       TO_CHAR(GREATEST(MAX(TRUNC(la.DATA_ABATE)), :data_inicial), 'DDMMYYYY') DT_SAIDA,
-       NVL(SUBSTR(TRIM(pr.CODIGO_PRODUTO), 1, 60), 'M' || TO_CHAR(m.CODIGO_MATERIAL)) COD_ITEM,
-       REPLACE(TO_CHAR(TRUNC(SUM(la.QUANTIDADE_CABECAS) * :peso_produzido / MAX(rg.PESO), 3), 'FM9999999999999990.000'), '.', ',') QTD,
+       TO_CHAR(GREATEST(mi.DIA, :data_inicial), 'DDMMYYYY') DT_SAIDA,
+       mi.COD_ITEM,
+       REPLACE(TO_CHAR(TRUNC(mi.QTD, 3), 'FM9999999999999990.000'), '.', ',') QTD,
        ' ' COD_INS_SUBST,
-       m.CODIGO_MATERIAL,
-       NVL(pr.CODIGO_UNIDADE_MEDIDA, m.CODIGO_UNIDADE_MEDIDA) CODIGO_UNIDADE_MEDIDA,
-       CASE WHEN pr.SEQUENCIAL_PRODUTO IS NOT NULL THEN 'P' ELSE 'M' END TIPO_MATERIAL
-  FROM KELVO_PEC.LOTE_ABATE la
-  JOIN KELVO_PEC.ESPECIE_GADO eg ON eg.ID_ESPECIE_GADO = la.ID_ESPECIE_GADO
-  JOIN KELVO_PCP.LINHA_PRODUCAO lp ON lp.ID_LINHA_PRODUCAO = la.ID_LINHA_PRODUCAO
-  JOIN KELVO_MAT.MATERIAL m ON m.CODIGO_MATERIAL = eg.CODIGO_MATERIAL_RECEBIMENTO
-  LEFT JOIN KELVO_VEN.PRODUTO pr ON m.TIPO_MATERIAL = 'P'
-                                AND pr.SEQUENCIAL_PRODUTO = (SELECT MIN(p2.SEQUENCIAL_PRODUTO) FROM KELVO_VEN.PRODUTO p2
-                                                              WHERE p2.CODIGO_MATERIAL = m.CODIGO_MATERIAL
-                                                                AND NVL(p2.PRINCIPAL, 1) = 1)
-  JOIN (SELECT SUM(r.PESO) PESO FROM (/*@include rendimento_grupo*/) r) rg ON rg.PESO > 0
- WHERE TRUNC(la.DATA_ABATE) BETWEEN :data_inicial AND :data_final
-   AND eg.ID_GRUPO_MATERIA_PRIMA IN (/*@include grupo_materia_prima_produto*/)
-   AND lp.CODIGO_EMPRESA IN (/*@include grupo_empresa*/)
- GROUP BY pr.SEQUENCIAL_PRODUTO, pr.CODIGO_PRODUTO, pr.CODIGO_UNIDADE_MEDIDA, m.CODIGO_MATERIAL, m.CODIGO_UNIDADE_MEDIDA
+       mi.CODIGO_MATERIAL,
+       mi.CODIGO_UNIDADE_MEDIDA,
+       mi.TIPO_MATERIAL
+  FROM (/*@include miudos_consumidos*/) mi
  ORDER BY 2, 3

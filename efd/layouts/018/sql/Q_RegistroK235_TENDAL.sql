@@ -1,27 +1,18 @@
 -- Register K235 from the carcasses: the lots of the produced product (:codigo_produto) cut in the
--- window from carcass quarters for orders not joint on the lines of the company and its twins,
--- per product of the slaughtered species; their summed weight, on the latest production day or
--- the window's start.
+-- window from carcass quarters (lotes_quarteio) for orders not joint on the lines of the company
+-- and its twins, per product of the slaughtered species; their summed weight, on the latest
+-- production day or the window's start.
 SELECT 'K235' REG,
-       TO_CHAR(GREATEST(MAX(TRUNC(l.DATA_PRODUCAO)), :data_inicial), 'DDMMYYYY') DT_SAIDA,
-       SUBSTR(TRIM(eg.CODIGO_PRODUTO), 1, 60) COD_ITEM,
-       REPLACE(TO_CHAR(TRUNC(SUM(l.PESO), 3), 'FM9999999999999990.000'), '.', ',') QTD,
+       TO_CHAR(GREATEST(MAX(lq.DIA), :data_inicial), 'DDMMYYYY') DT_SAIDA,
+       lq.COD_ITEM,
+       REPLACE(TO_CHAR(TRUNC(SUM(lq.PESO), 3), 'FM9999999999999990.000'), '.', ',') QTD,
        ' ' COD_INS_SUBST,
-       (SELECT MIN(pe.CODIGO_MATERIAL) FROM KELVO_VEN.PRODUTO pe WHERE TRIM(pe.CODIGO_PRODUTO) = TRIM(eg.CODIGO_PRODUTO)) CODIGO_MATERIAL,
-       (SELECT MIN(pu.CODIGO_UNIDADE_MEDIDA) FROM KELVO_VEN.PRODUTO pu WHERE TRIM(pu.CODIGO_PRODUTO) = TRIM(eg.CODIGO_PRODUTO)) CODIGO_UNIDADE_MEDIDA,
+       lq.CODIGO_MATERIAL,
+       lq.CODIGO_UNIDADE_MEDIDA,
        'P' TIPO_MATERIAL
-  FROM KELVO_PCP.LOTE_ENTRADA l
-  JOIN KELVO_PCP.QUARTEIO q ON q.ID_QUARTEIO = l.ID_QUARTEIO
-  JOIN KELVO_PEC.CARCACA_PESAGEM cp ON cp.ID_CARCACA_PESAGEM = q.ID_CARCACA_PESAGEM
-  JOIN KELVO_PEC.LOTE_ABATE la ON la.ID_LOTE_ABATE = cp.ID_LOTE_ABATE
-  JOIN KELVO_PEC.ESPECIE_GADO eg ON eg.ID_ESPECIE_GADO = la.ID_ESPECIE_GADO
-  JOIN KELVO_VEN.PRODUTO p ON p.SEQUENCIAL_PRODUTO = l.SEQUENCIAL_PRODUTO
-  JOIN KELVO_PCP.TABELA_PCP t ON t.ID_TABELA_PCP = l.ID_TABELA_PCP
-  JOIN KELVO_PCP.LINHA_PRODUCAO lp ON lp.ID_LINHA_PRODUCAO = t.ID_LINHA_PRODUCAO
- WHERE TRUNC(l.DATA_PRODUCAO) BETWEEN :data_inicial AND :data_final
-   AND TRIM(p.CODIGO_PRODUTO) = :codigo_produto
-   AND NVL(t.PRODUCAO_CONJUNTA, 0) = 0
-   AND lp.CODIGO_EMPRESA IN (/*@include grupo_empresa*/)
-   AND TRIM(eg.CODIGO_PRODUTO) IS NOT NULL
- GROUP BY eg.CODIGO_PRODUTO
+  FROM (/*@include lotes_quarteio*/) lq
+ WHERE lq.CODIGO_PRODUTO = :codigo_produto
+   AND lq.PRODUCAO_CONJUNTA = 0
+   AND lq.CODIGO_EMPRESA IN (/*@include grupo_empresa*/)
+ GROUP BY lq.COD_ITEM, lq.CODIGO_MATERIAL, lq.CODIGO_UNIDADE_MEDIDA
  ORDER BY 3

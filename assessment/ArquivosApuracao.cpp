@@ -156,6 +156,17 @@ void ArquivosApuracao::exigeFechada(const char* tipo)
     }
 }
 
+QString ArquivosApuracao::caminhoInformado(QLineEdit* edit)
+{
+    const QString caminho = edit->text().trimmed();
+    if (caminho.isEmpty()) {
+        ui::Dialogs::instance().information(QStringLiteral("Por favor especifique o caminho do arquivo antes de continuar."));
+        edit->setFocus();
+        throw ui::Abort();
+    }
+    return caminho;
+}
+
 void ArquivosApuracao::postaLinha()
 {
     if (d_.MainTable->isEditing()) {
@@ -244,7 +255,7 @@ bool ArquivosApuracao::GerenciarExportacaoEFD(int idApuracaoIcms, int codigoEmpr
         ui::Dialogs::instance().information(QStringLiteral("Por favor especifique o arquivo antes de continuar."));
         return false;
     }
-    // The writers of Part 2.107's table that this system has; a later writer fills its row.
+    // The writers of the dispatch's table that this system has; a later writer fills its row.
     if (versaoEFD == "018") {
         const db::Value conta = d_.MainTable->fieldByName("CODIGO_CONTA_CONTABIL").value();
         auto escritor = std::make_unique<efd::TF_ExportacaoEFD316>(nullptr, codigoEmpresa, idApuracaoIcms, geraBloco1010,
@@ -265,12 +276,7 @@ bool ArquivosApuracao::GerenciarExportacaoEFD(int idApuracaoIcms, int codigoEmpr
 void ArquivosApuracao::SpeedButton12Click()
 {
     exigeFechada("SINTEGRA");
-    const QString caminho = EdtSalvarEmSintegra->text().trimmed();
-    if (caminho.isEmpty()) {
-        ui::Dialogs::instance().information(QStringLiteral("Por favor especifique o caminho do arquivo antes de continuar."));
-        EdtSalvarEmSintegra->setFocus();
-        throw ui::Abort();
-    }
+    const QString caminho = caminhoInformado(EdtSalvarEmSintegra);
     postaLinha();
     db::Query& t = *d_.MainTable;
     auto escritor = std::make_unique<declaracoes::sintegra::TF_ExportacaoSintegra>(nullptr);
@@ -287,12 +293,7 @@ void ArquivosApuracao::SpeedButton12Click()
 void ArquivosApuracao::b_GerarArquivoGIAClick()
 {
     exigeFechada("GIA");
-    const QString caminho = EdtSalvarEmGIA->text().trimmed();
-    if (caminho.isEmpty()) {
-        ui::Dialogs::instance().information(QStringLiteral("Por favor especifique o caminho do arquivo antes de continuar."));
-        EdtSalvarEmGIA->setFocus();
-        throw ui::Abort();
-    }
+    const QString caminho = caminhoInformado(EdtSalvarEmGIA);
     postaLinha();
     db::Query& t = *d_.MainTable;
     std::unique_ptr<declaracoes::gia::GiaWriterForm> escritor;

@@ -1,5 +1,5 @@
 #pragma once
-// The declaration files of the "Fechamento" tab, the group "Arquivos" (Part 2.107): the page
+// The declaration files of the "Fechamento" tab, the group "Arquivos": the page
 // control PgcArquivos with a sheet per file (EFD, Sintegra, GIA, DMA, DIME, PGVAT, DIEF), each with
 // its path edit ("Salvar em"), its directory button proposing the file's name, its last generation
 // (user and date of the row) and its generate button; DIME shows for a company of SC and DMA for
@@ -90,6 +90,8 @@ public:
 private:
     // Refuses an open assessment for the file `tipo` (information, silent abort).
     void exigeFechada(const char* tipo);
+    // The trimmed path of `edit`; an empty one is refused (information, focus, silent abort).
+    QString caminhoInformado(QLineEdit* edit);
     // Posts the row and applies its cached updates when it is being edited or inserted.
     void postaLinha();
     // The stamps of `sufixo` (USUARIO_GERACAO_<sufixo>, DATA_GERACAO_<sufixo>), the file of `tipo`

@@ -82,7 +82,7 @@ public:
     // Documents of the period that keep it from being declared; with "S" the contingency notes
     // are left out.
     bool ExisteDocumentoInconsistente(const std::string& SemContingencia);
-    // The declaration files of "Fechamento" (Part 2.107): their sheets and generate buttons.
+    // The declaration files of "Fechamento": their sheets and generate buttons.
     ArquivosApuracao& arquivos() const;
     void ExibeAvisoInconsistencias();
     bool EmpresaGeraPortariaCAT66(int empresa);

@@ -1,5 +1,5 @@
 #pragma once
-// The EFD ICMS/IPI file of an assessment as its "Fechamento" tab starts it (Part 2.107) and as
+// The EFD ICMS/IPI file of an assessment as its "Fechamento" tab starts it and as
 // kelvo-efd starts it: one routine for both. The assessment row is read by id; the button's
 // preconditions run in its order with its texts (inconsistent documents, unauthorised contingency
 // notes, a closed assessment, open production orders with block K, the layout-007 office and

@@ -260,6 +260,7 @@ bool ArquivosApuracao::GerenciarExportacaoEFD(int idApuracaoIcms, int codigoEmpr
         const db::Value conta = d_.MainTable->fieldByName("CODIGO_CONTA_CONTABIL").value();
         auto escritor = std::make_unique<efd::TF_ExportacaoEFD316>(nullptr, codigoEmpresa, idApuracaoIcms, geraBloco1010,
                                                                   dataInicial, dataFinal, caminhoArquivo, conta);
+        escritor->exigeApuracaoFechada();
         efd::EfdWriterForm::vigenciaBlocoKDaLista = [] {
             return F_ApuracaoIcmsIPI->QryEmpresa.fieldByName("DATA_VIGENCIA_BLOCO_K").value();
         };
@@ -285,6 +286,7 @@ void ArquivosApuracao::SpeedButton12Click()
     escritor->v_data_final = t.fieldByName("DATA_FINAL").asDateTime();
     escritor->v_arquivo = caminho;
     escritor->v_uf_empresa = QString::fromStdString(F_ApuracaoIcmsIPI->QryEmpresa.fieldByName("UF").asString());
+    escritor->v_apuracao_fechada = t.fieldByName("ID_APURACAO_ICMS").asInteger();
     escritor->showModal();
     if (escritor->ArquivoGerado())
         registraGeracao("SINTEGRA", caminho, "SINTEGRA");
@@ -308,6 +310,7 @@ void ArquivosApuracao::b_GerarArquivoGIAClick()
     escritor->v_data_inicial = t.fieldByName("DATA_INICIAL").asDateTime();
     escritor->v_data_final = t.fieldByName("DATA_FINAL").asDateTime();
     escritor->v_arquivo = caminho;
+    escritor->v_apuracao_fechada = t.fieldByName("ID_APURACAO_ICMS").asInteger();
     const std::string uf = F_ApuracaoIcmsIPI->QryEmpresa.fieldByName("UF").asString();
     if (uf == "MS" || uf == "MT")
         escritor->showModal();
@@ -334,6 +337,7 @@ void ArquivosApuracao::b_GerarArquivoDMAClick()
                                                 t.fieldByName("ID_APURACAO_ICMS").asInteger(),
                                                 t.fieldByName("DATA_INICIAL").asDateTime(),
                                                 t.fieldByName("DATA_FINAL").asDateTime(), caminho);
+    escritor.v_apuracao_fechada = t.fieldByName("ID_APURACAO_ICMS").asInteger();
     escritor.GerarArquivo();
     if (escritor.ArquivoGerado())
         registraGeracao("DMA", caminho, "DMA");

@@ -9,6 +9,7 @@
 #include "base/Text.h"
 #include "db/Connection.h"
 #include "db/Snapshot.h"
+#include "framework/ApuracaoAindaFechada.h"
 #include "db/SqlSet.h"
 #include "db/Statement.h"
 #include "textfile/TextFile.h"
@@ -278,6 +279,8 @@ framework::GeracaoArquivo::Resultado geraArquivoDma(db::Connection& conexao, con
 {
     // Every record from one state of the database, whatever another user commits meanwhile.
     db::Snapshot snapshot(conexao);
+    if (entradas.apuracaoFechada != 0)
+        framework::exigeApuracaoAindaFechada(conexao, entradas.apuracaoFechada, "DMA", dialogs);
     framework::GeracaoArquivo geracao(entradas.arquivo, framework::FalhaArquivo::Repassa, dialogs);
     const auto resultado = geracao.executa([&](framework::GeracaoArquivo& g) {
         Geracao(conexao, entradas, g.arquivo()).executa();

@@ -34,6 +34,9 @@ struct Entradas {
     int ano = 0;
     int mes = 0;
     std::string arquivo;
+    // Set by the assessment's dispatch: the assessment that must still be closed, as the file's
+    // snapshot sees it, for the file to be written (0: none).
+    int apuracaoFechada = 0;
 };
 
 // "Processamento Concluído!" after the commit.

@@ -32,6 +32,7 @@ void TF_ExportacaoDMA::GerarArquivo()
     e.ano = v_Ano;
     e.mes = v_Mes;
     e.arquivo = v_caminhoArquivo.toStdString();
+    e.apuracaoFechada = v_apuracao_fechada;
     const auto r = geraArquivoDma(db::Database::byName("Data_Base").connection(), e, ui::Dialogs::instance());
     arquivoGerado_ = !r.caminho.empty();
 }

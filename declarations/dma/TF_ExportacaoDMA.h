@@ -28,6 +28,8 @@ public:
     int v_Ano = 0;
     int v_Mes = 0;
     QString v_caminhoArquivo;
+    // Set by the assessment's dispatch (Entradas::apuracaoFechada).
+    int v_apuracao_fechada = 0;
 
 private:
     bool arquivoGerado_ = false;

@@ -15,6 +15,9 @@ struct Entradas {
     base::DateTime inicio;
     base::DateTime fim;
     std::string arquivo;
+    // Set by the assessment's dispatch: the assessment that must still be closed, as the file's
+    // snapshot sees it, for the file to be written (0: none).
+    int apuracaoFechada = 0;
 };
 
 } // namespace declaracoes::gia

@@ -9,6 +9,7 @@
 
 #include "base/Text.h"
 #include "db/Snapshot.h"
+#include "framework/ApuracaoAindaFechada.h"
 #include "db/Statement.h"
 #include "ui/Abort.h"
 #include "ui/Dialogs.h"
@@ -71,6 +72,8 @@ framework::GeracaoArquivo::Resultado geraArquivoGia(db::Connection& conexao, Cla
     const bool antigo = classe == Classe::Antiga;
     // Every record from one state of the database, whatever another user commits meanwhile.
     db::Snapshot snapshot(conexao);
+    if (entradas.apuracaoFechada != 0)
+        framework::exigeApuracaoAindaFechada(conexao, entradas.apuracaoFechada, "GIA", dialogs);
     Entradas e = entradas;
     if (antigo)
         e.apuracao = 0;

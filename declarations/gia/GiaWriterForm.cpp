@@ -334,6 +334,7 @@ void GiaWriterForm::B_VisualizaClick(QObject* Sender)
     e.inicio = v_data_inicial;
     e.fim = v_data_final;
     e.arquivo = v_arquivo.trimmed().toStdString();
+    e.apuracaoFechada = v_apuracao_fechada;
     const auto resultado = geraArquivoGia(conexao(), classe_, e, opcoes(), ui::Dialogs::instance());
     arquivoGerado_ = !resultado.caminho.empty();
 }

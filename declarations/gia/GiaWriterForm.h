@@ -56,6 +56,8 @@ public:
     base::DateTime v_data_inicial;
     base::DateTime v_data_final;
     QString v_arquivo;
+    // Set by the assessment's dispatch (Entradas::apuracaoFechada).
+    int v_apuracao_fechada = 0;
 
     // Controls.
     QGroupBox* Panel7 = nullptr;

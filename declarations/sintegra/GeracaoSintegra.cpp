@@ -10,6 +10,7 @@
 #include "database/packages/KelvoTexto.h"
 #include "db/Connection.h"
 #include "db/Snapshot.h"
+#include "framework/ApuracaoAindaFechada.h"
 #include "db/SqlSet.h"
 #include "db/Statement.h"
 #include "framework/RotinasArquivo.h"
@@ -541,6 +542,8 @@ Resultado geraArquivoSintegra(db::Connection& conexao, const Entradas& entradas,
 
     // Every record from one state of the database, whatever another user commits meanwhile.
     db::Snapshot snapshot(conexao);
+    if (entradas.apuracaoFechada != 0)
+        framework::exigeApuracaoAindaFechada(conexao, entradas.apuracaoFechada, "SINTEGRA", dialogs);
     Resultado resultado;
     framework::GeracaoArquivo geracao(entradas.arquivo, framework::FalhaArquivo::Repassa, dialogs);
     resultado.arquivo = geracao.executa([&](framework::GeracaoArquivo& g) {

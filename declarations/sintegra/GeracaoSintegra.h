@@ -43,6 +43,9 @@ struct Entradas {
     base::DateTime fim;
     std::string arquivo;
     std::string ufEmpresa;
+    // Set by the assessment's dispatch: the assessment that must still be closed, as the file's
+    // snapshot sees it, for the file to be written (0: none).
+    int apuracaoFechada = 0;
 };
 
 // The form's options, at the form's defaults.

@@ -186,6 +186,7 @@ void TF_ExportacaoSintegra::B_VisualizaClick(QObject* Sender)
     e.fim = v_data_final;
     e.arquivo = v_arquivo.trimmed().toStdString();
     e.ufEmpresa = v_uf_empresa.trimmed().toStdString();
+    e.apuracaoFechada = v_apuracao_fechada;
     const Resultado r = geraArquivoSintegra(conexao(), e, opcoes(), ui::Dialogs::instance());
     arquivoGerado_ = !r.arquivo.caminho.empty();
     if (r.inconsistencias)

@@ -46,6 +46,8 @@ public:
     base::DateTime v_data_final;
     QString v_arquivo;
     QString v_uf_empresa;
+    // Set by the assessment's dispatch (Entradas::apuracaoFechada).
+    int v_apuracao_fechada = 0;
     QString DiretorioSalvo;
 
     // Controls.

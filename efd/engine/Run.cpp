@@ -3,6 +3,7 @@
 #include "efd/engine/Walker.h"
 
 #include "db/Snapshot.h"
+#include "framework/ApuracaoAindaFechada.h"
 #include "framework/GeracaoArquivo.h"
 #include "ui/Dialogs.h"
 
@@ -24,6 +25,8 @@ Result Run::execute()
     // Every register from one state of the database: a month another user reopens, changes or
     // closes again while the file is written changes nothing in it.
     db::Snapshot snapshot(conn_);
+    if (inputs_.closedOnly)
+        framework::exigeApuracaoAindaFechada(conn_, inputs_.assessment, "EFD", dialogs_);
     RunContext ctx(conn_, layout_, inputs_, options_, dialogs_, trace_);
     Walker walker(ctx);
     Result result;

@@ -48,6 +48,9 @@ struct Inputs {
     base::DateTime end;
     std::string path;
     db::Value account;
+    // Started from the assessment's dispatch: the assessment must still be closed as the run's
+    // snapshot sees it, or the run writes nothing.
+    bool closedOnly = false;
 };
 
 // The option controls of the form.

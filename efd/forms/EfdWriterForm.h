@@ -44,6 +44,9 @@ public:
 
     void FormShow() override;
     void B_ImprimeClick(QObject* Sender) override;
+    // Started from the assessment's dispatch: the file is written only while the assessment is
+    // still closed as the database holds it when the run begins.
+    void exigeApuracaoFechada() { inputs_.closedOnly = true; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The inventory options and the editor of the stored inventory rows.

@@ -1,11 +1,13 @@
 // The "Arquivos" group of the "Fechamento" tab on the demo with June closed: the EFD button runs
 // the writer of the period's layout and, only when the writer reports its file, stamps the row and
 // stores the file; its refusals (an open month, a blank path, a writer closed without a file);
-// the writers this system does not have yet, refused by name; and the group's picture.
+// the writers this system does not have yet, refused by name; a month another user reopened after
+// the form's check, refused by every writer of the dispatch; and the group's picture.
 
 #include "ApuracaoFixture.h"
 
 #include "assessment/ArquivosApuracao.h"
+#include "declarations/sintegra/TF_ExportacaoSintegra.h"
 #include "efd/forms/EfdWriterForm.h"
 #include "efd/forms/GeracaoApuracao.h"
 #include "framework/RotinasBanco.h"
@@ -174,6 +176,81 @@ TEST_F(Arquivos, TheLayoutsNotWrittenYetAndTheOtherWritersAreRefusedByName)
     });
     for (const char* c : {"USUARIO_GERACAO_DIME", "USUARIO_GERACAO_SINTEGRA", "USUARIO_GERACAO_GIA"})
         EXPECT_EQ(coluna(c), "") << c;
+}
+
+// The form holds June closed; another user reopens it after the dispatch's check (while the writer
+// form is open, or before a writer that is not shown runs). Each writer reads the stored row again
+// in the snapshot its file is written from: it tells the user, writes no file and records nothing.
+TEST_F(Arquivos, AMonthReopenedAfterTheDispatchsCheckReachesNoFile)
+{
+    const auto reabre = [this] {
+        t.execute("UPDATE KELVO_FIS.APURACAO_ICMS SET DATA_FECHAMENTO = NULL, USUARIO_FECHAMENTO = NULL "
+                  "WHERE ID_APURACAO_ICMS = :id",
+                  {{"id", db::Value(junho())}});
+    };
+    const auto aviso = [this](const char* arquivo) {
+        return QStringLiteral("A apuração ") + QString::number(junho()) + QStringLiteral(" foi reaberta por outro usuário. O arquivo ")
+               + QString::fromLatin1(arquivo) + QStringLiteral(" não foi gerado: feche a apuração e gere o arquivo de novo.");
+    };
+    // Inside a writer form the dispatch shows: the reopening comes while the form is open.
+    const auto noFormulario = [&](const char* nome, const char* arquivo, std::function<void(QDialog&)> gera) {
+        return [=, &reabre, &aviso](testsupport::DialogScript& dialogs) {
+            dialogs.expectModal(QString::fromLatin1(nome), [=, &reabre, &aviso](QDialog& f) {
+                reabre();
+                DialogScript inner;
+                inner.expectInformation(aviso(arquivo));
+                EXPECT_THROW(gera(f), ui::Abort);
+                return ui::mrOk;
+            });
+        };
+    };
+    struct Case {
+        const char* arquivo;
+        const char* coluna;
+        QLineEdit* assessment::ArquivosApuracao::*edit;
+        std::function<void(assessment::ArquivosApuracao&)> clica;
+        // Scripts the dialogs of the click; empty: the writer runs unseen, reopened before the click.
+        std::function<void(DialogScript&)> roteiro;
+    } cases[] = {
+        {"EFD", "USUARIO_GERACAO_EFD", &assessment::ArquivosApuracao::EdtSalvarEmEFD,
+         [](assessment::ArquivosApuracao& a) { a.SpeedButton10Click(); },
+         noFormulario("F_ExportacaoEFD316", "EFD",
+                      [](QDialog& f) { dynamic_cast<efd::EfdWriterForm&>(f).B_ImprimeClick(nullptr); })},
+        {"SINTEGRA", "USUARIO_GERACAO_SINTEGRA", &assessment::ArquivosApuracao::EdtSalvarEmSintegra,
+         [](assessment::ArquivosApuracao& a) { a.SpeedButton12Click(); },
+         noFormulario("F_ExportacaoSintegra", "SINTEGRA",
+                      [](QDialog& f) {
+                          dynamic_cast<declaracoes::sintegra::TF_ExportacaoSintegra&>(f).B_VisualizaClick(nullptr);
+                      })},
+        {"GIA", "USUARIO_GERACAO_GIA", &assessment::ArquivosApuracao::EdtSalvarEmGIA,
+         [](assessment::ArquivosApuracao& a) { EXPECT_THROW(a.b_GerarArquivoGIAClick(), ui::Abort); }, nullptr},
+        {"DMA", "USUARIO_GERACAO_DMA", &assessment::ArquivosApuracao::EdtSalvarEmDma,
+         [](assessment::ArquivosApuracao& a) { EXPECT_THROW(a.b_GerarArquivoDMAClick(), ui::Abort); }, nullptr},
+    };
+    const db::Value fechamento = t.scalar("SELECT DATA_FECHAMENTO FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :id",
+                                          {{"id", db::Value(junho())}});
+    ASSERT_FALSE(fechamento.isNull());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arquivo);
+        const QString path = dir.filePath(QString::fromLatin1(c.arquivo) + QStringLiteral("-06.txt"));
+        abre([&](TF_ApuracaoIcmsIPIDetalhe&, assessment::ArquivosApuracao& a) {
+            (a.*c.edit)->setText(path);
+            DialogScript dialogs;
+            if (c.roteiro) {
+                c.roteiro(dialogs);
+            } else {
+                reabre();
+                dialogs.expectInformation(aviso(c.arquivo));
+            }
+            c.clica(a);
+        });
+        EXPECT_FALSE(std::filesystem::exists(path.toStdString()));
+        EXPECT_EQ(coluna(c.coluna), "");
+        EXPECT_EQ(coluna("DATA_FECHAMENTO"), "") << "the other user's reopening stands";
+        t.execute("UPDATE KELVO_FIS.APURACAO_ICMS SET DATA_FECHAMENTO = :f, USUARIO_FECHAMENTO = 'OUTRO' "
+                  "WHERE ID_APURACAO_ICMS = :id",
+                  {{"f", fechamento}, {"id", db::Value(junho())}});
+    }
 }
 
 TEST_F(Arquivos, PictureOfTheArquivosGroup)

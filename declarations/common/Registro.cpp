@@ -4,6 +4,11 @@
 #include "db/Statement.h"
 #include "db/Value.h"
 
+#include "base/Money.h"
+#include "base/Text.h"
+
+#include <stdexcept>
+
 namespace declaracoes {
 
 textfile::FieldValue valorCampo(const db::Value& valor)
@@ -25,6 +30,19 @@ textfile::FieldValue valorCampo(const db::Value& valor)
         break;
     }
     return valor.toString();
+}
+
+db::Value coluna(const db::Statement& consulta, std::string_view nome)
+{
+    for (int i = 0; i < consulta.columnCount(); ++i)
+        if (base::text::equalsIgnoreCase(consulta.columnName(i), nome))
+            return consulta.value(i);
+    throw std::logic_error("the query has no column " + std::string(nome));
+}
+
+base::Money dinheiro(const db::Value& valor)
+{
+    return valor.isNull() ? base::Money() : base::Money::fromDouble(valor.toDouble());
 }
 
 ColunasRegistro::ColunasRegistro(const textfile::RecordLayout& layout, const db::Statement& consulta)

@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+namespace base {
+class Money;
+}
+
 namespace db {
 class Statement;
 class Value;
@@ -28,6 +32,13 @@ public:
 
 // A column's value as a field value: null, integer, number, date or text, as the query typed it.
 textfile::FieldValue valorCampo(const db::Value& valor);
+
+// A column of the statement's current row by its name, in any case (the engines fold unquoted
+// names); a statement without it is a fault of its SQL file (std::logic_error).
+db::Value coluna(const db::Statement& consulta, std::string_view nome);
+
+// An amount of a query as Money (a null counts 0).
+base::Money dinheiro(const db::Value& valor);
 
 // The columns of a statement that are named as the fields of a layout (in any case: the engines
 // fold unquoted names), matched once per run.

@@ -1,6 +1,7 @@
 #include "declarations/dma/GeracaoDma.h"
 
 #include "declarations/common/Apuracao.h"
+#include "declarations/common/ConsultasMes.h"
 #include "declarations/common/Registro.h"
 #include "declarations/dma/Detalhamento.h"
 #include "declarations/dma/Registros.h"
@@ -10,7 +11,6 @@
 #include "db/Connection.h"
 #include "db/Snapshot.h"
 #include "framework/ApuracaoAindaFechada.h"
-#include "db/SqlSet.h"
 #include "db/Statement.h"
 #include "textfile/TextFile.h"
 #include "ui/Dialogs.h"
@@ -38,25 +38,10 @@ std::string mesAno(int mes, int ano)
     return texto;
 }
 
-// A column of the current row by its name (the engines fold unquoted names).
-db::Value valor(const db::Statement& q, std::string_view nome)
-{
-    for (int i = 0; i < q.columnCount(); ++i)
-        if (base::text::equalsIgnoreCase(q.columnName(i), nome))
-            return q.value(i);
-    throw std::logic_error("DMA: the query has no column " + std::string(nome));
-}
-
 // A text column trimmed; a null is empty.
 std::string aparado(const db::Value& v)
 {
     return v.isNull() ? std::string() : std::string(base::text::trim(v.toString()));
-}
-
-// An amount of a query as Money (a null counts 0).
-base::Money dinheiro(const db::Value& v)
-{
-    return v.isNull() ? base::Money() : base::Money::fromDouble(v.toDouble());
 }
 
 // The amounts of one line of records 10 and 11, summed over the operation codes of its kind.
@@ -67,16 +52,14 @@ struct Somas {
 class Geracao {
 public:
     Geracao(db::Connection& conexao, const Entradas& e, textfile::TextFile& arquivo)
-        : conexao_(conexao), e_(e), arquivo_(arquivo), r_(registros())
+        : consultas_(conexao, kConjunto, e.empresa, e.apuracao, e.ano, e.mes), e_(e), arquivo_(arquivo), r_(registros())
     {
-        inicio_ = base::DateTime::fromParts(e.ano, e.mes, 1);
-        proximo_ = e.mes == 12 ? base::DateTime::fromParts(e.ano + 1, 1, 1) : base::DateTime::fromParts(e.ano, e.mes + 1, 1);
     }
 
     void executa();
 
 private:
-    db::Statement prepara(const char* nome) const;
+    db::Statement prepara(const char* nome) const { return consultas_.prepara(nome); }
     // The record with the year, month and the row's columns named as its fields.
     Record registro(const RecordLayout& layout, const db::Statement& q) const;
     Record registro(const RecordLayout& layout) const;
@@ -94,28 +77,11 @@ private:
     void primeira(const char* consulta, const RecordLayout& layout, const char* referencia,
                   void (*confere)(const db::Statement&) = nullptr);
 
-    db::Connection& conexao_;
+    ConsultasMes consultas_;
     const Entradas& e_;
     textfile::TextFile& arquivo_;
     const Registros& r_;
-    base::DateTime inicio_;
-    base::DateTime proximo_;
 };
-
-db::Statement Geracao::prepara(const char* nome) const
-{
-    db::Statement q(conexao_, db::SqlSet::get(kConjunto).text(nome));
-    const std::pair<const char*, db::Value> params[] = {
-        {"codigo_empresa", db::Value(e_.empresa)},
-        {"id_apuracao_icms", db::Value(e_.apuracao)},
-        {"inicio", db::Value(inicio_)},
-        {"proximo", db::Value(proximo_)},
-    };
-    for (const auto& [n, v] : params)
-        if (q.hasParam(n))
-            q.bind(n, v);
-    return q;
-}
 
 Record Geracao::registro(const RecordLayout& layout) const
 {
@@ -141,7 +107,7 @@ void Geracao::escreveTodas(const char* consulta, const RecordLayout& layout, con
     db::Statement q = prepara(consulta);
     for (bool ok = q.execute(); ok; ok = q.next()) {
         const Record r = registro(layout, q);
-        escreve(r, std::string(referencia) + " " + valor(q, "INSCRICAO_ESTADUAL").toString());
+        escreve(r, std::string(referencia) + " " + coluna(q, "INSCRICAO_ESTADUAL").toString());
     }
 }
 
@@ -174,13 +140,13 @@ int Geracao::registros01()
     db::Statement q = prepara("Q_Tipo01");
     int n = 0;
     for (bool ok = q.execute(); ok; ok = q.next()) {
-        if (valor(q, "CODIGO_MUNICIPIO_IBGE").isNull())
-            throw RecusaDeclaracao("DMA, registro 01: o CEP \"" + aparado(valor(q, "CEP"))
-                                   + "\" do estabelecimento " + valor(q, "CODIGO_EMPRESA").toString()
+        if (coluna(q, "CODIGO_MUNICIPIO_IBGE").isNull())
+            throw RecusaDeclaracao("DMA, registro 01: o CEP \"" + aparado(coluna(q, "CEP"))
+                                   + "\" do estabelecimento " + coluna(q, "CODIGO_EMPRESA").toString()
                                    + " não leva a nenhuma cidade.");
         Record r = registro(r_.r01, q);
-        r.set("DATA_ENCERRACAO_BALANCO", inicio_);
-        escreve(r, "estabelecimento " + valor(q, "CODIGO_EMPRESA").toString());
+        r.set("DATA_ENCERRACAO_BALANCO", consultas_.inicio());
+        escreve(r, "estabelecimento " + coluna(q, "CODIGO_EMPRESA").toString());
         ++n;
     }
     return n;
@@ -194,13 +160,13 @@ void Geracao::detalhamentos(const char* consulta, const RecordLayout& layout, bo
     std::map<std::tuple<std::string, int, std::string>, Somas> linhas;
     db::Statement q = prepara(consulta);
     for (bool ok = q.execute(); ok; ok = q.next()) {
-        const std::string uf = aparado(valor(q, "UF"));
-        const int cfop = static_cast<int>(valor(q, "CFOP").toInt64());
+        const std::string uf = aparado(coluna(q, "UF"));
+        const int cfop = static_cast<int>(coluna(q, "CFOP").toInt64());
         const int numero = entrada ? numeroDetalhamentoEntrada(uf) : numeroDetalhamentoSaida(uf);
         const std::string_view tipo = entrada ? tipoDetalhamentoEntrada(cfop) : tipoDetalhamentoSaida(cfop);
-        Somas& s = linhas[{valor(q, "INSCRICAO_ESTADUAL").toString(), numero, std::string(tipo)}];
+        Somas& s = linhas[{coluna(q, "INSCRICAO_ESTADUAL").toString(), numero, std::string(tipo)}];
         for (std::size_t i = 0; i < 4; ++i)
-            s.valores[i] += dinheiro(valor(q, kColunas[i]));
+            s.valores[i] += dinheiro(coluna(q, kColunas[i]));
     }
     for (const auto& [chave, s] : linhas) {
         const auto& [inscricao, numero, tipo] = chave;
@@ -225,13 +191,13 @@ void Geracao::registro13()
     std::vector<Linha> linhas;
     db::Statement q = prepara("Q_Tipo13");
     for (bool ok = q.execute(); ok; ok = q.next()) {
-        const std::string status = valor(q, "STATUS").toString();
-        const std::string inscricao = valor(q, "INSCRICAO_ESTADUAL").toString();
+        const std::string status = coluna(q, "STATUS").toString();
+        const std::string inscricao = coluna(q, "INSCRICAO_ESTADUAL").toString();
         if (linhas.empty() || linhas.back().status != status || linhas.back().inscricao != inscricao)
             linhas.push_back({status, inscricao, {}});
-        const Coluna13 c = colunaRegistro13(status == "E", static_cast<int>(valor(q, "CFOP").toInt64()));
+        const Coluna13 c = colunaRegistro13(status == "E", static_cast<int>(coluna(q, "CFOP").toInt64()));
         if (c != Coluna13::Nenhuma)
-            linhas.back().valores[c] += dinheiro(valor(q, "VALOR_CONTABIL"));
+            linhas.back().valores[c] += dinheiro(coluna(q, "VALOR_CONTABIL"));
     }
     for (Linha& l : linhas) {
         Record r = registro(r_.r13);
@@ -248,7 +214,7 @@ void Geracao::registro13()
 // The office's postcode, when it has one, is the 8 digits of a postcode.
 void confereCep(const db::Statement& q)
 {
-    const db::Value cep = valor(q, "CEP_CONTABILISTA");
+    const db::Value cep = coluna(q, "CEP_CONTABILISTA");
     if (!cep.isNull() && !cep.toString().empty() && cep.toString().size() != 8)
         throw RecusaDeclaracao("DMA, registro 22, campo CEP_CONTABILISTA: o CEP \"" + cep.toString()
                                + "\" do escritório contábil não tem 8 dígitos.");

@@ -1,5 +1,6 @@
 #include "tools/kelvo-declaracao/DeclaracaoConsole.h"
 
+#include "declarations/dime/GeracaoDime.h"
 #include "declarations/dma/GeracaoDma.h"
 #include "declarations/gia/GeracaoGia.h"
 #include "declarations/sintegra/GeracaoSintegra.h"
@@ -11,6 +12,7 @@
 #include "ui/Abort.h"
 #include "ui/Dialogs.h"
 
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -20,13 +22,19 @@ namespace tools {
 namespace {
 
 constexpr const char* kUsage =
-    "Uso: kelvo-declaracao --database BANCO --apuracao ID --declaracao gia|sintegra|dma --arquivo CAMINHO\n"
-    "                      [--usuario USUARIO] [--opcao NOME=VALOR]...\n"
+    "Uso: kelvo-declaracao --database BANCO --apuracao ID --declaracao gia|sintegra|dma|dime --arquivo CAMINHO\n"
+    "                      [--usuario USUARIO] [--opcao NOME=VALOR]... [--quadros ARQUIVO]\n"
     "Grava em CAMINHO a declaração da apuração ID. A empresa, o período e a classe do gerador vêm da\n"
     "apuração; --opcao dá uma das opções da declaração, as outras ficam com as do formulário: na gia\n"
     "pelo nome do seu parâmetro, na sintegra pelo nome do seu controle (Edit1, CheckBox1, CheckBox2,\n"
     "Edit_Data_Base AAAA-MM-DD, CheckBox3, rdgCodigoOperacao, ComboBox1, tpArquivo E|S|A; caixas 0\n"
-    "ou 1); a dma não tem opções. BANCO é um arquivo que existe ou um endereço postgresql://. As mensagens do gerador vão\n"
+    "ou 1); a dma não tem opções; na dime pelo nome do campo do registro 21 (PORTE_EMPRESA,\n"
+    "APURACAO_CONSOLIDADA, TRANSFERENCIA_CREDITO, CREDITOS_PRESUMIDOS, CREDITOS_INCENTIVOS_FISCAIS,\n"
+    "MOVIMENTO, SUBSTITUTO_TRIBUTARIO, ESCRITA_CONTABIL, QUANTIDADE_TRABALHADORES) e CheckBox2 (a\n"
+    "declaração complementar anual, 0 ou 1). --quadros dá à dime os quadros digitados: um arquivo\n"
+    "separado por tabulações, uma linha por registro, o número do quadro e as suas colunas (12: origem,\n"
+    "receita, vencimento DD/MM/AAAA, valor, classe, acordo; 46: identificação, valor, origem; 47:\n"
+    "município, valor da compra; 80 a 84: item, conteúdo), valores com ponto decimal. BANCO é um arquivo que existe ou um endereço postgresql://. As mensagens do gerador vão\n"
     "para a saída de erros; as listas de inconsistências da sintegra ficam ao lado de CAMINHO.\n"
     "Saída: 0 arquivo gravado; 1 a geração falhou ou foi recusada; 2 erro de uso.\n";
 
@@ -52,19 +60,48 @@ std::string recusaDaOpcao(const std::string& nome, const std::string& valor)
     return "A declaração gia não tem a opção " + nome + "; as suas opções são:" + nomes + ".";
 }
 
+// The DIME's options and hand-kept quadros; why they are refused, or empty.
+std::string leEntradasDime(const std::vector<std::pair<std::string, std::string>>& opcoes, const std::string& quadros,
+                           declaracoes::dime::Entradas& entradas)
+{
+    for (const auto& [nome, valor] : opcoes) {
+        if (nome == "CheckBox2") {
+            if (valor != "0" && valor != "1")
+                return "A opção CheckBox2 aceita 0 ou 1; não \"" + valor + "\".";
+            entradas.complementarAnual = valor == "1";
+            continue;
+        }
+        if (std::string r = declaracoes::dime::recusaOpcao(nome, valor); !r.empty())
+            return r;
+        entradas.opcoes[nome] = std::stoi(valor);
+    }
+    if (quadros.empty())
+        return {};
+    std::ifstream in(quadros, std::ios::binary);
+    if (!in)
+        return "O arquivo de quadros \"" + quadros + "\" não se abre.";
+    try {
+        entradas.quadros = declaracoes::dime::leArquivoQuadros(in, quadros);
+    } catch (const declaracoes::dime::ErroArquivoQuadros& e) {
+        return e.what();
+    }
+    return {};
+}
+
 } // namespace
 
 int declaracaoConsoleMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     std::string declaracao;
     std::vector<std::pair<std::string, std::string>> opcoes;
+    std::string quadros;
     const std::vector<ConsoleOption> proprias = {
         {"--declaracao",
          [&](const std::string& v) {
              declaracao = v;
-             return v == "gia" || v == "sintegra" || v == "dma"
+             return v == "gia" || v == "sintegra" || v == "dma" || v == "dime"
                         ? std::string()
-                        : "A declaração \"" + v + "\" não existe; este programa grava: gia, sintegra, dma.";
+                        : "A declaração \"" + v + "\" não existe; este programa grava: gia, sintegra, dma, dime.";
          },
          true},
         {"--opcao",
@@ -75,6 +112,11 @@ int declaracaoConsoleMain(const std::vector<std::string>& args, std::ostream& ou
              opcoes.emplace_back(o.substr(0, eq), o.substr(eq + 1));
              return std::string();
          }},
+        {"--quadros",
+         [&](const std::string& v) {
+             quadros = v;
+             return std::string();
+         }},
     };
     AssessmentArgs options("kelvo-declaracao", kUsage);
     if (const auto status = options.read(args, proprias, out, err))
@@ -83,7 +125,10 @@ int declaracaoConsoleMain(const std::vector<std::string>& args, std::ostream& ou
     const bool sintegra = declaracao == "sintegra";
     declaracoes::sintegra::Opcoes opcoesSintegra;
     std::string recusa;
-    if (sintegra) {
+    declaracoes::dime::Entradas entradasDime;
+    if (!quadros.empty() && declaracao != "dime") {
+        recusa = "A opção --quadros é só da dime.";
+    } else if (sintegra) {
         try {
             opcoesSintegra = declaracoes::sintegra::leOpcoes(opcoes);
         } catch (const std::invalid_argument& e) {
@@ -92,6 +137,8 @@ int declaracaoConsoleMain(const std::vector<std::string>& args, std::ostream& ou
     } else if (declaracao == "dma") {
         if (!opcoes.empty())
             recusa = "A declaração dma não tem opções.";
+    } else if (declaracao == "dime") {
+        recusa = leEntradasDime(opcoes, quadros, entradasDime);
     } else {
         for (const auto& [nome, valor] : opcoes)
             if (recusa.empty())
@@ -119,6 +166,14 @@ int declaracaoConsoleMain(const std::vector<std::string>& args, std::ostream& ou
                 return 1;
             out << result->arquivo.caminho << ": " << result->arquivo.linhas << " linhas, " << result->arquivo.bytes
                 << " bytes\n";
+            return 0;
+        }
+        if (declaracao == "dime") {
+            const auto result = declaracoes::dime::geraDimeDaApuracao(*conn, options.apuracao(), options.arquivo(),
+                                                                      entradasDime, ui::Dialogs::instance());
+            if (!result)
+                return 1;
+            out << result->caminho << ": " << result->linhas << " linhas, " << result->bytes << " bytes\n";
             return 0;
         }
         if (declaracao == "dma") {

@@ -1,5 +1,6 @@
 #include "database/packages/Packages.h"
 
+#include "database/packages/FormataLogradouro.h"
 #include "database/packages/KelvoTexto.h"
 #include "database/packages/PkgContaContabil.h"
 #include "database/packages/PkgApuracaoIcms.h"
@@ -32,6 +33,7 @@ void registerPackages(db::Connection& conn)
     registerPkgEstoqueSintegra(conn);
     registerPkgSaldoEstoque(conn);
     registerPkgInventario(conn);
+    registerFormataLogradouro(conn);
 }
 
 } // namespace database

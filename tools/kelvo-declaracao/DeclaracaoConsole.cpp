@@ -1,5 +1,6 @@
 #include "tools/kelvo-declaracao/DeclaracaoConsole.h"
 
+#include "declarations/dief/GeracaoDief.h"
 #include "declarations/dime/GeracaoDime.h"
 #include "declarations/dma/GeracaoDma.h"
 #include "declarations/gia/GeracaoGia.h"
@@ -22,7 +23,7 @@ namespace tools {
 namespace {
 
 constexpr const char* kUsage =
-    "Uso: kelvo-declaracao --database BANCO --apuracao ID --declaracao gia|sintegra|dma|dime --arquivo CAMINHO\n"
+    "Uso: kelvo-declaracao --database BANCO --apuracao ID --declaracao gia|sintegra|dma|dime|dief --arquivo CAMINHO\n"
     "                      [--usuario USUARIO] [--opcao NOME=VALOR]... [--quadros ARQUIVO]\n"
     "Grava em CAMINHO a declaração da apuração ID. A empresa, o período e a classe do gerador vêm da\n"
     "apuração; --opcao dá uma das opções da declaração, as outras ficam com as do formulário: na gia\n"
@@ -34,7 +35,10 @@ constexpr const char* kUsage =
     "declaração complementar anual, 0 ou 1). --quadros dá à dime os quadros digitados: um arquivo\n"
     "separado por tabulações, uma linha por registro, o número do quadro e as suas colunas (12: origem,\n"
     "receita, vencimento DD/MM/AAAA, valor, classe, acordo; 46: identificação, valor, origem; 47:\n"
-    "município, valor da compra; 80 a 84: item, conteúdo), valores com ponto decimal. BANCO é um arquivo que existe ou um endereço postgresql://. As mensagens do gerador vão\n"
+    "município, valor da compra; 80 a 84: item, conteúdo), valores com ponto decimal; na dief pela coluna da apuração (TIPO_DECLARACAO_DIEF 01|02|03,\n"
+    "TIPO_TRIBUTACAO_IMPOSTO_DIEF 0-4, FORMA_TRIBUTACAO_IMPOSTO_DIEF 1|2, TIPO_CONTRIBUINTE_DIEF 0-3,\n"
+    "TROCA_MUNICIPIO_DIEF 0|1, NOME_, CPF_, CRC_, EMAIL_, TELEFONE_ e UF_CONTADOR_DIEF, GERA_DADOS_ANO_ANTERIOR\n"
+    "0|1 só em fevereiro), as outras como o formulário as abre. BANCO é um arquivo que existe ou um endereço postgresql://. As mensagens do gerador vão\n"
     "para a saída de erros; as listas de inconsistências da sintegra ficam ao lado de CAMINHO.\n"
     "Saída: 0 arquivo gravado; 1 a geração falhou ou foi recusada; 2 erro de uso.\n";
 
@@ -99,9 +103,9 @@ int declaracaoConsoleMain(const std::vector<std::string>& args, std::ostream& ou
         {"--declaracao",
          [&](const std::string& v) {
              declaracao = v;
-             return v == "gia" || v == "sintegra" || v == "dma" || v == "dime"
+             return v == "gia" || v == "sintegra" || v == "dma" || v == "dime" || v == "dief"
                         ? std::string()
-                        : "A declaração \"" + v + "\" não existe; este programa grava: gia, sintegra, dma, dime.";
+                        : "A declaração \"" + v + "\" não existe; este programa grava: gia, sintegra, dma, dime, dief.";
          },
          true},
         {"--opcao",
@@ -133,6 +137,16 @@ int declaracaoConsoleMain(const std::vector<std::string>& args, std::ostream& ou
             opcoesSintegra = declaracoes::sintegra::leOpcoes(opcoes);
         } catch (const std::invalid_argument& e) {
             recusa = e.what();
+        }
+    } else if (declaracao == "dief") {
+        declaracoes::dief::Configuracao provisoria;
+        for (const auto& [nome, valor] : opcoes) {
+            try {
+                if (recusa.empty())
+                    declaracoes::dief::defineOpcao(provisoria, nome, valor);
+            } catch (const std::invalid_argument& e) {
+                recusa = e.what();
+            }
         }
     } else if (declaracao == "dma") {
         if (!opcoes.empty())
@@ -166,6 +180,25 @@ int declaracaoConsoleMain(const std::vector<std::string>& args, std::ostream& ou
                 return 1;
             out << result->arquivo.caminho << ": " << result->arquivo.linhas << " linhas, " << result->arquivo.bytes
                 << " bytes\n";
+            return 0;
+        }
+        if (declaracao == "dief") {
+            namespace dief = declaracoes::dief;
+            const dief::ApuracaoDief a = dief::leApuracaoDief(*conn, options.apuracao());
+            // The settings as the form opens them for the assessment's company, then the options.
+            dief::Configuracao c = dief::configuracaoInicial(*conn, a, a.empresa);
+            for (const auto& [nome, valor] : opcoes)
+                dief::defineOpcao(c, nome, valor);
+            if (c.geraDadosAnoAnterior == 1 && a.mes != 2) {
+                err << "kelvo-declaracao: A opção GERA_DADOS_ANO_ANTERIOR=1 vale só para uma apuração de fevereiro."
+                    << " Veja kelvo-declaracao --help.\n";
+                return 2;
+            }
+            const auto result = dief::geraDiefDaApuracao(*conn, options.apuracao(), options.arquivo(), c,
+                                                         ui::Dialogs::instance());
+            if (!result)
+                return 1;
+            out << result->caminho << ": " << result->linhas << " linhas, " << result->bytes << " bytes\n";
             return 0;
         }
         if (declaracao == "dime") {

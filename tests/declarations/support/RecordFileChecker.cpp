@@ -372,4 +372,19 @@ RecordFileChecker checkerSintegra(const std::string& tabela)
     return RecordFileChecker(leTabelaRegistros(tabela), tipo, contagens);
 }
 
+RecordFileChecker checkerDief(const std::string& tabela)
+{
+    auto contagens = [](const std::vector<LinhaLida>& ls, std::vector<std::string>& faltas) {
+        const bool anexoIII = std::any_of(ls.begin(), ls.end(), [](const LinhaLida& l) { return l.registro == "21"; });
+        for (const LinhaLida& l : ls)
+            if (l.registro == "10" && l.texto.size() >= 525 && l.texto[524] != (anexoIII ? '0' : '1'))
+                faltas.push_back("linha " + std::to_string(l.numero) + " (10), campo ANEXO_III: " + l.texto.substr(524, 1)
+                                 + (anexoIII ? ", com registros 21 no arquivo" : ", sem registros 21 no arquivo"));
+    };
+    const auto tipo = [](std::string_view linha) {
+        return linha.size() >= 4 && linha.substr(0, 2) == "88" ? std::string(linha.substr(2, 2)) : std::string();
+    };
+    return RecordFileChecker(leTabelaRegistros(tabela), tipo, contagens);
+}
+
 } // namespace testsupport

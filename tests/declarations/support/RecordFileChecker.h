@@ -92,4 +92,9 @@ RecordFileChecker checkerDime(const std::string& tabela);
 // of the records 90 against the lines of its type, and the "99" total against the file's lines.
 RecordFileChecker checkerSintegra(const std::string& tabela);
 
+// The checker of Pará's DIEF (record type: the subtype of the record 88, the line's third and
+// fourth characters), with its count: record 10's ANEXO_III flag, "0" when the file has records 21
+// and "1" when it has none.
+RecordFileChecker checkerDief(const std::string& tabela);
+
 } // namespace testsupport

@@ -1,0 +1,12 @@
+-- The grid "Débito do Imposto" of the tab "Apuração do ICMS".
+SELECT 1 ORDEM, 'Por Saídas e/ou Prestação' DISCRIMINACAO, v.VALOR_IMPOSTO_ICMS_DEBITO VALOR FROM KELVO_FIS.V_APURACAO_DIEF v WHERE v.ID_APURACAO_ICMS = :id_apuracao
+UNION ALL SELECT 2, 'Outros Débitos - Total', v.OUTROS_DEBITOS_ICMS FROM KELVO_FIS.V_APURACAO_DIEF v WHERE v.ID_APURACAO_ICMS = :id_apuracao
+UNION ALL SELECT 3, '  Saldo Credor Transferido entre Estabelecimento do mesmo Grupo', 0 FROM DUAL
+UNION ALL SELECT 4, '  Saldo Credores Transferido para outro Estabelecimento', 0 FROM DUAL
+UNION ALL SELECT 5, ' ', 0 FROM DUAL
+UNION ALL SELECT 6, '  Outros Débitos', v.OUTROS_DEBITOS_ICMS FROM KELVO_FIS.V_APURACAO_DIEF v WHERE v.ID_APURACAO_ICMS = :id_apuracao
+UNION ALL SELECT 7, 'Estornos de Créditos - Total', v.ESTORNOS_CREDITO_ICMS FROM KELVO_FIS.V_APURACAO_DIEF v WHERE v.ID_APURACAO_ICMS = :id_apuracao
+UNION ALL SELECT 8, '  Transferência de Crédito Cheque Moradia', 0 FROM DUAL
+UNION ALL SELECT 9, '  Outros Estornos de Créditos', v.ESTORNOS_CREDITO_ICMS FROM KELVO_FIS.V_APURACAO_DIEF v WHERE v.ID_APURACAO_ICMS = :id_apuracao
+UNION ALL SELECT 10, ' ', v.TOTAL_DEBITO_IMPOSTO_ICMS FROM KELVO_FIS.V_APURACAO_DIEF v WHERE v.ID_APURACAO_ICMS = :id_apuracao
+ ORDER BY 1

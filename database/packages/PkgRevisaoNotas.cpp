@@ -78,6 +78,19 @@ std::string texto(const db::Value& v)
 // The target assessment: it exists, belongs to the company's group and is open.
 void confereApuracao(db::Connection& conn, std::int64_t id, std::int64_t empresa, bool consolidar)
 {
+    // The notes' observations are shared by every assessment of the group: one refresh of the
+    // group's notes at a time, the companies locked in their order (and before the assessment,
+    // as a save of the company's assessment locks them), so that a note never gets two.
+    try {
+        conn.lockRows(std::string("SELECT CODIGO_EMPRESA FROM KELVO_FIS.EMPRESA WHERE CODIGO_EMPRESA IN (") + kGrupo
+                          + ") ORDER BY CODIGO_EMPRESA",
+                      {{"EMPRESA", db::Value(empresa)}, {"CONSOLIDAR", db::Value(consolidar ? 1 : 0)}});
+    } catch (const db::SqlError& e) {
+        if (e.category() != db::SqlError::Category::Busy)
+            throw;
+        apuracao::erro("As notas da empresa " + std::to_string(empresa)
+                       + " estão sendo atualizadas por outro usuário. Tente novamente em instantes.");
+    }
     // As a run of the assessment: one at a time, its state read under the lock.
     apuracao::travaApuracao(conn, id);
     db::Statement st(conn, std::string("SELECT DATA_FECHAMENTO, CASE WHEN CODIGO_EMPRESA IN (") + kGrupo
@@ -153,8 +166,8 @@ void atualizaPortariaCAT66(db::Connection& conn, std::vector<db::Value>& a)
     db::Statement ajuste(conn,
                          "INSERT INTO KELVO_NFE.NOTA_FISCAL_AJUSTE (ID_NOTA_FISCAL_AJUSTE, ID_NOTA_FISCAL, ID_APURACAO_ICMS, "
                          "ID_OBSERVACAO_LIVRO, COD_AJUSTE, DECRICAO, ALIQUOTA_ICMS, BASE_CALCULO_ICMS, VALOR_ICMS, "
-                         "OUTROS_VALORES, CFOP, CST, TIPO_AJUSTE) VALUES (KELVO_NFE.SQ_NOTA_FISCAL_AJUSTE.NEXTVAL, :NOTA, "
-                         ":APURACAO, :OBSERVACAO, :COD, :DESCRICAO, :ALIQUOTA, 0, 0, :VALOR, :CFOP, :CST, 'PC')");
+                         "OUTROS_VALORES, CFOP, CST, TIPO_AJUSTE, TIPO_VALOR) VALUES (KELVO_NFE.SQ_NOTA_FISCAL_AJUSTE.NEXTVAL, "
+                         ":NOTA, :APURACAO, :OBSERVACAO, :COD, :DESCRICAO, :ALIQUOTA, 0, 0, :VALOR, :CFOP, :CST, 'PC', :TIPO)");
     ajuste.bind("APURACAO", db::Value(apuracao));
 
     auto observacaoDa = [&](std::int64_t nota) {
@@ -193,6 +206,7 @@ void atualizaPortariaCAT66(db::Connection& conn, std::vector<db::Value>& a)
             ajuste.bind("VALOR", valor);
             ajuste.bind("CFOP", grupos.value(2));
             ajuste.bind("CST", grupos.value(1));
+            ajuste.bind("TIPO", db::Value(std::string(kTipos[k])));
             ajuste.execute();
         }
     }

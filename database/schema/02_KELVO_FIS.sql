@@ -748,3 +748,12 @@ CREATE UNIQUE INDEX KELVO_FIS.UX_APURACAO_ICMS_ITEM_GERADA ON KELVO_FIS.APURACAO
 -- writes "1511301" and "51", the values every DMA carried before they were settings.
 ALTER TABLE KELVO_FIS.EMPRESA ADD (CNAE_DMA VARCHAR2(7));
 ALTER TABLE KELVO_FIS.EMPRESA ADD (CODIGO_INSPETORIA_DMA VARCHAR2(2));
+
+-- @version 28
+-- One CAT 66 observation per note (the one its ordinance adjustments name, by its text, that of
+-- PKG_APURACAO_ICMS.ATUALIZA_PORTARIA_CAT66): two refreshes at once, of one assessment or of two
+-- assessments of one group of companies, never give a note a second one. A note's other
+-- observations stay outside the key. An upgrade over repeated rows names them and stops.
+CREATE UNIQUE INDEX KELVO_FIS.UX_OBSERVACAO_LIVRO_CAT66 ON KELVO_FIS.OBSERVACAO_LIVRO (
+  (CASE WHEN DESCRICAO = 'Portaria CAT 66/2018: valores da GIA (isentas, outras, ST como substituído, IPI) informados nos ajustes do documento' THEN ID_NOTA_FISCAL END)
+);

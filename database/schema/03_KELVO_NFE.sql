@@ -138,3 +138,21 @@ ALTER TABLE KELVO_NFE.NOTA_FISCAL ADD (ID_PROPRIEDADE_RURAL NUMBER(12));
 -- The note's freight mode as the NF-e gives it (modFrete: 0 by the sender, 1 by the addressee, 2
 -- by a third party, 3 and 4 own transport, 9 no transport).
 ALTER TABLE KELVO_NFE.NOTA_FISCAL ADD (MODALIDADE_FRETE NUMBER(1));
+
+-- @version 28
+-- One CAT 66 adjustment per assessment, note, CFOP, CST, rate and kind of GIA amount, by whatever
+-- path it is written: two refreshes of the ordinance at once no longer double a row even by a
+-- path that forgets the assessment's lock. TIPO_VALOR is the kind of amount the row carries
+-- (KELVO_FIS.CODIGO_AJUSTE_PORTARIA_CAT66.TIPO_VALOR): exempt and other amounts share one code,
+-- so the code alone does not tell two rows of one group apart. Rows written before it (and the
+-- adjustments of other kinds) have no kind and stay outside the key; the next refresh of their
+-- assessment writes them again with it.
+ALTER TABLE KELVO_NFE.NOTA_FISCAL_AJUSTE ADD (TIPO_VALOR VARCHAR2(20));
+CREATE UNIQUE INDEX KELVO_NFE.UX_NOTA_FISCAL_AJUSTE_CAT66 ON KELVO_NFE.NOTA_FISCAL_AJUSTE (
+  (CASE WHEN TIPO_AJUSTE = 'PC' AND TIPO_VALOR IS NOT NULL THEN ID_APURACAO_ICMS END),
+  (CASE WHEN TIPO_AJUSTE = 'PC' AND TIPO_VALOR IS NOT NULL THEN ID_NOTA_FISCAL END),
+  (CASE WHEN TIPO_AJUSTE = 'PC' AND TIPO_VALOR IS NOT NULL THEN CASE WHEN CFOP IS NULL THEN 0 ELSE CFOP END END),
+  (CASE WHEN TIPO_AJUSTE = 'PC' AND TIPO_VALOR IS NOT NULL THEN CASE WHEN CST IS NULL THEN '-' ELSE CST END END),
+  (CASE WHEN TIPO_AJUSTE = 'PC' AND TIPO_VALOR IS NOT NULL THEN CASE WHEN ALIQUOTA_ICMS IS NULL THEN -1 ELSE ALIQUOTA_ICMS END END),
+  (CASE WHEN TIPO_AJUSTE = 'PC' AND TIPO_VALOR IS NOT NULL THEN TIPO_VALOR END)
+);

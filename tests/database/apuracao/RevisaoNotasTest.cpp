@@ -3,13 +3,18 @@
 
 #include "database/demo/NotaBuilder.h"
 #include "database/packages/PkgRevisaoNotas.h"
+#include "database/packages/PkgErro.h"
 #include "db/BlockRunner.h"
+#include "db/Connection.h"
 #include "db/SqlError.h"
 #include "testdb/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -75,9 +80,10 @@ protected:
         i.cst = cst;
         return i;
     }
-    void portaria(const char* tipo, int apuracao = 100)
+    void portaria(const char* tipo, int apuracao = 100) { portaria(t.conn(), tipo, apuracao); }
+    static void portaria(db::Connection& c, const char* tipo, int apuracao)
     {
-        db::runBlock(t.conn(),
+        db::runBlock(c,
                      "BEGIN KELVO_FIS.PKG_APURACAO_ICMS.ATUALIZA_PORTARIA_CAT66(:P_CODIGO_EMPRESA, :P_ID_APURACAO_ICMS, "
                      ":P_DATA_INICIAL, :P_DATA_FINAL, :P_CONSOLIDAR_EMPRESA_CNPJ, :P_TIPO_NOTA); END;",
                      {{"P_CODIGO_EMPRESA", db::Value(1.0)},
@@ -95,7 +101,12 @@ protected:
                       {{"N", db::Value(nota)}});
     }
     std::int64_t numero = 0;
-    testdb::TestDatabase t;
+    // On a file, so that a second session works on the same database.
+    testdb::TestDatabase t{[] {
+        testdb::Options o;
+        o.onFile = true;
+        return o;
+    }()};
 };
 
 // -- Triggers ---------------------------------------------------------------------------------
@@ -210,6 +221,121 @@ TEST_F(Revisao, PortariaCAT66RefusesAClosedAssessmentAndWritesNothing)
         EXPECT_NE(std::string(e.what()).find("Apuração 101 fechada"), std::string::npos) << e.what();
     }
     EXPECT_TRUE(ajustes(n).empty());
+}
+
+// What the keys refuse: a second copy of the refresh's rows, and a second CAT 66 observation of a
+// note. What they leave alone: a row of another kind of amount under the same code (exempt and
+// other amounts share one), a row written without a kind, the note's other observations.
+TEST_F(Revisao, TheCat66KeysRefuseASecondCopyAndLeaveTheRestAlone)
+{
+    const std::int64_t n = nota(1, true, "SP", {item(5102, "40")});
+    portaria("S");
+    ASSERT_EQ(ajustes(n), std::vector<std::string>{"040 5102 SP90090104 100.00"});
+    const struct {
+        const char* what;
+        const char* sql;
+        bool refused;
+    } cases[] = {
+        {"a second copy of the refresh's row",
+         "INSERT INTO KELVO_NFE.NOTA_FISCAL_AJUSTE (ID_NOTA_FISCAL_AJUSTE, ID_NOTA_FISCAL, ID_APURACAO_ICMS, "
+         "ID_OBSERVACAO_LIVRO, COD_AJUSTE, ALIQUOTA_ICMS, OUTROS_VALORES, CFOP, CST, TIPO_AJUSTE, TIPO_VALOR) "
+         "SELECT KELVO_NFE.SQ_NOTA_FISCAL_AJUSTE.NEXTVAL, ID_NOTA_FISCAL, ID_APURACAO_ICMS, ID_OBSERVACAO_LIVRO, "
+         "COD_AJUSTE, ALIQUOTA_ICMS, OUTROS_VALORES + 1, CFOP, CST, TIPO_AJUSTE, TIPO_VALOR "
+         "FROM KELVO_NFE.NOTA_FISCAL_AJUSTE WHERE ID_NOTA_FISCAL = :N AND TIPO_AJUSTE = 'PC'",
+         true},
+        {"a second CAT 66 observation of the note",
+         "INSERT INTO KELVO_FIS.OBSERVACAO_LIVRO (ID_OBSERVACAO_LIVRO, DESCRICAO, ID_NOTA_FISCAL) "
+         "SELECT KELVO_FIS.SQ_OBSERVACAO_LIVRO.NEXTVAL, DESCRICAO, ID_NOTA_FISCAL FROM KELVO_FIS.OBSERVACAO_LIVRO "
+         "WHERE ID_NOTA_FISCAL = :N",
+         true},
+        {"the other amount of the same group, under the same code",
+         "INSERT INTO KELVO_NFE.NOTA_FISCAL_AJUSTE (ID_NOTA_FISCAL_AJUSTE, ID_NOTA_FISCAL, ID_APURACAO_ICMS, "
+         "COD_AJUSTE, ALIQUOTA_ICMS, OUTROS_VALORES, CFOP, CST, TIPO_AJUSTE, TIPO_VALOR) "
+         "SELECT KELVO_NFE.SQ_NOTA_FISCAL_AJUSTE.NEXTVAL, ID_NOTA_FISCAL, ID_APURACAO_ICMS, COD_AJUSTE, ALIQUOTA_ICMS, "
+         "5, CFOP, CST, TIPO_AJUSTE, 'OUTRAS' FROM KELVO_NFE.NOTA_FISCAL_AJUSTE WHERE ID_NOTA_FISCAL = :N "
+         "AND TIPO_AJUSTE = 'PC'",
+         false},
+        {"two rows written without a kind",
+         "INSERT INTO KELVO_NFE.NOTA_FISCAL_AJUSTE (ID_NOTA_FISCAL_AJUSTE, ID_NOTA_FISCAL, COD_AJUSTE, OUTROS_VALORES, "
+         "CFOP, CST, TIPO_AJUSTE) SELECT KELVO_NFE.SQ_NOTA_FISCAL_AJUSTE.NEXTVAL, :N, 'SP90090104', 1, 1352, '000', 'PC' "
+         "FROM KELVO_MAT.ESTADO WHERE UF IN ('SP', 'RJ')",
+         false},
+        {"two other observations of one text",
+         "INSERT INTO KELVO_FIS.OBSERVACAO_LIVRO (ID_OBSERVACAO_LIVRO, DESCRICAO, ID_NOTA_FISCAL) "
+         "SELECT KELVO_FIS.SQ_OBSERVACAO_LIVRO.NEXTVAL, 'Frete de mercadorias para uso e consumo', :N "
+         "FROM KELVO_MAT.ESTADO WHERE UF IN ('SP', 'RJ')",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            t.conn().execute(c.sql, {{"N", db::Value(n)}});
+            EXPECT_FALSE(c.refused) << "no refusal";
+        } catch (const db::SqlError& e) {
+            EXPECT_TRUE(c.refused) << e.what();
+            EXPECT_EQ(e.category(), db::SqlError::Category::Constraint) << e.what();
+            EXPECT_EQ(database::mensagemErro(e.what()), "Já existe um registro com esta chave. Verifique os dados informados.");
+        }
+    }
+    portaria("S");
+    EXPECT_EQ(ajustes(n), std::vector<std::string>{"040 5102 SP90090104 100.00"}) << "the refresh writes its rows again";
+}
+
+// Two users refresh the ordinance's rows at once: of one assessment, and of the assessments of two
+// companies of one group (whose refreshes share the notes, and so their observations). The first
+// user's transaction is held open; the second waits for it and then writes over what it left:
+// nothing doubled, nothing refused.
+TEST_F(Revisao, TwoRefreshesAtOnceDoubleNothing)
+{
+    apuracao(103, 3, false);
+    const std::int64_t propria = nota(1, true, "SP", {item(5102, "40"), item(6102, "90")});
+    const std::int64_t daOutra = nota(3, false, "SE", {item(6352, "40")}, 10, "57", "CTE");
+    const struct {
+        const char* what;
+        int primeira, segunda;
+    } cases[] = {{"two assessments of one group, the notes without an observation yet", 100, 103},
+                 {"one assessment", 100, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto a = t.openSession();
+        auto b = t.openSession();
+        a->startTransaction();
+        portaria(*a, "S", c.primeira);
+        portaria(*a, "E", c.primeira);
+        std::string erro = "not run";
+        std::atomic<bool> terminou{false};
+        std::thread outro([&] {
+            try {
+                portaria(*b, "S", c.segunda);
+                portaria(*b, "E", c.segunda);
+                erro.clear();
+            } catch (const std::exception& e) {
+                erro = e.what();
+            }
+            terminou = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_FALSE(terminou) << "the second refresh did not wait for the first";
+        a->commit();
+        outro.join();
+        EXPECT_EQ(erro, "");
+        for (std::int64_t n : {propria, daOutra}) {
+            EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_FIS.OBSERVACAO_LIVRO WHERE ID_NOTA_FISCAL = :N", {{"N", db::Value(n)}})
+                          .toInt(),
+                      1)
+                << "note " << n;
+            for (int apuracao : {c.primeira, c.segunda})
+                EXPECT_EQ(t.scalar("SELECT COUNT(*) - COUNT(DISTINCT CFOP || '/' || CST || '/' || TIPO_VALOR) "
+                                   "FROM KELVO_NFE.NOTA_FISCAL_AJUSTE WHERE ID_NOTA_FISCAL = :N AND ID_APURACAO_ICMS = :A "
+                                   "AND TIPO_AJUSTE = 'PC'",
+                                   {{"N", db::Value(n)}, {"A", apuracao}})
+                              .toInt(),
+                          0)
+                    << "note " << n << ", assessment " << apuracao;
+        }
+    }
+    EXPECT_EQ(ajustes(propria), (std::vector<std::string>{"040 5102 SP90090104 100.00", "090 6102 SP90090104 100.00"}));
+    EXPECT_EQ(ajustes(daOutra), std::vector<std::string>{"040 6352 SP90090104 100.00"});
 }
 
 // -- ALTERA_CREDPRESUMIDO_OUTORGADO ------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "database/Schema.h"
 #include "database/SchemaFiles.h"
+#include "database/packages/PkgRevisaoNotas.h"
 #include "db/Connection.h"
 #include "db/SqlError.h"
 #include "db/Statement.h"
@@ -111,6 +112,18 @@ TEST(Upgrade, RepeatedRowsOfAUniqueKeyAreNamedAndTheUpgradeStops)
          "SELECT COUNT(*) FROM KELVO_FIS.APURACAO_ICMS_ITEM",
          "4",
          "DELETE FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS_ITEM = 2"},
+        {"a note's CAT 66 observation",
+         27,
+         {"INSERT INTO KELVO_FIS.OBSERVACAO_LIVRO (ID_OBSERVACAO_LIVRO, DESCRICAO, ID_NOTA_FISCAL) VALUES (1, '"
+              + std::string(database::kObservacaoPortariaCAT66) + "', 7)",
+          "INSERT INTO KELVO_FIS.OBSERVACAO_LIVRO (ID_OBSERVACAO_LIVRO, DESCRICAO, ID_NOTA_FISCAL) VALUES (2, '"
+              + std::string(database::kObservacaoPortariaCAT66) + "', 7)",
+          "INSERT INTO KELVO_FIS.OBSERVACAO_LIVRO (ID_OBSERVACAO_LIVRO, DESCRICAO, ID_NOTA_FISCAL) VALUES (3, 'Frete', 7)",
+          "INSERT INTO KELVO_FIS.OBSERVACAO_LIVRO (ID_OBSERVACAO_LIVRO, DESCRICAO, ID_NOTA_FISCAL) VALUES (4, 'Frete', 7)"},
+         "KELVO_FIS.OBSERVACAO_LIVRO holds rows that repeat the unique key ((CASE WHEN DESCRICAO = ",
+         "SELECT COUNT(*) FROM KELVO_FIS.OBSERVACAO_LIVRO",
+         "4",
+         "DELETE FROM KELVO_FIS.OBSERVACAO_LIVRO WHERE ID_OBSERVACAO_LIVRO = 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -749,7 +749,7 @@ CREATE UNIQUE INDEX KELVO_FIS.UX_APURACAO_ICMS_ITEM_GERADA ON KELVO_FIS.APURACAO
 ALTER TABLE KELVO_FIS.EMPRESA ADD (CNAE_DMA VARCHAR2(7));
 ALTER TABLE KELVO_FIS.EMPRESA ADD (CODIGO_INSPETORIA_DMA VARCHAR2(2));
 
--- @version 28
+-- @version 29
 -- One CAT 66 observation per note (the one its ordinance adjustments name, by its text, that of
 -- PKG_APURACAO_ICMS.ATUALIZA_PORTARIA_CAT66): two refreshes at once, of one assessment or of two
 -- assessments of one group of companies, never give a note a second one. A note's other

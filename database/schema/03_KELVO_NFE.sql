@@ -139,7 +139,7 @@ ALTER TABLE KELVO_NFE.NOTA_FISCAL ADD (ID_PROPRIEDADE_RURAL NUMBER(12));
 -- by a third party, 3 and 4 own transport, 9 no transport).
 ALTER TABLE KELVO_NFE.NOTA_FISCAL ADD (MODALIDADE_FRETE NUMBER(1));
 
--- @version 28
+-- @version 29
 -- One CAT 66 adjustment per assessment, note, CFOP, CST, rate and kind of GIA amount, by whatever
 -- path it is written: two refreshes of the ordinance at once no longer double a row even by a
 -- path that forgets the assessment's lock. TIPO_VALOR is the kind of amount the row carries

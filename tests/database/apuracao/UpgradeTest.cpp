@@ -113,7 +113,7 @@ TEST(Upgrade, RepeatedRowsOfAUniqueKeyAreNamedAndTheUpgradeStops)
          "4",
          "DELETE FROM KELVO_FIS.APURACAO_ICMS_ITEM WHERE ID_APURACAO_ICMS_ITEM = 2"},
         {"a note's CAT 66 observation",
-         27,
+         28,
          {"INSERT INTO KELVO_FIS.OBSERVACAO_LIVRO (ID_OBSERVACAO_LIVRO, DESCRICAO, ID_NOTA_FISCAL) VALUES (1, '"
               + std::string(database::kObservacaoPortariaCAT66) + "', 7)",
           "INSERT INTO KELVO_FIS.OBSERVACAO_LIVRO (ID_OBSERVACAO_LIVRO, DESCRICAO, ID_NOTA_FISCAL) VALUES (2, '"

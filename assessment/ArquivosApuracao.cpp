@@ -2,6 +2,7 @@
 
 #include "assessment/TF_ApuracaoIcmsIPI.h"
 #include "assessment/TF_ApuracaoIcmsIPIDetalhe.h"
+#include "declarations/dime/TF_ExportacaoDIME.h"
 #include "declarations/dma/TF_ExportacaoDMA.h"
 #include "declarations/gia/TF_ExportacaoNovaGIA.h"
 #include "declarations/gia/TF_ExportacaoNovaGIA0210.h"
@@ -353,7 +354,18 @@ void ArquivosApuracao::b_GerarArquivoDIMEClick()
             EdtSalvarEmDIME->setFocus();
         return;
     }
-    recusaEscritor("DIME");
+    const QString caminho = EdtSalvarEmDIME->text();
+    db::Query& t = *d_.MainTable;
+    // Santa Catarina's dialog, shown modally; the file itself is not stored in the row.
+    declaracoes::dime::TF_ExportacaoDIME escritor(nullptr, t.fieldByName("CODIGO_EMPRESA").asInteger(),
+                                                  t.fieldByName("ID_APURACAO_ICMS").asInteger(),
+                                                  t.fieldByName("DATA_INICIAL").asDateTime(),
+                                                  t.fieldByName("DATA_FINAL").asDateTime(), caminho);
+    escritor.v_apuracao_fechada = t.fieldByName("ID_APURACAO_ICMS").asInteger();
+    escritor.formCreate();
+    escritor.showModal();
+    if (escritor.ArquivoGerado())
+        registraGeracao("DIME", caminho, "DIME");
 }
 
 void ArquivosApuracao::b_GerarArquivoPGVATClick()

@@ -6,7 +6,7 @@
 // one of BA.
 //
 // "G&erar Arquivo" of the EFD runs the preconditions the console shares (efd/forms/GeracaoApuracao)
-// and the writer of the period's layout; the Sintegra and the GIA writers run from their sheets.
+// and the writer of the period's layout; the Sintegra, GIA, DMA and DIME writers run from their sheets.
 // Only a writer that reports a generated file stamps the row (the user and the server's time) and
 // stores the file, both in the one transaction of Grava. The writers this system does not have yet
 // are refused by name, and nothing is recorded.

@@ -1,12 +1,14 @@
 // The "Arquivos" group of the "Fechamento" tab on the demo with June closed: the EFD button runs
 // the writer of the period's layout and, only when the writer reports its file, stamps the row and
 // stores the file; its refusals (an open month, a blank path, a writer closed without a file);
-// the writers this system does not have yet, refused by name; a month another user reopened after
-// the form's check, refused by every writer of the dispatch; and the group's picture.
+// the DIME's dialog, whose row is stamped only when it wrote the file; the writers this system
+// does not have yet, refused by name; a month another user reopened after the form's check,
+// refused by every writer of the dispatch; and the group's picture.
 
 #include "ApuracaoFixture.h"
 
 #include "assessment/ArquivosApuracao.h"
+#include "declarations/dime/TF_ExportacaoDIME.h"
 #include "declarations/sintegra/TF_ExportacaoSintegra.h"
 #include "efd/forms/EfdWriterForm.h"
 #include "efd/forms/GeracaoApuracao.h"
@@ -150,7 +152,6 @@ TEST_F(Arquivos, TheLayoutsNotWrittenYetAndTheOtherWritersAreRefusedByName)
             QLineEdit* edit;
             std::function<void()> clica;
         } cases[] = {
-            {"DIME", a.EdtSalvarEmDIME, [&] { a.b_GerarArquivoDIMEClick(); }},
             {"DIEF", a.edtSalvarEmDIEF, [&] { a.b_GerarArquivoDIEFClick(); }},
         };
         for (const Case& c : cases) {
@@ -174,8 +175,39 @@ TEST_F(Arquivos, TheLayoutsNotWrittenYetAndTheOtherWritersAreRefusedByName)
             EXPECT_THROW(a.b_GerarArquivoGIAClick(), ui::Abort);
         }
     });
-    for (const char* c : {"USUARIO_GERACAO_DIME", "USUARIO_GERACAO_SINTEGRA", "USUARIO_GERACAO_GIA"})
+    for (const char* c : {"USUARIO_GERACAO_DIEF", "USUARIO_GERACAO_SINTEGRA", "USUARIO_GERACAO_GIA"})
         EXPECT_EQ(coluna(c), "") << c;
+}
+
+// The DIME's dialog shows for the sheet's path; the row is stamped only when one of its runs
+// wrote the file (the file itself is not stored).
+TEST_F(Arquivos, TheDimeButtonStampsTheRowOnlyWhenItsDialogWroteTheFile)
+{
+    // Santa Catarina's registrations have 9 digits.
+    t.execute("UPDATE KELVO_FIS.EMPRESA SET INSCRICAO_ESTADUAL = '251234567' WHERE CODIGO_EMPRESA = 1");
+    const QString path = dir.filePath(QStringLiteral("DIME-06.txt"));
+    abre([&](TF_ApuracaoIcmsIPIDetalhe&, assessment::ArquivosApuracao& a) {
+        a.EdtSalvarEmDIME->setText(path);
+        {
+            DialogScript dialogs;
+            dialogs.expectModal(QStringLiteral("F_ExportacaoDIME"), [](QDialog&) { return ui::mrCancel; });
+            a.b_GerarArquivoDIMEClick();
+        }
+        EXPECT_EQ(coluna("USUARIO_GERACAO_DIME"), "");
+        DialogScript dialogs;
+        dialogs.expectModal(QStringLiteral("F_ExportacaoDIME"), [](QDialog& f) {
+            auto& dime = dynamic_cast<declaracoes::dime::TF_ExportacaoDIME&>(f);
+            EXPECT_EQ(dime.v_Mes, 6);
+            DialogScript inner;
+            inner.expectInformation(QStringLiteral("Processamento Concluído!"));
+            dime.B_VisualizaClick(nullptr);
+            return ui::mrOk;
+        });
+        a.b_GerarArquivoDIMEClick();
+    });
+    EXPECT_TRUE(std::filesystem::exists(path.toStdString()));
+    EXPECT_NE(coluna("USUARIO_GERACAO_DIME"), "");
+    EXPECT_NE(coluna("DATA_GERACAO_DIME"), "");
 }
 
 // The form holds June closed; another user reopens it after the dispatch's check (while the writer
@@ -226,6 +258,10 @@ TEST_F(Arquivos, AMonthReopenedAfterTheDispatchsCheckReachesNoFile)
          [](assessment::ArquivosApuracao& a) { EXPECT_THROW(a.b_GerarArquivoGIAClick(), ui::Abort); }, nullptr},
         {"DMA", "USUARIO_GERACAO_DMA", &assessment::ArquivosApuracao::EdtSalvarEmDma,
          [](assessment::ArquivosApuracao& a) { EXPECT_THROW(a.b_GerarArquivoDMAClick(), ui::Abort); }, nullptr},
+        {"DIME", "USUARIO_GERACAO_DIME", &assessment::ArquivosApuracao::EdtSalvarEmDIME,
+         [](assessment::ArquivosApuracao& a) { a.b_GerarArquivoDIMEClick(); },
+         noFormulario("F_ExportacaoDIME", "DIME",
+                      [](QDialog& f) { dynamic_cast<declaracoes::dime::TF_ExportacaoDIME&>(f).B_VisualizaClick(nullptr); })},
     };
     const db::Value fechamento = t.scalar("SELECT DATA_FECHAMENTO FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = :id",
                                           {{"id", db::Value(junho())}});

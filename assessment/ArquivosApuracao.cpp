@@ -9,6 +9,7 @@
 #include "declarations/sintegra/TF_ExportacaoSintegra.h"
 #include "efd/forms/EfdWriterForm.h"
 #include "efd/forms/GeracaoApuracao.h"
+#include "efd/forms/TF_ExportacaoEFD312.h"
 #include "efd/forms/TF_ExportacaoEFD316.h"
 
 #include "db/Database.h"
@@ -257,22 +258,29 @@ bool ArquivosApuracao::GerenciarExportacaoEFD(int idApuracaoIcms, int codigoEmpr
         return false;
     }
     // The writers of the dispatch's table that this system has; a later writer fills its row.
-    if (versaoEFD == "018") {
-        const db::Value conta = d_.MainTable->fieldByName("CODIGO_CONTA_CONTABIL").value();
-        auto escritor = std::make_unique<efd::TF_ExportacaoEFD316>(nullptr, codigoEmpresa, idApuracaoIcms, geraBloco1010,
-                                                                  dataInicial, dataFinal, caminhoArquivo, conta);
-        escritor->exigeApuracaoFechada();
-        efd::EfdWriterForm::vigenciaBlocoKDaLista = [] {
-            return F_ApuracaoIcmsIPI->QryEmpresa.fieldByName("DATA_VIGENCIA_BLOCO_K").value();
-        };
-        struct Restaura {
-            ~Restaura() { efd::EfdWriterForm::vigenciaBlocoKDaLista = nullptr; }
-        } restaura;
-        escritor->showModal();
-        return escritor->ArquivoGerado();
-    }
+    const db::Value conta = d_.MainTable->fieldByName("CODIGO_CONTA_CONTABIL").value();
+    if (versaoEFD == "018")
+        return mostraEscritorEfd(std::make_unique<efd::TF_ExportacaoEFD316>(
+            nullptr, codigoEmpresa, idApuracaoIcms, geraBloco1010, dataInicial, dataFinal, caminhoArquivo, conta));
+    if (versaoEFD == "017")
+        return mostraEscritorEfd(std::make_unique<efd::TF_ExportacaoEFD312>(
+            nullptr, codigoEmpresa, idApuracaoIcms, geraBloco1010, dataInicial, dataFinal, caminhoArquivo, conta));
     ui::Dialogs::instance().information(QString::fromStdString(efd::leiauteNaoGerado(versaoEFD)));
     return false;
+}
+
+bool ArquivosApuracao::mostraEscritorEfd(std::unique_ptr<efd::EfdWriterForm> escritor)
+{
+    // The block-K start of the list's company, which the writer's block-H switch reads.
+    efd::EfdWriterForm::vigenciaBlocoKDaLista = [] {
+        return F_ApuracaoIcmsIPI->QryEmpresa.fieldByName("DATA_VIGENCIA_BLOCO_K").value();
+    };
+    struct Restaura {
+        ~Restaura() { efd::EfdWriterForm::vigenciaBlocoKDaLista = nullptr; }
+    } restaura;
+    escritor->exigeApuracaoFechada();
+    escritor->showModal();
+    return escritor->ArquivoGerado();
 }
 
 void ArquivosApuracao::SpeedButton12Click()

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <string>
 
 class QLineEdit;
@@ -27,6 +28,10 @@ class DateTime;
 
 namespace db {
 class Value;
+}
+
+namespace efd {
+class EfdWriterForm;
 }
 
 namespace assessment {
@@ -98,6 +103,8 @@ private:
     // and Grava, in one transaction; the row is put into editing again.
     void registraGeracao(const char* sufixo, const QString& arquivo, const std::string& tipo);
     void recusaEscritor(const char* tipo);
+    // Shows an EFD writer modally; whether it wrote its file.
+    bool mostraEscritorEfd(std::unique_ptr<efd::EfdWriterForm> escritor);
 
     TF_ApuracaoIcmsIPIDetalhe& d_;
 };

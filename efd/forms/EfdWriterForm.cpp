@@ -3,6 +3,7 @@
 #include "efd/engine/KeyLists.h"
 #include "efd/engine/QueryCatalog.h"
 #include "efd/engine/Run.h"
+#include "efd/layouts/Layouts.h"
 
 #include "db/Connection.h"
 #include "db/Database.h"
@@ -284,10 +285,14 @@ void EfdWriterForm::buildEditor()
 std::string EfdWriterForm::sqlOf(const char* query) const
 {
     // The layout's queries from its catalogue; the form's own (the editor's) from the forms' set
-    // of the layout, over the layout's statements and fragments.
+    // of the layout, over the layout's statements and fragments, or of the nearest layout of its
+    // chain that has one (a layout whose editor is its base's has none).
     if (const ResolvedQuery* q = layout_.sql->find(query))
         return q->text().sql;
-    return db::SqlSet::get("efd/forms/" + layout_.sqlFolder).text(query);
+    std::string code = layout_.code;
+    while (!db::SqlSet::tryGet("efd/forms/" + code) && efd::hasLayout(code) && !efd::layouts().baseOf(code).empty())
+        code = efd::layouts().baseOf(code);
+    return db::SqlSet::get("efd/forms/" + code).text(query);
 }
 
 void EfdWriterForm::readAccount(const db::Value& contaContabil)

@@ -19,6 +19,7 @@ LayoutRegistry& layouts()
         // layout is added with its base, the one place its chain is declared.
         addLayoutHooks(r->hooks());
         r->add("018", "", declare018);
+        r->add("017", "018", declare017);
         return r;
     }();
     return *registry;

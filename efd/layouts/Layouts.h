@@ -21,5 +21,6 @@ void addLayoutHooks(Hooks& hooks);
 
 // The declaration of each layout (the registry calls them).
 void declare018(LayoutBuilder& b);
+void declare017(LayoutBuilder& b);
 
 } // namespace efd

@@ -110,6 +110,41 @@ TEST_F(Arquivos, TheEfdFileIsStampedAndStoredOnlyWhenTheWriterWroteIt)
     EXPECT_EQ(bytesOf(path).substr(0, 15), "|0000|018|0|010");
 }
 
+TEST_F(Arquivos, TheDispatchCreatesEachLayoutsWriterWithItsArguments)
+{
+    struct Case {
+        const char* versao;
+        const char* objectName;
+        const char* caption;
+    } cases[] = {
+        {"017", "F_ExportacaoEFD312", "Escrituração Fiscal Digital - V. 3.1.2"},
+        {"018", "F_ExportacaoEFD316", "Escrituração Fiscal Digital - V. 3.1.6"},
+    };
+    t.execute("INSERT INTO KELVO_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO) VALUES (77, '1.1.04.001', 'Estoque')");
+    t.execute("UPDATE KELVO_FIS.APURACAO_ICMS SET CODIGO_CONTA_CONTABIL = 77 WHERE ID_APURACAO_ICMS = :id", {{"id", db::Value(junho())}});
+    const std::string path = dir.filePath(QStringLiteral("EFD.txt")).toStdString();
+    abre([&](TF_ApuracaoIcmsIPIDetalhe&, assessment::ArquivosApuracao& a) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.versao);
+            DialogScript dialogs;
+            dialogs.expectModal(QString::fromLatin1(c.objectName), [&](QDialog& f) {
+                auto& w = dynamic_cast<efd::EfdWriterForm&>(f);
+                EXPECT_EQ(w.windowTitle(), QString::fromUtf8(c.caption));
+                EXPECT_EQ(w.v_CodigoEmpresa, 1);
+                EXPECT_EQ(w.v_idApuracaoIcms, 41);
+                EXPECT_EQ(w.v_geraBloco1010, 1);
+                EXPECT_EQ(w.v_DataInicial, dia(2023, 3, 1));
+                EXPECT_EQ(w.v_DataFinal, dia(2023, 3, 31));
+                EXPECT_EQ(w.v_caminhoArquivo.toStdString(), path);
+                EXPECT_EQ(w.getContaContabil().toInt(), 77);
+                return ui::mrCancel;
+            });
+            EXPECT_FALSE(a.GerenciarExportacaoEFD(41, 1, 1, dia(2023, 3, 1), dia(2023, 3, 31), c.versao,
+                                                  QString::fromStdString(" " + path + " ")));
+        }
+    });
+}
+
 TEST_F(Arquivos, TheEfdButtonsRefusals)
 {
     abre([&](TF_ApuracaoIcmsIPIDetalhe&, assessment::ArquivosApuracao& a) {
@@ -134,13 +169,13 @@ TEST_F(Arquivos, TheEfdButtonsRefusals)
 
 TEST_F(Arquivos, TheLayoutsNotWrittenYetAndTheOtherWritersAreRefusedByName)
 {
-    EXPECT_EQ(efd::leiauteNaoGerado("017"),
-              "O leiaute 017 da EFD ICMS/IPI, que o período da apuração pede, ainda não é gerado por este sistema.");
+    EXPECT_EQ(efd::leiauteNaoGerado("016"),
+              "O leiaute 016 da EFD ICMS/IPI, que o período da apuração pede, ainda não é gerado por este sistema.");
     abre([&](TF_ApuracaoIcmsIPIDetalhe&, assessment::ArquivosApuracao& a) {
         {
             DialogScript dialogs;
-            dialogs.expectInformation(QString::fromStdString(efd::leiauteNaoGerado("017")));
-            EXPECT_FALSE(a.GerenciarExportacaoEFD(1, 1, 0, dia(2024, 6, 1), dia(2024, 6, 30), "017", QStringLiteral("/tmp/x.txt")));
+            dialogs.expectInformation(QString::fromStdString(efd::leiauteNaoGerado("016")));
+            EXPECT_FALSE(a.GerenciarExportacaoEFD(1, 1, 0, dia(2024, 6, 1), dia(2024, 6, 30), "016", QStringLiteral("/tmp/x.txt")));
         }
         {
             DialogScript dialogs;

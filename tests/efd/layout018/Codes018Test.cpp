@@ -59,6 +59,7 @@ TEST_F(Codes018Test, ObservationsOfValidNotesTrimmedAndCutTo247)
                          "|0450|" + codeOfNote("OBSERVACOES LIKE '%4411%'") + "|Entrega parcial do pedido 4411|",
                          "|0450|" + codeOfNote("OBSERVACOES LIKE 'Devolu%'") + "|Devolução parcial da nota 1016|",
                          "|0450|" + codeOfNote("OBSERVACOES LIKE 'Nota emitida%'") + "|Nota emitida para a venda ao consumidor|",
+                         "|0450|" + codeOfNote("OBSERVACOES LIKE 'Suprimentos%'") + "|Suprimentos do pedido 77|",
                      }));
 }
 

@@ -11,7 +11,9 @@
 -- After the written fields: the totals, the note, its participant, its state (the company's when
 -- the participant has none), the issue date of a note that is not cancelled, the observation, the
 -- item listing switch, FCP (1 when the note's lines carry a poverty fund of their operation) and
--- COM_FILHOS (0 for a cancelled note, which has no child register).
+-- COM_FILHOS (0 for a cancelled note, which has no child register). VL_DOC is the note total
+-- (fragment c100_vl_doc, which may also read the note's REGIME_ESPECIAL, 1 when an entry line of
+-- CST 090 under a special-regime category has an exempted ICMS, and its summed VALOR_CONTABIL).
 SELECT 'C100' REG,
        CASE WHEN n.TIPO_DOCUMENTO = 0 THEN '0' ELSE '1' END IND_OPER,
        TO_CHAR(NVL(n.EMITENTE, 0)) IND_EMIT,
@@ -25,7 +27,7 @@ SELECT 'C100' REG,
        CASE WHEN t.VALIDA = 1 THEN TO_CHAR(n.DATA_EMISSAO, 'DDMMYYYY') END DT_DOC,
        CASE WHEN t.VALIDA = 1 THEN TO_CHAR(CASE WHEN n.TIPO_DOCUMENTO = 0 AND n.DATA_SAIDA_ENTRADA > n.DATA_EMISSAO
                                                  THEN n.DATA_SAIDA_ENTRADA ELSE n.DATA_EMISSAO END, 'DDMMYYYY') END DT_E_S,
-       CASE WHEN t.VALIDA = 1 THEN REPLACE(TO_CHAR(TRUNC(n.VALOR_TOTAL, 2), 'FM9999999999999990.00'), '.', ',') END VL_DOC,
+       CASE WHEN t.VALIDA = 1 THEN REPLACE(TO_CHAR(TRUNC(/*@include c100_vl_doc*/, 2), 'FM9999999999999990.00'), '.', ',') END VL_DOC,
        CASE WHEN t.VALIDA = 1 THEN TO_CHAR(n.FORMA_PAGAMENTO) END IND_PGTO,
        CASE WHEN t.VALIDA = 1 THEN REPLACE(TO_CHAR(TRUNC(t.DESCONTO, 2), 'FM9999999999999990.00'), '.', ',') END VL_DESC,
        CASE WHEN t.VALIDA = 1 THEN '0' END VL_ABAT_NT,
@@ -72,10 +74,17 @@ SELECT 'C100' REG,
                SUM(l.VLR_IPI_ITEM) IPI,
                SUM(NVL(i.VALOR_PIS, 0)) PIS,
                SUM(NVL(i.VALOR_COFINS, 0)) COFINS,
-               SUM(NVL(i.VALOR_FCP, 0) + CASE WHEN l.UF = l.UF_EMPRESA THEN l.FCP_DIFAL ELSE 0 END) FCP
+               SUM(NVL(i.VALOR_FCP, 0) + CASE WHEN l.UF = l.UF_EMPRESA THEN l.FCP_DIFAL ELSE 0 END) FCP,
+               MAX(l.REGIME_ESPECIAL) REGIME_ESPECIAL,
+               SUM(l.VALOR_CONTABIL) VALOR_CONTABIL
           FROM (SELECT ve.ID_NOTA_FISCAL, ve.ID_ITEM_NOTA, ve.COD_SIT, ve.TOTAL_ITEM, ve.VALOR_DESCONTO, ve.VALOR_FRETE,
                        ve.DESPESAS_ACESSORIAS, ve.BASE_CALCULO_ICMS, ve.VALOR_ICMS, ve.BASE_CALCULO_ICMS_ST,
-                       ve.VALOR_ICMS_ST, ve.VLR_IPI_ITEM, ve.UF, ve.UF_EMPRESA, ve.VALOR_COMBATE_POBREZA_TOTAL FCP_DIFAL
+                       ve.VALOR_ICMS_ST, ve.VLR_IPI_ITEM, ve.UF, ve.UF_EMPRESA, ve.VALOR_COMBATE_POBREZA_TOTAL FCP_DIFAL,
+                       CASE WHEN LPAD(TRIM(ve.CST_ICMS), 3, '0') = '090' AND ve.VALOR_DESONERACAO_ICMS > 0
+                                 AND (SELECT c.POSSUI_REGIME_ESPECIAL FROM KELVO_MAT.CATEGORIA_NOTA_ENTRADA c
+                                       WHERE c.SEQUENCIAL_CATEGORIA_ENTRADA = ve.CATEGORIA) = 1
+                            THEN 1 ELSE 0 END REGIME_ESPECIAL,
+                       ve.VALOR_CONTABIL
                   FROM KELVO_FIS.V_NOTA_ENTRADA_ICMS ve
                  WHERE ve.CODIGO_EMPRESA IN (/*@include grupo_empresa*/)
                    AND ve.DATA_SAIDA_ENTRADA BETWEEN :data_inicial AND :data_final
@@ -84,7 +93,8 @@ SELECT 'C100' REG,
                 UNION ALL
                 SELECT vs.ID_NOTA_FISCAL, vs.ID_ITEM_NOTA, vs.COD_SIT, vs.TOTAL_ITEM, vs.VALOR_DESCONTO, vs.VALOR_FRETE,
                        vs.DESPESAS_ACESSORIAS, vs.BASE_CALCULO_ICMS, vs.VALOR_ICMS, vs.BASE_CALCULO_ICMS_ST,
-                       vs.VALOR_ICMS_ST, vs.VLR_IPI_ITEM, vs.UF, vs.UF_EMPRESA, vs.VLR_COMBATE_POBREZA_TOT
+                       vs.VALOR_ICMS_ST, vs.VLR_IPI_ITEM, vs.UF, vs.UF_EMPRESA, vs.VLR_COMBATE_POBREZA_TOT, 0,
+                       vs.VALOR_CONTABIL
                   FROM KELVO_FIS.V_NOTA_SAIDA_ICMS vs
                  WHERE vs.CODIGO_EMPRESA IN (/*@include grupo_empresa*/)
                    AND vs.DATA_EMISSAO BETWEEN :data_inicial AND :data_final

@@ -13,7 +13,8 @@
 --   NFCE        the model-65 document that an output of origin M refers to, without participant.
 -- SUB blank, NUM_DOC 9 digits, DT_DOC the referenced document's date; COD_MOD the referenced
 -- note's model ("55" when none) and CHV_DOCe its key for model 55 only, unless the branch says
--- otherwise. CODIGO_PARTICIPANTE, after the marker, is the participant for register 0150.
+-- otherwise. CODIGO_PARTICIPANTE, after the marker, is the participant for register 0150. The
+-- fragment c113_listados may add branches (each "UNION ALL SELECT" of the same columns).
 SELECT r.REG, r.IND_OPER, r.IND_EMIT, r.COD_PART, r.COD_MOD, r.SER, r.SUB, r.NUM_DOC, r.DT_DOC, r.CHV_DOCe,
        '#FIM#' FIM, r.DESCRICAO, r.CODIGO_PARTICIPANTE
   FROM (SELECT 1 ORDEM, ref.ID_NOTA_FISCAL CHAVE, 'C113' REG,
@@ -90,5 +91,6 @@ SELECT r.REG, r.IND_OPER, r.IND_EMIT, r.COD_PART, r.COD_MOD, r.SER, r.SUB, r.NUM
          WHERE n.ID_NOTA_FISCAL = :ID_NOTA_FISCAL
            AND n.TIPO_DOCUMENTO = 1
            AND n.ORIGEM = 'M'
-           AND ref.MODELO = '65') r
+           AND ref.MODELO = '65'
+        /*@include c113_listados*/) r
  ORDER BY r.ORDEM, r.CHAVE

@@ -1,0 +1,2 @@
+-- No further branch of register C113: the documents an entry note lists of its own are not
+-- referred to in this layout.

@@ -2,6 +2,7 @@
 
 #include "assessment/TF_ApuracaoIcmsIPI.h"
 #include "assessment/TF_ApuracaoIcmsIPIDetalhe.h"
+#include "declarations/dief/TF_ExportacaoDIEF.h"
 #include "declarations/dime/TF_ExportacaoDIME.h"
 #include "declarations/dma/TF_ExportacaoDMA.h"
 #include "declarations/gia/TF_ExportacaoNovaGIA.h"
@@ -12,8 +13,10 @@
 #include "efd/forms/TF_ExportacaoEFD312.h"
 #include "efd/forms/TF_ExportacaoEFD316.h"
 
+#include "base/ScopeExit.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
+#include "framework/RecarregaRegistro.h"
 #include "framework/RotinasBanco.h"
 #include "ui/Abort.h"
 #include "ui/Controls.h"
@@ -412,7 +415,27 @@ void ArquivosApuracao::b_GerarArquivoDIEFClick()
             edtSalvarEmDIEF->setFocus();
         return;
     }
-    recusaEscritor("DIEF");
+    db::Query& t = *d_.MainTable;
+    declaracoes::dief::ContextoDief c;
+    c.apuracao.id = t.fieldByName("ID_APURACAO_ICMS").asInteger();
+    c.apuracao.empresa = t.fieldByName("CODIGO_EMPRESA").asInteger();
+    c.apuracao.inicio = t.fieldByName("DATA_INICIAL").asDateTime();
+    c.apuracao.fim = t.fieldByName("DATA_FINAL").asDateTime();
+    c.apuracao.mes = c.apuracao.inicio.month();
+    c.apuracao.fechada = true;
+    c.empresaEscolhida = F_ApuracaoIcmsIPI->QryEmpresa.fieldByName("CODIGO_EMPRESA").asInteger();
+    c.caminhoArquivo = edtSalvarEmDIEF->text();
+    c.versaoDief = QString::fromStdString(t.fieldByName("VERSAO_DIEF").asString());
+    c.exigeFechada = true;
+    // The writer stores its file and stamps the row itself; the form reads the row again.
+    auto escritor = std::make_unique<declaracoes::dief::TF_ExportacaoDIEF>(nullptr, c);
+    declaracoes::dief::F_ExportacaoDIEF = escritor.get();
+    base::ScopeExit limpa([] { declaracoes::dief::F_ExportacaoDIEF = nullptr; });
+    escritor->showModal();
+    if (escritor->ArquivoGerado()) {
+        framework::RecarregaRegistro(t);
+        d_.Altera();
+    }
 }
 
 } // namespace assessment

@@ -12,6 +12,7 @@
 #include "db/SqlSet.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "framework/ApuracaoAindaFechada.h"
 #include "framework/RotinasBanco.h"
 #include "textfile/TextFile.h"
 #include "ui/Dialogs.h"
@@ -544,6 +545,8 @@ framework::GeracaoArquivo::Resultado geraArquivoDief(db::Connection& conexao, co
     const auto resultado = geracao.executa([&](framework::GeracaoArquivo& g) {
         // Every record from one state of the database, whatever another user commits meanwhile.
         db::Snapshot snapshot(conexao);
+        if (e.exigeFechada)
+            framework::exigeApuracaoAindaFechada(conexao, e.apuracao.id, "DIEF", dialogs);
         Geracao(conexao, e, g.arquivo()).executa();
         snapshot.end();
         g.conclui();
@@ -571,6 +574,7 @@ std::optional<framework::GeracaoArquivo::Resultado> geraDiefDaApuracao(db::Conne
     e.apuracao = a;
     e.configuracao = configuracao;
     e.arquivo = std::string(base::text::trim(arquivo));
+    e.exigeFechada = true;
     auto r = geraArquivoDief(conexao, e, dialogs);
     if (r.caminho.empty())
         return std::nullopt;

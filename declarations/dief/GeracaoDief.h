@@ -98,6 +98,8 @@ struct Entradas {
     ApuracaoDief apuracao;
     Configuracao configuracao;
     std::string arquivo; // the path as the caller takes it
+    // Started by the dispatch: the month must still be closed as the file's snapshot reads it.
+    bool exigeFechada = false;
 };
 
 // The run; an empty result when it stopped before the file (no accountant, the ST check).

@@ -1,13 +1,14 @@
 // The "Arquivos" group of the "Fechamento" tab on the demo with June closed: the EFD button runs
 // the writer of the period's layout and, only when the writer reports its file, stamps the row and
 // stores the file; its refusals (an open month, a blank path, a writer closed without a file);
-// the DIME's dialog, whose row is stamped only when it wrote the file; the writers this system
-// does not have yet, refused by name; a month another user reopened after the form's check,
-// refused by every writer of the dispatch; and the group's picture.
+// the DIME's dialog, whose row is stamped only when it wrote the file; the DIEF's writer, shown
+// with the row's assessment and the path as typed; a month another user reopened after the
+// form's check, refused by every writer of the dispatch; and the group's picture.
 
 #include "ApuracaoFixture.h"
 
 #include "assessment/ArquivosApuracao.h"
+#include "declarations/dief/TF_ExportacaoDIEF.h"
 #include "declarations/dime/TF_ExportacaoDIME.h"
 #include "declarations/sintegra/TF_ExportacaoSintegra.h"
 #include "efd/forms/EfdWriterForm.h"
@@ -182,25 +183,22 @@ TEST_F(Arquivos, TheLayoutsNotWrittenYetAndTheOtherWritersAreRefusedByName)
             dialogs.expectWarning(QStringLiteral("É necessário informar a empresa!"));
             EXPECT_FALSE(a.GerenciarExportacaoEFD(1, 0, 0, dia(2024, 6, 1), dia(2024, 6, 30), "018", QStringLiteral("/tmp/x.txt")));
         }
-        struct Case {
-            const char* tipo;
-            QLineEdit* edit;
-            std::function<void()> clica;
-        } cases[] = {
-            {"DIEF", a.edtSalvarEmDIEF, [&] { a.b_GerarArquivoDIEFClick(); }},
-        };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.tipo);
-            {
-                DialogScript dialogs;
-                dialogs.expectInformation(QStringLiteral("Por favor especifique o arquivo antes de continuar."));
-                c.clica();
-            }
-            c.edit->setText(QStringLiteral("/tmp/arquivo.txt"));
+        // The DIEF writer is shown with the row's assessment, the chosen company and the path as
+        // typed; closed without a run, it records nothing.
+        {
             DialogScript dialogs;
-            dialogs.expectInformation(QStringLiteral("O arquivo ") + QString::fromLatin1(c.tipo)
-                                      + QStringLiteral(" ainda não é gerado por este sistema."));
-            c.clica();
+            dialogs.expectInformation(QStringLiteral("Por favor especifique o arquivo antes de continuar."));
+            a.b_GerarArquivoDIEFClick();
+            a.edtSalvarEmDIEF->setText(QStringLiteral(" /tmp/dief.txt"));
+            dialogs.expectModal(QStringLiteral("F_ExportacaoDIEF"), [&](QDialog& d) {
+                auto& f = dynamic_cast<declaracoes::dief::TF_ExportacaoDIEF&>(d);
+                EXPECT_EQ(f.contexto().apuracao.id, junho());
+                EXPECT_EQ(f.contexto().empresaEscolhida, 1);
+                EXPECT_EQ(f.contexto().caminhoArquivo, QStringLiteral(" /tmp/dief.txt"));
+                EXPECT_TRUE(f.contexto().exigeFechada);
+                return ui::mrCancel;
+            });
+            a.b_GerarArquivoDIEFClick();
         }
         {
             DialogScript dialogs;
@@ -210,7 +208,7 @@ TEST_F(Arquivos, TheLayoutsNotWrittenYetAndTheOtherWritersAreRefusedByName)
             EXPECT_THROW(a.b_GerarArquivoGIAClick(), ui::Abort);
         }
     });
-    for (const char* c : {"USUARIO_GERACAO_DIEF", "USUARIO_GERACAO_SINTEGRA", "USUARIO_GERACAO_GIA"})
+    for (const char* c : {"USUARIO_GERACAO_DIME", "USUARIO_GERACAO_SINTEGRA", "USUARIO_GERACAO_GIA", "USUARIO_GERACAO_DIEF"})
         EXPECT_EQ(coluna(c), "") << c;
 }
 

@@ -5,6 +5,7 @@
 #include "declarations/dief/TF_ExportacaoDIEF.h"
 #include "declarations/dime/TF_ExportacaoDIME.h"
 #include "declarations/dma/TF_ExportacaoDMA.h"
+#include "declarations/pgvat/TF_ExportacaoPGVAT.h"
 #include "declarations/gia/TF_ExportacaoNovaGIA.h"
 #include "declarations/gia/TF_ExportacaoNovaGIA0210.h"
 #include "declarations/sintegra/TF_ExportacaoSintegra.h"
@@ -384,13 +385,16 @@ void ArquivosApuracao::b_GerarArquivoPGVATClick()
     exigeFechada("PGVAT");
     postaLinha();
     db::Query& t = *d_.MainTable;
-    GerenciarExportacaoPGVAT(t.fieldByName("ID_APURACAO_ICMS").asInteger(), t.fieldByName("CODIGO_EMPRESA").asInteger(),
-                             t.fieldByName("DATA_INICIAL").asDateTime(), t.fieldByName("DATA_FINAL").asDateTime(),
-                             t.fieldByName("VERSAO_PGVAT").asString(), EdtSalvarEmPGVAT->text());
+    const QString caminho = EdtSalvarEmPGVAT->text();
+    if (GerenciarExportacaoPGVAT(t.fieldByName("ID_APURACAO_ICMS").asInteger(), t.fieldByName("CODIGO_EMPRESA").asInteger(),
+                                 t.fieldByName("DATA_INICIAL").asDateTime(), t.fieldByName("DATA_FINAL").asDateTime(),
+                                 t.fieldByName("VERSAO_PGVAT").asString(), caminho))
+        registraGeracao("PGVAT", caminho, "PGVAT");
 }
 
-bool ArquivosApuracao::GerenciarExportacaoPGVAT(int, int codigoEmpresa, const base::DateTime&, const base::DateTime&,
-                                                const std::string& versaoEFD, const QString& caminhoArquivo)
+bool ArquivosApuracao::GerenciarExportacaoPGVAT(int idApuracaoIcms, int codigoEmpresa, const base::DateTime& dataInicial,
+                                                const base::DateTime& dataFinal, const std::string& versaoEFD,
+                                                const QString& caminhoArquivo)
 {
     if (codigoEmpresa <= 0) {
         ui::Dialogs::instance().warning(QStringLiteral("É necessário informar a empresa!"));
@@ -400,9 +404,12 @@ bool ArquivosApuracao::GerenciarExportacaoPGVAT(int, int codigoEmpresa, const ba
         ui::Dialogs::instance().information(QStringLiteral("Por favor especifique o arquivo antes de continuar."));
         return false;
     }
-    if (versaoEFD == "01")
-        recusaEscritor("PGVAT");
-    return false;
+    if (versaoEFD != "01")
+        return false;
+    auto escritor = std::make_unique<declaracoes::pgvat::TF_ExportacaoPGVAT>(nullptr, codigoEmpresa, idApuracaoIcms,
+                                                                           dataInicial, dataFinal, caminhoArquivo);
+    escritor->showModal();
+    return escritor->ArquivoGerado();
 }
 
 void ArquivosApuracao::b_GerarArquivoDIEFClick()

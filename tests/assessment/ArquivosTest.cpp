@@ -10,6 +10,7 @@
 #include "assessment/ArquivosApuracao.h"
 #include "declarations/dief/TF_ExportacaoDIEF.h"
 #include "declarations/dime/TF_ExportacaoDIME.h"
+#include "declarations/pgvat/TF_ExportacaoPGVAT.h"
 #include "declarations/sintegra/TF_ExportacaoSintegra.h"
 #include "efd/forms/EfdWriterForm.h"
 #include "efd/forms/GeracaoApuracao.h"
@@ -144,6 +145,37 @@ TEST_F(Arquivos, TheDispatchCreatesEachLayoutsWriterWithItsArguments)
                                                   QString::fromStdString(" " + path + " ")));
         }
     });
+}
+
+// The PGVAT button: the writer form shown modally with the path as typed; the row is stamped and
+// the file stored only when the form wrote it.
+TEST_F(Arquivos, ThePgvatFileIsStampedAndStoredOnlyWhenTheWriterWroteIt)
+{
+    const std::string path = dir.filePath(QStringLiteral("PGVAT-06.txt")).toStdString();
+    abre([&](TF_ApuracaoIcmsIPIDetalhe&, assessment::ArquivosApuracao& a) {
+        a.EdtSalvarEmPGVAT->setText(QString::fromStdString(path));
+        {
+            DialogScript dialogs;
+            dialogs.expectModal(QStringLiteral("F_ExportacaoPGVAT"), [](QDialog&) { return ui::mrCancel; });
+            a.b_GerarArquivoPGVATClick();
+        }
+        EXPECT_EQ(coluna("USUARIO_GERACAO_PGVAT"), "");
+        {
+            DialogScript dialogs;
+            dialogs.expectModal(QStringLiteral("F_ExportacaoPGVAT"), [](QDialog& f) {
+                auto& w = dynamic_cast<declaracoes::pgvat::TF_ExportacaoPGVAT&>(f);
+                DialogScript inner;
+                inner.expectInformation(QStringLiteral("Processamento Concluído!"));
+                w.ExecutaImprime(nullptr);
+                return ui::mrOk;
+            });
+            a.b_GerarArquivoPGVATClick();
+        }
+    });
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(coluna("USUARIO_GERACAO_PGVAT"), framework::UsuarioBanco());
+    EXPECT_EQ(coluna("ARQUIVO_PGVAT"), bytesOf(path));
+    EXPECT_EQ(bytesOf(path).substr(0, 23), "0000|PRODCRED|01|01|062");
 }
 
 TEST_F(Arquivos, TheEfdButtonsRefusals)

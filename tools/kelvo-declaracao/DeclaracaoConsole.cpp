@@ -4,6 +4,7 @@
 #include "declarations/dime/GeracaoDime.h"
 #include "declarations/dma/GeracaoDma.h"
 #include "declarations/gia/GeracaoGia.h"
+#include "declarations/pgvat/GeracaoPgvat.h"
 #include "declarations/sintegra/GeracaoSintegra.h"
 
 #include "db/Database.h"
@@ -23,7 +24,7 @@ namespace tools {
 namespace {
 
 constexpr const char* kUsage =
-    "Uso: kelvo-declaracao --database BANCO --apuracao ID --declaracao gia|sintegra|dma|dime|dief --arquivo CAMINHO\n"
+    "Uso: kelvo-declaracao --database BANCO --apuracao ID --declaracao gia|sintegra|dma|dime|dief|pgvat --arquivo CAMINHO\n"
     "                      [--usuario USUARIO] [--opcao NOME=VALOR]... [--quadros ARQUIVO]\n"
     "Grava em CAMINHO a declaração da apuração ID. A empresa, o período e a classe do gerador vêm da\n"
     "apuração; --opcao dá uma das opções da declaração, as outras ficam com as do formulário: na gia\n"
@@ -38,8 +39,10 @@ constexpr const char* kUsage =
     "município, valor da compra; 80 a 84: item, conteúdo), valores com ponto decimal; na dief pela coluna da apuração (TIPO_DECLARACAO_DIEF 01|02|03,\n"
     "TIPO_TRIBUTACAO_IMPOSTO_DIEF 0-4, FORMA_TRIBUTACAO_IMPOSTO_DIEF 1|2, TIPO_CONTRIBUINTE_DIEF 0-3,\n"
     "TROCA_MUNICIPIO_DIEF 0|1, NOME_, CPF_, CRC_, EMAIL_, TELEFONE_ e UF_CONTADOR_DIEF, GERA_DADOS_ANO_ANTERIOR\n"
-    "0|1 só em fevereiro), as outras como o formulário as abre. BANCO é um arquivo que existe ou um endereço postgresql://. As mensagens do gerador vão\n"
-    "para a saída de erros; as listas de inconsistências da sintegra ficam ao lado de CAMINHO.\n"
+    "0|1 só em fevereiro), as outras como o formulário as abre; no pgvat, codigo_finalidade 1 (original,\n"
+    "o padrão) ou 2 (substituto). BANCO é um arquivo que existe ou um endereço postgresql://. As\n"
+    "mensagens do gerador vão para a saída de erros, e os participantes de inscrição estadual\n"
+    "inconsistente do pgvat também; as listas de inconsistências da sintegra ficam ao lado de CAMINHO.\n"
     "Saída: 0 arquivo gravado; 1 a geração falhou ou foi recusada; 2 erro de uso.\n";
 
 // Why the option's value is refused (empty when its control offers it, or takes any value).
@@ -103,9 +106,9 @@ int declaracaoConsoleMain(const std::vector<std::string>& args, std::ostream& ou
         {"--declaracao",
          [&](const std::string& v) {
              declaracao = v;
-             return v == "gia" || v == "sintegra" || v == "dma" || v == "dime" || v == "dief"
+             return v == "gia" || v == "sintegra" || v == "dma" || v == "dime" || v == "dief" || v == "pgvat"
                         ? std::string()
-                        : "A declaração \"" + v + "\" não existe; este programa grava: gia, sintegra, dma, dime, dief.";
+                        : "A declaração \"" + v + "\" não existe; este programa grava: gia, sintegra, dma, dime, dief, pgvat.";
          },
          true},
         {"--opcao",
@@ -153,6 +156,12 @@ int declaracaoConsoleMain(const std::vector<std::string>& args, std::ostream& ou
             recusa = "A declaração dma não tem opções.";
     } else if (declaracao == "dime") {
         recusa = leEntradasDime(opcoes, quadros, entradasDime);
+    } else if (declaracao == "pgvat") {
+        for (const auto& [nome, valor] : opcoes)
+            if (recusa.empty() && nome != "codigo_finalidade")
+                recusa = "A declaração pgvat não tem a opção " + nome + "; a sua opção é: codigo_finalidade.";
+            else if (recusa.empty() && valor != "1" && valor != "2")
+                recusa = "A opção codigo_finalidade (cxRadioGroup1) aceita um destes valores: 1 2; não \"" + valor + "\".";
     } else {
         for (const auto& [nome, valor] : opcoes)
             if (recusa.empty())
@@ -215,6 +224,23 @@ int declaracaoConsoleMain(const std::vector<std::string>& args, std::ostream& ou
             if (!result)
                 return 1;
             out << result->caminho << ": " << result->linhas << " linhas, " << result->bytes << " bytes\n";
+            return 0;
+        }
+        if (declaracao == "pgvat") {
+            int finalidade = 1;
+            for (const auto& [nome, valor] : opcoes)
+                finalidade = std::stoi(valor);
+            const auto result = declaracoes::pgvat::geraPgvatDaApuracao(
+                *conn, options.apuracao(), options.arquivo(), finalidade, ui::Dialogs::instance(),
+                [&err](const std::vector<declaracoes::pgvat::Inconsistencia>& lista) {
+                    for (const auto& i : lista)
+                        err << "Inconsistências Inscrição Estadual: " << i.codigo << " " << i.nome << ", inscrição "
+                            << i.inscricao << " (" << i.uf << ")\n";
+                });
+            if (!result)
+                return 1;
+            out << result->arquivo.caminho << ": " << result->arquivo.linhas << " linhas, " << result->arquivo.bytes
+                << " bytes\n";
             return 0;
         }
         db::Statement clock(*conn, "SELECT SYSDATE FROM DUAL");

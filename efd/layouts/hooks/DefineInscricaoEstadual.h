@@ -13,6 +13,9 @@
 
 namespace efd {
 
+class QueryCursor;
+class Row;
+
 struct RegistrationCandidate {
     std::string uf;     // the state the registration belongs to
     std::string ie;     // the registration the row carries, without separators; empty: none
@@ -35,9 +38,29 @@ struct RegistrationChoice {
 using RegistrationCheck = std::function<int(std::string_view ie, std::string_view uf)>;
 using EntityLookup = std::function<EntityRegistration(std::int64_t entidade)>;
 
-// `validate`: the setting validar_inscricao_estadual is 1. A blank registration is never checked.
+// How a writer declares a participant without registration: the EFD lines trim their values, so
+// none is an empty field; the PGVAT lines keep them as they are, and its layout's empty
+// registration is one blank.
+enum class RegistrationForm { Efd, Pgvat };
+
+// The four rules, in order:
+// 1. a row not of a legal entity ("J"), one reached through a key list (origin "FE"), or any row
+//    when the setting validar_inscricao_estadual is not 1 (`validate` false): the row's;
+// 2. the row's registration invalid for its state: the entity's current one (from `entity`),
+//    recorded as invalid when that fails the check in the entity's state too;
+// 3. valid, outside Pernambuco: the row's;
+// 4. valid, in Pernambuco ("PE"): the row's when the entity's current one is the same, else the
+//    entity's, recorded as invalid when that fails the check.
+// A blank registration is never checked, and a row without entity (a bank agency) keeps its own.
 RegistrationChoice DefineInscricaoEstadual(const RegistrationCandidate& row, bool validate,
-                                           const RegistrationCheck& check, const EntityLookup& entity);
+                                           const RegistrationCheck& check, const EntityLookup& entity,
+                                           RegistrationForm form = RegistrationForm::Efd);
+
+// The choice for the current row of a participant query (its columns UF, IE, TIPO, ORIGEM,
+// ID_ENTIDADE and the setting VALIDAR_INSCRICAO_ESTADUAL), checked by the state-registration
+// library, the entity looked up through `entidade` (Q_entidade: the registration and the state of
+// :id_entidade).
+RegistrationChoice registrationOfRow(const Row& row, QueryCursor& entidade, RegistrationForm form = RegistrationForm::Efd);
 
 // A registration as the writers declare it: dots, dashes, slashes and blanks removed; "ISENTO" in
 // any case (blanks around it too) read as none.

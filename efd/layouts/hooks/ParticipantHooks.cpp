@@ -6,8 +6,6 @@
 #include "efd/engine/RunContext.h"
 #include "efd/layouts/hooks/DefineInscricaoEstadual.h"
 
-#include "framework/ValidaInscricao.h"
-
 #include <string>
 
 namespace efd {
@@ -66,32 +64,10 @@ bool substituteRegistration(RunContext& ctx, const Node& node)
 bool participantRegistration(RunContext& ctx, const Node& node)
 {
     const Row& row = currentRow(ctx, node);
-    RegistrationCandidate c;
-    c.uf = text(row, "UF");
-    c.ie = registrationText(text(row, "IE"));
-    c.tipo = text(row, "TIPO");
-    c.origem = text(row, "ORIGEM");
     const db::Value entity = column(row, "ID_ENTIDADE");
-    if (!entity.isNull())
-        c.entidade = entity.toInt64();
-    const db::Value setting = column(row, "VALIDAR_INSCRICAO_ESTADUAL");
-    const bool validate = setting.isNumber() && setting.toDouble() == 1.0;
-
-    const RegistrationChoice choice = DefineInscricaoEstadual(
-        c, validate, [](std::string_view ie, std::string_view uf) { return framework::ValidaInscricaoEstadual(ie, uf); },
-        [&ctx](std::int64_t id) {
-            QueryCursor& q = ctx.cursor("Q_entidade");
-            q.bind("id_entidade", db::Value(id));
-            EntityRegistration r;
-            if (q.execute()) {
-                r.ie = q.isNull(0) ? std::string() : registrationText(q.value(0).toString());
-                r.uf = q.isNull(1) ? std::string() : q.value(1).toString();
-            }
-            q.reset();
-            return r;
-        });
+    const RegistrationChoice choice = registrationOfRow(row, ctx.cursor("Q_entidade"));
     if (choice.invalid)
-        ctx.keys().include(kInvalidRegistrations, "I", db::Value(static_cast<double>(*c.entidade)));
+        ctx.keys().include(kInvalidRegistrations, "I", db::Value(static_cast<double>(entity.toInt64())));
 
     RunStatement& insert = ctx.statement("Q_Incluir_Inscricao_0150");
     insert.bind("inscricao_estadual_dest", db::Value(choice.ie));

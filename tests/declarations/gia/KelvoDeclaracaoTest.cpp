@@ -67,7 +67,7 @@ TEST_F(KelvoDeclaracaoTest, RefusesWhatItCannotWrite)
         {"no declaration", {"--database", file.file(), "--apuracao", "100", "--arquivo", caminho}, 2,
          "kelvo-declaracao: Falta a opção --declaracao. Veja kelvo-declaracao --help.\n"},
         {"another declaration", {"--database", file.file(), "--apuracao", "100", "--declaracao", "gnre", "--arquivo", caminho}, 2,
-         "kelvo-declaracao: A declaração \"gnre\" não existe; este programa grava: gia, sintegra, dma, dime, dief."},
+         "kelvo-declaracao: A declaração \"gnre\" não existe; este programa grava: gia, sintegra, dma, dime, dief, pgvat."},
         {"an unknown option name", gia({"--opcao", "PRESSA=1"}), 2, "A declaração gia não tem a opção PRESSA; as suas opções são: TipoGia_Codigo"},
         {"a value outside the control's", gia({"--opcao", "TipoGia_Codigo=2"}), 2,
          "A opção TipoGia_Codigo (ComboBox_tipo) aceita um destes valores: 1 3; não \"2\"."},

@@ -73,6 +73,33 @@ std::vector<LinhaLida> RecordFileChecker::linhas(const std::string& caminho) con
     return out;
 }
 
+void RecordFileChecker::verificaCampos(const LinhaLida& l, std::vector<std::string>& faltas) const
+{
+    const std::string onde = "linha " + std::to_string(l.numero);
+    const auto& campos = tabela_.at(l.registro);
+    const int tamanho = campos.back().inicio + campos.back().largura - 1;
+    const std::string rotulo = onde + " (" + l.registro + ")";
+    if (static_cast<int>(l.texto.size()) != tamanho) {
+        faltas.push_back(rotulo + ": " + std::to_string(l.texto.size()) + " caracteres, o registro tem " +
+                         std::to_string(tamanho));
+        return;
+    }
+    for (const CampoTabela& c : campos) {
+        const std::string v = l.texto.substr(static_cast<std::size_t>(c.inicio - 1), static_cast<std::size_t>(c.largura));
+        const bool digitos = std::all_of(v.begin(), v.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+        // A date of blanks is no date (the layouts that allow none write it so).
+        const bool semData = c.tipo == "date" && v.find_first_not_of(' ') == std::string::npos;
+        if ((c.tipo == "digits" || c.tipo == "amount" || c.tipo == "date") && !digitos && !semData)
+            faltas.push_back(rotulo + ", campo " + c.coluna + ": \"" + v + "\" não é só de algarismos");
+        if (c.tipo == "date" && digitos && c.largura == 8) {
+            // YYYYMMDD or DDMMYYYY, as the layouts write them.
+            const auto valida = [](int dia, int mes) { return mes >= 1 && mes <= 12 && dia >= 1 && dia <= 31; };
+            if (!valida(std::stoi(v.substr(6, 2)), std::stoi(v.substr(4, 2))) && !valida(std::stoi(v.substr(0, 2)), std::stoi(v.substr(2, 2))))
+                faltas.push_back(rotulo + ", campo " + c.coluna + ": \"" + v + "\" não é uma data");
+        }
+    }
+}
+
 std::vector<std::string> RecordFileChecker::verifica(const std::string& caminho) const
 {
     std::vector<std::string> faltas;
@@ -90,33 +117,14 @@ std::vector<std::string> RecordFileChecker::verifica(const std::string& caminho)
     }
     const std::vector<LinhaLida> ls = linhas(caminho);
     for (const LinhaLida& l : ls) {
-        const std::string onde = "linha " + std::to_string(l.numero);
         if (l.registro.empty()) {
-            faltas.push_back(onde + ": tipo de registro desconhecido \"" + l.texto.substr(0, 4) + "\"");
+            faltas.push_back("linha " + std::to_string(l.numero) + ": tipo de registro desconhecido \"" + l.texto.substr(0, 4) + "\"");
             continue;
         }
-        const auto& campos = tabela_.at(l.registro);
-        const int tamanho = campos.back().inicio + campos.back().largura - 1;
-        const std::string rotulo = onde + " (" + l.registro + ")";
-        if (static_cast<int>(l.texto.size()) != tamanho) {
-            faltas.push_back(rotulo + ": " + std::to_string(l.texto.size()) + " caracteres, o registro tem " +
-                             std::to_string(tamanho));
-            continue;
-        }
-        for (const CampoTabela& c : campos) {
-            const std::string v = l.texto.substr(static_cast<std::size_t>(c.inicio - 1), static_cast<std::size_t>(c.largura));
-            const bool digitos = std::all_of(v.begin(), v.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-            // A date of blanks is no date (the layouts that allow none write it so).
-            const bool semData = c.tipo == "date" && v.find_first_not_of(' ') == std::string::npos;
-            if ((c.tipo == "digits" || c.tipo == "amount" || c.tipo == "date") && !digitos && !semData)
-                faltas.push_back(rotulo + ", campo " + c.coluna + ": \"" + v + "\" não é só de algarismos");
-            if (c.tipo == "date" && digitos && c.largura == 8) {
-                // YYYYMMDD or DDMMYYYY, as the layouts write them.
-                const auto valida = [](int dia, int mes) { return mes >= 1 && mes <= 12 && dia >= 1 && dia <= 31; };
-                if (!valida(std::stoi(v.substr(6, 2)), std::stoi(v.substr(4, 2))) && !valida(std::stoi(v.substr(0, 2)), std::stoi(v.substr(2, 2))))
-                    faltas.push_back(rotulo + ", campo " + c.coluna + ": \"" + v + "\" não é uma data");
-            }
-        }
+        if (separador_)
+            verificaDelimitada(l, faltas);
+        else
+            verificaCampos(l, faltas);
     }
     if (contagens_)
         contagens_(ls, faltas);
@@ -385,6 +393,119 @@ RecordFileChecker checkerDief(const std::string& tabela)
         return linha.size() >= 4 && linha.substr(0, 2) == "88" ? std::string(linha.substr(2, 2)) : std::string();
     };
     return RecordFileChecker(leTabelaRegistros(tabela), tipo, contagens);
+}
+
+} // namespace testsupport
+
+namespace testsupport {
+
+std::vector<std::string> camposDaLinha(std::string_view linha, char separador)
+{
+    std::vector<std::string> campos;
+    std::size_t p = 0;
+    for (;;) {
+        const std::size_t fim = linha.find(separador, p);
+        campos.emplace_back(linha.substr(p, fim == std::string_view::npos ? std::string_view::npos : fim - p));
+        if (fim == std::string_view::npos)
+            return campos;
+        p = fim + 1;
+    }
+}
+
+RecordFileChecker RecordFileChecker::delimitado(std::map<std::string, std::vector<CampoTabela>> tabela, char separador,
+                                                Contagens contagens)
+{
+    RecordFileChecker c(std::move(tabela),
+                        [separador](std::string_view linha) { return std::string(linha.substr(0, linha.find(separador))); },
+                        std::move(contagens));
+    c.separador_ = separador;
+    return c;
+}
+
+void RecordFileChecker::verificaDelimitada(const LinhaLida& l, std::vector<std::string>& faltas) const
+{
+    const auto& campos = tabela_.at(l.registro);
+    const std::vector<std::string> valores = camposDaLinha(l.texto, separador_);
+    const std::string rotulo = "linha " + std::to_string(l.numero) + " (" + l.registro + ")";
+    if (valores.size() != campos.size()) {
+        faltas.push_back(rotulo + ": " + std::to_string(valores.size()) + " campos, o registro tem " +
+                         std::to_string(campos.size()));
+        return;
+    }
+    const auto so = [](const std::string& v, auto pred) { return !v.empty() && std::all_of(v.begin(), v.end(), pred); };
+    const auto algarismo = [](char ch) { return ch >= '0' && ch <= '9'; };
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        const CampoTabela& c = campos[i];
+        const std::string& v = valores[i];
+        const std::string onde = rotulo + ", campo " + c.coluna + ": \"" + v + "\" ";
+        if (c.largura > 0 && static_cast<int>(v.size()) > c.largura)
+            faltas.push_back(onde + "tem mais de " + std::to_string(c.largura) + " caracteres");
+        if (c.tipo == "constant" && v != c.coluna)
+            faltas.push_back(onde + "não é a constante do registro");
+        if (v.empty() || v == " ")
+            continue;
+        if ((c.tipo == "digits" || c.tipo == "date") && !so(v, algarismo))
+            faltas.push_back(onde + "não é só de algarismos");
+        if (c.tipo == "date" && so(v, algarismo)) {
+            const bool valida = v.size() == 8 && std::stoi(v.substr(2, 2)) >= 1 && std::stoi(v.substr(2, 2)) <= 12 &&
+                                std::stoi(v.substr(0, 2)) >= 1 && std::stoi(v.substr(0, 2)) <= 31;
+            if (!valida)
+                faltas.push_back(onde + "não é uma data DDMMAAAA");
+        }
+        if (c.tipo == "amount") {
+            const std::size_t virgula = v.find(',');
+            const std::string inteiro = v.substr(v[0] == '-' ? 1 : 0, virgula == std::string::npos ? std::string::npos
+                                                                                                   : virgula - (v[0] == '-' ? 1 : 0));
+            if (virgula == std::string::npos || v.size() - virgula != 3 || !so(inteiro, algarismo) ||
+                !so(v.substr(virgula + 1), algarismo))
+                faltas.push_back(onde + "não é um valor com duas decimais e vírgula");
+        }
+    }
+}
+
+RecordFileChecker checkerPgvat(const std::string& tabela)
+{
+    return RecordFileChecker::delimitado(leTabelaRegistros(tabela), '|', [](const std::vector<LinhaLida>& linhas,
+                                                                            std::vector<std::string>& faltas) {
+        std::map<std::string, long> porRegistro;
+        std::map<char, long> porBloco;
+        std::map<std::string, long> declarado;
+        for (const LinhaLida& l : linhas) {
+            if (l.registro.empty())
+                continue;
+            ++porRegistro[l.registro];
+            if (l.registro != "9999")
+                ++porBloco[l.registro[0]];
+            const std::vector<std::string> c = camposDaLinha(l.texto, '|');
+            if (l.registro == "9900" && c.size() == 3) {
+                if (declarado.count(c[1]))
+                    faltas.push_back("linha " + std::to_string(l.numero) + ": segunda linha 9900 do registro " + c[1]);
+                declarado[c[1]] = std::stol(c[2]);
+            }
+        }
+        const auto confere = [&](const LinhaLida& l, long esperado, const std::string& oque) {
+            const std::vector<std::string> c = camposDaLinha(l.texto, '|');
+            if (c.size() == 2 && c[1] != std::to_string(esperado))
+                faltas.push_back("linha " + std::to_string(l.numero) + " (" + l.registro + "): " + c[1] + ", o arquivo tem " +
+                                 std::to_string(esperado) + " " + oque);
+        };
+        for (const LinhaLida& l : linhas) {
+            if (l.registro == "0990" || l.registro == "5990" || l.registro == "9990")
+                confere(l, porBloco[l.registro[0]], "linhas no bloco");
+            else if (l.registro == "9999")
+                confere(l, static_cast<long>(linhas.size()), "linhas");
+        }
+        for (const auto& [registro, n] : porRegistro) {
+            const auto d = declarado.find(registro);
+            if (d == declarado.end())
+                faltas.push_back("o registro " + registro + " não tem linha 9900");
+            else if (d->second != n)
+                faltas.push_back("9900 de " + registro + ": " + std::to_string(d->second) + ", o arquivo tem " + std::to_string(n));
+        }
+        for (const auto& [registro, n] : declarado)
+            if (!porRegistro.count(registro))
+                faltas.push_back("9900 de " + registro + ": " + std::to_string(n) + ", o arquivo não tem linhas dele");
+    });
 }
 
 } // namespace testsupport

@@ -43,16 +43,29 @@ public:
     using Contagens = std::function<void(const std::vector<LinhaLida>& linhas, std::vector<std::string>& faltas)>;
 
     RecordFileChecker(std::map<std::string, std::vector<CampoTabela>> tabela, TipoDaLinha tipo, Contagens contagens = {});
+    // The delimited mode: the fields of a line are separated by `separador`, the table's start
+    // column is the field's number and its width the most characters the field holds (0: any);
+    // a line must hold the record's number of fields, and an empty field or one of one blank
+    // passes every kind (the layouts' empty value).
+    static RecordFileChecker delimitado(std::map<std::string, std::vector<CampoTabela>> tabela, char separador,
+                                        Contagens contagens = {});
 
     // The faults of the file; empty when it passes. A file without CR LF line ends is a fault.
     std::vector<std::string> verifica(const std::string& caminho) const;
     std::vector<LinhaLida> linhas(const std::string& caminho) const;
 
 private:
+    void verificaCampos(const LinhaLida& l, std::vector<std::string>& faltas) const;
+    void verificaDelimitada(const LinhaLida& l, std::vector<std::string>& faltas) const;
+
     std::map<std::string, std::vector<CampoTabela>> tabela_;
     TipoDaLinha tipo_;
     Contagens contagens_;
+    char separador_ = 0;
 };
+
+// The fields of a delimited line.
+std::vector<std::string> camposDaLinha(std::string_view linha, char separador);
 
 // A layout's field by the kind the record tables give it: "constant", "digits", "amount", "date"
 // or "text".
@@ -96,5 +109,11 @@ RecordFileChecker checkerSintegra(const std::string& tabela);
 // fourth characters), with its count: record 10's ANEXO_III flag, "0" when the file has records 21
 // and "1" when it has none.
 RecordFileChecker checkerDief(const std::string& tabela);
+
+// The checker of the PGVAT file ("|"-separated registers, the record type its first field), with
+// its counts recomputed from the lines: 0990, 5990 and 9990 against the lines of their block (their
+// own included, 9999 left out), 9999 against every line, and every 9900 against the lines of its
+// register; a register written without a 9900 line, or a 9900 line of a count 0, is a fault.
+RecordFileChecker checkerPgvat(const std::string& tabela);
 
 } // namespace testsupport

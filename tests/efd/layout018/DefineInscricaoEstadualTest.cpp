@@ -71,6 +71,29 @@ TEST(DefineInscricaoEstadualTest, TheRegistrationOfEachKindOfRow)
     }
 }
 
+// The same rules in the PGVAT's form, whose lines keep their values untrimmed: a participant
+// without registration is declared with one blank; any other choice is the EFD's.
+TEST(DefineInscricaoEstadualTest, ThePgvatFormDeclaresNoRegistrationAsOneBlank)
+{
+    const RegistrationCheck check = [](std::string_view ie, std::string_view) { return ie == "111" ? 1 : 0; };
+    const EntityLookup entity = [](std::int64_t id) { return id == 10 ? EntityRegistration{"", "SP"} : EntityRegistration{"555", "SP"}; };
+    const struct {
+        const char* what;
+        RegistrationCandidate row;
+        std::string efd;
+        std::string pgvat;
+    } cases[] = {
+        {"a natural person without registration", {"SP", "", "F", "NF", 5}, "", " "},
+        {"invalid, the entity exempt", {"SP", "111", "J", "NF", 10}, "", " "},
+        {"invalid, the entity's valid", {"SP", "111", "J", "NF", 6}, "555", "555"},
+        {"valid", {"SP", "222", "J", "NF", 6}, "222", "222"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DefineInscricaoEstadual(c.row, true, check, entity).ie, c.efd) << c.what;
+        EXPECT_EQ(DefineInscricaoEstadual(c.row, true, check, entity, RegistrationForm::Pgvat).ie, c.pgvat) << c.what;
+    }
+}
+
 TEST(DefineInscricaoEstadualTest, ARegistrationIsDeclaredWithoutSeparatorsAndExemptAsNone)
 {
     const std::pair<const char*, const char*> cases[] = {

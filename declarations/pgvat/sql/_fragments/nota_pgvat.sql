@@ -1,0 +1,15 @@
+-- The columns of one note of registers 5200 and 5400, its lines (of the view v) grouped by note.
+v.ID_NOTA_FISCAL,
+               MAX(NVL(v.COD_SIT, '00')) COD_SIT,
+               MAX(v.DATA_EMISSAO) DATA_EMISSAO,
+               MAX(v.DATA_SAIDA_ENTRADA) DATA_SAIDA_ENTRADA,
+               MAX(v.TIPO_DOCUMENTO) TIPO_DOCUMENTO,
+               MAX(v.EMITENTE) EMITENTE,
+               MAX(/*@include codigo_chave_pgvat*/) CODIGO_CHAVE,
+               MAX(REPLACE(v.SERIE, ' ', '')) SERIE,
+               MAX(v.DOCUMENTO) DOCUMENTO,
+               MAX(TO_CHAR(v.ID_ENTIDADE)) COD_PART,
+               MAX(v.VALOR_TOTAL) VALOR_TOTAL,
+               SUM(v.BASE_CALCULO_ICMS) BASE_CALCULO_ICMS,
+               SUM(v.VALOR_ICMS) VALOR_ICMS,
+               MAX(v.CHAVE_ACESSO) CHAVE_ACESSO

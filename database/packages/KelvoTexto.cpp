@@ -1,5 +1,6 @@
 #include "database/packages/KelvoTexto.h"
 
+#include "database/demo/Documentos.h"
 #include "db/Connection.h"
 
 #include <array>
@@ -82,6 +83,14 @@ void registerKelvoTexto(db::Connection& conn)
                   textFunction([](const std::string& t) { return retiraEspacos(t, true); }));
     r.addFunction("KELVO.TIRA_ACENTO", 1, 1, textFunction([](const std::string& t) { return tiraAcento(t); }));
     r.addFunction("KELVO.SEM_ACENTO", 1, 1, textFunction([](const std::string& t) { return tiraAcento(t); }));
+    r.addFunction("KELVO_MAT.CNPJ", 1, 1, [](db::Connection&, const std::vector<db::Value>& a) {
+        return db::Value(cnpjValido(a.at(0).isNull() ? std::string() : a[0].toString()) ? 1 : 0);
+    });
+}
+
+bool cnpjValido(std::string_view texto)
+{
+    return demo::cnpjValido(soNumero(texto));
 }
 
 } // namespace database

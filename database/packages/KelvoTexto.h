@@ -8,6 +8,12 @@
 //   SEM_ACENTO(texto)            stay as they are
 //
 // NULL gives NULL, and so does a result with no character left (an empty text is NULL).
+//
+// And the check of schema KELVO_MAT:
+//
+//   CNPJ(texto)                  1 when the digits of the text are a CNPJ whose two check digits
+//                                are right (14 digits, not all the same), else 0; NULL gives 0
+//                                ("11.222.333/0001-81" -> 1, "11222333000182" -> 0)
 
 #include <string>
 #include <string_view>
@@ -24,5 +30,6 @@ void registerKelvoTexto(db::Connection& conn);
 std::string soNumero(std::string_view texto);
 std::string retiraEspacos(std::string_view texto, bool quebras);
 std::string tiraAcento(std::string_view texto);
+bool cnpjValido(std::string_view texto);
 
 } // namespace database

@@ -28,6 +28,7 @@ Result Run::execute()
     if (inputs_.closedOnly)
         framework::exigeApuracaoAindaFechada(conn_, inputs_.assessment, "EFD", dialogs_);
     RunContext ctx(conn_, layout_, inputs_, options_, dialogs_, trace_);
+    ctx.reportOutput = reportOutput_;
     Walker walker(ctx);
     Result result;
     struct Count {

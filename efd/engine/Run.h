@@ -17,6 +17,7 @@
 #include "efd/engine/Trace.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace db {
@@ -42,6 +43,9 @@ public:
     // Success: the file is complete at the path. Failure: raises, as the header says.
     Result execute();
     void setTrace(Trace* trace) { trace_ = trace; }
+    // The report after the file as text on `out` instead of the question and the preview (a run
+    // that asks the user nothing); nullptr restores the question.
+    void setReportOutput(std::ostream* out) { reportOutput_ = out; }
     // Queries prepared by the last execution (the key-list statements not counted).
     int prepares() const { return prepares_; }
     // Whether the last execution committed its file.
@@ -56,6 +60,7 @@ private:
     OptionValues options_;
     ui::Dialogs& dialogs_;
     Trace* trace_ = nullptr;
+    std::ostream* reportOutput_ = nullptr;
     int prepares_ = 0;
     bool committed_ = false;
 };

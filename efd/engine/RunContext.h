@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -121,6 +122,9 @@ public:
     bool blockHasData = false;
     // The inventory's total, summed by its preparation from the rows block H writes.
     base::Money inventoryTotal;
+    // Where the report after the file goes as text, when the run asks the user nothing (the
+    // console); nullptr: the report is offered through the dialogs.
+    std::ostream* reportOutput = nullptr;
 
     void attachFile(textfile::TextFile* file);
 

@@ -3,6 +3,7 @@
 #include "efd/engine/SqlSetFiles.h"
 #include "efd/layouts/hooks/CiapInventario.h"
 #include "efd/layouts/hooks/CriteriaSwitch.h"
+#include "efd/layouts/hooks/Inconsistencias.h"
 #include "efd/layouts/hooks/NcmCheck.h"
 #include "efd/layouts/hooks/ParticipantHooks.h"
 #include "efd/layouts/hooks/TextCodes.h"
@@ -32,6 +33,7 @@ void addLayoutHooks(Hooks& hooks)
     addTextCodes(hooks);
     addCiapInventario(hooks);
     addCriteriaSwitch(hooks);
+    addInconsistencias(hooks);
 }
 
 const Layout& layout(std::string_view code)

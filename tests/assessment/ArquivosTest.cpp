@@ -14,6 +14,7 @@
 #include "declarations/sintegra/TF_ExportacaoSintegra.h"
 #include "efd/forms/EfdWriterForm.h"
 #include "efd/forms/GeracaoApuracao.h"
+#include "efd/report/RB_Inscricao.h"
 #include "framework/RotinasBanco.h"
 #include "testsupport/FormSnapshot.h"
 
@@ -94,6 +95,8 @@ TEST_F(Arquivos, TheEfdFileIsStampedAndStoredOnlyWhenTheWriterWroteIt)
             dialogs.expectModal(QStringLiteral("F_ExportacaoEFD316"), [](QDialog& f) {
                 auto& w = dynamic_cast<efd::EfdWriterForm&>(f);
                 DialogScript inner;
+                // The demo month's inconsistencies are offered after the file; not looked at.
+                inner.expectMessage(ui::MessageKind::Information, efd::RB_Inscricao::pergunta(), ui::mrNo);
                 inner.expectInformation(QStringLiteral("Processamento Concluído!"));
                 w.B_ImprimeClick(nullptr);
                 return ui::mrOk;

@@ -29,6 +29,16 @@ TEST(KelvoTexto, EachFunctionFromSql)
         {"KELVO.TIRA_ACENTO('ÂÊÎÔÛ äëïöü ñ ß ×')", "AEIOU aeiou n ß ×"},
         {"KELVO.SEM_ACENTO('Órgão')", "Orgao"},
         {"KELVO.TIRA_ACENTO(NULL)", nullptr},
+        // The CNPJ check: the digits of the text, both check digits right, not one digit repeated.
+        {"KELVO_MAT.CNPJ('11.222.333/0001-81')", "1"},
+        {"KELVO_MAT.CNPJ('11222333000181')", "1"},
+        {"KELVO_MAT.CNPJ('11222333000182')", "0"},
+        {"KELVO_MAT.CNPJ('11222333000191')", "0"},
+        {"KELVO_MAT.CNPJ('1122233300018')", "0"},
+        {"KELVO_MAT.CNPJ('00000000000000')", "0"},
+        {"KELVO_MAT.CNPJ('04252011000110')", "1"},
+        {"KELVO_MAT.CNPJ('ABC')", "0"},
+        {"KELVO_MAT.CNPJ(NULL)", "0"},
     };
     for (const Case& c : cases) {
         db::Statement st(*conn, std::string("SELECT ") + c.sql + " V FROM DUAL");

@@ -30,7 +30,9 @@ constexpr const char* kUsage =
     "                 [--aceita-contingencia] [--bloco-h [--data-base AAAA-MM-DD] [--valor-unitario 0..3] [--tabela-preco N] [--conta N]]\n"
     "Grava em CAMINHO o arquivo da EFD ICMS/IPI da apuração ID, no leiaute que o seu período pede, com as\n"
     "opções padrão do formulário. BANCO é um arquivo que existe ou um endereço postgresql://. As mensagens\n"
-    "vão para a saída de erros. Saída: 0 arquivo gravado; 1 a geração falhou ou foi recusada; 2 erro de uso.\n"
+    "vão para a saída de erros, e também, depois do arquivo gravado, as inconsistências encontradas (título,\n"
+    "código, nome, detalhe, UF e quantidade, uma por linha). Saída: 0 arquivo gravado; 1 a geração falhou\n"
+    "ou foi recusada; 2 erro de uso.\n"
     "A apuração deve estar fechada; com --rascunho uma apuração aberta é gravada como rascunho, com\n"
     "\"-RASCUNHO\" antes da extensão de CAMINHO.\n"
     "Antes do arquivo valem as condições do botão da apuração, na mesma ordem e com os mesmos textos:\n"
@@ -185,6 +187,8 @@ int efdConsoleMain(const std::vector<std::string>& args, std::ostream& out, std:
             return 2;
         }
         efd::Run run(*conn, efd::layout(version), inputs, defaults, ui::Dialogs::instance());
+        // The console asks nothing: the inconsistencies found go to the error output as rows.
+        run.setReportOutput(&err);
         const efd::Result result = run.execute();
         snapshot.end();
         // The declaration's record, as the button keeps it: who generated it, when, and the file.

@@ -332,8 +332,9 @@ void declare018(LayoutBuilder& b)
     b.step(block1());
     b.step(block9());
     b.step(commitStep("Grava"));
-    // The inconsistency report comes with the registers whose faults it lists.
-    b.step(reportStep("Inconsistencias"));
+    // The inconsistencies found in the run and in the period, after the file is complete: an
+    // error here leaves the file written and the run a success.
+    b.step(reportStep("Inconsistencias", "Inconsistencias"));
     b.step(noticeStep("Concluido", "Processamento Concluído!"));
 }
 

@@ -19,13 +19,17 @@ namespace {
 
 class Layout017Test : public efdtest::Layout018Fixture {
 protected:
-    // A successful run of `code` on the fixture's month; the file's bytes.
+    // A successful run of `code` on the fixture's month; the file's bytes. The inconsistencies it
+    // finds are kept as text (report), not asked about.
     std::string writeLayout(const char* code, const char* name = "efd.txt")
     {
         testsupport::DialogScript dialogs;
         dialogs.expectInformation(QStringLiteral("Processamento Concluído!"));
         efd::Run run(db().conn(), efd::layout(code), inputs(path(name)), {}, ui::Dialogs::instance());
+        std::ostringstream found;
+        run.setReportOutput(&found);
         run.execute();
+        report = found.str();
         return efdtest::readBytes(path(name));
     }
     // The lines of `reg` that name `text` (UTF-8).

@@ -202,7 +202,10 @@ TEST_F(BlocksGH018Test, TheStoredRowsOfTheBaseDateAndTheAccount)
     in.account = db::Value(9101);
     testsupport::DialogScript dialogs;
     dialogs.expectInformation(QStringLiteral("Processamento Concluído!"));
-    efd::Run(db().conn(), efd::layout("018"), in, o, ui::Dialogs::instance()).execute();
+    efd::Run r(db().conn(), efd::layout("018"), in, o, ui::Dialogs::instance());
+    std::ostringstream found;
+    r.setReportOutput(&found);
+    r.execute();
     const std::string bytes = efdtest::readBytes(path());
     // The base date's rows only: the product's value computed, the flour's stored value; a row
     // without ownership is own stock. COD_CTA the account's code, which 0500 declares.

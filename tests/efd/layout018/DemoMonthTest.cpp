@@ -35,6 +35,8 @@ TEST_F(DemoMonthTest, EachClosedMonthOfCompanyOneIsAStructurallySoundFile)
         efd::TF_ExportacaoEFD316 form(nullptr, month.company, month.assessment, 0, month.start, month.end,
                                       QString::fromStdString(arquivo), db::Value());
         testsupport::DialogScript dialogs;
+        // The demo's items without NCM and its customer of an invalid registration are reported.
+        dialogs.expectMessage(ui::MessageKind::Information, efd::RB_Inscricao::pergunta(), ui::mrNo);
         dialogs.expectInformation(QStringLiteral("Processamento Concluído!"));
         form.B_ImprimeClick(nullptr);
         ASSERT_TRUE(form.ArquivoGerado()) << month.start.toBrDate();

@@ -374,6 +374,8 @@ TEST_F(InventarioEFD316Test, GeneratingWithBlockHFromTheForm)
     f->cxRadioGroup3->setItemIndex(1);
     {
         testsupport::DialogScript dialogs;
+        // F3's items without NCM are reported.
+        dialogs.expectMessage(ui::MessageKind::Information, efd::RB_Inscricao::pergunta(), ui::mrNo);
         dialogs.expectInformation(QStringLiteral("Processamento Concluído!"));
         f->B_ImprimeClick(nullptr);
     }

@@ -31,7 +31,10 @@ TEST_F(KelvoEfdTest, WritesTheAssessmentsFileInTheLayoutOfItsPeriod)
     month = efdtest::buildF0(file.conn());
     efdtest::addF0E(file.conn(), month);
     EXPECT_EQ(run({"--database", file.file(), "--apuracao", "100", "--arquivo", path()}), 0) << err.str();
-    EXPECT_EQ(err.str(), "Processamento Concluído!\n");
+    // The material without NCM is reported, after the file is written and without a question.
+    EXPECT_EQ(err.str(), "Inconsistências encontradas (título, código, nome, detalhe, UF, quantidade):\n"
+                         "Inconsistências NCM\t900\tFarinha de trigo\t\t\t1\n"
+                         "Processamento Concluído!\n");
     EXPECT_NE(out.str().find("(leiaute 018)"), std::string::npos) << out.str();
     const std::string bytes = efdtest::readBytes(path());
     EXPECT_EQ(findings(bytes), "");

@@ -7,6 +7,7 @@
 #include "database/demo/Gerador.h"
 #include "efd/engine/Run.h"
 #include "efd/layouts/Layouts.h"
+#include "efd/report/RB_Inscricao.h"
 
 #include "efdcheck/EfdFileChecker.h"
 #include "framework/RotinasBanco.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -128,13 +130,17 @@ protected:
         return in;
     }
 
-    // A successful run of layout 018; the file's bytes.
+    // A successful run of layout 018; the file's bytes. The inconsistencies it finds are kept as
+    // the console writes them (report), not asked about.
     std::string write(efd::OptionValues options = {}, const char* name = "efd.txt")
     {
         testsupport::DialogScript dialogs;
         dialogs.expectInformation(QStringLiteral("Processamento Concluído!"));
         efd::Run run(base_->conn(), efd::layout("018"), inputs(path(name)), options, ui::Dialogs::instance());
+        std::ostringstream found;
+        run.setReportOutput(&found);
         run.execute();
+        report = found.str();
         return readBytes(path(name));
     }
 
@@ -158,6 +164,7 @@ protected:
 
     std::unique_ptr<testdb::TestDatabase> base_;
     Month month;
+    std::string report; // the inconsistencies of the last write, as text
     QTemporaryDir dir;
 };
 

@@ -8,6 +8,7 @@
 
 #include "textfile/Windows1252.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -224,6 +225,65 @@ TEST_F(BlockK018Test, TheDocumentCriteriaGroupTheProduction)
         EXPECT_EQ(linesOf(bytes, "K290"), std::vector<std::string>{c.joint});
         EXPECT_EQ(linesOf(bytes, "K291"), std::vector<std::string>{"|K291|CORTE-1|77|"});
         EXPECT_EQ(findings(bytes), "");
+    }
+}
+
+// The windows of the consumption and of the leftovers are whole days of times: a deboning
+// weighing, a leftover and a production lot at a time of day count in the day they fall on, from
+// its first second to its last. On order documents (type 2), the deboning of the 10th (28.5 of
+// picanha from 60 of RAW-1 and 45 of RAW-2) takes a second 45 of RAW-2 weighed on the 10th
+// (shares 11.4 and 17.1), not one weighed on the 9th or the 11th; a leftover of 1.5 weighed on the
+// 10th leaves 27 of it; a lot of picanha produced on the period's last day joins the open order of
+// the 20th (20 and its 5), one produced in the next month does not.
+TEST_F(BlockK018Test, TheWindowsTakeWholeDaysOfTheTimesTheyBound)
+{
+    const std::vector<std::string> tenth = {"|K230|10012024|10012024|7-2|CORTE-1|28,500|", "|K235|10012024|RAW-1|16,285||",
+                                            "|K235|10012024|RAW-2|12,214||"};
+    const std::vector<std::string> twoRaw2 = {"|K230|10012024|10012024|7-2|CORTE-1|28,500|", "|K235|10012024|RAW-1|11,400||",
+                                              "|K235|10012024|RAW-2|17,100||"};
+    const std::vector<std::string> leftover = {"|K230|10012024|10012024|7-2|CORTE-1|27,000|", "|K235|10012024|RAW-1|15,428||",
+                                               "|K235|10012024|RAW-2|11,571||"};
+    const std::string open = "|K230|20012024||7-3|CORTE-1|20,000|", openWithLot = "|K230|20012024||7-3|CORTE-1|25,000|";
+    enum What { Weighing, Leftover, Lot };
+    struct Case {
+        What what;
+        int day, hour, minute, second;
+        std::vector<std::string> deboning;
+        std::string lastOrder;
+    } cases[] = {
+        {Weighing, 9, 23, 59, 59, tenth, open},    {Weighing, 10, 0, 0, 0, twoRaw2, open},
+        {Weighing, 10, 23, 59, 59, twoRaw2, open}, {Weighing, 11, 0, 0, 0, tenth, open},
+        {Leftover, 10, 23, 59, 59, leftover, open}, {Leftover, 11, 0, 0, 0, tenth, open},
+        {Lot, 31, 23, 59, 59, tenth, openWithLot},  {Lot, 32, 0, 0, 0, tenth, open},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.what) + " on day " + std::to_string(c.day) + " at " + std::to_string(c.hour) + ":" +
+                     std::to_string(c.minute) + ":" + std::to_string(c.second));
+        freshDatabase();
+        month = efdtest::buildF2(db().conn());
+        db().execute("UPDATE KELVO_FIS.APURACAO_ICMS SET TIPO_DOC_BLOCO_K = 2");
+        const db::Value when(month.start.addDays(c.day - 1).addSecs(c.hour * 3600 + c.minute * 60 + c.second));
+        if (c.what == Lot)
+            db().execute("INSERT INTO KELVO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, "
+                         "ID_PARAMETRO_LOTE, ESPECIE_MOVIMENTO, DATA_PRODUCAO, PESO, QUANTIDADE) VALUES (50, 3, 1, 1, 'PRD', :d, 5, 1)",
+                         {{"d", when}});
+        else
+            db().execute("INSERT INTO KELVO_PEC.PESAGEM_DESOSSA (ID_PESAGEM_DESOSSA, ID_TABELA_PCP, ID_LOTE_ENTRADA, "
+                         "SEQUENCIAL_PRODUTO, ID_GRUPO_MATERIA_PRIMA, DATA_PESAGEM, PESO) VALUES (50, 2, :l, :p, 1, :d, :w)",
+                         {{"l", db::Value(c.what == Weighing ? 2 : 9)}, {"p", db::Value(c.what == Weighing ? 7 : 1)},
+                          {"d", when}, {"w", db::Value(c.what == Weighing ? 45.0 : 1.5)}});
+        const std::vector<std::string> lines = blockK(write());
+        // The K230 line of the 10th and the deboning lines of its K235.
+        auto at = std::find_if(lines.begin(), lines.end(),
+                               [](const std::string& l) { return l.rfind("|K230|10012024|10012024|7-2|CORTE-1|", 0) == 0; });
+        std::vector<std::string> deboning;
+        if (at != lines.end())
+            deboning.push_back(*at++);
+        for (; at != lines.end() && at->rfind("|K235|", 0) == 0; ++at)
+            if (at->find("|RAW-") != std::string::npos)
+                deboning.push_back(*at);
+        EXPECT_EQ(deboning, c.deboning);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.lastOrder), lines.end());
     }
 }
 

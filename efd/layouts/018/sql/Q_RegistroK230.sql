@@ -30,7 +30,7 @@ SELECT 'K230' REG,
                      WHERE so.SEQUENCIAL_PRODUTO = h.SEQUENCIAL_PRODUTO
                        AND NVL(so.OPERACAO, ' ') <> 'C'
                        AND so.PRODUCAO_CONJUNTA = 0
-                       AND so.DIA BETWEEN h.PRIMEIRO_INICIO AND h.ULTIMO_INICIO), 0) SOBRA
+                       AND so.DATA_PESAGEM >= h.PRIMEIRO_INICIO AND so.DATA_PESAGEM < h.ULTIMO_INICIO + 1), 0) SOBRA
           FROM (SELECT x.AGRUPAMENTO,
                        TO_CHAR(x.ORDEM_CUSTO) || '-' || x.AGRUPAMENTO COD_DOC_OP,
                        x.COD_ITEM,

@@ -29,7 +29,7 @@ SELECT 'K260' REG,
                      WHERE so.SEQUENCIAL_PRODUTO = h.SEQUENCIAL_PRODUTO
                        AND so.OPERACAO = 'R'
                        AND so.PRODUCAO_CONJUNTA = 0
-                       AND so.DIA BETWEEN h.PRIMEIRO_INICIO AND h.ULTIMO_INICIO), 0) SOBRA,
+                       AND so.DATA_PESAGEM >= h.PRIMEIRO_INICIO AND so.DATA_PESAGEM < h.ULTIMO_INICIO + 1), 0) SOBRA,
                (SELECT SUM(d.PESO) FROM KELVO_PEC.PESAGEM_DESOSSA d
                   JOIN KELVO_PCP.LOTE_ENTRADA ld ON ld.ID_LOTE_ENTRADA = d.ID_LOTE_ENTRADA
                  WHERE ld.ID_TABELA_PCP = h.ID_TABELA_PCP

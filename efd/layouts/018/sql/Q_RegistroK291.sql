@@ -9,7 +9,7 @@ SELECT 'K291' REG,
                            WHERE so.SEQUENCIAL_PRODUTO = p.SEQUENCIAL_PRODUTO
                              AND NVL(so.OPERACAO, ' ') <> 'C'
                              AND so.PRODUCAO_CONJUNTA = 1
-                             AND so.DIA BETWEEN p.PRIMEIRO_INICIO AND p.ULTIMO_INICIO), 0) QTDE_ENC,
+                             AND so.DATA_PESAGEM >= p.PRIMEIRO_INICIO AND so.DATA_PESAGEM < p.ULTIMO_INICIO + 1), 0) QTDE_ENC,
        p.CODIGO_MATERIAL,
        p.CODIGO_UNIDADE_MEDIDA,
        'P' TIPO_MATERIAL

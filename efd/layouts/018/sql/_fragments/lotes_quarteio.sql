@@ -1,7 +1,9 @@
 -- The lots cut in a window (:data_inicial to :data_final, whole days) from carcass quarters: each
 -- with its order, whether the order is joint, its line's company, its product's code and the
 -- product code of the slaughtered species (present), with the species product's material and unit,
--- the day and the weight.
+-- the day and the weight. The window's days (midnights) bound the production times from the first
+-- day's start to before the day after the last, which the index of the production times serves
+-- (the last day first compared as a day: a server typing parameters from the text reads it a date).
 SELECT l.ID_TABELA_PCP, NVL(t.PRODUCAO_CONJUNTA, 0) PRODUCAO_CONJUNTA, lp.CODIGO_EMPRESA, TRIM(p.CODIGO_PRODUTO) CODIGO_PRODUTO,
        SUBSTR(TRIM(eg.CODIGO_PRODUTO), 1, 60) COD_ITEM, TRUNC(l.DATA_PRODUCAO) DIA, l.PESO,
        (SELECT MIN(pe.CODIGO_MATERIAL) FROM KELVO_VEN.PRODUTO pe WHERE TRIM(pe.CODIGO_PRODUTO) = TRIM(eg.CODIGO_PRODUTO)) CODIGO_MATERIAL,
@@ -14,5 +16,6 @@ SELECT l.ID_TABELA_PCP, NVL(t.PRODUCAO_CONJUNTA, 0) PRODUCAO_CONJUNTA, lp.CODIGO
   JOIN KELVO_VEN.PRODUTO p ON p.SEQUENCIAL_PRODUTO = l.SEQUENCIAL_PRODUTO
   JOIN KELVO_PCP.TABELA_PCP t ON t.ID_TABELA_PCP = l.ID_TABELA_PCP
   JOIN KELVO_PCP.LINHA_PRODUCAO lp ON lp.ID_LINHA_PRODUCAO = t.ID_LINHA_PRODUCAO
- WHERE TRUNC(l.DATA_PRODUCAO) BETWEEN :data_inicial AND :data_final
+ WHERE TRUNC(l.DATA_PRODUCAO) <= :data_final
+   AND l.DATA_PRODUCAO >= :data_inicial AND l.DATA_PRODUCAO < :data_final + 1
    AND TRIM(eg.CODIGO_PRODUTO) IS NOT NULL

@@ -3,7 +3,9 @@
 -- to :data_final) on the lines of the company and its twins, the heads times the produced weight
 -- (:peso_produzido, a number) over the weight produced in the window from that group, with the
 -- latest slaughter day. The receiving item is the main product of a receiving material of type
--- 'P', else "M" and the material's code.
+-- 'P', else "M" and the material's code. The window's days (midnights) bound the slaughter times
+-- from the first day's start to before the day after the last (the last day first compared as a
+-- day: a server typing parameters from the text reads it a date).
 SELECT MAX(TRUNC(la.DATA_ABATE)) DIA,
        NVL(SUBSTR(TRIM(pr.CODIGO_PRODUTO), 1, 60), 'M' || TO_CHAR(m.CODIGO_MATERIAL)) COD_ITEM,
        SUM(la.QUANTIDADE_CABECAS) * :peso_produzido / MAX(rg.PESO) QTD,
@@ -19,7 +21,8 @@ SELECT MAX(TRUNC(la.DATA_ABATE)) DIA,
                                                               WHERE p2.CODIGO_MATERIAL = m.CODIGO_MATERIAL
                                                                 AND NVL(p2.PRINCIPAL, 1) = 1)
   JOIN (SELECT SUM(r.PESO) PESO FROM (/*@include rendimento_grupo*/) r) rg ON rg.PESO > 0
- WHERE TRUNC(la.DATA_ABATE) BETWEEN :data_inicial AND :data_final
+ WHERE TRUNC(la.DATA_ABATE) <= :data_final
+   AND la.DATA_ABATE >= :data_inicial AND la.DATA_ABATE < :data_final + 1
    AND eg.ID_GRUPO_MATERIA_PRIMA IN (/*@include grupo_materia_prima_produto*/)
    AND lp.CODIGO_EMPRESA IN (/*@include grupo_empresa*/)
  GROUP BY pr.SEQUENCIAL_PRODUTO, pr.CODIGO_PRODUTO, pr.CODIGO_UNIDADE_MEDIDA, m.CODIGO_MATERIAL, m.CODIGO_UNIDADE_MEDIDA

@@ -5,7 +5,9 @@
 -- ('CAR') and to the first such order of reprocessing ('CRR'). The quantity is the weight for a
 -- product in "KG", else the quantity (a carcass: its two weights, or 1). The order's start is
 -- clamped into the period; its end, when after the period or still open, reads 31/12/9999, and
--- before the period its start.
+-- before the period its start. The period's days (midnights) bound the sources' times from the
+-- first day's start to before the day after the last, which the index of the lots' times serves
+-- (the last day first compared as a day: a server typing parameters from the text reads it a date).
 SELECT s.ID_TABELA_PCP,
        s.SEQUENCIAL_PRODUTO,
        SUBSTR(TRIM(p.CODIGO_PRODUTO), 1, 60) COD_ITEM,
@@ -31,14 +33,15 @@ SELECT s.ID_TABELA_PCP,
           JOIN KELVO_VEN.PRODUTO pl ON pl.SEQUENCIAL_PRODUTO = l.SEQUENCIAL_PRODUTO
          WHERE l.ESPECIE_MOVIMENTO IN ('PRD', 'REP')
            AND NVL(pl.MOVIMENTACAO_PRODUCAO, 'A') <> 'M'
-           AND TRUNC(l.DATA_PRODUCAO) BETWEEN :data_inicial AND :data_final
+           AND TRUNC(l.DATA_PRODUCAO) <= :data_final
+           AND l.DATA_PRODUCAO >= :data_inicial AND l.DATA_PRODUCAO < :data_final + 1
         UNION ALL
         SELECT i.ID_TABELA_PCP, i.SEQUENCIAL_PRODUTO, 'MAN', c.PESO, c.QUANTIDADE
           FROM KELVO_VEN.CONTA_CORRENTE_PRODUTO c
           JOIN KELVO_PCP.ITEM_TABELA_PCP i ON i.ID_ITEM_TABELA_PCP = c.ID_ITEM_TABELA_PCP
           JOIN KELVO_VEN.PRODUTO pm ON pm.SEQUENCIAL_PRODUTO = i.SEQUENCIAL_PRODUTO
          WHERE pm.MOVIMENTACAO_PRODUCAO = 'M'
-           AND TRUNC(c.DATA_MOVIMENTO) BETWEEN :data_inicial AND :data_final
+           AND c.DATA_MOVIMENTO >= :data_inicial AND c.DATA_MOVIMENTO < :data_final + 1
         UNION ALL
         SELECT o.ID_TABELA_PCP, cp.SEQUENCIAL_PRODUTO, o.FONTE, NVL(cp.PESO1, 0) + NVL(cp.PESO2, 0), 1
           FROM KELVO_PEC.CARCACA_PESAGEM cp
@@ -60,7 +63,7 @@ SELECT s.ID_TABELA_PCP,
             ON o.ID_LINHA_PRODUCAO = la.ID_LINHA_PRODUCAO AND o.DIA = TRUNC(cp.DATA_PESAGEM)
          WHERE la.DATA_FECHAMENTO IS NOT NULL
            AND la.USUARIO_FECHAMENTO IS NOT NULL
-           AND TRUNC(cp.DATA_PESAGEM) BETWEEN :data_inicial AND :data_final) s
+           AND cp.DATA_PESAGEM >= :data_inicial AND cp.DATA_PESAGEM < :data_final + 1) s
   JOIN KELVO_PCP.TABELA_PCP t ON t.ID_TABELA_PCP = s.ID_TABELA_PCP
   JOIN KELVO_PCP.LINHA_PRODUCAO lp ON lp.ID_LINHA_PRODUCAO = t.ID_LINHA_PRODUCAO
   LEFT JOIN KELVO_PCP.FAMILIA f ON f.ID_FAMILIA = t.ID_FAMILIA

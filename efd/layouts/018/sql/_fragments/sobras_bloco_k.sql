@@ -1,7 +1,10 @@
--- The leftovers of the period on the lines of the company and its twins: the deboning weighings
--- of lots whose parameter has origin 'P', yield 1 and SOBRA_PRODUCAO 1, of products of groups
--- counted in yield; each with its product, day and order's operation.
-SELECT d.SEQUENCIAL_PRODUTO, TRUNC(d.DATA_PESAGEM) DIA, d.PESO, t.OPERACAO, NVL(t.PRODUCAO_CONJUNTA, 0) PRODUCAO_CONJUNTA
+-- The leftovers on the lines of the company and its twins: the deboning weighings of lots whose
+-- parameter has origin 'P', yield 1 and SOBRA_PRODUCAO 1, of products of groups counted in yield;
+-- each with its product, weighing time and order's operation. The reader bounds the days, which
+-- lie in the period (the production's starts are clamped into it), as the weighing times from the
+-- first day's start to before the day after the last (DATA_PESAGEM >= first AND < last + 1): the
+-- index of the weighing times serves that bound, where a day taken from each time would not.
+SELECT d.SEQUENCIAL_PRODUTO, d.DATA_PESAGEM, d.PESO, t.OPERACAO, NVL(t.PRODUCAO_CONJUNTA, 0) PRODUCAO_CONJUNTA
   FROM KELVO_PEC.PESAGEM_DESOSSA d
   JOIN KELVO_PCP.LOTE_ENTRADA l ON l.ID_LOTE_ENTRADA = d.ID_LOTE_ENTRADA
   JOIN KELVO_PCP.PARAMETRO_LOTE pl ON pl.ID_PARAMETRO_LOTE = l.ID_PARAMETRO_LOTE
@@ -14,4 +17,3 @@ SELECT d.SEQUENCIAL_PRODUTO, TRUNC(d.DATA_PESAGEM) DIA, d.PESO, t.OPERACAO, NVL(
    AND pl.SOBRA_PRODUCAO = 1
    AND g.APURACAO_RENDIMENTO = 1
    AND lp.CODIGO_EMPRESA IN (/*@include grupo_empresa*/)
-   AND TRUNC(d.DATA_PESAGEM) BETWEEN :data_inicial AND :data_final

@@ -17,7 +17,9 @@
 // makes the registration checks the participants' hook makes (one of each candidate's registration
 // the setting asks to check, one of each entity registration the hook reads), through the same
 // library. Targets: the same 1.3 times; the peak anonymous resident memory at most 16 MB above that
-// of the run on a demo of 10,000 documents.
+// of the run on a demo of 10,000 documents. Then block 0 with one more block each, on data grown
+// for it (demoBlocks): block C of the demo month; block K of 2,000 production orders whose K230
+// and K260 lines open their consumption queries.
 
 #include "BareSqlite.h"
 #include "Medida.h"
@@ -272,6 +274,15 @@ long anonymousKb()
     return -1;
 }
 
+// The machine's one-minute load average: the benchmark shares it with other programs.
+double loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    double load = -1;
+    in >> load;
+    return load;
+}
+
 // The highest anonymous resident memory while `body` runs, sampled every millisecond.
 long peakAnonymousKb(const std::function<void()>& body)
 {
@@ -341,20 +352,86 @@ double demoDatabase(const std::string& path, int notas)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The demo's production made `orders` production orders: copies of its deboning order (three
+// products, its lots and weighings) and of its reprocessing order (its lot, weighing and
+// requisition of salt), each copy an order of its own; one document per order (TIPO_DOC_BLOCO_K
+// 2), so that every K230 and K260 line opens its consumption queries. The copies spread over the
+// month as a plant's orders do: copy k moves its dates by k mod 20 days (the deboning order's
+// later, the reprocessing order's earlier, so that both stay in June).
+void multiplyProduction(db::Connection& conn, int orders)
+{
+    db::Transaction tx(conn);
+    const std::string shift = "CASE WHEN ID_TABELA_PCP = 2 THEN :d ELSE 0 - :d END";
+    const std::string copies[] = {
+        "INSERT INTO KELVO_PCP.TABELA_PCP (ID_TABELA_PCP, ID_LINHA_PRODUCAO, ID_FAMILIA, SEQUENCIAL_PRODUTO, DATA_PROGRAMACAO, "
+        "DATA_ENCERRAMENTO, DATA_FECHAMENTO, SITUACAO, OPERACAO, ORIGEM, PRODUCAO_CONJUNTA) SELECT ID_TABELA_PCP + :o, "
+        "ID_LINHA_PRODUCAO, ID_FAMILIA, SEQUENCIAL_PRODUTO, DATA_PROGRAMACAO + " + shift + ", DATA_ENCERRAMENTO + " + shift + ", "
+        "DATA_FECHAMENTO + " + shift + ", SITUACAO, "
+        "OPERACAO, ORIGEM, PRODUCAO_CONJUNTA FROM KELVO_PCP.TABELA_PCP WHERE ID_TABELA_PCP IN (2, 9)",
+        "INSERT INTO KELVO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, ID_PARAMETRO_LOTE, ID_QUARTEIO, "
+        "ESPECIE_MOVIMENTO, DATA_PRODUCAO, PESO, QUANTIDADE) SELECT ID_LOTE_ENTRADA + :o, ID_TABELA_PCP + :o, "
+        "SEQUENCIAL_PRODUTO, ID_PARAMETRO_LOTE, ID_QUARTEIO, ESPECIE_MOVIMENTO, DATA_PRODUCAO + " + shift + ", PESO, QUANTIDADE "
+        "FROM KELVO_PCP.LOTE_ENTRADA WHERE ID_TABELA_PCP IN (2, 9)",
+        "INSERT INTO KELVO_PEC.PESAGEM_DESOSSA (ID_PESAGEM_DESOSSA, ID_TABELA_PCP, ID_LOTE_ENTRADA, SEQUENCIAL_PRODUTO, "
+        "ID_GRUPO_MATERIA_PRIMA, DATA_PESAGEM, PESO) SELECT ID_PESAGEM_DESOSSA + :o, ID_TABELA_PCP + :o, "
+        "CASE WHEN ID_LOTE_ENTRADA IN (SELECT l.ID_LOTE_ENTRADA FROM KELVO_PCP.LOTE_ENTRADA l WHERE l.ID_TABELA_PCP IN (2, 9)) "
+        "THEN ID_LOTE_ENTRADA + :o ELSE ID_LOTE_ENTRADA END, SEQUENCIAL_PRODUTO, ID_GRUPO_MATERIA_PRIMA, DATA_PESAGEM + " + shift + ", "
+        "PESO "
+        "FROM KELVO_PEC.PESAGEM_DESOSSA WHERE ID_TABELA_PCP IN (2, 9)",
+        "INSERT INTO KELVO_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, ID_TABELA_PCP, SEQUENCIAL_PRODUTO) SELECT "
+        "ID_ORDEM_PRODUCAO + :o, ID_TABELA_PCP + :o, SEQUENCIAL_PRODUTO FROM KELVO_PCP.ORDEM_PRODUCAO WHERE ID_TABELA_PCP = 9",
+        "INSERT INTO KELVO_MAT.REQUISICAO (ID_REQUISICAO, ID_ORDEM_PRODUCAO, CODIGO_ALMOXARIFADO, DATA_REQUISICAO) SELECT "
+        "r.ID_REQUISICAO + :o, r.ID_ORDEM_PRODUCAO + :o, r.CODIGO_ALMOXARIFADO, r.DATA_REQUISICAO - :d FROM KELVO_MAT.REQUISICAO r "
+        "JOIN KELVO_PCP.ORDEM_PRODUCAO op ON op.ID_ORDEM_PRODUCAO = r.ID_ORDEM_PRODUCAO WHERE op.ID_TABELA_PCP = 9",
+        "INSERT INTO KELVO_MAT.ITEM_REQUISICAO (ID_ITEM_REQUISICAO, ID_REQUISICAO, CODIGO_MATERIAL, QUANTIDADE_RETIRADA, "
+        "DATA_ATENDIMENTO) SELECT ir.ID_ITEM_REQUISICAO + :o, ir.ID_REQUISICAO + :o, ir.CODIGO_MATERIAL, ir.QUANTIDADE_RETIRADA, "
+        "ir.DATA_ATENDIMENTO - :d FROM KELVO_MAT.ITEM_REQUISICAO ir JOIN KELVO_MAT.REQUISICAO r ON r.ID_REQUISICAO = ir.ID_REQUISICAO "
+        "JOIN KELVO_PCP.ORDEM_PRODUCAO op ON op.ID_ORDEM_PRODUCAO = r.ID_ORDEM_PRODUCAO WHERE op.ID_TABELA_PCP = 9",
+    };
+    for (const std::string& sql : copies) {
+        db::Statement st(conn, sql);
+        const bool shifted = sql.find(":d") != std::string::npos;
+        for (int k = 1; k < orders / 2; ++k) {
+            st.bind("o", db::Value(static_cast<std::int64_t>(k) * 1000));
+            if (shifted)
+                st.bind("d", db::Value(static_cast<std::int64_t>(k % 20)));
+            st.execute();
+        }
+    }
+    conn.execute("UPDATE KELVO_FIS.APURACAO_ICMS SET TIPO_DOC_BLOCO_K = 2 WHERE CODIGO_EMPRESA = 1");
+    tx.commit();
+}
+
 // Layout 018 with blocks B, C, D, G, H and K empty (E and 1 hold required registers), on the
 // closed demo month of 100,000 documents: the median of five engine runs against five replays of
 // its trace, and the peak memory against that of a run on a demo of 10,000 documents. Runs first,
-// before the other benchmarks raise the peak. With `blockC`, block C is written too (its
-// documents with up to 15 child executions per C100 row), against the same targets.
-bool demoBlocks(const std::filesystem::path& dir, const efdcheck::EfdGuide& guide, double generated, bool blockC)
+// before the other benchmarks raise the peak. Profile 'C' writes block C too (its documents with
+// up to 15 child executions per C100 row); 'K' block K of 2,000 production orders (against 200)
+// on the smaller demo; both against the same targets.
+bool demoBlocks(const std::filesystem::path& dir, const efdcheck::EfdGuide& guide, double generated, char profile)
 {
     framework::CaminhoDllInscricao = KELVO_PASTA_DLL;
-    const std::string small = (dir / "demo10k.db").string(), large = (dir / "demo100k.db").string();
+    const bool blockC = profile == 'C', blockK = profile == 'K';
+    std::string small = (dir / "demo10k.db").string(), large = (dir / "demo100k.db").string();
+    // The data of a block's profile on copies of the demos: the smaller run's and the larger's.
+    const auto grown = [&](const std::string& from, const std::string& name, const std::function<void(db::Connection&)>& grow) {
+        const std::string target = (dir / name).string();
+        std::filesystem::copy_file(from, target, std::filesystem::copy_options::overwrite_existing);
+        auto conn = database::openDatabase(target);
+        grow(*conn);
+        return target;
+    };
+    if (blockK) {
+        // 200 and 2,000 production orders on copies of the smaller demo.
+        const std::string base = small;
+        small = grown(base, "demok200.db", [](db::Connection& c) { multiplyProduction(c, 200); });
+        large = grown(base, "demok2000.db", [](db::Connection& c) { multiplyProduction(c, 2000); });
+    }
 
     efd::LayoutRegistry registry(std::make_shared<BenchFiles>());
     efd::addLayoutHooks(registry.hooks());
     registry.add("018", "", efd::declare018);
-    const std::string emptied = blockC ? "BDGHK" : "BCDGHK";
+    const std::string emptied = blockC ? "BDGHK" : blockK ? "BCDGH" : "BCDGHK";
     registry.add("B0", "018", [emptied](efd::LayoutBuilder& b) {
         for (const char letter : emptied)
             for (const efd::Step& s : b.steps())
@@ -372,8 +449,8 @@ bool demoBlocks(const std::filesystem::path& dir, const efdcheck::EfdGuide& guid
     in.company = 1;
     in.start = base::DateTime::fromParts(2024, 6, 1);
     in.end = base::DateTime::fromParts(2024, 6, 30);
-    const std::string out = (dir / (blockC ? "bc.txt" : "b0.txt")).string(),
-                      bare = (dir / (blockC ? "bcbare.txt" : "b0bare.txt")).string();
+    const std::string name(1, profile);
+    const std::string out = (dir / ("b" + name + ".txt")).string(), bare = (dir / ("b" + name + "bare.txt")).string();
     auto engine = [&](db::Connection& conn, efd::Trace* trace = nullptr) {
         db::Statement month(conn, "SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
                                   "AND DATA_INICIAL = DATE '2024-06-01' AND DATA_FINAL = DATE '2024-06-30'");
@@ -384,6 +461,7 @@ bool demoBlocks(const std::filesystem::path& dir, const efdcheck::EfdGuide& guid
         run.setTrace(trace);
         run.execute();
     };
+    const double loadBefore = loadAverage();
     long at10k = 0;
     {
         auto conn = database::openDatabase(small);
@@ -409,22 +487,29 @@ bool demoBlocks(const std::filesystem::path& dir, const efdcheck::EfdGuide& guid
     const bool same = a == b;
     const auto findings = efdcheck::checkFile(guide, a, {efdtest::ddmmyyyy(in.start), efdtest::ddmmyyyy(in.end)});
     const double ratio = median(runsCpu) / median(baresCpu);
-    std::size_t lines0150 = 0, linesC100 = 0;
-    for (std::size_t at = a.find("\r\n|0150|"); at != std::string::npos; at = a.find("\r\n|0150|", at + 2))
-        ++lines0150;
-    for (std::size_t at = a.find("\r\n|C100|"); at != std::string::npos; at = a.find("\r\n|C100|", at + 2))
-        ++linesC100;
+    const auto lines = [&](const char* reg) {
+        std::size_t n = 0;
+        const std::string mark = std::string("\r\n|") + reg + "|";
+        for (std::size_t at = a.find(mark); at != std::string::npos; at = a.find(mark, at + 2))
+            ++n;
+        return n;
+    };
     if (blockC)
-        std::printf("block C (%zu C100 lines) with ", linesC100);
-    std::printf("block 0 of the demo month of 100,000 documents (written in %.1f s): %zu bytes, %zu participants\n"
+        std::printf("block C (%zu C100 lines) with ", lines("C100"));
+    if (blockK)
+        std::printf("block K of 2,000 production orders (%zu K230 lines, %zu K235, %zu K260; limit for the memory: the "
+                    "200-order run) with ", lines("K230"), lines("K235"), lines("K260"));
+    std::printf("block 0 of the demo month of %s documents (written in %.1f s): %zu bytes, %zu participants\n"
                 "  engine median %.3f s elapsed, %.3f s processor; bare replay median %.3f s elapsed, %.3f s processor\n"
                 "  ratio %.2f in processor time (limit 1.30) %s, %.2f elapsed; outputs %s; checker: %s\n"
-                "  peak anonymous resident memory %.1f MB during the 10,000-document run, %.1f MB during the "
-                "100,000-document run (growth %.1f MB, limit 16 MB) %s\n",
-                generated, a.size(), lines0150, median(runs), median(runsCpu), median(bares), median(baresCpu), ratio,
-                ratio <= 1.3 ? "ok" : "OVER", median(runs) / median(bares), same ? "byte-identical" : "DIFFER",
-                findings.empty() ? "no findings" : efdcheck::describe(findings).c_str(), at10k / 1024.0, at100k / 1024.0,
-                growthMb, at10k > 0 && growthMb <= 16 ? "ok" : "OVER");
+                "  peak anonymous resident memory %.1f MB during the smaller run, %.1f MB during the larger "
+                "(growth %.1f MB, limit 16 MB) %s\n"
+                "  machine load (one-minute average) %.2f before, %.2f after\n",
+                blockK ? "10,000" : "100,000", generated, a.size(), lines("0150"), median(runs), median(runsCpu),
+                median(bares), median(baresCpu), ratio, ratio <= 1.3 ? "ok" : "OVER", median(runs) / median(bares),
+                same ? "byte-identical" : "DIFFER", findings.empty() ? "no findings" : efdcheck::describe(findings).c_str(),
+                at10k / 1024.0, at100k / 1024.0, growthMb, at10k > 0 && growthMb <= 16 ? "ok" : "OVER", loadBefore,
+                loadAverage());
     return same && ratio <= 1.3 && findings.empty() && at10k > 0 && growthMb <= 16;
 }
 
@@ -433,7 +518,8 @@ bool demoBlocks(const std::filesystem::path& dir, const efdcheck::EfdGuide& guid
 int main(int argc, char** argv)
 {
     // --engine-only CODE or --replay-only CODE: five runs of one side for that layout (for a profiler);
-    // --block-zero: the block-0 run alone; --block-c: the run of blocks 0 and C alone;
+    // --block-zero: the block-0 run alone; --block-c, --block-k: the run of blocks 0 and that block
+    // alone (C on the demo month, K with 2,000 production orders);
     // --synthetic: the two synthetic cases alone, without the demo months.
     const std::string mode = argc > 2 ? argv[1] : "";
     const bool synthetic = argc > 1 && std::string(argv[1]) == "--synthetic";
@@ -443,20 +529,23 @@ int main(int argc, char** argv)
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("kelvo_bench_efd_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    // Block 0, then blocks 0 and C, each in a process of its own, whose peak memory is its own.
+    // Block 0, then blocks 0 and C, and 0 and K, each in a process of its own, whose peak memory is
+    // its own.
+    const std::map<std::string, char> alone = {{"--block-zero", '0'}, {"--block-c", 'C'}, {"--block-k", 'K'}};
+    const auto asked = argc > 1 ? alone.find(argv[1]) : alone.end();
     bool blockZeroOk = true;
     if (only.empty() && !synthetic) {
-        demoDatabase((dir / "demo10k.db").string(), 10000);
-        const double generated = demoDatabase((dir / "demo100k.db").string(), 100000);
-        for (const bool blockC : {false, true}) {
-            if (blockC && argc > 1 && std::string(argv[1]) == "--block-zero")
-                break;
-            if (!blockC && argc > 1 && std::string(argv[1]) == "--block-c")
+        const double generatedSmall = demoDatabase((dir / "demo10k.db").string(), 10000);
+        // Block K grows the smaller demo; the others read the demo of 100,000 documents.
+        const bool smallOnly = asked != alone.end() && asked->second == 'K';
+        const double generated = smallOnly ? generatedSmall : demoDatabase((dir / "demo100k.db").string(), 100000);
+        for (const char profile : {'0', 'C', 'K'}) {
+            if (asked != alone.end() && asked->second != profile)
                 continue;
             const pid_t child = ::fork();
             if (child == 0) {
-                const bool ok =
-                    demoBlocks(dir, efdcheck::EfdGuide::load(KELVO_TEST_DATA "/efd/guide", "018"), generated, blockC);
+                const bool ok = demoBlocks(dir, efdcheck::EfdGuide::load(KELVO_TEST_DATA "/efd/guide", "018"),
+                                           profile == 'K' ? generatedSmall : generated, profile);
                 std::fflush(nullptr);
                 ::_exit(ok ? 0 : 1);
             }
@@ -465,7 +554,7 @@ int main(int argc, char** argv)
             blockZeroOk = blockZeroOk && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         }
     }
-    if (argc > 1 && (std::string(argv[1]) == "--block-zero" || std::string(argv[1]) == "--block-c")) {
+    if (asked != alone.end()) {
         fs::remove_all(dir);
         return blockZeroOk ? 0 : 1;
     }

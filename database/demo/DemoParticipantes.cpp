@@ -26,14 +26,6 @@ db::Value valor(db::Connection& c, const char* sql, const Params& p = {})
     return st.execute() ? st.value(0) : db::Value();
 }
 
-// A registration the rules refuse: a valid one with its last digit changed.
-std::string inscricaoInvalida(const std::string& uf, const std::string& inicio)
-{
-    std::string ie = inscricaoValida(uf, inicio);
-    ie.back() = ie.back() == '9' ? '0' : static_cast<char>(ie.back() + 1);
-    return ie;
-}
-
 // One postcode per municipality of the demo (IBGE code, postcode).
 constexpr std::pair<int, const char*> kCeps[] = {
     {3550308, "01001000"}, {3509502, "13010000"}, {5002704, "79002000"}, {5218805, "75901000"},
@@ -59,6 +51,8 @@ void enderecos(db::Connection& c)
               "WHERE ID_ENTIDADE = (SELECT MIN(e.ID_ENTIDADE) FROM KELVO_VEN.ENTIDADE e WHERE e.NOME LIKE 'Supermercado Paulista%')");
 }
 
+} // namespace
+
 std::int64_t novaEntidade(db::Connection& c, const std::string& nome, const char* tipo, const std::string& doc,
                           const std::string& ie)
 {
@@ -74,6 +68,8 @@ std::int64_t novaEntidade(db::Connection& c, const std::string& nome, const char
     return id;
 }
 
+namespace {
+
 Item item(int cfop, double quantidade, double preco, const std::string& produto, const std::string& unidade)
 {
     Item i;
@@ -87,6 +83,13 @@ Item item(int cfop, double quantidade, double preco, const std::string& produto,
 }
 
 } // namespace
+
+std::string inscricaoInvalida(const std::string& uf, const std::string& inicio)
+{
+    std::string ie = inscricaoValida(uf, inicio);
+    ie.back() = ie.back() == '9' ? '0' : static_cast<char>(ie.back() + 1);
+    return ie;
+}
 
 std::string inscricaoValida(const std::string& uf, std::string ie)
 {

@@ -7,6 +7,7 @@
 // invoice and container with an indirect export, a carried output and the credit instalment of
 // the demo's fixed asset.
 
+#include <cstdint>
 #include <string>
 
 namespace db {
@@ -20,6 +21,12 @@ class NotaWriter;
 // The first registration of `uf` from `inicio` on (a number of the same length) that the
 // state-registration rules accept.
 std::string inscricaoValida(const std::string& uf, std::string inicio);
+// A registration the rules refuse: that valid one with its last digit changed.
+std::string inscricaoInvalida(const std::string& uf, const std::string& inicio);
+
+// A new entity of São Paulo (Avenida Paulista, 1000), coded after the highest one; its id.
+std::int64_t novaEntidade(db::Connection& c, const std::string& nome, const char* tipo, const std::string& doc,
+                          const std::string& ie);
 
 // The notes the completion writes when it has room for them: the rural producer's entry, the
 // indirect export's purchase and the carried output.

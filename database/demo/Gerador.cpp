@@ -10,6 +10,7 @@
 #include "database/demo/DemoCodigos.h"
 #include "database/demo/DemoData.h"
 #include "database/demo/DemoParticipantes.h"
+#include "database/demo/DemoPgvat.h"
 #include "database/demo/DemoSintegra.h"
 #include "database/demo/Documentos.h"
 #include "database/demo/Lancamentos.h"
@@ -1421,6 +1422,8 @@ void Gerador::gera()
         completaSintegra(conn_, o_.ano, o_.mes);
     completaBlocoK(conn_, o_.ano, o_.mes);
     completaBlocosGH(conn_, o_.ano, o_.mes);
+    if (completo_)
+        completaPgvat(conn_, o_.ano, o_.mes);
     if (completo_)
         apuraMes();
     if (o_.fechaMes)

@@ -1,5 +1,7 @@
 #include "declarations/pgvat/TF_ExportacaoPGVAT.h"
 
+#include "declarations/pgvat/RelatorioInscricaoPgvat.h"
+
 #include "efd/engine/KeyLists.h"
 
 #include "db/Database.h"
@@ -62,8 +64,9 @@ void TF_ExportacaoPGVAT::IncluirClausulaIN(int chave, const QString& caracter, d
     q.execute();
 }
 
-void TF_ExportacaoPGVAT::visualiza(const std::vector<Inconsistencia>&)
+void TF_ExportacaoPGVAT::visualiza(const std::vector<Inconsistencia>& inconsistencias)
 {
+    visualizaRelatorioInscricao(inconsistencias);
 }
 
 } // namespace declaracoes::pgvat

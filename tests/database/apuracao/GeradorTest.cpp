@@ -113,7 +113,11 @@ TEST(Gerador, TheCompanyGroupAndItsRegistrations)
     EXPECT_GT(t.scalar("SELECT COUNT(*) FROM KELVO_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 3").toInt(), 0);
     for (const std::string& doc : t.rows("SELECT CPF_CNPJ FROM KELVO_VEN.ENTIDADE WHERE CPF_CNPJ IS NOT NULL"))
         EXPECT_TRUE(doc.size() == 14 ? cnpjValido(doc) : cpfValido(doc)) << doc;
-    for (const std::string& r : t.rows("SELECT RG_INSCRICAO || '|' || UF FROM KELVO_VEN.ENTIDADE WHERE RG_INSCRICAO IS NOT NULL")) {
+    // All valid but the two doubtful customers of the month before, whom the PGVAT's report lists.
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM KELVO_VEN.ENTIDADE WHERE NOME IN ('Comercial Dígito Trocado Ltda', "
+                       "'Distribuidora Inscrição Curta Ltda')").toInt(), 2);
+    for (const std::string& r : t.rows("SELECT RG_INSCRICAO || '|' || UF FROM KELVO_VEN.ENTIDADE WHERE RG_INSCRICAO IS NOT NULL "
+                                       "AND NOME NOT IN ('Comercial Dígito Trocado Ltda', 'Distribuidora Inscrição Curta Ltda')")) {
         const auto bar = r.find('|');
         EXPECT_TRUE(inscricao::valida(r.substr(0, bar), r.substr(bar + 1))) << r;
     }

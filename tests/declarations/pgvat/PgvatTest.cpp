@@ -8,14 +8,17 @@
 #include "declarations/common/Registro.h"
 #include "declarations/pgvat/GeracaoPgvat.h"
 #include "declarations/pgvat/RegistrosPgvat.h"
+#include "declarations/pgvat/RelatorioInscricaoPgvat.h"
 #include "declarations/pgvat/TF_ExportacaoPGVAT.h"
 
 #include "framework/RotinasBanco.h"
+#include "report/PreviewDialog.h"
 
 #include "base/DateTime.h"
 #include "db/Value.h"
 #include "testdb/TestDatabase.h"
 #include "testsupport/DialogScript.h"
+#include "testsupport/FormSnapshot.h"
 #include "testsupport/Golden.h"
 #include "ui/Abort.h"
 #include "ui/RadioGroup.h"
@@ -139,6 +142,44 @@ TEST_F(PgvatTest, TheMonthsFilePassesTheCheckerAndListsTheDoubtfulParticipant)
     EXPECT_EQ(r.inconsistencias.size(), 1u);
 }
 
+TEST(PgvatRelatorio, TheSectionListsEachParticipantAndTheirNumber)
+{
+    const report::Document d = montaRelatorioInscricao(
+        {{22, "Fornecedor Mineiro Ltda", "0019000000001", "MG"}, {31, "Comercial Dois Ltda", "110500600709", "SP"}});
+    QString texto;
+    for (const report::Page& p : d.pages)
+        for (const report::Primitive& pr : p.primitives)
+            if (pr.kind == report::Primitive::Kind::Text)
+                texto += pr.text + u'\n';
+    EXPECT_EQ(d.pageCount(), 1);
+    for (const char* t : {"Inconsistências Inscrição Estadual\n", "Código\nNome\nInscrição Estadual\nUF\n",
+                          "22\nFornecedor Mineiro Ltda\n0019000000001\nMG\n", "31\nComercial Dois Ltda\n110500600709\nSP\n",
+                          "Numero de inconsistências encontradas: 2\n"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+}
+
+TEST_F(PgvatTest, TheFormPreviewsTheReportOnYes)
+{
+    e = pgvattest::montaMes(t.conn(), dir.file("pgvat.txt"));
+    TF_ExportacaoPGVAT f(nullptr, 1, 100, e.inicio, e.fim, QString::fromStdString(e.arquivo));
+    int paginas = 0;
+    {
+        testsupport::DialogScript dialogs;
+        dialogs.expectMessage(ui::MessageKind::Information, QString::fromUtf8(kPerguntaInconsistencias), ui::mrYes);
+        dialogs.expectModal({}, [&](QDialog& d) {
+            auto* v = qobject_cast<report::PreviewDialog*>(&d);
+            EXPECT_NE(v, nullptr);
+            if (v)
+                paginas = v->pageCount();
+            return ui::mrOk;
+        });
+        dialogs.expectInformation(QStringLiteral("Processamento Concluído!"));
+        f.ExecutaImprime(nullptr);
+    }
+    EXPECT_EQ(paginas, 1);
+    EXPECT_TRUE(f.ArquivoGerado());
+}
+
 TEST_F(PgvatTest, AMonthWithoutNotesHasNoBlock5ButItsOpeningAndClosing)
 {
     e = pgvattest::montaMes(t.conn(), dir.file("pgvat.txt"), false);
@@ -199,6 +240,7 @@ TEST_F(PgvatTest, TheFormWritesThePurposeChosen)
     EXPECT_EQ(f.v_caminhoArquivo.toStdString(), e.arquivo);
     EXPECT_EQ(f.cxRadioGroup1->itemIndex(), 0);
     EXPECT_FALSE(f.ArquivoGerado());
+    EXPECT_TRUE(testsupport::FormSnapshot::save(f, testsupport::FormSnapshot::pathFor(QStringLiteral("pgvat.png"))));
     f.cxRadioGroup1->setItemIndex(1);
     {
         testsupport::DialogScript dialogs;

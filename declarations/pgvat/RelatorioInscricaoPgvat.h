@@ -1,14 +1,11 @@
 #pragma once
-// The PGVAT's registration report: its one section "Inconsistências Inscrição Estadual", the
-// participants of key 7 (code, name, registration, state) and, closing it, "Numero de
-// inconsistências encontradas: " with their number; A4 portrait, margins of 6.35 mm. The rows have
-// the shape of the shared inconsistency report's (a title, four headings, code, name, detail,
-// state), so the section can move onto that report unchanged.
+// The PGVAT's registration report on the shared inconsistency report: its one section
+// "Inconsistências Inscrição Estadual", the participants of key 7 with code, name, registration
+// and state, each found once.
 
 #include "declarations/pgvat/GeracaoPgvat.h"
 
-#include "report/Document.h"
-#include "report/ReportDefinition.h"
+#include "efd/report/RB_Inscricao.h"
 
 #include <vector>
 
@@ -16,8 +13,7 @@ namespace declaracoes::pgvat {
 
 inline constexpr const char* kTituloInscricao = "Inconsistências Inscrição Estadual";
 
-report::ReportDefinition definicaoRelatorioInscricao();
-report::Document montaRelatorioInscricao(const std::vector<Inconsistencia>& linhas);
+efd::RB_Inscricao relatorioInscricao(const std::vector<Inconsistencia>& linhas);
 // Without rows, nothing; otherwise the report through the module's preview.
 void visualizaRelatorioInscricao(const std::vector<Inconsistencia>& linhas);
 

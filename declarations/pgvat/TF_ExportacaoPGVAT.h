@@ -40,7 +40,7 @@ public:
     ui::RadioGroup* cxRadioGroup1 = nullptr;
 
 private:
-    // The registration report over the run's findings, in the preview.
+    // The shared inconsistency report over the run's findings, in the preview.
     void visualiza(const std::vector<Inconsistencia>& inconsistencias);
 
     bool arquivoGerado_ = false;

@@ -19,7 +19,10 @@
 // library. Targets: the same 1.3 times; the peak anonymous resident memory at most 16 MB above that
 // of the run on a demo of 10,000 documents. Then block 0 with one more block each, on data grown
 // for it (demoBlocks): block C of the demo month; block K of 2,000 production orders whose K230
-// and K260 lines open their consumption queries.
+// and K260 lines open their consumption queries. Then the whole file (every block, the inventory
+// of block H asked for) of layout 018 on June 2024 and of layout 017 on June 2023, each on its own
+// demo month of 10,000 documents (the memory against 1,000), against the same targets, with
+// lines/s and MB/s.
 
 #include "BareSqlite.h"
 #include "Medida.h"
@@ -332,7 +335,7 @@ void fillData(db::Connection& conn)
 
 // The demo of `notas` documents written into `path` by a child process (so that the generator's
 // memory is not this program's), its month run and closed; the seconds it took.
-double demoDatabase(const std::string& path, int notas)
+double demoDatabase(const std::string& path, int notas, int ano = 2024)
 {
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
@@ -340,6 +343,7 @@ double demoDatabase(const std::string& path, int notas)
         auto conn = database::openDatabase(path);
         database::demo::Opcoes opcoes;
         opcoes.notas = notas;
+        opcoes.ano = ano;
         opcoes.fechaMes = true;
         database::demo::geraDemo(*conn, opcoes);
         std::fflush(nullptr);
@@ -513,14 +517,98 @@ bool demoBlocks(const std::filesystem::path& dir, const efdcheck::EfdGuide& guid
     return same && ratio <= 1.3 && findings.empty() && at10k > 0 && growthMb <= 16;
 }
 
+// One layout's file on the closed June of `year` of a demo (the database `large`) against the bare
+// replay of its trace: the median of five engine runs against five replays, and the peak
+// anonymous memory against that of a run on a demo of a tenth of its documents of the same month
+// (`small`). Prints the figures under `label`; true when the outputs are byte-identical, the ratio
+// within 1.3, the checker silent and the growth within 16 MB.
+bool demoCase(const std::string& label, const efd::Layout& l, const std::string& guideCode, const std::string& small,
+              const std::string& large,
+              int year, const efd::OptionValues& options, const std::filesystem::path& out,
+              const std::filesystem::path& bare, double generated)
+{
+    framework::CaminhoDllInscricao = KELVO_PASTA_DLL;
+    const double loadBefore = loadAverage();
+    const efdcheck::EfdGuide guide = efdcheck::EfdGuide::load(KELVO_TEST_DATA "/efd/guide", guideCode);
+    efd::Inputs in;
+    in.company = 1;
+    in.start = base::DateTime::fromParts(year, 6, 1);
+    in.end = base::DateTime::fromParts(year, 6, 30);
+    efd::OptionValues opts = options;
+    opts.baseDate = in.end;
+    auto engine = [&](db::Connection& conn, efd::Trace* trace = nullptr) {
+        db::Statement month(conn, "SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
+                                  "AND DATA_INICIAL = :d1 AND DATA_FINAL = :d2");
+        month.bind("d1", db::Value(in.start));
+        month.bind("d2", db::Value(in.end));
+        month.execute();
+        in.assessment = month.value(0).toInt();
+        in.path = out.string();
+        efd::Run run(conn, l, in, opts, ui::Dialogs::instance());
+        run.setTrace(trace);
+        run.execute();
+    };
+    long atSmall = 0;
+    {
+        auto conn = database::openDatabase(small);
+        engine(*conn);
+        atSmall = peakAnonymousKb([&] { engine(*conn); });
+    }
+    auto conn = database::openDatabase(large);
+    engine(*conn);
+    const long atLarge = peakAnonymousKb([&] { engine(*conn); });
+    Recorder trace;
+    engine(*conn, &trace);
+    std::vector<double> runs, bares, runsCpu, baresCpu;
+    for (int i = 0; i < 5; ++i) {
+        const Timing e = timed([&] { engine(*conn); });
+        const Timing r = timed([&] { replay(*conn, trace, bare.string()); });
+        runs.push_back(e.wall);
+        runsCpu.push_back(e.cpu);
+        bares.push_back(r.wall);
+        baresCpu.push_back(r.cpu);
+    }
+    const double growthMb = (atLarge - atSmall) / 1024.0;
+    const std::string a = readAll(out.string()), b = readAll(bare.string());
+    const bool same = a == b;
+    const auto findings = efdcheck::checkFile(guide, a, {efdtest::ddmmyyyy(in.start), efdtest::ddmmyyyy(in.end)});
+    const double ratio = median(runsCpu) / median(baresCpu);
+    const std::size_t lines = static_cast<std::size_t>(std::count(a.begin(), a.end(), '\n'));
+    std::printf("%s (demo written in %.1f s): %zu lines, %zu bytes; %.0f lines/s, %.1f MB/s\n"
+                "  engine median %.3f s elapsed, %.3f s processor; bare replay median %.3f s elapsed, %.3f s processor\n"
+                "  ratio %.2f in processor time (limit 1.30) %s, %.2f elapsed; outputs %s; checker: %s\n"
+                "  peak anonymous resident memory %.1f MB during the run on a tenth of the documents, %.1f MB "
+                "during this one (growth %.1f MB, limit 16 MB) %s\n"
+                "  machine load (one-minute average) %.2f before, %.2f after\n",
+                label.c_str(), generated, lines, a.size(), lines / median(runs), a.size() / 1e6 / median(runs),
+                median(runs), median(runsCpu), median(bares), median(baresCpu), ratio, ratio <= 1.3 ? "ok" : "OVER",
+                median(runs) / median(bares), same ? "byte-identical" : "DIFFER",
+                findings.empty() ? "no findings" : efdcheck::describe(findings).c_str(), atSmall / 1024.0,
+                atLarge / 1024.0, growthMb, atSmall > 0 && growthMb <= 16 ? "ok" : "OVER", loadBefore, loadAverage());
+    return same && ratio <= 1.3 && findings.empty() && atSmall > 0 && growthMb <= 16;
+}
+
+// The whole file, every block with its data (block H's inventory asked for), of layout 018 on
+// June 2024 and of layout 017 on June 2023, each on its month of the demo of 10,000 documents (a
+// file of about 5 MB; the 100,000-document month makes one of about 49 MB).
+bool demoWholeFile(const std::filesystem::path& dir, const std::string& code, int year, double generated)
+{
+    efd::OptionValues options;
+    options.blockH = true;
+    const std::string y = std::to_string(year);
+    return demoCase("layout " + code + ", the whole file of June " + y + " of the demo of 10,000 documents",
+                    efd::layout(code), code, (dir / ("demo1k-" + y + ".db")).string(), (dir / ("demo10k-" + y + ".db")).string(),
+                    year, options, dir / ("whole" + code + ".txt"), dir / ("whole" + code + "bare.txt"), generated);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     // --engine-only CODE or --replay-only CODE: five runs of one side for that layout (for a profiler);
     // --block-zero: the block-0 run alone; --block-c, --block-k: the run of blocks 0 and that block
-    // alone (C on the demo month, K with 2,000 production orders);
-    // --synthetic: the two synthetic cases alone, without the demo months.
+    // alone (C on the demo month, K with 2,000 production orders); --whole-file: the whole files of
+    // 018 and 017 alone; --synthetic: the two synthetic cases alone, without the demo months.
     const std::string mode = argc > 2 ? argv[1] : "";
     const bool synthetic = argc > 1 && std::string(argv[1]) == "--synthetic";
     const std::string only = mode == "--engine-only" || mode == "--replay-only" ? argv[2] : "";
@@ -529,12 +617,14 @@ int main(int argc, char** argv)
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("kelvo_bench_efd_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    // Block 0, then blocks 0 and C, and 0 and K, each in a process of its own, whose peak memory is
-    // its own.
-    const std::map<std::string, char> alone = {{"--block-zero", '0'}, {"--block-c", 'C'}, {"--block-k", 'K'}};
+    // Block 0, then blocks 0 and C, and 0 and K, then the whole files of 018 and 017, each in a
+    // process of its own, whose peak memory is its own.
+    const std::map<std::string, char> alone = {
+        {"--block-zero", '0'}, {"--block-c", 'C'}, {"--block-k", 'K'}, {"--whole-file", 'W'}};
     const auto asked = argc > 1 ? alone.find(argv[1]) : alone.end();
+    const bool wholeOnly = asked != alone.end() && asked->second == 'W';
     bool blockZeroOk = true;
-    if (only.empty() && !synthetic) {
+    if (only.empty() && !synthetic && !wholeOnly) {
         const double generatedSmall = demoDatabase((dir / "demo10k.db").string(), 10000);
         // Block K grows the smaller demo; the others read the demo of 100,000 documents.
         const bool smallOnly = asked != alone.end() && asked->second == 'K';
@@ -546,6 +636,22 @@ int main(int argc, char** argv)
             if (child == 0) {
                 const bool ok = demoBlocks(dir, efdcheck::EfdGuide::load(KELVO_TEST_DATA "/efd/guide", "018"),
                                            profile == 'K' ? generatedSmall : generated, profile);
+                std::fflush(nullptr);
+                ::_exit(ok ? 0 : 1);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            blockZeroOk = blockZeroOk && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+    }
+    if (only.empty() && !synthetic && (asked == alone.end() || wholeOnly)) {
+        for (const auto& [code, year] : {std::pair<std::string, int>{"018", 2024}, {"017", 2023}}) {
+            const std::string y = std::to_string(year);
+            demoDatabase((dir / ("demo1k-" + y + ".db")).string(), 1000, year);
+            const double generated = demoDatabase((dir / ("demo10k-" + y + ".db")).string(), 10000, year);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                const bool ok = demoWholeFile(dir, code, year, generated);
                 std::fflush(nullptr);
                 ::_exit(ok ? 0 : 1);
             }

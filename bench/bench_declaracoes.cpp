@@ -24,6 +24,12 @@
 // commit) against a replay of its queries in the same order through plain sqlite3 calls, the sums
 // made from the same tables of kinds, each line concatenated from its fields' widths: the same
 // bytes; targets as the GIA's.
+//
+// The PGVAT of the head office (geraArquivoPgvat: every query through the engine's cursors, the
+// participants' registration choice, the key lists and register counts, the line writer, the
+// staged file and its commit) against a replay of its queries in the same order through plain
+// sqlite3 calls, the same registration choice and field forms applied to the raw columns, each
+// line joined by "|", written through one buffer: the same bytes; targets as the GIA's.
 
 #include "BareSqlite.h"
 #include "Medida.h"
@@ -34,6 +40,10 @@
 #include "declarations/dma/Registros.h"
 #include "declarations/gia/GeracaoGia.h"
 #include "declarations/gia/sp/EscritaGiaSp.h"
+#include "declarations/pgvat/GeracaoPgvat.h"
+#include "declarations/pgvat/RegistrosPgvat.h"
+#include "efd/engine/KeyLists.h"
+#include "efd/layouts/hooks/DefineInscricaoEstadual.h"
 #include "declarations/gia/sp/Registros.h"
 #include "declarations/sintegra/FormasCampo.h"
 #include "declarations/sintegra/GeracaoSintegra.h"
@@ -50,6 +60,7 @@
 #include "db/sqlite/SqliteHandle.h"
 #include "framework/RotinasArquivo.h"
 #include "framework/RotinasBanco.h"
+#include "framework/ValidaInscricao.h"
 #include "textfile/RecordLayout.h"
 #include "textfile/Windows1252.h"
 #include "ui/Dialogs.h"
@@ -1141,15 +1152,298 @@ bool benchDma(db::Connection& conn, const std::filesystem::path& dir, int notas,
         [&] { replay.executa(bare); }, out, bare);
 }
 
+// The bare replay of the PGVAT: its queries in the same order through plain sqlite3 calls on the
+// same connection, in one transaction, the participants chosen by the same rules and their table
+// filled, the counts of the key list inserted as the run inserts them, every line the fields' texts
+// in their forms joined by "|".
+class ReplayPgvat {
+public:
+    ReplayPgvat(db::Connection& conn, const declaracoes::pgvat::Entradas& e)
+        : conn_(conn), e_(e), h_(db::sqlite::nativeHandle(conn.driver()))
+    {
+    }
+    ~ReplayPgvat()
+    {
+        for (auto& [nome, c] : consultas_)
+            sqlite3_finalize(c.stmt);
+    }
+
+    void executa(const std::string& caminho)
+    {
+        namespace pg = declaracoes::pgvat;
+        saida_.clear();
+        contagens_.clear();
+        linhasBloco_ = linhasArquivo_ = 0;
+        sqlite3_exec(h_, "BEGIN", nullptr, nullptr, nullptr);
+        for (int chave : {pg::kChaveContagens, pg::kChaveInscricaoInvalida}) {
+            Consulta& l = abre("#limpa", framework::SqlLimpaClausulaIN, {{"CHAVE", db::Value(chave)}});
+            sqlite3_step(l.stmt);
+        }
+        todas("Q_Registro0000", "0000");
+        todas("Q_Registro0001", "0001");
+        participantes();
+        todas("Q_Registro0150", "0150");
+        todas("Q_Registro0300", "0300");
+        fechamento("0990");
+
+        linhasBloco_ = 0;
+        Consulta& entradas = abre("Q_Registro5200");
+        Consulta& saidas = abre("Q_Registro5400");
+        const bool temEntradas = sqlite3_step(entradas.stmt) == SQLITE_ROW;
+        const bool temSaidas = sqlite3_step(saidas.stmt) == SQLITE_ROW;
+        Consulta& q5001 = abre("Q_Registro5001", nullptr, {{"TEM_MOVIMENTO", db::Value(temEntradas || temSaidas ? 1 : 0)}});
+        if (sqlite3_step(q5001.stmt) == SQLITE_ROW)
+            linha("5001", q5001.stmt);
+        conta("5001");
+        notas(entradas, temEntradas, "5200", "Q_Registro5220", "5220");
+        notas(saidas, temSaidas, "5400", "Q_Registro5440", "5440");
+        todas("Q_Registro5800", "5800");
+        fechamento("5990");
+
+        linhasBloco_ = 0;
+        todas("Q_Registro9001", "9001");
+        Consulta& q9900 = abre("Q_Registro9900");
+        while (sqlite3_step(q9900.stmt) == SQLITE_ROW)
+            linha("9900", q9900.stmt);
+        const std::int64_t linhas9900 = contagens_["9900"];
+        for (const auto& [codigo, n] : {std::pair<const char*, std::int64_t>{"9900", linhas9900 + 3}, {"9990", 1}, {"9999", 1}}) {
+            put(std::string("9900|") + codigo + "|" + std::to_string(n));
+            ++linhasBloco_;
+            ++linhasArquivo_;
+        }
+        put("9990|" + std::to_string(linhasBloco_ + 1));
+        ++linhasArquivo_;
+        put("9999|" + std::to_string(linhasArquivo_ + 1));
+        sqlite3_exec(h_, "COMMIT", nullptr, nullptr, nullptr);
+        gravaSincronizado(caminho, saida_);
+    }
+
+private:
+    struct Consulta {
+        sqlite3_stmt* stmt = nullptr;
+        std::vector<std::string> params;
+    };
+
+    // The statement of the set's query `nome` (or of `sql`), prepared once, reset, with the run's
+    // values and `extra` bound where it names them.
+    Consulta& abre(const char* nome, const char* sql = nullptr, const std::vector<std::pair<std::string, db::Value>>& extra = {})
+    {
+        Consulta& c = consultas_[nome];
+        if (!c.stmt) {
+            const auto adaptado = conn_.adapt(sql ? std::string(sql) : db::SqlSet::get(declaracoes::pgvat::kConjunto).text(nome));
+            sqlite3_prepare_v2(h_, adaptado.sql.c_str(), -1, &c.stmt, nullptr);
+            c.params = adaptado.paramNames;
+        }
+        sqlite3_reset(c.stmt);
+        const std::pair<const char*, db::Value> valores[] = {
+            {"CODIGO_EMPRESA", db::Value(e_.empresa)},   {"ID_APURACAO_ICMS", db::Value(e_.apuracao)},
+            {"ID_APURACAO", db::Value(e_.apuracao)},     {"DATA_INICIAL", db::Value(e_.inicio)},
+            {"DATA_FINAL", db::Value(e_.fim)},           {"CODIGO_FINALIDADE", db::Value(e_.finalidade)},
+        };
+        for (std::size_t i = 0; i < c.params.size(); ++i) {
+            for (const auto& [n, v] : valores)
+                if (c.params[i] == n)
+                    bench::bindBare(c.stmt, static_cast<int>(i) + 1, v);
+            for (const auto& [n, v] : extra)
+                if (c.params[i] == n)
+                    bench::bindBare(c.stmt, static_cast<int>(i) + 1, v);
+        }
+        return c;
+    }
+
+    static std::string texto(sqlite3_stmt* s, int i)
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+        return p ? p : "";
+    }
+    static int coluna(sqlite3_stmt* s, const char* nome)
+    {
+        for (int i = 0; i < sqlite3_column_count(s); ++i)
+            if (db::upper(sqlite3_column_name(s, i)) == nome)
+                return i;
+        return -1;
+    }
+
+    // A column as the line writer reads it: the field's form over the raw value.
+    static db::Value bruto(sqlite3_stmt* s, int i, declaracoes::pgvat::Forma forma)
+    {
+        using declaracoes::pgvat::Forma;
+        switch (sqlite3_column_type(s, i)) {
+        case SQLITE_NULL: return db::Value();
+        case SQLITE_INTEGER: return db::Value(static_cast<std::int64_t>(sqlite3_column_int64(s, i)));
+        case SQLITE_FLOAT: return db::Value(sqlite3_column_double(s, i));
+        default: {
+            const std::string t = texto(s, i);
+            if (forma == Forma::Data || forma == Forma::Periodo) {
+                const auto d = base::DateTime::parseIso(t);
+                return d ? db::Value(*d) : db::Value(t);
+            }
+            return db::Value(t);
+        }
+        }
+    }
+
+    void linha(const char* codigo, sqlite3_stmt* s)
+    {
+        const auto& r = declaracoes::pgvat::registroPgvat(codigo);
+        std::string l;
+        l.reserve(256);
+        for (int i = 0; i < r.quantidade(); ++i) {
+            if (i > 0)
+                l += '|';
+            textfile::appendWindows1252(declaracoes::pgvat::textoCampo(r, r.campos[static_cast<std::size_t>(i)],
+                                                                        bruto(s, i, r.campos[static_cast<std::size_t>(i)].forma)),
+                                        l);
+        }
+        put(l);
+        ++contagens_[codigo];
+        ++linhasBloco_;
+        ++linhasArquivo_;
+    }
+
+    void inclui(int chave, const std::string& caracter, double numero)
+    {
+        Consulta& c = abre("#inclui", efd::KeyLists::incluirSql(),
+                           {{"CHAVE", db::Value(chave)}, {"CARACTER", db::Value(caracter)}, {"NUMERO", db::Value(numero)}});
+        sqlite3_step(c.stmt);
+    }
+    void conta(const char* codigo) { inclui(declaracoes::pgvat::kChaveContagens, codigo, static_cast<double>(contagens_[codigo])); }
+
+    void todas(const char* nome, const char* codigo)
+    {
+        Consulta& c = abre(nome);
+        while (sqlite3_step(c.stmt) == SQLITE_ROW)
+            linha(codigo, c.stmt);
+        conta(codigo);
+    }
+
+    void fechamento(const char* codigo)
+    {
+        put(std::string(codigo) + "|" + std::to_string(linhasBloco_ + 1));
+        ++linhasArquivo_;
+        inclui(declaracoes::pgvat::kChaveContagens, codigo, 1.0);
+    }
+
+    void notas(Consulta& notas, bool temNotas, const char* codigo, const char* itens, const char* codigoItem)
+    {
+        const int id = coluna(notas.stmt, "ID_NOTA_FISCAL");
+        for (bool ok = temNotas; ok; ok = sqlite3_step(notas.stmt) == SQLITE_ROW) {
+            linha(codigo, notas.stmt);
+            Consulta& q = abre(itens, nullptr, {{"ID_NOTA_FISCAL", db::Value(static_cast<std::int64_t>(sqlite3_column_int64(notas.stmt, id)))}});
+            while (sqlite3_step(q.stmt) == SQLITE_ROW)
+                linha(codigoItem, q.stmt);
+        }
+        conta(codigo);
+        conta(codigoItem);
+    }
+
+    void participantes()
+    {
+        Consulta& apaga = abre("Q_DeleteTable0150");
+        sqlite3_step(apaga.stmt);
+        Consulta& q = abre("Q_Inscricao_0150");
+        Consulta& insere = abre("Q_Incluir_Inscricao_0150");
+        const std::pair<const char*, const char*> colunas[] = {
+            {"ID_ENTIDADE_DEST", "ID_ENTIDADE"}, {"TIPO_DEST", "TIPO"}, {"NOME_DEST", "NOME"},
+            {"CODIGO_PAIS_DEST", "CODIGO_PAIS_DEST"}, {"CNPJ_DEST", "CNPJ"}, {"CPF_DEST", "CPF"},
+            {"CODIGO_MUNICIPIO_DEST", "CODIGO_MUNICIPIO"}, {"LOGRADOURO_DEST", "LOGRADOURO"}, {"NUMERO_DEST", "NUMERO"},
+            {"BAIRRO_DEST", "BAIRRO"}, {"CODIGO_CLIENTE", "CODIGO_CLIENTE"}, {"UF_DEST", "UF"}, {"CEP", "CEP"},
+            {"FONE", "FONE"}};
+        std::vector<std::pair<int, int>> liga; // insert's parameter, query's column
+        int ie = -1;
+        const int cUf = coluna(q.stmt, "UF"), cIe = coluna(q.stmt, "IE"), cTipo = coluna(q.stmt, "TIPO"),
+                  cOrigem = coluna(q.stmt, "ORIGEM"), cEntidade = coluna(q.stmt, "ID_ENTIDADE"),
+                  cValida = coluna(q.stmt, "VALIDAR_INSCRICAO_ESTADUAL");
+        for (std::size_t i = 0; i < insere.params.size(); ++i) {
+            if (insere.params[i] == "INSCRICAO_ESTADUAL_DEST")
+                ie = static_cast<int>(i) + 1;
+            for (const auto& [p, c] : colunas)
+                if (insere.params[i] == p)
+                    liga.emplace_back(static_cast<int>(i) + 1, coluna(q.stmt, c));
+        }
+        while (sqlite3_step(q.stmt) == SQLITE_ROW) {
+            efd::RegistrationCandidate c;
+            c.uf = texto(q.stmt, cUf);
+            c.ie = efd::registrationText(texto(q.stmt, cIe));
+            c.tipo = texto(q.stmt, cTipo);
+            c.origem = texto(q.stmt, cOrigem);
+            const bool comEntidade = sqlite3_column_type(q.stmt, cEntidade) != SQLITE_NULL;
+            const std::int64_t entidade = sqlite3_column_int64(q.stmt, cEntidade);
+            if (comEntidade)
+                c.entidade = entidade;
+            const bool valida = sqlite3_column_type(q.stmt, cValida) != SQLITE_NULL && sqlite3_column_double(q.stmt, cValida) == 1.0;
+            const efd::RegistrationChoice escolha = efd::DefineInscricaoEstadual(
+                c, valida, [](std::string_view i, std::string_view uf) { return framework::ValidaInscricaoEstadual(i, uf); },
+                [this](std::int64_t id) {
+                    Consulta& e = abre("Q_entidade", nullptr, {{"ID_ENTIDADE", db::Value(id)}});
+                    efd::EntityRegistration r;
+                    if (sqlite3_step(e.stmt) == SQLITE_ROW) {
+                        r.ie = efd::registrationText(texto(e.stmt, 0));
+                        r.uf = texto(e.stmt, 1);
+                    }
+                    return r;
+                },
+                efd::RegistrationForm::Pgvat);
+            if (escolha.invalid)
+                inclui(declaracoes::pgvat::kChaveInscricaoInvalida, "I", static_cast<double>(entidade));
+            sqlite3_reset(insere.stmt);
+            bench::bindBare(insere.stmt, ie, db::Value(escolha.ie));
+            for (const auto& [p, col] : liga)
+                sqlite3_bind_value(insere.stmt, p, sqlite3_column_value(q.stmt, col));
+            sqlite3_step(insere.stmt);
+        }
+    }
+
+    void put(const std::string& l)
+    {
+        saida_ += l;
+        saida_ += "\r\n";
+    }
+
+    db::Connection& conn_;
+    const declaracoes::pgvat::Entradas& e_;
+    sqlite3* h_;
+    std::map<std::string, Consulta> consultas_;
+    std::map<std::string, std::int64_t> contagens_;
+    std::int64_t linhasBloco_ = 0, linhasArquivo_ = 0;
+    std::string saida_;
+};
+
+// The PGVAT half of the benchmark, for the head office; true within the targets.
+bool benchPgvat(db::Connection& conn, const std::filesystem::path& dir, int notas, int vezes, const base::DateTime& junho)
+{
+    namespace pg = declaracoes::pgvat;
+    framework::CaminhoDllInscricao = KELVO_PASTA_DLL;
+    const std::string out = (dir / "pgvat.txt").string(), bare = (dir / "pgvat-bare.txt").string();
+    auto entradas = [&](const base::DateTime& inicio) {
+        pg::Entradas e;
+        e.empresa = 1;
+        e.inicio = inicio;
+        e.fim = inicio.addMonths(1).addDays(-1);
+        e.arquivo = out;
+        return e;
+    };
+    const pg::Entradas atual = entradas(junho), anterior = entradas(junho.addMonths(-1));
+    ReplayPgvat replay(conn, atual);
+    return comparaComReplay(
+        "PGVAT of the head office", "pgvat", dir, notas, vezes,
+        [&](bool mes) { return pg::geraArquivoPgvat(conn, mes ? atual : anterior, ui::Dialogs::instance()).arquivo.linhas; },
+        [&] { replay.executa(bare); }, out, bare);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     // --notas N: another demo size (the targets are set for 1,000,000); --vezes K: K runs of each
-    // side instead of five; KELVO_BENCH_PERFIL set: the replay's time per query.
+    // side instead of five; --declaracao pgvat: the PGVAT half alone; KELVO_BENCH_PERFIL set: the
+    // replay's time per query.
     int notas = 1000000, vezes = 5;
+    bool soPgvat = false;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::string(argv[i]) == "--notas")
+        if (std::string(argv[i]) == "--declaracao")
+            soPgvat = std::string(argv[i + 1]) == "pgvat";
+        else if (std::string(argv[i]) == "--notas")
             notas = std::atoi(argv[i + 1]);
         else if (std::string(argv[i]) == "--vezes")
             vezes = std::max(1, std::atoi(argv[i + 1]));
@@ -1162,6 +1456,11 @@ int main(int argc, char** argv)
     auto conn = bench::mesDemo(notas);
 
     const base::DateTime junho = base::DateTime::fromParts(2024, 6, 1);
+    if (soPgvat) {
+        const bool ok = benchPgvat(*conn, dir, notas, vezes, junho);
+        fs::remove_all(dir);
+        return ok ? 0 : 1;
+    }
     declaracoes::gia::Entradas atual = mes(*conn, junho);
     declaracoes::gia::Entradas anterior = mes(*conn, junho.addMonths(-1));
     const std::string out = (dir / "gia.txt").string(), bare = (dir / "bare.txt").string();
@@ -1211,7 +1510,8 @@ int main(int argc, char** argv)
     // The DMA before the Sintegra file: the peak resident memory is the process's, and the
     // Sintegra comparison holds two files of the month in memory.
     const bool dmaOk = benchDma(*conn, dir, notas, vezes, junho);
+    const bool pgvatOk = benchPgvat(*conn, dir, notas, vezes, junho);
     const bool sintegraOk = benchSintegra(*conn, dir, notas, vezes, junho);
     fs::remove_all(dir);
-    return same && ratio <= 1.3 && growthMb <= 16 && sintegraOk && dmaOk ? 0 : 1;
+    return same && ratio <= 1.3 && growthMb <= 16 && sintegraOk && dmaOk && pgvatOk ? 0 : 1;
 }

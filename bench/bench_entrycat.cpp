@@ -104,7 +104,8 @@ void filhos(db::Connection& conn)
         const std::string icms = std::to_string(500 + i), ipi = dois(400 + i), pis = std::to_string(100 + i);
         const std::string icms2 = std::to_string(500 + (i + 1) % 300), ipi2 = dois(400 + (i + 1) % 300),
                           pis2 = std::to_string(100 + (i + 1) % 300);
-        exec("INSERT INTO KELVO_MAT.NATUREZA_OPERACAO VALUES (:C, :N)", {{"C", V(7000 + i)}, {"N", V("NATUREZA " + icms)}});
+        exec("INSERT INTO KELVO_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME) VALUES (:C, :N)",
+             {{"C", V(7000 + i)}, {"N", V("NATUREZA " + icms)}});
         exec("INSERT INTO KELVO_FIS.SITUACAO_TRIBUTARIA VALUES (:C, :N)", {{"C", V(icms)}, {"N", V("CST ICMS " + icms)}});
         exec("INSERT INTO KELVO_FIS.SITUACAO_TRIBUTARIA_IPI VALUES (:C, :N)", {{"C", V(ipi)}, {"N", V("CST IPI " + ipi)}});
         exec("INSERT INTO KELVO_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS VALUES (:C, :N)", {{"C", V(pis)}, {"N", V("CST PIS " + pis)}});

@@ -34,7 +34,8 @@ protected:
     {
         DetalheTest::SetUp();
         for (auto [c, n] : std::vector<std::pair<int, const char*>>{{1102, "COMPRA"}, {1403, "COMPRA ST"}, {2102, "COMPRA FORA"}})
-            exec("INSERT INTO KELVO_MAT.NATUREZA_OPERACAO VALUES (:C, :N)", {{"C", db::Value(c)}, {"N", db::Value(n)}});
+            exec("INSERT INTO KELVO_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME) VALUES (:C, :N)",
+                 {{"C", db::Value(c)}, {"N", db::Value(n)}});
         for (auto [c, n] : std::vector<std::pair<const char*, const char*>>{{"000", "TRIBUTADA"}, {"060", "COBRADO ST"}})
             exec("INSERT INTO KELVO_FIS.SITUACAO_TRIBUTARIA VALUES (:C, :N)", {{"C", db::Value(c)}, {"N", db::Value(n)}});
         for (auto [c, n] : std::vector<std::pair<const char*, const char*>>{{"00", "ENTRADA RECUPERACAO"}, {"49", "OUTRAS"}})

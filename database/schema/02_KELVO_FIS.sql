@@ -757,3 +757,28 @@ ALTER TABLE KELVO_FIS.EMPRESA ADD (CODIGO_INSPETORIA_DMA VARCHAR2(2));
 CREATE UNIQUE INDEX KELVO_FIS.UX_OBSERVACAO_LIVRO_CAT66 ON KELVO_FIS.OBSERVACAO_LIVRO (
   (CASE WHEN DESCRICAO = 'Portaria CAT 66/2018: valores da GIA (isentas, outras, ST como substituído, IPI) informados nos ajustes do documento' THEN ID_NOTA_FISCAL END)
 );
+
+-- @version 32
+-- The overlap rule of a company's assessments, pair by pair: each assessment (type 'P') and
+-- every other of its company that shares a day with it without being its partial or its
+-- principal. A partial is linked to its principal in RELACIONAMENTO_APURACAO_ICMS; its row is
+-- written before its link, in the same transaction, so two rows of which one lies strictly inside
+-- the other, neither linked to anything, pass too. Two partials of one month, a row inside a
+-- partial, a partial that shares a day with another month: each pair is listed. The backends'
+-- triggers (schema/sqlite/17_APURACAO_PERIODO.sql, schema/postgresql/17_APURACAO_PERIODO.sql)
+-- refuse a write that leaves its row in the list, whoever writes.
+CREATE VIEW KELVO_FIS.V_APURACAO_ICMS_SOBREPOSTA AS
+SELECT a.ID_APURACAO_ICMS, o.ID_APURACAO_ICMS ID_APURACAO_SOBREPOSTA
+  FROM KELVO_FIS.APURACAO_ICMS a
+  JOIN KELVO_FIS.APURACAO_ICMS o ON o.CODIGO_EMPRESA = a.CODIGO_EMPRESA AND o.TIPO = 'P'
+                                AND o.ID_APURACAO_ICMS <> a.ID_APURACAO_ICMS
+                                AND o.DATA_INICIAL <= a.DATA_FINAL AND o.DATA_FINAL >= a.DATA_INICIAL
+ WHERE a.TIPO = 'P'
+   AND NOT EXISTS (SELECT 1 FROM KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS r
+                    WHERE (r.ID_APURACAO_ICMS_PARCIAL = a.ID_APURACAO_ICMS AND r.ID_APURACAO_ICMS_PRINCIPAL = o.ID_APURACAO_ICMS)
+                       OR (r.ID_APURACAO_ICMS_PARCIAL = o.ID_APURACAO_ICMS AND r.ID_APURACAO_ICMS_PRINCIPAL = a.ID_APURACAO_ICMS))
+   AND NOT (((o.DATA_INICIAL <= a.DATA_INICIAL AND a.DATA_FINAL <= o.DATA_FINAL)
+             OR (a.DATA_INICIAL <= o.DATA_INICIAL AND o.DATA_FINAL <= a.DATA_FINAL))
+            AND (o.DATA_INICIAL <> a.DATA_INICIAL OR o.DATA_FINAL <> a.DATA_FINAL)
+            AND NOT EXISTS (SELECT 1 FROM KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS r
+                             WHERE r.ID_APURACAO_ICMS_PARCIAL IN (a.ID_APURACAO_ICMS, o.ID_APURACAO_ICMS)));

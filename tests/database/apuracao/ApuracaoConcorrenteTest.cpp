@@ -1,6 +1,7 @@
 // Several users on one assessment of the demo month at once, each on a session of their own: two
 // runs give one run's rows, the second run waits for the first, the unique keys refuse a second
-// row per state, and two creations of one month store it once.
+// row per state, two creations of one month store it once, and the database holds the overlap
+// rule of a company's periods whoever writes.
 
 #include "database/Schema.h"
 #include "database/demo/Gerador.h"
@@ -102,7 +103,8 @@ protected:
     }
     bool servidorEspera(db::Connection& observador)
     {
-        const std::string sql = "SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND locktype IN ('transactionid', 'tuple')";
+        const std::string sql =
+            "SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND locktype IN ('transactionid', 'tuple', 'advisory')";
         auto st = observador.driver().prepare(sql, sql);
         return st->step(sql) && st->integerAt(0) > 0;
     }
@@ -295,6 +297,149 @@ TEST_F(ApuracaoConcorrente, TheUniqueKeysLeaveTypedEntriesAndPartialsAlone)
                        "AND DATA_INICIAL = DATE '2024-06-01'")
                   .toInt(),
               2);
+}
+
+// The overlap rule as the database holds it, for writers that check nothing: each case writes on
+// the demo's June (and a July of its own), in a transaction rolled back afterwards.
+TEST_F(ApuracaoConcorrente, TheDatabaseHoldsTheOverlapRuleWhoeverWrites)
+{
+    const std::string mes = "Existem apurações no período informado, Verifique!";
+    const std::string parcial = "Já existe Apuração Parcial para o Período Informado! Por favor, verifique!";
+    // Through the connection itself: a refusal comes back as the engine raises it.
+    auto insere = [&](int novo, int empresa, const char* inicio, const char* fim) {
+        t.conn().execute(std::string("INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, TIPO, DATA_INICIAL, "
+                              "DATA_FINAL) VALUES (:N, :E, 'P', DATE '")
+                      + inicio + "', DATE '" + fim + "')",
+                  {{"N", novo}, {"E", empresa}});
+    };
+    auto vincula = [&](int parcialId, int principal) {
+        t.conn().execute("INSERT INTO KELVO_FIS.RELACIONAMENTO_APURACAO_ICMS (ID_RELACIONAMENTO_APURACAO, ID_APURACAO_ICMS_PARCIAL, "
+                  "ID_APURACAO_ICMS_PRINCIPAL) VALUES (KELVO_FIS.SQ_RELACIONA_APURACAO_ICMS.NEXTVAL, :P, :A)",
+                  {{"P", parcialId}, {"A", principal}});
+    };
+    const struct {
+        const char* what;
+        std::function<void()> arrange; // writes allowed
+        std::function<void()> act;     // the write the case is about
+        std::string refusal;           // empty: allowed
+    } cases[] = {
+        {"a month that shares days with June", [] {}, [&] { insere(9001, 1, "2024-06-20", "2024-07-19"); }, mes},
+        {"another company's month on June's days", [] {}, [&] { insere(9001, 99, "2024-06-01", "2024-06-30"); }, ""},
+        {"a partial's row inside June, before its link", [] {}, [&] { insere(9001, 1, "2024-06-01", "2024-06-15"); }, ""},
+        {"its link to June", [&] { insere(9001, 1, "2024-06-01", "2024-06-15"); }, [&] { vincula(9001, id); }, ""},
+        {"a month around a row not linked to anything",
+         [&] { insere(9001, 1, "2024-07-10", "2024-07-20"); },
+         [&] { insere(9002, 1, "2024-07-01", "2024-07-31"); }, ""},
+        {"a row between July and its partial",
+         [&] {
+             insere(9001, 1, "2024-07-01", "2024-07-31");
+             insere(9002, 1, "2024-07-10", "2024-07-20");
+             vincula(9002, 9001);
+         },
+         [&] { insere(9003, 1, "2024-07-05", "2024-07-25"); }, mes},
+        {"a second partial of June beside the first",
+         [&] {
+             insere(9001, 1, "2024-06-01", "2024-06-15");
+             vincula(9001, id);
+         },
+         [&] {
+             insere(9002, 1, "2024-06-16", "2024-06-30");
+             vincula(9002, id);
+         },
+         ""},
+        {"a second partial of June sharing a day with the first",
+         [&] {
+             insere(9001, 1, "2024-06-01", "2024-06-15");
+             vincula(9001, id);
+         },
+         [&] { insere(9002, 1, "2024-06-15", "2024-06-20"); }, mes},
+        {"a row inside a partial",
+         [&] {
+             insere(9001, 1, "2024-06-01", "2024-06-15");
+             vincula(9001, id);
+         },
+         [&] { insere(9002, 1, "2024-06-05", "2024-06-10"); }, mes},
+        {"a row inside June linked to another month",
+         [&] {
+             insere(9001, 1, "2024-07-01", "2024-07-31");
+             insere(9002, 1, "2024-06-01", "2024-06-15");
+         },
+         [&] { vincula(9002, 9001); }, parcial},
+        {"a month moved onto June's last days",
+         [&] { insere(9001, 1, "2024-07-01", "2024-07-31"); },
+         [&] { t.conn().execute("UPDATE KELVO_FIS.APURACAO_ICMS SET DATA_INICIAL = DATE '2024-06-25' WHERE ID_APURACAO_ICMS = 9001"); },
+         mes},
+        {"June's partial moved across its neighbour",
+         [&] {
+             insere(9001, 1, "2024-06-01", "2024-06-15");
+             vincula(9001, id);
+             insere(9002, 1, "2024-06-16", "2024-06-30");
+             vincula(9002, id);
+         },
+         [&] { t.conn().execute("UPDATE KELVO_FIS.APURACAO_ICMS SET DATA_FINAL = DATE '2024-06-20' WHERE ID_APURACAO_ICMS = 9001"); },
+         mes},
+        {"June saved with its period as it was",
+         [&] {
+             insere(9001, 1, "2024-06-01", "2024-06-15");
+             vincula(9001, id);
+         },
+         [&] {
+             t.conn().execute("UPDATE KELVO_FIS.APURACAO_ICMS SET DATA_INICIAL = DATA_INICIAL, DATA_FINAL = DATA_FINAL, "
+                              "CRC_CONTADOR = 'x' WHERE ID_APURACAO_ICMS = :A",
+                              {{"A", db::Value(id)}});
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Transaction tx(t.conn());
+        c.arrange();
+        try {
+            c.act();
+            EXPECT_EQ(c.refusal, "") << "no refusal";
+        } catch (const db::SqlError& e) {
+            EXPECT_EQ(database::mensagemErro(e.what()), c.refusal) << e.what();
+        }
+        tx.rollback();
+    }
+}
+
+// Two writers that check nothing create crossing months of one company at once. The first one's
+// transaction is held open: the second waits for it, and is then refused once the first commits,
+// or goes through once it rolls back.
+TEST_F(ApuracaoConcorrente, TwoWritersOfCrossingMonthsAtOnceStoreOne)
+{
+    for (const bool confirma : {true, false}) {
+        SCOPED_TRACE(confirma ? "the first commits" : "the first rolls back");
+        std::atomic<bool> esperou{false};
+        auto primeiro = t.openSession();
+        auto segundo = sessaoQueEspera(esperou);
+        auto observador = t.openSession();
+        primeiro->startTransaction();
+        primeiro->execute("INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, TIPO, DATA_INICIAL, "
+                          "DATA_FINAL) VALUES (9001, 1, 'P', DATE '2024-07-01', DATE '2024-07-31')");
+        std::string erro = "not run";
+        std::thread outro([&] {
+            try {
+                segundo->execute("INSERT INTO KELVO_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, TIPO, DATA_INICIAL, "
+                                 "DATA_FINAL) VALUES (9002, 1, 'P', DATE '2024-07-15', DATE '2024-08-14')");
+                erro.clear();
+            } catch (const db::SqlError& e) {
+                erro = database::mensagemErro(e.what());
+            }
+        });
+        EXPECT_TRUE(esperaTrava([&] { return onServer(*observador) ? servidorEspera(*observador) : esperou.load(); }))
+            << "the second writer never waited for the first";
+        if (confirma)
+            primeiro->commit();
+        else
+            primeiro->rollback();
+        outro.join();
+        EXPECT_EQ(erro, confirma ? "Existem apurações no período informado, Verifique!" : "");
+        EXPECT_EQ(t.rows("SELECT ID_APURACAO_ICMS FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS IN (9001, 9002)"),
+                  std::vector<std::string>{confirma ? "9001" : "9002"});
+        t.execute("DELETE FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS IN (9001, 9002)");
+    }
 }
 
 } // namespace

@@ -397,7 +397,6 @@ TEST_F(Rotinas, APartialsPerStateBalanceComesFromTheLatestEarlierPartial)
 TEST_F(Rotinas, FundersulFromTheFirstOfMarch2019)
 {
     apuracao(100, 5, d(2019, 2, 28), d(2019, 3, 27), 0);
-    apuracao(101, 5, d(2019, 3, 1), d(2019, 3, 31), 0);
     Item grao = venda(1000, 6101);
     grao.quantidade = 8;
     grao.fundersulPorTonelada = 12.50; // 100.00
@@ -406,6 +405,9 @@ TEST_F(Rotinas, FundersulFromTheFirstOfMarch2019)
     saida(5, "MS", 1, "SP", d(2019, 3, 6), {grao});
     ASSERT_EQ(fundersul(5, d(2019, 2, 28), d(2019, 3, 27), 100), "");
     EXPECT_TRUE(entradas(100).empty()) << "a period from 28 February 2019";
+    // The company's March once that period is gone: two periods of a company share no day.
+    t.execute("DELETE FROM KELVO_FIS.APURACAO_ICMS WHERE ID_APURACAO_ICMS = 100");
+    apuracao(101, 5, d(2019, 3, 1), d(2019, 3, 31), 0);
     ASSERT_EQ(fundersul(5, d(2019, 3, 1), d(2019, 3, 31), 101), "");
     EXPECT_EQ(entradas(101), std::vector<std::string>{"-|U|11|-|137.50|10/04/2019|proprio"});
 

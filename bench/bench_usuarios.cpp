@@ -8,10 +8,21 @@
 //
 // usage: bench_usuarios [seconds per N, default 20]
 // The demo database is the benchmarks' (DemoMes.h); each N works on a copy.
+//
+// With KELVO_BENCH_POSTGRESQL set to a server database's address (postgresql://..., the password
+// from the server password setting, KELVO_DB_PASSWORD or KELVO_DB_PASSWORD_FILE), the users work
+// on that server instead: the demo is generated once into a database of its own beside the given
+// one (bench_usuarios_demo_N, kept between runs), and each N, and the serial reference, works on a
+// copy the server makes of it (CREATE DATABASE ... TEMPLATE). A wait is then a lock of the
+// assessment that took 10 ms or more. bench/run-postgresql bench_usuarios runs it on a private
+// cluster.
 
 #include "DemoMes.h"
+#include "database/DatabaseAddress.h"
+#include "database/RoleSetting.h"
 #include "database/packages/ApuracaoComum.h"
 #include "db/Connection.h"
+#include "db/postgresql/PgSession.h"
 #include "db/Query.h"
 #include "db/SqlError.h"
 #include "db/Statement.h"
@@ -45,15 +56,98 @@ std::vector<Apuracao> apuracoesDeJunho(db::Connection& conn)
     return out;
 }
 
+// Where the users work: copies of the demo in files, or in databases of a server.
+class Bancos {
+public:
+    explicit Bancos(int notas) : notas_(notas)
+    {
+        const char* url = std::getenv("KELVO_BENCH_POSTGRESQL");
+        if (!url || !*url)
+            return;
+        servidor_ = url;
+        if (!database::isServerAddress(servidor_))
+            throw std::runtime_error("KELVO_BENCH_POSTGRESQL is not a server address: " + servidor_);
+        admin_ = db::postgresql::PgSession::connect(servidor_, database::serverPassword());
+        const std::string modelo = nomeModelo();
+        if (admin_->execParams("SELECT 1 FROM pg_database WHERE datname = $1", {texto(modelo)}).rows() == 1)
+            return;
+        // Generated under a temporary name first, so that an interrupted run is never taken for
+        // a finished demo.
+        const std::string gerando = modelo + "_gerando";
+        admin_->exec("DROP DATABASE IF EXISTS " + gerando + " WITH (FORCE)");
+        admin_->exec("CREATE DATABASE " + gerando + " ENCODING 'UTF8' TEMPLATE template0");
+        std::fprintf(stderr, "building the %d-document demo on the server...\n", notas_);
+        {
+            auto conn = database::openDatabase(endereco(gerando));
+            database::demo::Opcoes o;
+            o.notas = notas_;
+            database::demo::geraDemo(*conn, o);
+        }
+        admin_->exec("ALTER DATABASE " + gerando + " RENAME TO " + modelo);
+    }
+    ~Bancos()
+    {
+        for (const std::string& b : feitos_)
+            remove(b);
+    }
+
+    bool noServidor() const { return admin_ != nullptr; }
+
+    // A fresh copy of the demo, by a name of the benchmark's; its address.
+    std::string copia(const std::string& nome)
+    {
+        feitos_.push_back(nome);
+        if (!admin_)
+            return bench::copiaDemo(notas_, nome + ".db");
+        admin_->exec("DROP DATABASE IF EXISTS " + nome + " WITH (FORCE)");
+        admin_->exec("CREATE DATABASE " + nome + " TEMPLATE " + nomeModelo());
+        return endereco(nome);
+    }
+    void remove(const std::string& nome)
+    {
+        if (admin_)
+            admin_->execDropped("DROP DATABASE IF EXISTS " + nome + " WITH (FORCE)");
+        else
+            bench::removeBanco(nome + ".db");
+    }
+
+private:
+    std::string nomeModelo() const { return "bench_usuarios_demo_" + std::to_string(notas_); }
+    // The given address with another database.
+    std::string endereco(const std::string& banco) const
+    {
+        const auto barra = servidor_.find('/', servidor_.find("://") + 3);
+        const auto fim = servidor_.find('?', barra);
+        return servidor_.substr(0, barra + 1) + banco + (fim == std::string::npos ? "" : servidor_.substr(fim));
+    }
+    static db::postgresql::PgParam texto(const std::string& t)
+    {
+        db::postgresql::PgParam p;
+        p.type = 25;
+        p.null = false;
+        p.text = t;
+        return p;
+    }
+
+    int notas_;
+    std::string servidor_;
+    std::unique_ptr<db::postgresql::PgSession> admin_;
+    std::vector<std::string> feitos_;
+};
+
 // The run's steps that write rows per assessment, in one transaction with the assessment locked.
-void apura(db::Connection& conn, const Apuracao& a)
+// `espera`: the time the lock took.
+void apura(db::Connection& conn, const Apuracao& a, std::chrono::steady_clock::duration* espera = nullptr)
 {
     const std::vector<std::pair<std::string, db::Value>> seis = {
         {"E", db::Value(static_cast<double>(a.empresa))}, {"I", db::Value(base::DateTime::fromParts(2024, 6, 1))},
         {"F", db::Value(base::DateTime::fromParts(2024, 6, 30))}, {"A", db::Value(static_cast<double>(a.id))},
         {"P", db::Value(0.0)}, {"C", db::Value(1.0)}};
+    const auto antes = std::chrono::steady_clock::now();
     db::Transaction tx(conn);
     database::apuracao::travaApuracao(conn, a.id);
+    if (espera)
+        *espera = std::chrono::steady_clock::now() - antes;
     conn.execute("begin kelvo_fis.pkg_apuracao_icms.gerar_apuracao_icms(:E, :I, :F, :A, :P, :C); end;", seis);
     conn.execute("begin kelvo_fis.pkg_apuracao_icms_st.apurar_icms_st(:A); end;", {{"A", db::Value(static_cast<double>(a.id))}});
     conn.execute("begin kelvo_fis.pkg_apuracao_difal.apurar_difal(:A); end;", {{"A", db::Value(static_cast<double>(a.id))}});
@@ -94,7 +188,7 @@ struct Contagem {
     std::atomic<int> outrosErros{0};
 };
 
-void usuario(const std::string& banco, int numero, const std::vector<Apuracao>& apuracoes, Contagem& c,
+void usuario(const std::string& banco, bool servidor, int numero, const std::vector<Apuracao>& apuracoes, Contagem& c,
              std::chrono::steady_clock::time_point fim)
 {
     db::ConnectionOptions options;
@@ -117,7 +211,11 @@ void usuario(const std::string& banco, int numero, const std::vector<Apuracao>& 
             st.execute();
             const std::vector<db::Value> lido = {db::Value(a.id), st.value(0)};
             st.reset();
-            apura(*conn, a);
+            std::chrono::steady_clock::duration espera{};
+            apura(*conn, a, &espera);
+            // The server tells no wait: a lock that took this long waited for another user.
+            if (servidor && espera >= std::chrono::milliseconds(10))
+                ++c.esperas;
             ++c.execucoes;
             const std::vector<db::Value> novo = {db::Value(a.id), db::Value("u" + std::to_string(numero) + "-" + std::to_string(vez))};
             db::Transaction tx(*conn);
@@ -144,29 +242,31 @@ int main(int argc, char** argv)
     const int segundos = argc > 1 ? std::atoi(argv[1]) : 20;
     const int notas = 10000;
 
+    Bancos bancos(notas);
     // The serial reference: each June assessment run once, alone, on a fresh copy.
     std::map<int, std::vector<std::string>> referencia;
     std::vector<Apuracao> apuracoes;
     {
-        auto conn = database::openDatabase(bench::copiaDemo(notas, "bench-usuarios-serial.db"));
+        auto conn = database::openDatabase(bancos.copia("bench_usuarios_serial"));
         apuracoes = apuracoesDeJunho(*conn);
         for (const Apuracao& a : apuracoes) {
             apura(*conn, a);
             referencia[a.id] = gerado(*conn, a.id);
         }
     }
-    std::printf("%d-document demo, %zu open June assessments, %d s per N\n", notas, apuracoes.size(), segundos);
+    std::printf("%d-document demo on %s, %zu open June assessments, %d s per N\n", notas,
+                bancos.noServidor() ? "the PostgreSQL server" : "the SQLite file", apuracoes.size(), segundos);
     std::printf("%-3s %10s %8s %7s %13s %13s %7s %s\n", "N", "runs/min", "runs", "waits", "busy refusals",
                 "stale refusals", "saves", "consistent");
     bool tudoCerto = true;
     for (int n : {2, 4, 8}) {
-        const std::string banco = bench::copiaDemo(notas, "bench-usuarios.db");
+        const std::string banco = bancos.copia("bench_usuarios");
         Contagem c;
         const auto inicio = std::chrono::steady_clock::now();
         const auto fim = inicio + std::chrono::seconds(segundos);
         std::vector<std::thread> usuarios;
         for (int u = 0; u < n; ++u)
-            usuarios.emplace_back(usuario, banco, u, std::cref(apuracoes), std::ref(c), fim);
+            usuarios.emplace_back(usuario, banco, bancos.noServidor(), u, std::cref(apuracoes), std::ref(c), fim);
         for (std::thread& t : usuarios)
             t.join();
         const double minutos =
@@ -186,8 +286,6 @@ int main(int argc, char** argv)
         std::printf("%-3d %10.1f %8d %7d %13d %13d %7d %s\n", n, c.execucoes / minutos, c.execucoes.load(), c.esperas.load(),
                     c.recusasOcupado.load(), c.recusasDesatualizado.load(), c.gravacoes.load(), consistente ? "yes" : "NO");
         std::fflush(stdout);
-        bench::removeBanco(banco);
     }
-    bench::removeBanco("bench-usuarios-serial.db");
     return tudoCerto ? 0 : 1;
 }

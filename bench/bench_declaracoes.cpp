@@ -30,11 +30,19 @@
 // staged file and its commit) against a replay of its queries in the same order through plain
 // sqlite3 calls, the same registration choice and field forms applied to the raw columns, each
 // line joined by "|", written through one buffer: the same bytes; targets as the GIA's.
+//
+// Pará's DIEF of the head office's group (geraArquivoDief: the settings written on the row, the
+// check of the ST codes, every query through the statements, record 11 merged per written CFOP,
+// the record layouts, the staged file and its commit, the file stored in the row) against a
+// replay of the same steps through plain sqlite3 calls on the same connection, each line
+// concatenated from its fields' widths: the same bytes; targets as the GIA's.
 
 #include "BareSqlite.h"
 #include "Medida.h"
 #include "DemoMes.h"
 
+#include "declarations/dief/GeracaoDief.h"
+#include "declarations/dief/Registros.h"
 #include "declarations/dma/Detalhamento.h"
 #include "declarations/dma/GeracaoDma.h"
 #include "declarations/dma/Registros.h"
@@ -1118,14 +1126,9 @@ private:
     std::string saida_;
 };
 
-// The DMA half of the benchmark, for the head office and its twin as the establishments of Bahia
-// (their registration of 8 digits set on the bench's copy of the demo, whose companies are of
-// other states); true within the targets.
-bool benchDma(db::Connection& conn, const std::filesystem::path& dir, int notas, int vezes, const base::DateTime& junho)
+// The head office's assessments of the whole month, by month (yyyymm).
+std::map<std::int64_t, int> apuracoesDaMatriz(db::Connection& conn)
 {
-    namespace dma = declaracoes::dma;
-    conn.execute("UPDATE KELVO_FIS.EMPRESA SET INSCRICAO_ESTADUAL = '12345678' WHERE CODIGO_EMPRESA IN (1, 3)");
-    const std::string out = (dir / "dma.txt").string(), bare = (dir / "dma-bare.txt").string();
     db::Statement q(conn, "SELECT ID_APURACAO_ICMS, DATA_INICIAL FROM KELVO_FIS.APURACAO_ICMS WHERE CODIGO_EMPRESA = 1 "
                           "AND TIPO = 'P' ORDER BY DATA_INICIAL DESC");
     std::map<std::int64_t, int> apuracoes; // month (yyyymm) to assessment
@@ -1134,6 +1137,18 @@ bool benchDma(db::Connection& conn, const std::filesystem::path& dir, int notas,
         apuracoes.emplace(d.year() * 100 + d.month(), static_cast<int>(q.value(0).toInt64()));
     }
     q.reset();
+    return apuracoes;
+}
+
+// The DMA half of the benchmark, for the head office and its twin as the establishments of Bahia
+// (their registration of 8 digits set on the bench's copy of the demo, whose companies are of
+// other states); true within the targets.
+bool benchDma(db::Connection& conn, const std::filesystem::path& dir, int notas, int vezes, const base::DateTime& junho)
+{
+    namespace dma = declaracoes::dma;
+    conn.execute("UPDATE KELVO_FIS.EMPRESA SET INSCRICAO_ESTADUAL = '12345678' WHERE CODIGO_EMPRESA IN (1, 3)");
+    const std::string out = (dir / "dma.txt").string(), bare = (dir / "dma-bare.txt").string();
+    const std::map<std::int64_t, int> apuracoes = apuracoesDaMatriz(conn);
     auto entradas = [&](const base::DateTime& inicio) {
         dma::Entradas e;
         e.empresa = 1;
@@ -1431,6 +1446,326 @@ bool benchPgvat(db::Connection& conn, const std::filesystem::path& dir, int nota
         [&] { replay.executa(bare); }, out, bare);
 }
 
+// The bare replay of the DIEF: the settings written on the row, the check of the ST codes, the
+// establishments of key 55 and the queries in the same order through plain sqlite3 calls on the
+// same connection, record 11 merged per written CFOP, each line concatenated from its fields'
+// widths, written through one buffer, then the file stored in the row with its stamp.
+class ReplayDief {
+public:
+    ReplayDief(db::Connection& conn, const declaracoes::dief::Entradas& e)
+        : conn_(conn), e_(e), h_(db::sqlite::nativeHandle(conn.driver()))
+    {
+        inicio_ = base::DateTime::fromParts(e.apuracao.inicio.year(), e.apuracao.inicio.month(), e.apuracao.inicio.day());
+        proximo_ = base::DateTime::fromParts(e.apuracao.fim.year(), e.apuracao.fim.month(), e.apuracao.fim.day()).addDays(1);
+    }
+    ~ReplayDief()
+    {
+        for (auto& [nome, c] : consultas_)
+            sqlite3_finalize(c.stmt);
+    }
+
+    void executa(const std::string& caminho)
+    {
+        namespace dief = declaracoes::dief;
+        const auto& r = dief::registros();
+        const dief::Configuracao& k = e_.configuracao;
+        saida_.clear();
+        sqlite3_exec(h_, "BEGIN", nullptr, nullptr, nullptr);
+        Consulta& u = abre("settings", kAtualiza, nullptr);
+        const db::Value valores[] = {db::Value(std::stoi(k.tipoDeclaracao)), db::Value(k.tipoTributacao),
+                                     db::Value(k.formaTributacao), db::Value(k.tipoContribuinte),
+                                     db::Value(k.trocaMunicipio), db::Value(k.nomeContador), db::Value(k.cpfContador),
+                                     db::Value(k.crcContador), db::Value(k.emailContador),
+                                     db::Value(k.telefoneContador), db::Value(k.ufContador),
+                                     db::Value(k.geraDadosAnoAnterior == 1 ? 1 : 0), db::Value(e_.apuracao.id)};
+        for (char n = 'A'; n <= 'M'; ++n)
+            liga(u, std::string(1, n), valores[n - 'A']);
+        sqlite3_step(u.stmt);
+        sqlite3_exec(h_, "COMMIT", nullptr, nullptr, nullptr);
+        Consulta& v = abre("Q_ValidaRegistro88A2", nullptr, nullptr);
+        while (sqlite3_step(v.stmt) == SQLITE_ROW) {
+        }
+        Consulta& limpa = abre("limpa", framework::SqlLimpaClausulaIN, nullptr);
+        sqlite3_step(limpa.stmt);
+        Consulta& insere = abre("insere", framework::SqlInsereClausulaIN(db::Kind::Int32), nullptr);
+        Consulta& filiais = abre("Q_Filiais", nullptr, nullptr);
+        while (sqlite3_step(filiais.stmt) == SQLITE_ROW) {
+            sqlite3_reset(insere.stmt);
+            liga(insere, "CHAVE", db::Value(55));
+            liga(insere, "DADOS", db::Value(static_cast<std::int64_t>(sqlite3_column_int64(filiais.stmt, 0))));
+            sqlite3_step(insere.stmt);
+        }
+
+        sqlite3_exec(h_, "BEGIN", nullptr, nullptr, nullptr);
+        Consulta& c10 = abre("Q_88_Subtipo10", nullptr, &r.r10);
+        const bool grupo = sqlite3_step(c10.stmt) == SQLITE_ROW;
+        if (grupo)
+            registro10(c10);
+        if (grupo)
+            registro11();
+        put("8812" + std::string(42, '0'));
+        put("8813" + std::string(154, '0'));
+        put("8814" + std::string(56, '0'));
+        put("8815" + std::string(56, '0'));
+        for (const auto& [nome, layout] : {std::pair{"Q_88_Subtipo18", &r.r18}, {"Q_88_Subtipo19", &r.r19},
+                                           {"Q_88_Subtipo20", &r.r20}}) {
+            Consulta& c = abre(nome, nullptr, layout);
+            if (sqlite3_step(c.stmt) == SQLITE_ROW)
+                put(linhaDosCampos(c.stmt, c.campos, {}));
+        }
+        Consulta& c21 = abre("Q_88_Subtipo21_A3", nullptr, &r.r21);
+        while (sqlite3_step(c21.stmt) == SQLITE_ROW)
+            put(linhaDosCampos(c21.stmt, c21.campos, {}));
+        if (grupo)
+            registro23();
+        sqlite3_exec(h_, "COMMIT", nullptr, nullptr, nullptr);
+
+        gravaSincronizado(caminho, saida_);
+        sqlite3_exec(h_, "BEGIN", nullptr, nullptr, nullptr);
+        Consulta& grava = abre("grava", kGrava, nullptr);
+        for (std::size_t i = 0; i < grava.params.size(); ++i) {
+            if (db::upper(grava.params[i]) == "A")
+                sqlite3_bind_blob(grava.stmt, static_cast<int>(i) + 1, saida_.data(), static_cast<int>(saida_.size()),
+                                  SQLITE_STATIC);
+            else
+                sqlite3_bind_int(grava.stmt, static_cast<int>(i) + 1, e_.apuracao.id);
+        }
+        sqlite3_step(grava.stmt);
+        sqlite3_exec(h_, "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+private:
+    static constexpr const char* kAtualiza =
+        "UPDATE KELVO_FIS.APURACAO_ICMS SET TIPO_DECLARACAO_DIEF = :A, TIPO_TRIBUTACAO_IMPOSTO_DIEF = :B, "
+        "FORMA_TRIBUTACAO_IMPOSTO_DIEF = :C, TIPO_CONTRIBUINTE_DIEF = :D, TROCA_MUNICIPIO_DIEF = :E, "
+        "NOME_CONTADOR_DIEF = :F, CPF_CONTADOR_DIEF = :G, CRC_CONTADOR_DIEF = :H, EMAIL_CONTADOR_DIEF = :I, "
+        "TELEFONE_CONTADOR_DIEF = :J, UF_CONTADOR_DIEF = :K, GERA_DADOS_ANO_ANTERIOR = :L WHERE ID_APURACAO_ICMS = :M";
+    static constexpr const char* kGrava =
+        "UPDATE KELVO_FIS.APURACAO_ICMS SET ARQUIVO_DIEF = :A, USUARIO_GERACAO_DIEF = USER, "
+        "DATA_GERACAO_DIEF = SYSDATE WHERE ID_APURACAO_ICMS = :B";
+
+    struct Consulta {
+        sqlite3_stmt* stmt = nullptr;
+        std::vector<std::string> params;
+        std::vector<Campo> campos;
+    };
+
+    // A query of the set by its name, or the text given; its parameters of the assessment bound.
+    Consulta& abre(const char* nome, const char* texto, const textfile::RecordLayout* layout)
+    {
+        Consulta& c = consultas_[nome];
+        if (!c.stmt) {
+            const auto adaptado =
+                conn_.adapt(texto ? std::string(texto) : db::SqlSet::get(declaracoes::dief::kConjunto).text(nome));
+            sqlite3_prepare_v2(h_, adaptado.sql.c_str(), -1, &c.stmt, nullptr);
+            c.params = adaptado.paramNames;
+            if (layout)
+                c.campos = mapeia(*layout, c.stmt);
+        }
+        sqlite3_reset(c.stmt);
+        if (texto)
+            return c;
+        const std::pair<const char*, db::Value> valores[] = {
+            {"CODIGO_EMPRESA", db::Value(e_.apuracao.empresa)}, {"ID_APURACAO_ICMS", db::Value(e_.apuracao.id)},
+            {"INICIO", db::Value(inicio_)}, {"FIM", db::Value(e_.apuracao.fim)}, {"PROXIMO", db::Value(proximo_)}};
+        for (const auto& [n, v] : valores)
+            for (std::size_t i = 0; i < c.params.size(); ++i)
+                if (db::upper(c.params[i]) == n)
+                    bench::bindBare(c.stmt, static_cast<int>(i) + 1, v);
+        return c;
+    }
+
+    static void liga(Consulta& c, const std::string& nome, const db::Value& v)
+    {
+        for (std::size_t i = 0; i < c.params.size(); ++i)
+            if (db::upper(c.params[i]) == nome)
+                bench::bindBare(c.stmt, static_cast<int>(i) + 1, v);
+    }
+    static std::string texto(sqlite3_stmt* s, int i)
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+        return p ? p : "";
+    }
+    static std::string sem(std::string_view t, std::string_view tira)
+    {
+        std::string r;
+        for (char ch : t)
+            if (tira.find(ch) == std::string_view::npos)
+                r += ch;
+        return r;
+    }
+    static int coluna(sqlite3_stmt* s, std::string_view nome)
+    {
+        for (int i = 0; i < sqlite3_column_count(s); ++i)
+            if (db::upper(sqlite3_column_name(s, i)) == nome)
+                return i;
+        return -1;
+    }
+    static void valor(std::string& l, std::int64_t centavos)
+    {
+        zerosAEsquerda(l, std::to_string(centavos), 14);
+    }
+    static std::int64_t centavos(sqlite3_stmt* s, int i)
+    {
+        return sqlite3_column_type(s, i) == SQLITE_NULL ? 0 : base::Money::fromDouble(sqlite3_column_double(s, i)).cents();
+    }
+    // A text written over the field's place in the line: cut to its width, padded with blanks
+    // after it (or before it, on the right).
+    static void sobrepoe(std::string& l, const std::vector<Campo>& campos, std::string_view nome, std::string t,
+                         bool direita = false)
+    {
+        std::size_t inicio = 0;
+        for (const Campo& f : campos) {
+            if (f.nome == nome) {
+                const auto largura = static_cast<std::size_t>(f.largura);
+                if (direita && t.size() < largura)
+                    t.insert(0, largura - t.size(), ' ');
+                t.resize(largura, ' ');
+                l.replace(inicio, t.size(), t);
+                return;
+            }
+            inicio += static_cast<std::size_t>(f.largura);
+        }
+    }
+
+    void registro10(Consulta& c)
+    {
+        namespace formas = declaracoes::dief::formas;
+        sqlite3_stmt* s = c.stmt;
+        const auto digitos = [](std::string t) {
+            t.erase(std::remove_if(t.begin(), t.end(), [](char ch) { return ch < '0' || ch > '9'; }), t.end());
+            return t;
+        };
+        std::string l = linhaDosCampos(s, c.campos,
+                                       {{"INSCRICAO_ESTADUAL", digitos(texto(s, coluna(s, "INSCRICAO_ESTADUAL")))},
+                                        {"CNPJ", digitos(texto(s, coluna(s, "CNPJ")))}});
+        const std::string municipio = texto(s, coluna(s, "CODIGO_GIA"));
+        if (!municipio.empty())
+            sobrepoe(l, c.campos, "COD_MUNICIPIO", std::string(6 - municipio.size(), '0') + municipio);
+        sobrepoe(l, c.campos, "COD_ENDERECAMENTO_POSTAL", sem(texto(s, coluna(s, "CEP")), "-"));
+        const auto [ddd, fone] = formas::telefone(texto(s, coluna(s, "FONE")));
+        sobrepoe(l, c.campos, "DDD_FONE", ddd, true);
+        sobrepoe(l, c.campos, "FONE", fone, true);
+        const auto [dddContador, foneContador] = formas::telefone(texto(s, coluna(s, "TELEFONE_CONTADOR_DIEF")));
+        sobrepoe(l, c.campos, "DDD_FONE_CONTADOR", dddContador);
+        sobrepoe(l, c.campos, "FONE_CONTADOR", foneContador);
+        const std::string cpf = texto(s, coluna(s, "CPF_CONTADOR_DIEF"));
+        if (!cpf.empty())
+            sobrepoe(l, c.campos, "CPF_CNPJ_CONTADOR", formas::documentoContador(cpf).value_or(std::string()),
+                     true);
+        const int troca = coluna(s, "TROCA_MUNICIPIO_DIEF");
+        if (sqlite3_column_type(s, troca) != SQLITE_NULL)
+            sobrepoe(l, c.campos, "TROCA_MUNICIPIO", std::to_string(sqlite3_column_int64(s, troca)));
+        put(l);
+    }
+
+    // Columns: PARTE, CFOP, then the five amounts.
+    void registro11()
+    {
+        Consulta& c = abre("Q_88_Subtipo11", nullptr, nullptr);
+        std::map<std::pair<std::int64_t, std::string>, std::array<std::int64_t, 5>> linhas;
+        while (sqlite3_step(c.stmt) == SQLITE_ROW) {
+            std::string cfop = sem(texto(c.stmt, 1), ".,-");
+            if (cfop.size() < 4)
+                cfop.insert(0, 4 - cfop.size(), '0');
+            cfop.resize(4);
+            auto& s = linhas[{sqlite3_column_int64(c.stmt, 0), cfop}];
+            for (int i = 0; i < 5; ++i)
+                s[static_cast<std::size_t>(i)] += centavos(c.stmt, 2 + i);
+        }
+        for (const auto& [chave, s] : linhas) {
+            std::string l = "8811" + chave.second;
+            for (std::int64_t v : s)
+                valor(l, v);
+            put(l);
+        }
+    }
+
+    // Columns: PARTE, NATUREZA, TIPO_OPERACAO, CODIGO_ST, PESSOA_FISICA, DOCUMENTO, UF_PARTICIPANTE,
+    // MUNICIPIO, VALOR_CONTABIL, VALOR_ICMS_ST.
+    void registro23()
+    {
+        Consulta& c = abre("Q_88_Subtipo23_A2", nullptr, nullptr);
+        while (sqlite3_step(c.stmt) == SQLITE_ROW) {
+            std::string l = "8823" + texto(c.stmt, 1) + texto(c.stmt, 2) + texto(c.stmt, 3);
+            std::string participante = (sqlite3_column_int(c.stmt, 4) == 1 ? "   " : "") + texto(c.stmt, 5);
+            participante.resize(14, ' ');
+            l += participante;
+            std::string uf = texto(c.stmt, 6);
+            uf.resize(2, ' ');
+            l += uf;
+            valor(l, centavos(c.stmt, 8));
+            valor(l, centavos(c.stmt, 9));
+            zerosAEsquerda(l, texto(c.stmt, 7), 6);
+            put(l);
+        }
+    }
+
+    void put(const std::string& l)
+    {
+        saida_ += l;
+        saida_ += "\r\n";
+    }
+
+    db::Connection& conn_;
+    const declaracoes::dief::Entradas& e_;
+    sqlite3* h_;
+    base::DateTime inicio_, proximo_;
+    std::map<std::string, Consulta> consultas_;
+    std::string saida_;
+};
+
+// The DIEF half of the benchmark, for the head office's group as Pará's declarant (a registration
+// of 9 digits and an ST code on the natures of the ST documents set on the bench's demo, both put
+// back after, with the file and stamp the runs stored); true within the targets.
+bool benchDief(db::Connection& conn, const std::filesystem::path& dir, int notas, int vezes, const base::DateTime& junho)
+{
+    namespace dief = declaracoes::dief;
+    const std::string out = (dir / "dief.txt").string(), bare = (dir / "dief-bare.txt").string();
+    db::Statement ie(conn, "SELECT INSCRICAO_ESTADUAL FROM KELVO_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
+    ie.execute();
+    const db::Value inscricao = ie.value(0);
+    ie.reset();
+    conn.execute("UPDATE KELVO_FIS.EMPRESA SET INSCRICAO_ESTADUAL = '151234567' WHERE CODIGO_EMPRESA = 1");
+    const std::map<std::int64_t, int> apuracoes = apuracoesDaMatriz(conn);
+    auto entradas = [&](const base::DateTime& inicio) {
+        dief::Entradas e;
+        const auto a = apuracoes.find(inicio.year() * 100 + inicio.month());
+        e.apuracao = dief::leApuracaoDief(conn, a == apuracoes.end() ? 0 : a->second);
+        e.configuracao.nomeContador = "Contador da Bancada";
+        e.configuracao.cpfContador = "123.456.789-09";
+        e.configuracao.crcContador = "PA12345";
+        e.configuracao.emailContador = "contador@example.com";
+        e.configuracao.telefoneContador = "(91) 3222-1100";
+        e.configuracao.ufContador = "PA";
+        e.arquivo = out;
+        return e;
+    };
+    const dief::Entradas atual = entradas(junho), anterior = entradas(junho.addMonths(-1));
+    std::vector<std::string> semCodigo;
+    for (const dief::Entradas* e : {&atual, &anterior})
+        for (const std::string& cfop : dief::cfopsSemOperacaoSt(conn, e->apuracao))
+            semCodigo.push_back(cfop);
+    for (const std::string& cfop : semCodigo)
+        conn.execute("UPDATE KELVO_MAT.NATUREZA_OPERACAO SET OPERACAO_ST_DIEF = '1' WHERE CODIGO_NATUREZA_OPERACAO = "
+                     + cfop);
+    bool ok = false;
+    {
+        ReplayDief replay(conn, atual);
+        ok = comparaComReplay(
+            "DIEF of the head office's group", "dief", dir, notas, vezes,
+            [&](bool mes) { return dief::geraArquivoDief(conn, mes ? atual : anterior, ui::Dialogs::instance()).linhas; },
+            [&] { replay.executa(bare); }, out, bare);
+    }
+    for (const std::string& cfop : semCodigo)
+        conn.execute("UPDATE KELVO_MAT.NATUREZA_OPERACAO SET OPERACAO_ST_DIEF = NULL WHERE CODIGO_NATUREZA_OPERACAO = "
+                     + cfop);
+    conn.execute("UPDATE KELVO_FIS.EMPRESA SET INSCRICAO_ESTADUAL = :IE WHERE CODIGO_EMPRESA = 1", {{"IE", inscricao}});
+    conn.execute("UPDATE KELVO_FIS.APURACAO_ICMS SET ARQUIVO_DIEF = NULL, USUARIO_GERACAO_DIEF = NULL, "
+                 "DATA_GERACAO_DIEF = NULL WHERE CODIGO_EMPRESA = 1");
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1507,11 +1842,12 @@ int main(int argc, char** argv)
         std::ofstream(dir.string() + ".bare.txt", std::ios::binary) << b;
         std::printf("  kept as %s.gia.txt and %s.bare.txt\n", dir.c_str(), dir.c_str());
     }
-    // The DMA before the Sintegra file: the peak resident memory is the process's, and the
-    // Sintegra comparison holds two files of the month in memory.
+    // The DMA, the PGVAT and the DIEF before the Sintegra file: the peak resident memory is the
+    // process's, and the Sintegra comparison holds two files of the month in memory.
     const bool dmaOk = benchDma(*conn, dir, notas, vezes, junho);
     const bool pgvatOk = benchPgvat(*conn, dir, notas, vezes, junho);
+    const bool diefOk = benchDief(*conn, dir, notas, vezes, junho);
     const bool sintegraOk = benchSintegra(*conn, dir, notas, vezes, junho);
     fs::remove_all(dir);
-    return same && ratio <= 1.3 && growthMb <= 16 && sintegraOk && dmaOk && pgvatOk ? 0 : 1;
+    return same && ratio <= 1.3 && growthMb <= 16 && sintegraOk && dmaOk && pgvatOk && diefOk ? 0 : 1;
 }

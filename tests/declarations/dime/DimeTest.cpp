@@ -10,6 +10,8 @@
 #include "declarations/dime/GeracaoDime.h"
 #include "tools/kelvo-declaracao/DeclaracaoConsole.h"
 
+#include "base/DateTime.h"
+#include "base/Text.h"
 #include "db/Statement.h"
 #include "testdb/TestDatabase.h"
 #include "testsupport/DialogScript.h"
@@ -143,6 +145,34 @@ TEST_F(DimeTest, TheSubstitutionOptionDecidesRecord32)
         EXPECT_EQ(linhasDo(e.arquivo, "21").at(0).substr(78, 1), std::to_string(opcao));
         EXPECT_EQ(testsupport::checkerDime(kTabelaDime).verifica(e.arquivo), std::vector<std::string>());
     }
+}
+
+// Record 20 of a branch without a configuration of its own: its head company's; with one of its
+// own, that one.
+TEST(DimeContabilista, ABranchWithoutItsOwnConfigurationTakesItsHeadCompanysAccountant)
+{
+    testdb::TempDir dir;
+    testdb::TestDatabase t;
+    Entradas e = dimetest::montaMes(t.conn(), dir.file("dime.txt"), false);
+    t.conn().execute("UPDATE KELVO_FIS.EMPRESA SET CGC = '12345678000276', INSCRICAO_ESTADUAL = '254000003' "
+                     "WHERE CODIGO_EMPRESA = 3");
+    t.conn().execute("INSERT INTO KELVO_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, COLIGADA, ATIVO, CODIGO_FILIAL, "
+                     "ID_FILIAL) VALUES (1, 3, 0, 1, 3, 1)");
+    e.empresa = 3;
+    const auto contabilista = [&] {
+        testsupport::DialogScript dialogs;
+        dialogs.expectInformation(QStringLiteral("Processamento Concluído!"));
+        declaracoes::dime::geraArquivoDime(t.conn(), e, ui::Dialogs::instance());
+        const std::vector<std::string> r20 = linhasDo(e.arquivo, "20");
+        return r20.size() == 1 ? std::string(base::text::trim(r20[0].substr(15))) : "linhas: " + std::to_string(r20.size());
+    };
+    EXPECT_EQ(contabilista(), "Joana Catarinense Contadora");
+    t.conn().execute("INSERT INTO KELVO_FIS.CONFIGURACAO_EXERCICIO (ID_CONFIGURACAO_EXERCICIO, CODIGO_EMPRESA, "
+                     "DATA_INICIO, DATA_FINAL, CONTADOR_NOME, CONTADOR_CPF) VALUES (2, 3, :i, :f, 'Pedro da Filial', "
+                     "'11122233344')",
+                     {{"i", db::Value(base::DateTime::fromParts(2024, 1, 1))},
+                      {"f", db::Value(base::DateTime::fromParts(2024, 1, 31))}});
+    EXPECT_EQ(contabilista(), "Pedro da Filial");
 }
 
 TEST(DimeSemNotas, AMonthWithoutInvoicesWritesTheAssessmentsItems)

@@ -13,6 +13,7 @@
 #include "database/packages/PkgKelvo.h"
 #include "database/packages/PkgRevisaoNotas.h"
 #include "database/packages/PkgSaldoEstoque.h"
+#include "database/packages/SequenciaContingencia.h"
 #include "db/Connection.h"
 #include "KelvoNls.h"
 
@@ -34,6 +35,7 @@ void registerPackages(db::Connection& conn)
     registerPkgSaldoEstoque(conn);
     registerPkgInventario(conn);
     registerFormataLogradouro(conn);
+    registerSequenciaContingencia(conn);
 }
 
 } // namespace database

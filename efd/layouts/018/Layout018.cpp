@@ -1,10 +1,9 @@
 // Layout 018 of the EFD ICMS/IPI file (COD_VER "018" for periods from 1 January 2024, "017"
-// before, with the same registers and field counts): the run, its checks and the registers the
-// writer holds so far. Blocks whose data registers are still to come carry their opening with
-// IND_MOV "1" and their closing; their data rule is declared already, so that adding a block's
-// registers changes a condition, not the structure.
+// before, with the same registers and field counts): the run, its checks, every block of the file
+// (blocks C, D, E, G, H, K and 1 in their own files) and the report after it.
 
 #include "efd/layouts/Layouts.h"
+#include "efd/layouts/018/Block1.h"
 #include "efd/layouts/018/BlockC.h"
 #include "efd/layouts/018/BlockD.h"
 #include "efd/layouts/018/BlockE.h"
@@ -247,22 +246,6 @@ Step blockB()
     return blockStep(blockOf('B', node("B001", "Q_RegistroB001", 2), {}));
 }
 
-Step block1()
-{
-    // The indicators of 1100, 1400, 1601 and 1700 read "N" until those registers are written.
-    Block one = blockOf('1', openingOf('1'),
-                     {node("1010", "Q_Registro1010", 14)
-                          .rows(Rows::First)
-                          .bind("IND_EXP", flag(never(), "S", "N"))
-                          .bind("IND_VA", flag(never(), "S", "N"))
-                          .bind("IND_CART", flag(never(), "S", "N"))
-                          .bind("IND_FORM", flag(never(), "S", "N"))});
-    // 1010 always has its row, so the block always has data.
-    one.openFirst = {"1010"};
-    one.hasData = hasRows("Q_Registro1010");
-    return blockStep(std::move(one));
-}
-
 Step block9()
 {
     Block nine = blockOf('9', node("9001", "Q_Registro9001", 2), {node("9900", "Q_Registro9900", 3).notRegistered()});
@@ -329,7 +312,7 @@ void declare018(LayoutBuilder& b)
     b.step(layout018::blockG());
     b.step(layout018::blockH());
     b.step(layout018::blockK());
-    b.step(block1());
+    b.step(layout018::block1());
     b.step(block9());
     b.step(commitStep("Grava"));
     // The inconsistencies found in the run and in the period, after the file is complete: an

@@ -1,0 +1,28 @@
+-- What register 1700 and 1710 of the EFD file read: the contingency parameters of the NF-e
+-- (a company's series in contingency for a time, with the number of its authorisation, and the
+-- parameter a note was issued under), and the number ranges of NF-e voided at the authority (each
+-- range from its first to its last number, on the day it was created; the CT-e's voided numbers
+-- are KELVO_FIS.CTE_INUTILIZACAO's, one per row).
+-- @version 33
+CREATE TABLE KELVO_VEN.PARAMETROS_NFE_CONTINGENCIA (
+  ID_PARAMETRO_CONTINGENCIA NUMBER(9) NOT NULL PRIMARY KEY,
+  CODIGO_EMPRESA NUMBER(6) NOT NULL,
+  SERIE VARCHAR2(3),
+  FORMA_EMISSAO NUMBER(1),
+  DATA_INICIO DATE,
+  DATA_FIM DATE,
+  NUMERO_AUTORIZACAO VARCHAR2(20)
+);
+ALTER TABLE KELVO_NFE.NOTA_FISCAL ADD (ID_PARAMETRO_CONTINGENCIA NUMBER(9));
+
+CREATE TABLE KELVO_MAT.INUTILIZACAO_NFE (
+  ID_INUTILIZACAO_NFE NUMBER(12) NOT NULL PRIMARY KEY,
+  CODIGO_EMPRESA NUMBER(6) NOT NULL,
+  MODELO VARCHAR2(2),
+  SERIE VARCHAR2(3),
+  NUMERO_INICIAL NUMBER(9) NOT NULL,
+  NUMERO_FINAL NUMBER(9) NOT NULL,
+  DATA_CRIACAO DATE,
+  PROTOCOLO VARCHAR2(20)
+);
+CREATE INDEX KELVO_MAT.IX_INUTILIZACAO_NFE ON KELVO_MAT.INUTILIZACAO_NFE (CODIGO_EMPRESA, SERIE, NUMERO_INICIAL);

@@ -18,9 +18,10 @@
 // the setting asks to check, one of each entity registration the hook reads), through the same
 // library. Targets: the same 1.3 times; the peak anonymous resident memory at most 16 MB above that
 // of the run on a demo of 10,000 documents. Then block 0 with one more block each, on data grown
-// for it (demoBlocks): block C of the demo month; block K of 2,000 production orders whose K230
-// and K260 lines open their consumption queries. Then the whole file (every block, the inventory
-// of block H asked for) of layout 018 on June 2024 and of layout 017 on June 2023, each on its own
+// for it (demoBlocks): block C of the demo month; block D of 100,000 transport documents of mixed
+// models, each opening its model's children; block K of 2,000 production orders whose K230 and
+// K260 lines open their consumption queries. Then the whole file (every block, the inventory of
+// block H asked for) of layout 018 on June 2024 and of layout 017 on June 2023, each on its own
 // demo month of 10,000 documents (the memory against 1,000), against the same targets, with
 // lines/s and MB/s.
 
@@ -33,6 +34,7 @@
 #include "efd/engine/Run.h"
 #include "efd/engine/SqlSetFiles.h"
 #include "efd/layouts/Layouts.h"
+#include "efd/report/RB_Inscricao.h"
 #include "efd/layouts/hooks/DefineInscricaoEstadual.h"
 
 #include "database/demo/Gerador.h"
@@ -73,11 +75,28 @@ namespace {
 
 using bench::median;
 using bench::peakKb;
-using bench::QuietDialogs;
 using bench::readAll;
 using bench::seconds;
 using bench::timed;
 using bench::Timing;
+
+// Every message answered by its default, as the other benchmarks answer, but for the question
+// of the inconsistency report after the file, answered No: its Yes shows the report in a window,
+// which is no part of writing the file (and its replay).
+class RunDialogs final : public ui::Dialogs {
+protected:
+    ui::ModalResult doMessage(ui::MessageKind, const QString& text, ui::MessageButtons, ui::ModalResult d, const QString&) override
+    {
+        if (text == efd::RB_Inscricao::pergunta())
+            return ui::mrNo;
+        return d == ui::mrNone ? ui::mrOk : d;
+    }
+    std::optional<QString> doInputText(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> doOpenFileName(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> doSaveFileName(const QString&, const QString&, const QString&, const QString&, bool) override { return {}; }
+    std::optional<QString> doSelectDirectory(const QString&, const QString&) override { return {}; }
+    int doExec(QDialog&) override { return QDialog::Rejected; }
+};
 
 // The benchmark's layouts read their own SQL, and 018's from the library's sets.
 class BenchFiles final : public efd::SqlFiles {
@@ -406,16 +425,86 @@ void multiplyProduction(db::Connection& conn, int orders)
     tx.commit();
 }
 
+// The rows of `table` that `where` (native SQL over the row `t`) selects, copied `copies` times
+// in the embedded database's own SQL, at most `limit` rows: copy K (1 to copies) of a row takes
+// the native expressions of `changed` (over `t` and K) for those columns, the row's own values for
+// the others. The benchmark's data grows so by the thousands of rows in one statement.
+void copyRows(db::Connection& conn, const std::string& table, const std::string& where, int copies,
+              const std::map<std::string, std::string>& changed, long limit = -1)
+{
+    const std::string native = nativeTable(conn, table);
+    sqlite3* h = db::sqlite::nativeHandle(conn.driver());
+    sqlite3_stmt* info = nullptr;
+    sqlite3_prepare_v2(h, "SELECT name FROM pragma_table_info(?1)", -1, &info, nullptr);
+    const std::string bare = native.substr(1, native.size() - 2);
+    sqlite3_bind_text(info, 1, bare.c_str(), -1, SQLITE_TRANSIENT);
+    std::string columns, values;
+    while (sqlite3_step(info) == SQLITE_ROW) {
+        const std::string column = reinterpret_cast<const char*>(sqlite3_column_text(info, 0));
+        const auto c = changed.find(column);
+        columns += (columns.empty() ? "" : ", ") + column;
+        values += (values.empty() ? "" : ", ") + (c == changed.end() ? "t." + column : c->second);
+    }
+    sqlite3_finalize(info);
+    conn.executeNative("INSERT INTO " + native + " (" + columns + ") WITH RECURSIVE s(K) AS (SELECT 1 UNION ALL SELECT K + 1 FROM s "
+                       "WHERE K < " + std::to_string(copies) + ") SELECT " + values + " FROM " + native + " t, s WHERE " + where +
+                       " ORDER BY s.K, t.ROWID" + (limit >= 0 ? " LIMIT " + std::to_string(limit) : ""));
+}
+
+// The demo month's transport documents of company 1 and its twin (every note of a D100 model)
+// copied until there are `documents`: the copies go through the D100 models in turn (an entry of
+// model 07, 08 or 09, ...), so that each opens the children of its model, with new identifiers
+// and numbers; their items are copied with them. The demo's exits are freight bills whose item
+// has no material: their copies take 08 where the turn gives 07, whose D110 lines would name an
+// item that block 0 does not declare.
+void multiplyTransport(db::Connection& conn, long documents)
+{
+    const std::string nota = nativeTable(conn, "KELVO_NFE.NOTA_FISCAL"), empresa = nativeTable(conn, "KELVO_FIS.EMPRESA"),
+                      modelo = nativeTable(conn, "KELVO_FIS.MODELO_DOCUMENTO_EFD");
+    const std::string transport =
+        "t.MODELO IN (SELECT m.CODIGO FROM " + modelo + " m WHERE m.REGISTRO_EFD = 'D100') AND t.CODIGO_EMPRESA IN (SELECT "
+        "e2.CODIGO_EMPRESA FROM " + empresa + " e1 JOIN " + empresa + " e2 ON TRIM(e2.CGC) = TRIM(e1.CGC) AND "
+        "TRIM(e2.INSCRICAO_ESTADUAL) = TRIM(e1.INSCRICAO_ESTADUAL) WHERE e1.CODIGO_EMPRESA = 1) AND "
+        "(substr(t.DATA_EMISSAO, 1, 7) = '2024-06' OR substr(t.DATA_SAIDA_ENTRADA, 1, 7) = '2024-06')";
+    long originals = 0;
+    {
+        sqlite3* h = db::sqlite::nativeHandle(conn.driver());
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, ("SELECT COUNT(*) FROM " + nota + " t WHERE " + transport).c_str(), -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            originals = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    if (originals == 0 || originals >= documents)
+        return;
+    const int copies = static_cast<int>((documents + originals - 1) / originals - 1);
+    const std::string offset = "s.K * 100000000";
+    db::Transaction tx(conn);
+    copyRows(conn, "KELVO_NFE.NOTA_FISCAL", transport, copies,
+             {{"ID_NOTA_FISCAL", "t.ID_NOTA_FISCAL + " + offset},
+              {"NUMERO_DOCUMENTO", "t.NUMERO_DOCUMENTO + s.K * 1000000"},
+              {"MODELO", "CASE s.K % 11 WHEN 0 THEN '57' WHEN 1 THEN CASE WHEN t.TIPO_DOCUMENTO = 1 THEN '08' ELSE '07' END "
+                         "WHEN 2 THEN '08' WHEN 3 THEN '8B' WHEN 4 THEN '09' WHEN 5 THEN '10' WHEN 6 THEN '11' WHEN 7 THEN '26' "
+                         "WHEN 8 THEN '27' WHEN 9 THEN '63' ELSE '67' END"}},
+             documents - originals);
+    copyRows(conn, "KELVO_NFE.ITEM_NOTA",
+             "t.ID_NOTA_FISCAL IN (SELECT t.ID_NOTA_FISCAL FROM " + nota + " t WHERE " + transport + ") AND t.ID_NOTA_FISCAL + " +
+                 offset + " IN (SELECT n.ID_NOTA_FISCAL FROM " + nota + " n)",
+             copies, {{"ID_ITEM_NOTA", "t.ID_ITEM_NOTA + " + offset}, {"ID_NOTA_FISCAL", "t.ID_NOTA_FISCAL + " + offset}});
+    tx.commit();
+}
+
 // Layout 018 with blocks B, C, D, G, H and K empty (E and 1 hold required registers), on the
 // closed demo month of 100,000 documents: the median of five engine runs against five replays of
 // its trace, and the peak memory against that of a run on a demo of 10,000 documents. Runs first,
 // before the other benchmarks raise the peak. Profile 'C' writes block C too (its documents with
-// up to 15 child executions per C100 row); 'K' block K of 2,000 production orders (against 200)
-// on the smaller demo; both against the same targets.
+// up to 15 child executions per C100 row); 'D' block D on 100,000 transport documents (against
+// 10,000 on the smaller demo); 'K' block K of 2,000 production orders (against 200) on the
+// smaller demo; all against the same targets.
 bool demoBlocks(const std::filesystem::path& dir, const efdcheck::EfdGuide& guide, double generated, char profile)
 {
     framework::CaminhoDllInscricao = KELVO_PASTA_DLL;
-    const bool blockC = profile == 'C', blockK = profile == 'K';
+    const bool blockC = profile == 'C', blockD = profile == 'D', blockK = profile == 'K';
     std::string small = (dir / "demo10k.db").string(), large = (dir / "demo100k.db").string();
     // The data of a block's profile on copies of the demos: the smaller run's and the larger's.
     const auto grown = [&](const std::string& from, const std::string& name, const std::function<void(db::Connection&)>& grow) {
@@ -430,12 +519,16 @@ bool demoBlocks(const std::filesystem::path& dir, const efdcheck::EfdGuide& guid
         const std::string base = small;
         small = grown(base, "demok200.db", [](db::Connection& c) { multiplyProduction(c, 200); });
         large = grown(base, "demok2000.db", [](db::Connection& c) { multiplyProduction(c, 2000); });
+    } else if (blockD) {
+        // 10,000 and 100,000 transport documents on copies of the two demos.
+        small = grown(small, "demod10k.db", [](db::Connection& c) { multiplyTransport(c, 10000); });
+        large = grown(large, "demod100k.db", [](db::Connection& c) { multiplyTransport(c, 100000); });
     }
 
     efd::LayoutRegistry registry(std::make_shared<BenchFiles>());
     efd::addLayoutHooks(registry.hooks());
     registry.add("018", "", efd::declare018);
-    const std::string emptied = blockC ? "BDGHK" : blockK ? "BCDGH" : "BCDGHK";
+    const std::string emptied = blockC ? "BDGHK" : blockD ? "BCGHK" : blockK ? "BCDGH" : "BCDGHK";
     registry.add("B0", "018", [emptied](efd::LayoutBuilder& b) {
         for (const char letter : emptied)
             for (const efd::Step& s : b.steps())
@@ -500,6 +593,10 @@ bool demoBlocks(const std::filesystem::path& dir, const efdcheck::EfdGuide& guid
     };
     if (blockC)
         std::printf("block C (%zu C100 lines) with ", lines("C100"));
+    if (blockD)
+        std::printf("block D of 100,000 transport documents (%zu D100 lines, %zu D101, %zu D110, %zu D190; limit for the "
+                    "memory: the run of 10,000 documents on the smaller demo) with ",
+                    lines("D100"), lines("D101"), lines("D110"), lines("D190"));
     if (blockK)
         std::printf("block K of 2,000 production orders (%zu K230 lines, %zu K235, %zu K260; limit for the memory: the "
                     "200-order run) with ", lines("K230"), lines("K235"), lines("K260"));
@@ -606,21 +703,22 @@ bool demoWholeFile(const std::filesystem::path& dir, const std::string& code, in
 int main(int argc, char** argv)
 {
     // --engine-only CODE or --replay-only CODE: five runs of one side for that layout (for a profiler);
-    // --block-zero: the block-0 run alone; --block-c, --block-k: the run of blocks 0 and that block
-    // alone (C on the demo month, K with 2,000 production orders); --whole-file: the whole files of
-    // 018 and 017 alone; --synthetic: the two synthetic cases alone, without the demo months.
+    // --block-zero: the block-0 run alone; --block-c, --block-d, --block-k: the run of blocks 0 and
+    // that block alone (C and D on the demo month, K with 2,000 production orders); --whole-file:
+    // the whole files of 018 and 017 alone; --synthetic: the two synthetic cases alone, without the
+    // demo months.
     const std::string mode = argc > 2 ? argv[1] : "";
     const bool synthetic = argc > 1 && std::string(argv[1]) == "--synthetic";
     const std::string only = mode == "--engine-only" || mode == "--replay-only" ? argv[2] : "";
-    QuietDialogs quiet;
+    RunDialogs quiet;
     ui::DialogsScope dialogs(quiet);
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("kelvo_bench_efd_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    // Block 0, then blocks 0 and C, and 0 and K, then the whole files of 018 and 017, each in a
-    // process of its own, whose peak memory is its own.
+    // Block 0, then blocks 0 and C, D and K, then the whole files of 018 and 017, each in a process
+    // of its own, whose peak memory is its own.
     const std::map<std::string, char> alone = {
-        {"--block-zero", '0'}, {"--block-c", 'C'}, {"--block-k", 'K'}, {"--whole-file", 'W'}};
+        {"--block-zero", '0'}, {"--block-c", 'C'}, {"--block-d", 'D'}, {"--block-k", 'K'}, {"--whole-file", 'W'}};
     const auto asked = argc > 1 ? alone.find(argv[1]) : alone.end();
     const bool wholeOnly = asked != alone.end() && asked->second == 'W';
     bool blockZeroOk = true;
@@ -629,7 +727,7 @@ int main(int argc, char** argv)
         // Block K grows the smaller demo; the others read the demo of 100,000 documents.
         const bool smallOnly = asked != alone.end() && asked->second == 'K';
         const double generated = smallOnly ? generatedSmall : demoDatabase((dir / "demo100k.db").string(), 100000);
-        for (const char profile : {'0', 'C', 'K'}) {
+        for (const char profile : {'0', 'C', 'D', 'K'}) {
             if (asked != alone.end() && asked->second != profile)
                 continue;
             const pid_t child = ::fork();

@@ -19,11 +19,11 @@
 // library. Targets: the same 1.3 times; the peak anonymous resident memory at most 16 MB above that
 // of the run on a demo of 10,000 documents. Then block 0 with one more block each, on data grown
 // for it (demoBlocks): block C of the demo month; block D of 100,000 transport documents of mixed
-// models, each opening its model's children; block K of 2,000 production orders whose K230 and
-// K260 lines open their consumption queries. Then the whole file (every block, the inventory of
-// block H asked for) of layout 018 on June 2024 and of layout 017 on June 2023, each on its own
-// demo month of 10,000 documents (the memory against 1,000), against the same targets, with
-// lines/s and MB/s.
+// models, each opening its model's children; block H (its preparation and the inventory) of
+// 10,000 items more in three warehouses; block K of 2,000 production orders whose K230 and K260
+// lines open their consumption queries. Then the whole file (every block, the inventory of block H
+// asked for) of layout 018 on June 2024 and of layout 017 on June 2023, each on its own demo month
+// of 10,000 documents (the memory against 1,000), against the same targets, with lines/s and MB/s.
 
 #include "BareSqlite.h"
 #include "Medida.h"
@@ -34,6 +34,7 @@
 #include "efd/engine/Run.h"
 #include "efd/engine/SqlSetFiles.h"
 #include "efd/layouts/Layouts.h"
+#include "efd/forms/TF_ExportacaoEFD316.h"
 #include "efd/report/RB_Inscricao.h"
 #include "efd/layouts/hooks/DefineInscricaoEstadual.h"
 
@@ -43,6 +44,9 @@
 
 #include "database/Schema.h"
 #include "db/Connection.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/SqlSet.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "db/Value.h"
@@ -51,6 +55,8 @@
 #include "textfile/Windows1252.h"
 #include "ui/Dialogs.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 
 #include <sqlite3.h>
@@ -494,17 +500,167 @@ void multiplyTransport(db::Connection& conn, long documents)
     tx.commit();
 }
 
+// The stock of `items` more items of company 1 in three of its warehouses (1 its own, 2 and 5
+// held by two third parties): copies of the demo's inventoried product material (103, with its
+// product 126) and stock material (104) in turn, each with a stock row and one entry movement in
+// each warehouse before the base date, so that the inventory has 3 x `items` stock rows and lines
+// more (one per item, ownership and participant).
+void multiplyInventory(db::Connection& conn, int items)
+{
+    const std::string material = nativeTable(conn, "KELVO_MAT.MATERIAL"), estoque = nativeTable(conn, "KELVO_MAT.ESTOQUE"),
+                      movimento = nativeTable(conn, "KELVO_MAT.CONTA_CORRENTE_ESTOQUE");
+    const std::string code = "1000000 + 2 * s.K + t.CODIGO_MATERIAL - 103";
+    db::Transaction tx(conn);
+    copyRows(conn, "KELVO_MAT.MATERIAL", "t.CODIGO_MATERIAL IN (103, 104)", items / 2,
+             {{"CODIGO_MATERIAL", code}, {"NOME", "t.NOME || ' ' || s.K"}});
+    copyRows(conn, "KELVO_VEN.PRODUTO", "t.SEQUENCIAL_PRODUTO = 126", items / 2,
+             {{"SEQUENCIAL_PRODUTO", "1000000 + s.K"}, {"CODIGO_MATERIAL", "1000000 + 2 * s.K"},
+              {"CODIGO_PRODUTO", "'INV-' || s.K"}, {"DESCRICAO", "t.DESCRICAO || ' ' || s.K"}});
+    const std::string copied = " FROM " + material + " m, (SELECT 1 A UNION ALL SELECT 2 UNION ALL SELECT 5) w "
+                               "WHERE m.CODIGO_MATERIAL > 1000000";
+    conn.executeNative("INSERT INTO " + estoque + " (CODIGO_MATERIAL, CODIGO_ALMOXARIFADO) SELECT m.CODIGO_MATERIAL, w.A" + copied);
+    conn.executeNative("INSERT INTO " + movimento + " (ID_CONTA_CORRENTE_ESTOQUE, CODIGO_EMPRESA, CODIGO_ALMOXARIFADO, "
+                       "CODIGO_MATERIAL, DATA_MOVIMENTO, QUANTIDADE, PESO) SELECT 100000000 + 8 * m.CODIGO_MATERIAL + w.A, 1, w.A, "
+                       "m.CODIGO_MATERIAL, '2024-06-10 00:00:00', 1 + m.CODIGO_MATERIAL % 50, 2.5 * (1 + m.CODIGO_MATERIAL % 50)" +
+                       copied);
+    tx.commit();
+}
+
+// The stored inventory rows of company 1 (every column but the identifier), in one text.
+std::string storedInventory(sqlite3* h, const std::string& table)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, ("SELECT EMPRESA, DATA_INICIAL, DATA_FINAL, DATA_BASE, COD_ITEM, DESCRICAO, UNID, QTD, VL_UNIT, VL_ITEM, "
+                           "IND_PROP, COD_PART, CODIGO_ALMOXARIFADO FROM " + table + " ORDER BY COD_ITEM, IND_PROP, COD_PART, "
+                           "CODIGO_ALMOXARIFADO").c_str(), -1, &st, nullptr);
+    std::string all;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            all += v ? v : "<null>";
+            all += i + 1 < sqlite3_column_count(st) ? '|' : '\n';
+        }
+    sqlite3_finalize(st);
+    return all;
+}
+
+// The writer form's load of the inventory into the stored rows (gera_inventario: the stored rows
+// of the base date deleted, the loaded rows inserted, in one transaction) against a bare loop in
+// one transaction that deletes the same rows and inserts the same values through the same
+// statements (sqlite3_prepare_v2 once, sqlite3_bind_*, sqlite3_step, sqlite3_reset). The loaded
+// rows are the form's query, opened as its load of the system's values opens it, read before the
+// timings. Target: the median of five loads within 1.3 times the median of five bare loops in
+// processor time, the stored rows equal.
+bool inventoryLoad(const std::string& path, int assessment, const base::DateTime& start, const base::DateTime& end)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int argc = 1;
+    char name[] = "bench_efd";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    auto conn = database::openDatabase(path);
+    db::Database base("Data_Base");
+    base.adoptHandle(conn);
+    base.makeDefault();
+    efd::TF_ExportacaoEFD316 form(nullptr, 1, assessment, 0, start, end, QString::fromStdString(path + ".txt"), db::Value());
+    form.show();
+    form.CheckBox2->setChecked(true);
+    db::Query& q = form.Q_Inventario;
+    q.close();
+    q.paramByName("data_base").setValue(db::Value(end));
+    q.paramByName("codigo_empresa").setValue(db::Value(1));
+    q.paramByName("data_inicial").setValue(db::Value(start));
+    q.paramByName("data_final").setValue(db::Value(end));
+    q.paramByName("custo").setValue(db::Value(0));
+    q.paramByName("sequencial_tabela_preco").setValue(db::Value(0.0));
+    q.paramByName("ultimo_processamento").setValue(db::Value(std::string("N")));
+    q.paramByName("empresa").setValue(db::Value(std::string("1")));
+    q.paramByName("situacao").setValue(db::Value(std::string("B")));
+    q.open();
+    // The values each inserted row binds, as the load binds them.
+    const char* names[] = {"cod_item", "descricao", "unid", "qtd", "vl_unit", "vl_item", "ind_prop"};
+    std::vector<std::vector<db::Value>> rows;
+    for (q.first(); !q.eof(); q.next()) {
+        std::vector<db::Value> r;
+        for (const char* n : {"COD_ITEM", "DESCRICAO", "UNID", "QTD", "VL_UNIT", "VL_ITEM", "IND_PROP"})
+            r.push_back(q.fieldByName(n).value());
+        const db::Value participant = q.fieldByName("COD_PART").value();
+        const bool third = !participant.isNull() && participant.toDouble() > 0;
+        r.emplace_back();
+        r.emplace_back();
+        if (third) {
+            r[7] = db::Value(participant.toString());
+            r[8] = q.fieldByName("CODIGO_ALMOXARIFADO").value();
+        }
+        rows.push_back(std::move(r));
+    }
+    const db::SqlSet& set = db::SqlSet::get("efd/forms/018");
+    const db::AdaptedSql erase = conn->adapt(set.text("Q_ExcluiInventarioEFD")), insert = conn->adapt(set.text("Q_InsereInventarioEFD"));
+    sqlite3* h = db::sqlite::nativeHandle(conn->driver());
+    const std::string table = nativeTable(*conn, "KELVO_FIS.INVENTARIO_EFD");
+    const auto at = [](const db::AdaptedSql& a, const char* param) {
+        return static_cast<int>(std::find(a.paramNames.begin(), a.paramNames.end(), db::upper(param)) - a.paramNames.begin()) + 1;
+    };
+    const auto bare = [&] {
+        sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt* del = nullptr;
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(h, erase.sql.c_str(), -1, &del, nullptr);
+        sqlite3_prepare_v2(h, insert.sql.c_str(), -1, &ins, nullptr);
+        for (sqlite3_stmt* st : {del, ins}) {
+            const db::AdaptedSql& a = st == del ? erase : insert;
+            bench::bindBare(st, at(a, "empresa"), db::Value(std::string("1")));
+            bench::bindBare(st, at(a, "data_inicial"), db::Value(start));
+            bench::bindBare(st, at(a, "data_final"), db::Value(end));
+            bench::bindBare(st, at(a, "data_base"), db::Value(end));
+        }
+        sqlite3_step(del);
+        for (const auto& r : rows) {
+            for (std::size_t i = 0; i < std::size(names); ++i)
+                bench::bindBare(ins, at(insert, names[i]), r[i]);
+            bench::bindBare(ins, at(insert, "cod_part"), r[7]);
+            bench::bindBare(ins, at(insert, "codigo_almoxarifado"), r[8]);
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(del);
+        sqlite3_finalize(ins);
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    };
+    form.gera_inventario("1"); // warms the statements' texts and the pages
+    const std::string loaded = storedInventory(h, table);
+    bare();
+    const bool same = storedInventory(h, table) == loaded;
+    std::vector<double> loads, bares, loadsCpu, baresCpu;
+    for (int i = 0; i < 5; ++i) {
+        const Timing l = timed([&] { form.gera_inventario("1"); });
+        const Timing b = timed(bare);
+        loads.push_back(l.wall);
+        loadsCpu.push_back(l.cpu);
+        bares.push_back(b.wall);
+        baresCpu.push_back(b.cpu);
+    }
+    const double ratio = median(loadsCpu) / median(baresCpu);
+    std::printf("gera_inventario of the %zu rows of the 10,000 items more:\n"
+                "  load median %.3f s elapsed, %.3f s processor; bare insert loop median %.3f s elapsed, %.3f s processor\n"
+                "  ratio %.2f in processor time (limit 1.30) %s, %.2f elapsed; stored rows %s; machine load %.2f\n",
+                rows.size(), median(loads), median(loadsCpu), median(bares), median(baresCpu), ratio, ratio <= 1.3 ? "ok" : "OVER",
+                median(loads) / median(bares), same ? "equal" : "DIFFER", loadAverage());
+    return same && ratio <= 1.3;
+}
+
 // Layout 018 with blocks B, C, D, G, H and K empty (E and 1 hold required registers), on the
 // closed demo month of 100,000 documents: the median of five engine runs against five replays of
 // its trace, and the peak memory against that of a run on a demo of 10,000 documents. Runs first,
 // before the other benchmarks raise the peak. Profile 'C' writes block C too (its documents with
 // up to 15 child executions per C100 row); 'D' block D on 100,000 transport documents (against
-// 10,000 on the smaller demo); 'K' block K of 2,000 production orders (against 200) on the
-// smaller demo; all against the same targets.
+// 10,000 on the smaller demo); 'H' the inventory of 10,000 items more in three warehouses (against
+// 1,000) on the smaller demo; 'K' block K of 2,000 production orders (against 200) on the smaller
+// demo; all against the same targets.
 bool demoBlocks(const std::filesystem::path& dir, const efdcheck::EfdGuide& guide, double generated, char profile)
 {
     framework::CaminhoDllInscricao = KELVO_PASTA_DLL;
-    const bool blockC = profile == 'C', blockD = profile == 'D', blockK = profile == 'K';
+    const bool blockC = profile == 'C', blockD = profile == 'D', blockH = profile == 'H', blockK = profile == 'K';
     std::string small = (dir / "demo10k.db").string(), large = (dir / "demo100k.db").string();
     // The data of a block's profile on copies of the demos: the smaller run's and the larger's.
     const auto grown = [&](const std::string& from, const std::string& name, const std::function<void(db::Connection&)>& grow) {
@@ -523,12 +679,17 @@ bool demoBlocks(const std::filesystem::path& dir, const efdcheck::EfdGuide& guid
         // 10,000 and 100,000 transport documents on copies of the two demos.
         small = grown(small, "demod10k.db", [](db::Connection& c) { multiplyTransport(c, 10000); });
         large = grown(large, "demod100k.db", [](db::Connection& c) { multiplyTransport(c, 100000); });
+    } else if (blockH) {
+        // 1,000 and 10,000 items more in three warehouses on copies of the smaller demo.
+        const std::string base = small;
+        small = grown(base, "demoh1k.db", [](db::Connection& c) { multiplyInventory(c, 1000); });
+        large = grown(base, "demoh10k.db", [](db::Connection& c) { multiplyInventory(c, 10000); });
     }
 
     efd::LayoutRegistry registry(std::make_shared<BenchFiles>());
     efd::addLayoutHooks(registry.hooks());
     registry.add("018", "", efd::declare018);
-    const std::string emptied = blockC ? "BDGHK" : blockD ? "BCGHK" : blockK ? "BCDGH" : "BCDGHK";
+    const std::string emptied = blockC ? "BDGHK" : blockD ? "BCGHK" : blockH ? "BCDGK" : blockK ? "BCDGH" : "BCDGHK";
     registry.add("B0", "018", [emptied](efd::LayoutBuilder& b) {
         for (const char letter : emptied)
             for (const efd::Step& s : b.steps())
@@ -554,7 +715,10 @@ bool demoBlocks(const std::filesystem::path& dir, const efdcheck::EfdGuide& guid
         month.execute();
         in.assessment = month.value(0).toInt();
         in.path = out;
-        efd::Run run(conn, l, in, {}, ui::Dialogs::instance());
+        efd::OptionValues options;
+        options.blockH = blockH;
+        options.baseDate = in.end;
+        efd::Run run(conn, l, in, options, ui::Dialogs::instance());
         run.setTrace(trace);
         run.execute();
     };
@@ -597,6 +761,9 @@ bool demoBlocks(const std::filesystem::path& dir, const efdcheck::EfdGuide& guid
         std::printf("block D of 100,000 transport documents (%zu D100 lines, %zu D101, %zu D110, %zu D190; limit for the "
                     "memory: the run of 10,000 documents on the smaller demo) with ",
                     lines("D100"), lines("D101"), lines("D110"), lines("D190"));
+    if (blockH)
+        std::printf("block H of 10,000 items more in three warehouses (%zu H010 lines; limit for the memory: the run of "
+                    "1,000 items) with ", lines("H010"));
     if (blockK)
         std::printf("block K of 2,000 production orders (%zu K230 lines, %zu K235, %zu K260; limit for the memory: the "
                     "200-order run) with ", lines("K230"), lines("K235"), lines("K260"));
@@ -606,12 +773,17 @@ bool demoBlocks(const std::filesystem::path& dir, const efdcheck::EfdGuide& guid
                 "  peak anonymous resident memory %.1f MB during the smaller run, %.1f MB during the larger "
                 "(growth %.1f MB, limit 16 MB) %s\n"
                 "  machine load (one-minute average) %.2f before, %.2f after\n",
-                blockK ? "10,000" : "100,000", generated, a.size(), lines("0150"), median(runs), median(runsCpu),
+                blockK || blockH ? "10,000" : "100,000", generated, a.size(), lines("0150"), median(runs), median(runsCpu),
                 median(bares), median(baresCpu), ratio, ratio <= 1.3 ? "ok" : "OVER", median(runs) / median(bares),
                 same ? "byte-identical" : "DIFFER", findings.empty() ? "no findings" : efdcheck::describe(findings).c_str(),
                 at10k / 1024.0, at100k / 1024.0, growthMb, at10k > 0 && growthMb <= 16 ? "ok" : "OVER", loadBefore,
                 loadAverage());
-    return same && ratio <= 1.3 && findings.empty() && at10k > 0 && growthMb <= 16;
+    bool ok = same && ratio <= 1.3 && findings.empty() && at10k > 0 && growthMb <= 16;
+    if (blockH) {
+        conn.reset();
+        ok = inventoryLoad(large, in.assessment, in.start, in.end) && ok;
+    }
+    return ok;
 }
 
 // One layout's file on the closed June of `year` of a demo (the database `large`) against the bare
@@ -703,10 +875,10 @@ bool demoWholeFile(const std::filesystem::path& dir, const std::string& code, in
 int main(int argc, char** argv)
 {
     // --engine-only CODE or --replay-only CODE: five runs of one side for that layout (for a profiler);
-    // --block-zero: the block-0 run alone; --block-c, --block-d, --block-k: the run of blocks 0 and
-    // that block alone (C and D on the demo month, K with 2,000 production orders); --whole-file:
-    // the whole files of 018 and 017 alone; --synthetic: the two synthetic cases alone, without the
-    // demo months.
+    // --block-zero: the block-0 run alone; --block-c, --block-d, --block-h, --block-k: the run of
+    // blocks 0 and that block alone (C and D on the demo month, H with 10,000 items more, K with
+    // 2,000 production orders); --whole-file: the whole files of 018 and 017 alone; --synthetic: the
+    // two synthetic cases alone, without the demo months.
     const std::string mode = argc > 2 ? argv[1] : "";
     const bool synthetic = argc > 1 && std::string(argv[1]) == "--synthetic";
     const std::string only = mode == "--engine-only" || mode == "--replay-only" ? argv[2] : "";
@@ -715,25 +887,25 @@ int main(int argc, char** argv)
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("kelvo_bench_efd_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    // Block 0, then blocks 0 and C, D and K, then the whole files of 018 and 017, each in a process
-    // of its own, whose peak memory is its own.
-    const std::map<std::string, char> alone = {
-        {"--block-zero", '0'}, {"--block-c", 'C'}, {"--block-d", 'D'}, {"--block-k", 'K'}, {"--whole-file", 'W'}};
+    // Block 0, then blocks 0 and C, D, H and K, then the whole files of 018 and 017, each in a
+    // process of its own, whose peak memory is its own.
+    const std::map<std::string, char> alone = {{"--block-zero", '0'}, {"--block-c", 'C'}, {"--block-d", 'D'},
+                                               {"--block-h", 'H'},   {"--block-k", 'K'}, {"--whole-file", 'W'}};
     const auto asked = argc > 1 ? alone.find(argv[1]) : alone.end();
     const bool wholeOnly = asked != alone.end() && asked->second == 'W';
     bool blockZeroOk = true;
     if (only.empty() && !synthetic && !wholeOnly) {
         const double generatedSmall = demoDatabase((dir / "demo10k.db").string(), 10000);
-        // Block K grows the smaller demo; the others read the demo of 100,000 documents.
-        const bool smallOnly = asked != alone.end() && asked->second == 'K';
+        // Blocks H and K grow the smaller demo; the others read the demo of 100,000 documents.
+        const bool smallOnly = asked != alone.end() && (asked->second == 'H' || asked->second == 'K');
         const double generated = smallOnly ? generatedSmall : demoDatabase((dir / "demo100k.db").string(), 100000);
-        for (const char profile : {'0', 'C', 'D', 'K'}) {
+        for (const char profile : {'0', 'C', 'D', 'H', 'K'}) {
             if (asked != alone.end() && asked->second != profile)
                 continue;
             const pid_t child = ::fork();
             if (child == 0) {
                 const bool ok = demoBlocks(dir, efdcheck::EfdGuide::load(KELVO_TEST_DATA "/efd/guide", "018"),
-                                           profile == 'K' ? generatedSmall : generated, profile);
+                                           profile == 'H' || profile == 'K' ? generatedSmall : generated, profile);
                 std::fflush(nullptr);
                 ::_exit(ok ? 0 : 1);
             }

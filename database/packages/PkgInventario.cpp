@@ -57,14 +57,17 @@ db::Value custoProduto(db::Connection& conn, const std::vector<db::Value>& a)
                     {{"PRODUTO", a[0]}, {"ALMOXARIFADO", a[2]}, {"FIM", fimDoDia(a[1])}});
 }
 
+// The material's entry items up to the day, each tested against its note: the query starts from
+// the material's items (a join would let the planner walk every entry note of the company, for
+// each material of an inventory).
 db::Value custoMedio(db::Connection& conn, const std::vector<db::Value>& a)
 {
     if (algumNulo(a))
         return {};
-    return primeiro(conn, "SELECT SUM(i.TOTAL_ITEM) / NULLIF(SUM(i.QUANTIDADE), 0) "
-                          "FROM KELVO_NFE.ITEM_NOTA i JOIN KELVO_NFE.NOTA_FISCAL n ON n.ID_NOTA_FISCAL = i.ID_NOTA_FISCAL "
-                          "WHERE i.CODIGO_MATERIAL = :MATERIAL AND n.CODIGO_EMPRESA = :EMPRESA AND n.TIPO_DOCUMENTO = 0 "
-                          "AND NVL(n.SITUACAO, 'A') NOT IN ('C', 'G', 'I') AND n.DATA_SAIDA_ENTRADA < :FIM",
+    return primeiro(conn, "SELECT SUM(i.TOTAL_ITEM) / NULLIF(SUM(i.QUANTIDADE), 0) FROM KELVO_NFE.ITEM_NOTA i "
+                          "WHERE i.CODIGO_MATERIAL = :MATERIAL AND EXISTS (SELECT 1 FROM KELVO_NFE.NOTA_FISCAL n "
+                          "WHERE n.ID_NOTA_FISCAL = i.ID_NOTA_FISCAL AND n.CODIGO_EMPRESA = :EMPRESA AND n.TIPO_DOCUMENTO = 0 "
+                          "AND NVL(n.SITUACAO, 'A') NOT IN ('C', 'G', 'I') AND n.DATA_SAIDA_ENTRADA < :FIM)",
                     {{"MATERIAL", a[0]}, {"EMPRESA", a[2]}, {"FIM", fimDoDia(a[1])}});
 }
 

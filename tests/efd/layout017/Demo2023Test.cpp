@@ -3,7 +3,7 @@
 // file of layout 017 with data in every block but B; an open month of 2023 is refused, and a run
 // that fails leaves the target as it was.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "tools/kelvo-efd/EfdConsole.h"
 

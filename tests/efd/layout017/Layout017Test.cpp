@@ -5,7 +5,7 @@
 // list documents of their own with their participants, VL_DOC of the special-regime entry, and what
 // both layouts write alike (a denied note left out, an electricity adjustment).
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "efdfixtures/EfdFixtures.h"
 

@@ -2,7 +2,7 @@
 // the principals of such components (0300), each with its use (0305), the acquisition accounts
 // of their categories (0500) and their cost centres (0600); none of them without an instalment.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // assessment's and the company's switches of the exports, values added and card sales on F1, and
 // the contingency ranges with the numbers cancelled or voided inside them.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "database/demo/NotaBuilder.h"
 #include "textfile/Windows1252.h"

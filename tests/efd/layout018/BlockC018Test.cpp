@@ -2,7 +2,7 @@
 // empty month: which lines each kind of note gets and what they say, and that every file stays
 // sound against the guide's tables and block 0's codes.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "database/demo/NotaBuilder.h"
 #include "textfile/Windows1252.h"

@@ -3,7 +3,7 @@
 // adjustments, the communication documents of both directions; then the profile that declares no
 // output of D500, and a month without block D.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "textfile/Windows1252.h"
 

@@ -4,7 +4,7 @@
 // with E520's balance; the selections of E111 and E115 by their switches, and the parts of E110's
 // credit adjustments that could count a note or an item twice.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "database/demo/NotaBuilder.h"
 #include "textfile/Windows1252.h"

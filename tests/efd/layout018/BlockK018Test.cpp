@@ -4,7 +4,7 @@
 // documents, every item, unit and participant declared in block 0, and a database error inside
 // the block's preparation.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "textfile/Windows1252.h"
 

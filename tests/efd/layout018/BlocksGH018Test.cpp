@@ -4,7 +4,7 @@
 // basis, the situation left out, warehouses merged by ownership, the stored rows of the editor,
 // and its participants, items and units declared in block 0.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "base/Decimal.h"
 #include "base/Money.h"

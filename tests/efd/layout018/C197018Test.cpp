@@ -3,7 +3,7 @@
 // tied to an assessment carries its own; a code without the table's 10 characters writes no
 // line and puts its note under key 16.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "database/demo/NotaBuilder.h"
 #include "textfile/Windows1252.h"

@@ -3,7 +3,7 @@
 // coupon; the coupons of no equipment left to the report (key 12); every file sound against the
 // guide's tables and block 0's codes.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "database/demo/NotaBuilder.h"
 #include "textfile/Windows1252.h"

@@ -3,7 +3,7 @@
 // for profile A, a cancelled bill by its identification, and every file sound against the guide's
 // tables and block 0's codes.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "database/demo/NotaBuilder.h"
 #include "textfile/Windows1252.h"

@@ -3,7 +3,7 @@
 // equipment and day for profile B (two equipments of one day each with its own lines and
 // observations), and every file sound against the guide's tables and block 0's codes.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "database/demo/NotaBuilder.h"
 #include "textfile/Windows1252.h"

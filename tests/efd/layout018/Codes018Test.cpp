@@ -2,7 +2,7 @@
 // the notes' own observations (0450) and the book observations (0460), each with the sources
 // that reach it and those that do not.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "textfile/Windows1252.h"
 

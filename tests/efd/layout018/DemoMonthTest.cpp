@@ -2,7 +2,7 @@
 // does it for a closed month: the month before and, with the demo's --fecha-mes, the demo month
 // itself, each run and closed by the assessment's own routines, give structurally sound files.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "efd/forms/TF_ExportacaoEFD316.h"
 

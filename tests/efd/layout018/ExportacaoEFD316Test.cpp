@@ -2,7 +2,7 @@
 // their design defaults once shown (block H off: its options hidden or waiting), and "&Gerar
 // Arquivo" with what the caller reads afterwards.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "efd/forms/TF_ExportacaoEFD316.h"
 

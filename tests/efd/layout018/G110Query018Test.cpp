@@ -2,7 +2,7 @@
 // taxed or exported, and the part of the period's credit instalments it appropriates; with exits
 // totalling 0 the share is 0, not a division by zero.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "database/demo/NotaBuilder.h"
 #include "db/Statement.h"

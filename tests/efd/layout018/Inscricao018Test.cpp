@@ -1,7 +1,7 @@
 // The report after the file: Q_Inscricao with one case of each section, and the run's question,
 // preview and failure after the commit.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "database/demo/NotaBuilder.h"
 #include "db/Statement.h"

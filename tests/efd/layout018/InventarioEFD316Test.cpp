@@ -4,7 +4,7 @@
 // load, the grid's rows added, changed and deleted; the price table and the account looked up; and
 // the run with block H from the form.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "efd/forms/TF_ExportacaoEFD316.h"
 

@@ -1,7 +1,7 @@
 // kelvo-efd as support staff use it: the file of an assessment written without a screen, the
 // layout chosen by the period, the writer's messages on standard error and the exit status.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "tools/kelvo-efd/EfdConsole.h"
 

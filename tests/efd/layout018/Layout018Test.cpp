@@ -3,7 +3,7 @@
 // block 0 and the company group. Its manifest and its SQL are checked with every layout's
 // (tests/efd/layouts).
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "database/demo/NotaBuilder.h"
 #include "db/SqlSet.h"

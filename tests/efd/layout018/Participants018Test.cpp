@@ -3,7 +3,7 @@
 // fill (read on the run's own connection, whose lists they are), the pre-pass queries' row sets,
 // and what bad input does.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "efd/engine/QueryCatalog.h"
 

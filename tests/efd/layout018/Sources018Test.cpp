@@ -2,7 +2,7 @@
 // notes of registers C197 and D197 name (0200), the material a livestock line is received as
 // (0200), and the inventory's units of block H, from the stored rows of the base date (0190).
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include <algorithm>
 #include <string>

@@ -2,7 +2,7 @@
 // where two identifiers of one file share them, the next code no text of the file uses for the
 // later one, so that every reference names its own text.
 
-#include "Layout018Fixture.h"
+#include "layout018/Layout018Fixture.h"
 
 #include "efd/layouts/hooks/TextCodes.h"
 

@@ -36,6 +36,12 @@
 // the record layouts, the staged file and its commit, the file stored in the row) against a
 // replay of the same steps through plain sqlite3 calls on the same connection, each line
 // concatenated from its fields' widths: the same bytes; targets as the GIA's.
+//
+// Santa Catarina's DIME of the head office (geraArquivoDime with the dialog's defaults, record 32
+// included and the hand-kept quadros empty: key 1, every query through the statements, the item
+// lines, record 30's items, the totals of quadros 49 and 50, the record layouts, the staged file
+// and its commit) against a replay of its queries in the same order through plain sqlite3 calls,
+// each line concatenated from its fields' widths: the same bytes; targets as the GIA's.
 
 #include "BareSqlite.h"
 #include "Medida.h"
@@ -43,6 +49,9 @@
 
 #include "declarations/dief/GeracaoDief.h"
 #include "declarations/dief/Registros.h"
+#include "declarations/dime/GeracaoDime.h"
+#include "declarations/dime/ItensApuracao.h"
+#include "declarations/dime/Registros.h"
 #include "declarations/dma/Detalhamento.h"
 #include "declarations/dma/GeracaoDma.h"
 #include "declarations/dma/Registros.h"
@@ -87,6 +96,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -944,6 +954,38 @@ bool benchSintegra(db::Connection& conn, const std::filesystem::path& dir, int n
         [&] { replay.executa(bare); }, out, bare);
 }
 
+// The inputs of the head office's declaration of the month of `inicio`: its assessment of that
+// month (0 when it has none) and the file.
+template <class Entradas>
+Entradas daMatriz(const std::map<std::int64_t, int>& apuracoes, const base::DateTime& inicio, const std::string& arquivo)
+{
+    Entradas e;
+    e.empresa = 1;
+    e.ano = inicio.year();
+    e.mes = inicio.month();
+    const auto a = apuracoes.find(e.ano * 100 + e.mes);
+    e.apuracao = a == apuracoes.end() ? 0 : a->second;
+    e.arquivo = arquivo;
+    return e;
+}
+
+// The month's parameters of the DMA's and the DIME's queries, bound by name: the company, the
+// assessment, the month's first day and the next month's.
+void ligaMes(sqlite3_stmt* s, const std::vector<std::string>& params, const db::Value& empresa, const db::Value& apuracao,
+             const base::DateTime& inicio, const base::DateTime& proximo)
+{
+    const std::pair<const char*, db::Value> valores[] = {
+        {"CODIGO_EMPRESA", empresa},
+        {"ID_APURACAO_ICMS", apuracao},
+        {"INICIO", db::Value(inicio)},
+        {"PROXIMO", db::Value(proximo)},
+    };
+    for (const auto& [n, v] : valores)
+        for (std::size_t i = 0; i < params.size(); ++i)
+            if (params[i] == n)
+                bench::bindBare(s, static_cast<int>(i) + 1, v);
+}
+
 // The bare replay of the DMA: its queries in the same order through plain sqlite3 calls on the
 // same connection, records 10, 11 and 13 summed per detail kind and column as the layout's tables
 // give them, each line concatenated from its fields' widths, written through one buffer.
@@ -1021,16 +1063,7 @@ private:
                 c.campos = mapeia(*layout, c.stmt);
         }
         sqlite3_reset(c.stmt);
-        const std::pair<const char*, db::Value> valores[] = {
-            {"CODIGO_EMPRESA", db::Value(e_.empresa)},
-            {"ID_APURACAO_ICMS", db::Value(e_.apuracao)},
-            {"INICIO", db::Value(inicio_)},
-            {"PROXIMO", db::Value(proximo_)},
-        };
-        for (const auto& [n, v] : valores)
-            for (std::size_t i = 0; i < c.params.size(); ++i)
-                if (c.params[i] == n)
-                    bench::bindBare(c.stmt, static_cast<int>(i) + 1, v);
+        ligaMes(c.stmt, c.params, db::Value(e_.empresa), db::Value(e_.apuracao), inicio_, proximo_);
         return c;
     }
 
@@ -1149,17 +1182,8 @@ bool benchDma(db::Connection& conn, const std::filesystem::path& dir, int notas,
     conn.execute("UPDATE KELVO_FIS.EMPRESA SET INSCRICAO_ESTADUAL = '12345678' WHERE CODIGO_EMPRESA IN (1, 3)");
     const std::string out = (dir / "dma.txt").string(), bare = (dir / "dma-bare.txt").string();
     const std::map<std::int64_t, int> apuracoes = apuracoesDaMatriz(conn);
-    auto entradas = [&](const base::DateTime& inicio) {
-        dma::Entradas e;
-        e.empresa = 1;
-        e.ano = inicio.year();
-        e.mes = inicio.month();
-        const auto a = apuracoes.find(e.ano * 100 + e.mes);
-        e.apuracao = a == apuracoes.end() ? 0 : a->second;
-        e.arquivo = out;
-        return e;
-    };
-    const dma::Entradas atual = entradas(junho), anterior = entradas(junho.addMonths(-1));
+    const auto atual = daMatriz<dma::Entradas>(apuracoes, junho, out);
+    const auto anterior = daMatriz<dma::Entradas>(apuracoes, junho.addMonths(-1), out);
     ReplayDma replay(conn, atual);
     return comparaComReplay(
         "DMA of the head office and its twin", "dma", dir, notas, vezes,
@@ -1766,18 +1790,231 @@ bool benchDief(db::Connection& conn, const std::filesystem::path& dir, int notas
     return ok;
 }
 
+// The bare replay of the DIME: key 1 and its queries in the same order through plain sqlite3 calls
+// on the same connection, the item lines of the amounts above zero, record 30's items from its
+// row, the totals of quadros 49 and 50 from their lines, each line concatenated from its fields'
+// widths, written through one buffer.
+class ReplayDime {
+public:
+    ReplayDime(db::Connection& conn, const declaracoes::dime::Entradas& e)
+        : conn_(conn), e_(e), h_(db::sqlite::nativeHandle(conn.driver()))
+    {
+        inicio_ = base::DateTime::fromParts(e.ano, e.mes, 1);
+        proximo_ = inicio_.addMonths(1);
+    }
+    ~ReplayDime()
+    {
+        for (auto& [nome, c] : consultas_)
+            sqlite3_finalize(c.stmt);
+    }
+
+    void executa(const std::string& caminho)
+    {
+        namespace dime = declaracoes::dime;
+        const auto& r = dime::registros();
+        saida_.clear();
+        linhas_ = 0;
+        chave1();
+        Consulta& q20 = abre("Q_Tipo20", &r.r20);
+        while (sqlite3_step(q20.stmt) == SQLITE_ROW)
+            put(linhaDosCampos(q20.stmt, q20.campos, {}));
+        std::vector<std::pair<std::string, std::string>> opcoes = {{"PERIODO", inicio_.toIso()}};
+        for (const dime::Opcao& o : dime::opcoesDime())
+            opcoes.emplace_back(o.nome, std::to_string(e_.opcoes.at(o.nome)));
+        Consulta& q21 = abre("Q_Tipo21", &r.r21);
+        while (sqlite3_step(q21.stmt) == SQLITE_ROW)
+            put(linhaDosCampos(q21.stmt, q21.campos, opcoes));
+        for (const auto& [nome, layout] : {std::pair{"Q_Tipo22", &r.r22}, {"Q_Tipo23", &r.r23}}) {
+            Consulta& c = abre(nome, layout);
+            while (sqlite3_step(c.stmt) == SQLITE_ROW)
+                put(linhaDosCampos(c.stmt, c.campos, {}));
+        }
+        itens("Q_Tipo24", "2403", {"010", "020", "030", "040", "050", "060", "070", "080", "090", "100"});
+        itens("Q_Tipo25", "2504", {"010", "020", "030", "040", "050", "060", "070", "990"});
+        itens("Q_Tipo26", "2605", {"010", "020", "030", "040", "050", "060", "070", "080", "090", "100", "110", "120",
+                                   "130", "140", "150", "160", "990"});
+        Consulta& q30 = abre("Q_Tipo30", nullptr);
+        if (sqlite3_step(q30.stmt) == SQLITE_ROW) {
+            const std::optional<base::Money> saldo =
+                sqlite3_column_type(q30.stmt, 3) == SQLITE_NULL ? std::nullopt : std::optional(dinheiro(q30.stmt, 3));
+            for (const dime::Item& i : dime::itensApuracao(dinheiro(q30.stmt, 0), dinheiro(q30.stmt, 1), base::Money(),
+                                                            dinheiro(q30.stmt, 2), saldo))
+                item("3009", i.codigo, i.valor);
+        }
+        itens("Q_Tipo32", "3211", {"010", "020", "030", "040", "050", "060", "070", "080", "090", "100", "110", "120",
+                                   "130", "140", "150", "155", "160", "999", "998"});
+        porEstado("Q_Tipo49", "4949", 5);
+        porEstado("Q_Tipo50", "5050", 6);
+        itens("Q_Tipo51", "5151", {"010", "020", "030", "040", "050", "980", "060", "070", "080", "090", "990"});
+        const int registros = linhas_;
+        std::string l98 = "98  ";
+        zerosAEsquerda(l98, std::to_string(registros), 5);
+        std::string l99 = "99  ";
+        zerosAEsquerda(l99, std::to_string(registros + 2), 5);
+        l99 += "00001";
+        saida_ += l98 + "\r\n" + l99 + "\r\n";
+        gravaSincronizado(caminho, saida_);
+    }
+
+private:
+    struct Consulta {
+        sqlite3_stmt* stmt = nullptr;
+        std::vector<std::string> params;
+        std::vector<Campo> campos;
+    };
+
+    sqlite3_stmt* prepara(const std::string& oracle, std::vector<std::string>* params)
+    {
+        const auto adaptado = conn_.adapt(oracle);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(h_, adaptado.sql.c_str(), -1, &s, nullptr);
+        if (params)
+            *params = adaptado.paramNames;
+        return s;
+    }
+
+    // Key 1 lists the declarant, as the writer leaves it.
+    void chave1()
+    {
+        Consulta& limpa = consultas_["#limpa"];
+        Consulta& insere = consultas_["#insere"];
+        if (!limpa.stmt) {
+            limpa.stmt = prepara(framework::SqlLimpaClausulaIN, nullptr);
+            insere.stmt = prepara(framework::SqlInsereClausulaIN(db::Kind::Int32), &insere.params);
+        }
+        sqlite3_reset(limpa.stmt);
+        sqlite3_bind_int(limpa.stmt, 1, 1);
+        sqlite3_step(limpa.stmt);
+        sqlite3_reset(insere.stmt);
+        for (std::size_t i = 0; i < insere.params.size(); ++i)
+            sqlite3_bind_int(insere.stmt, static_cast<int>(i) + 1, insere.params[i] == "CHAVE" ? 1 : e_.empresa);
+        sqlite3_step(insere.stmt);
+    }
+
+    Consulta& abre(const char* nome, const textfile::RecordLayout* layout)
+    {
+        Consulta& c = consultas_[nome];
+        if (!c.stmt) {
+            c.stmt = prepara(db::SqlSet::get(declaracoes::dime::kConjunto).text(nome), &c.params);
+            if (layout)
+                c.campos = mapeia(*layout, c.stmt);
+        }
+        sqlite3_reset(c.stmt);
+        ligaMes(c.stmt, c.params, db::Value(e_.empresa), db::Value(e_.apuracao), inicio_, proximo_);
+        return c;
+    }
+
+    static base::Money dinheiro(sqlite3_stmt* s, int i)
+    {
+        return sqlite3_column_type(s, i) == SQLITE_NULL ? base::Money() : base::Money::fromDouble(sqlite3_column_double(s, i));
+    }
+
+    void item(const char* abertura, std::string_view codigo, base::Money valor)
+    {
+        if (valor.cents() <= 0)
+            return;
+        std::string l = abertura;
+        l += codigo;
+        zerosAEsquerda(l, std::to_string(valor.cents()), 17);
+        put(l);
+    }
+
+    // The item lines of the query's row, its columns "V" + item.
+    void itens(const char* nome, const char* abertura, const std::vector<const char*>& codigos)
+    {
+        Consulta& c = abre(nome, nullptr);
+        if (sqlite3_step(c.stmt) != SQLITE_ROW)
+            return;
+        std::vector<base::Money> valores(codigos.size());
+        for (int i = 0; i < sqlite3_column_count(c.stmt); ++i) {
+            const std::string coluna = db::upper(sqlite3_column_name(c.stmt, i));
+            for (std::size_t k = 0; k < codigos.size(); ++k)
+                if (coluna == std::string("V") + codigos[k])
+                    valores[k] = dinheiro(c.stmt, i);
+        }
+        for (std::size_t k = 0; k < codigos.size(); ++k)
+            item(abertura, codigos[k], valores[k]);
+    }
+
+    // Columns: UF, then the record's amounts; the line "TT" of their totals after the states.
+    void porEstado(const char* nome, const char* abertura, int colunas)
+    {
+        Consulta& c = abre(nome, nullptr);
+        std::vector<base::Money> totais(static_cast<std::size_t>(colunas));
+        bool algum = false;
+        while (sqlite3_step(c.stmt) == SQLITE_ROW) {
+            std::string l = abertura;
+            const auto* uf = reinterpret_cast<const char*>(sqlite3_column_text(c.stmt, 0));
+            l += uf ? uf : "";
+            l.resize(6, ' ');
+            for (int i = 0; i < colunas; ++i) {
+                const base::Money m = dinheiro(c.stmt, i + 1);
+                zerosAEsquerda(l, std::to_string(m.cents()), 17);
+                totais[static_cast<std::size_t>(i)] += base::Money::fromCents(m.cents());
+            }
+            put(l);
+            algum = true;
+        }
+        if (!algum)
+            return;
+        std::string l = std::string(abertura) + "TT";
+        for (const base::Money& m : totais)
+            zerosAEsquerda(l, std::to_string(m.cents()), 17);
+        put(l);
+    }
+
+    void put(const std::string& l)
+    {
+        saida_ += l; // already Windows-1252
+        saida_ += "\r\n";
+        ++linhas_;
+    }
+
+    db::Connection& conn_;
+    const declaracoes::dime::Entradas& e_;
+    sqlite3* h_;
+    base::DateTime inicio_, proximo_;
+    std::map<std::string, Consulta> consultas_;
+    std::string saida_;
+    int linhas_ = 0;
+};
+
+// The DIME half of the benchmark, for the head office as the declarant of Santa Catarina (its
+// registration of 9 digits set on the bench's copy of the demo for the run, the DMA's put back
+// afterwards); true within the targets.
+bool benchDime(db::Connection& conn, const std::filesystem::path& dir, int notas, int vezes, const base::DateTime& junho)
+{
+    namespace dime = declaracoes::dime;
+    db::Statement antes(conn, "SELECT INSCRICAO_ESTADUAL FROM KELVO_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
+    antes.execute();
+    const db::Value inscricao = antes.value(0);
+    antes.reset();
+    conn.execute("UPDATE KELVO_FIS.EMPRESA SET INSCRICAO_ESTADUAL = '251234567' WHERE CODIGO_EMPRESA IN (1, 3)");
+    const std::string out = (dir / "dime.txt").string(), bare = (dir / "dime-bare.txt").string();
+    const std::map<std::int64_t, int> apuracoes = apuracoesDaMatriz(conn);
+    const auto atual = daMatriz<dime::Entradas>(apuracoes, junho, out);
+    const auto anterior = daMatriz<dime::Entradas>(apuracoes, junho.addMonths(-1), out);
+    ReplayDime replay(conn, atual);
+    const bool ok = comparaComReplay(
+        "DIME of the head office", "dime", dir, notas, vezes,
+        [&](bool mes) { return dime::geraArquivoDime(conn, mes ? atual : anterior, ui::Dialogs::instance()).linhas; },
+        [&] { replay.executa(bare); }, out, bare);
+    conn.execute("UPDATE KELVO_FIS.EMPRESA SET INSCRICAO_ESTADUAL = :i WHERE CODIGO_EMPRESA IN (1, 3)", {{"i", inscricao}});
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     // --notas N: another demo size (the targets are set for 1,000,000); --vezes K: K runs of each
-    // side instead of five; --declaracao pgvat: the PGVAT half alone; KELVO_BENCH_PERFIL set: the
-    // replay's time per query.
+    // side instead of five; --declaracao pgvat|dief|dime: that declaration alone; KELVO_BENCH_PERFIL
+    // set: the replay's time per query.
     int notas = 1000000, vezes = 5;
-    bool soPgvat = false;
+    std::string so;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::string(argv[i]) == "--declaracao")
-            soPgvat = std::string(argv[i + 1]) == "pgvat";
+            so = argv[i + 1];
         else if (std::string(argv[i]) == "--notas")
             notas = std::atoi(argv[i + 1]);
         else if (std::string(argv[i]) == "--vezes")
@@ -1791,8 +2028,10 @@ int main(int argc, char** argv)
     auto conn = bench::mesDemo(notas);
 
     const base::DateTime junho = base::DateTime::fromParts(2024, 6, 1);
-    if (soPgvat) {
-        const bool ok = benchPgvat(*conn, dir, notas, vezes, junho);
+    if (so == "pgvat" || so == "dief" || so == "dime") {
+        const bool ok = so == "pgvat" ? benchPgvat(*conn, dir, notas, vezes, junho)
+            : so == "dief"            ? benchDief(*conn, dir, notas, vezes, junho)
+                                      : benchDime(*conn, dir, notas, vezes, junho);
         fs::remove_all(dir);
         return ok ? 0 : 1;
     }
@@ -1842,12 +2081,13 @@ int main(int argc, char** argv)
         std::ofstream(dir.string() + ".bare.txt", std::ios::binary) << b;
         std::printf("  kept as %s.gia.txt and %s.bare.txt\n", dir.c_str(), dir.c_str());
     }
-    // The DMA, the PGVAT and the DIEF before the Sintegra file: the peak resident memory is the
+    // The DMA, the PGVAT, the DIEF and the DIME before the Sintegra file: the peak resident memory is the
     // process's, and the Sintegra comparison holds two files of the month in memory.
     const bool dmaOk = benchDma(*conn, dir, notas, vezes, junho);
     const bool pgvatOk = benchPgvat(*conn, dir, notas, vezes, junho);
     const bool diefOk = benchDief(*conn, dir, notas, vezes, junho);
+    const bool dimeOk = benchDime(*conn, dir, notas, vezes, junho);
     const bool sintegraOk = benchSintegra(*conn, dir, notas, vezes, junho);
     fs::remove_all(dir);
-    return same && ratio <= 1.3 && growthMb <= 16 && sintegraOk && dmaOk && pgvatOk && diefOk ? 0 : 1;
+    return same && ratio <= 1.3 && growthMb <= 16 && sintegraOk && dmaOk && pgvatOk && diefOk && dimeOk ? 0 : 1;
 }
